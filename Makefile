@@ -1,0 +1,35 @@
+# Quorvant: build, run and test. Every target first installs missing Debian packages.
+BUILD ?= build
+BUILD_TYPE ?= RelWithDebInfo
+JOBS ?= $(shell nproc)
+
+DEB_PACKAGES := g++ cmake ninja-build pkg-config qt6-base-dev qt6-httpserver-dev \
+  libsqlcipher-dev nlohmann-json3-dev libboost-stacktrace-dev libgtest-dev libgmock-dev \
+  libbenchmark-dev fonts-liberation2 libgl1-mesa-dev qt6-websockets-dev libxkbcommon-dev
+
+.PHONY: all deps configure build run test bench demo clean
+
+all: build
+
+deps:
+	@tools/install-deps.sh $(DEB_PACKAGES)
+
+$(BUILD)/build.ninja: | deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+
+configure: deps $(BUILD)/build.ninja
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	$(BUILD)/src/app/quorvant
+
+test: build
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && QT_QPA_PLATFORM=offscreen "$$b" || exit 1; done
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,51 @@
+#pragma once
+// The program's one settings object: an ordered JSON object that the application
+// object loads from and saves to settings.dat. Readers look keys up with their own
+// default at every use, so a value stored by an options window takes effect at the
+// next calculation. A lookup never changes the object.
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <QString>
+
+namespace Platform {
+
+using Json = nlohmann::ordered_json;
+
+class Settings {
+ public:
+  // The process-wide instance.
+  static Settings& Get();
+
+  Json& Object() { return mObject; }
+  const Json& Object() const { return mObject; }
+  // Replaces the whole object; anything but an object becomes an empty object.
+  void Reset(Json object = Json::object());
+
+  bool Has(const std::string& key) const;
+  const Json* Find(const std::string& key) const;
+
+  // Lookup with a default: the stored value converted, or the default when the key is
+  // absent or its value cannot be converted.
+  int64_t LookupInt(const std::string& key, int64_t def) const;
+  double LookupDouble(const std::string& key, double def) const;
+  bool LookupBool(const std::string& key, bool def) const;
+  QString LookupText(const std::string& key, const QString& def) const;
+  Json Lookup(const std::string& key, const Json& def) const;
+
+  void Set(const std::string& key, Json value);
+  void Remove(const std::string& key);
+
+ private:
+  Json mObject = Json::object();
+};
+
+// Conversions of a JSON value, as the settings lookup and the record readers use them.
+// Numbers convert to each other (doubles truncate toward zero), texts are parsed
+// leniently, booleans are 0 or 1. They return false when the value does not convert.
+bool ToInt64(const Json& value, int64_t& out);
+bool ToDouble(const Json& value, double& out);
+bool ToBool(const Json& value, bool& out);
+bool ToText(const Json& value, QString& out);
+
+}  // namespace Platform

@@ -1,0 +1,35 @@
+#include "platform/ui.h"
+
+namespace Platform {
+namespace {
+
+class SilentUi : public Ui {
+ public:
+  int Message(const MessageRequest& r) override { return r.defaultButton < 0 ? 0 : r.defaultButton; }
+  std::optional<QColor> ChooseColor(const QColor&, const QString&) override { return std::nullopt; }
+  QString SaveFile(const SaveRequest&) override { return {}; }
+  void OpenUrl(const QUrl&) override {}
+};
+
+std::unique_ptr<Ui>& Installed() {
+  static std::unique_ptr<Ui> ui = std::make_unique<SilentUi>();
+  return ui;
+}
+
+}  // namespace
+
+Ui& Ui::Get() { return *Installed(); }
+
+void Ui::Install(std::unique_ptr<Ui> ui) {
+  Installed() = ui ? std::move(ui) : std::make_unique<SilentUi>();
+}
+
+void Ui::Show(MessageIcon icon, const QString& title, const QString& text) {
+  MessageRequest r;
+  r.icon = icon;
+  r.title = title;
+  r.text = text;
+  Get().Message(r);
+}
+
+}  // namespace Platform

@@ -1,0 +1,39 @@
+#pragma once
+// A Ui for tests: records every request and answers from queues the test fills.
+// An empty queue answers with the default button, no colour and no file.
+
+#include <deque>
+#include <vector>
+
+#include "platform/ui.h"
+
+namespace TestSupport {
+
+class ScriptedUi : public Platform::Ui {
+ public:
+  int Message(const Platform::MessageRequest& r) override;
+  std::optional<QColor> ChooseColor(const QColor& initial, const QString& title) override;
+  QString SaveFile(const Platform::SaveRequest& r) override;
+  void OpenUrl(const QUrl& url) override;
+
+  std::vector<Platform::MessageRequest> messages;
+  std::vector<Platform::SaveRequest> saves;
+  std::vector<QUrl> urls;
+  std::deque<int> buttonAnswers;
+  std::deque<std::optional<QColor>> colorAnswers;
+  std::deque<QString> saveAnswers;
+};
+
+// Installs a fresh ScriptedUi for the lifetime of the guard and restores a silent one after.
+class ScopedScriptedUi {
+ public:
+  ScopedScriptedUi();
+  ~ScopedScriptedUi();
+  ScriptedUi& operator*() { return *mUi; }
+  ScriptedUi* operator->() { return mUi; }
+
+ private:
+  ScriptedUi* mUi;
+};
+
+}  // namespace TestSupport
