@@ -1,0 +1,104 @@
+#pragma once
+// Drawing surface of the chart's paint routines over QPainter. It keeps the state the
+// routines rely on: one current colour for lines, fills and text, a pen size, a font
+// (name, size in pixels, bold, italic) and anti-aliasing. Clip() hands out a child
+// clipped to a rectangle with its origin at the rectangle's top-left corner; a child
+// starts with a copy of its parent's state and changes it on its own.
+// Every call can also be recorded, so tests can check what was drawn without pixels.
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QRectF>
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace Quorvant {
+
+// A colour as the chart routines give it: 0xTTRRGGBB, where TT is the transparency
+// (0 opaque, 255 invisible).
+QColor ColorFromValue(uint32_t value);
+
+struct DrawOp {
+  enum Kind { Line, Rect, FillRect, RoundRect, FillRoundRect, Oval, FillOval, Polygon, FillPolygon, Text, Picture };
+  Kind kind;
+  QRectF rect;     // canvas coordinates; a line keeps its two points as topLeft/bottomRight
+  QColor color;
+  QString text;
+  double penSize = 1;
+};
+
+class Graphics {
+ public:
+  // A surface painting through painter (not owned) over width x height pixels.
+  Graphics(QPainter* painter, double width, double height);
+  // A surface that only records (no pixels).
+  Graphics(double width, double height);
+
+  double Width() const { return mWidth; }
+  double Height() const { return mHeight; }
+
+  std::unique_ptr<Graphics> Clip(double x, double y, double w, double h) const;
+
+  // State.
+  void SetColor(uint32_t value) { mColor = ColorFromValue(value); }
+  void SetColor(const QColor& c) { mColor = c; }
+  QColor Color() const { return mColor; }
+  void SetPenSize(double size) { mPenSize = size; }
+  double PenSize() const { return mPenSize; }
+  void SetAntiAlias(bool on) { mAntiAlias = on; }
+  bool AntiAlias() const { return mAntiAlias; }
+  void SetFontName(const QString& name) { mFont.setFamily(name); }
+  QString FontName() const { return mFont.family(); }
+  void SetFontSize(double pixels);
+  double FontSize() const { return mFontSize; }
+  void SetBold(bool on) { mFont.setBold(on); }
+  void SetItalic(bool on) { mFont.setItalic(on); }
+  const QFont& Font() const { return mFont; }
+
+  // Drawing, in this surface's coordinates.
+  void DrawLine(double x1, double y1, double x2, double y2);
+  void DrawRect(double x, double y, double w, double h);
+  void FillRect(double x, double y, double w, double h);
+  void DrawRoundRect(double x, double y, double w, double h, double arcW, double arcH);
+  void FillRoundRect(double x, double y, double w, double h, double arcW, double arcH);
+  void DrawOval(double x, double y, double w, double h);
+  void FillOval(double x, double y, double w, double h);
+  void DrawPolygon(const std::vector<QPointF>& points);
+  void FillPolygon(const std::vector<QPointF>& points);
+  // Text from its baseline at y; a positive wrap width wraps it at that width.
+  void DrawText(const QString& text, double x, double y, double wrapWidth = 0);
+  void DrawPicture(const QImage& picture, double x, double y);
+
+  // Metrics of the current font.
+  double TextWidth(const QString& text) const;
+  double TextHeight() const;
+  double TextHeight(const QString& text, double wrapWidth) const;
+  double TextAscent() const;
+
+  // Recording: every call from now on, on this surface and its later children.
+  void StartRecording();
+  const std::vector<DrawOp>& Recorded() const;
+
+ private:
+  bool Ready(std::initializer_list<double> values) const;
+  void Prepare(bool fill) const;
+  void Record(DrawOp::Kind kind, const QRectF& rect, const QString& text = {}) const;
+  QRectF ToCanvas(const QRectF& r) const { return r.translated(mOrigin); }
+
+  QPainter* mPainter = nullptr;
+  double mWidth = 0;
+  double mHeight = 0;
+  QPointF mOrigin;    // of this surface, in the painter's coordinates
+  QRectF mClip;       // in the painter's coordinates
+  QColor mColor = Qt::black;
+  double mPenSize = 1;
+  bool mAntiAlias = false;
+  QFont mFont;
+  double mFontSize = 12;
+  std::shared_ptr<std::vector<DrawOp>> mRecord;
+};
+
+}  // namespace Quorvant
