@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "store/whole_file.h"
+
 namespace Quorvant {
 namespace {
 
@@ -113,7 +115,7 @@ DrawingListRead ReadDrawingList(const QByteArray& text, std::vector<std::shared_
   list.clear();
   DrawingListRead read;
   if (text.trimmed().isEmpty()) return read;
-  const Json parsed = Json::parse(text.constData(), text.constData() + text.size(), nullptr, false);
+  const Json parsed = WholeFile::ParseJson(text);
   if (parsed.is_discarded() || !parsed.is_array()) {
     read.parsed = false;
     read.lossless = false;

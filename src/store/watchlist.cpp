@@ -49,7 +49,7 @@ void Watchlist::Open(const QString& file, const CatalogueLookup* catalogue) {
   if (!text) ThrowFileError(QStringLiteral("The watchlist file could not be read"), file);
 
   Json root = Json::object();
-  if (!text->trimmed().isEmpty()) root = Json::parse(text->constData(), text->constData() + text->size(), nullptr, false);
+  if (!text->trimmed().isEmpty()) root = WholeFile::ParseJson(*text);
   // From here on a value of the wrong kind ends the reading quietly, keeping what was set.
   mKeepOldText = true;
   if (!root.is_object()) return;

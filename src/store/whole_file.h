@@ -7,6 +7,7 @@
 #include <QString>
 #include <optional>
 
+#include "platform/settings.h"
 #include "platform/ui.h"
 
 namespace Quorvant::WholeFile {
@@ -33,6 +34,11 @@ void ReportWriteFailure(const WriteFailure& failure);
 // ".bad3", ... when that name holds something else). A copy with the same bytes already
 // there counts as kept. False when no copy could be written.
 bool KeepCopy(const QString& path, const QByteArray& bytes, WriteFailure* failure = nullptr);
+
+// The JSON value of text, or a discarded value when it is not valid JSON or nests deeper
+// than kMaxJsonDepth arrays and objects (deeper values would exhaust the stack when copied).
+inline constexpr int kMaxJsonDepth = 100;
+Platform::Json ParseJson(const QByteArray& text);
 
 // A text made safe as one file or folder name: no path separators, no control characters,
 // and nothing that is only dots ("." or ".."), which gives the empty text.

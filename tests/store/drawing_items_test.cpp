@@ -111,6 +111,8 @@ TEST(DrawingItems, TextsThatAreNoListGiveAnEmptyList) {
       {"not JSON", "[{\"type\":", false},
       {"an object", R"({"type":"note"})", false},
       {"a text", R"("[]")", false},
+      {"nested too deep", "[{\"pos\":{\"x\":1,\"y\":1},\"deep\":" + QByteArray(100000, '[') + QByteArray(100000, ']') + "}]",
+       false},
   };
   for (const auto& [name, text, parsed] : cases) {
     SCOPED_TRACE(name);

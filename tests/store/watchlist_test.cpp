@@ -109,6 +109,7 @@ TEST_F(WatchlistTest, TextThatIsNoWatchlistObjectLeavesFileUntouched) {
       {"not JSON", "{\"name\":\"Broken"},
       {"an array", "[1,2]"},
       {"name not a text", R"({"name":{"a":1},"securities":[]})"},
+      {"nested too deep", R"({"name":"D","securities":[)" + QByteArray(100000, '[') + QByteArray(100000, ']') + "]}"},
   };
   for (const auto& [name, text] : cases) {
     SCOPED_TRACE(name);

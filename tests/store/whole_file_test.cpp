@@ -27,3 +27,13 @@ TEST(WholeFile, FilteredStemKeepsOneSafeName) {
     EXPECT_EQ(WholeFile::FilteredStem(text), stem);
   }
 }
+
+TEST(WholeFile, ParseJsonRefusesDeepNesting) {
+  const auto nested = [](int depth) { return QByteArray(depth, '[') + QByteArray(depth, ']'); };
+  EXPECT_FALSE(WholeFile::ParseJson(nested(WholeFile::kMaxJsonDepth)).is_discarded());
+  EXPECT_TRUE(WholeFile::ParseJson(nested(WholeFile::kMaxJsonDepth + 1)).is_discarded());
+  EXPECT_TRUE(WholeFile::ParseJson(nested(200000)).is_discarded());
+  const QByteArray bracketsInText = "[\"" + QByteArray(500, '[') + "\\\"{\"]";
+  EXPECT_FALSE(WholeFile::ParseJson(bracketsInText).is_discarded());
+  EXPECT_TRUE(WholeFile::ParseJson("[1,").is_discarded());
+}
