@@ -7,6 +7,8 @@
 namespace Quorvant {
 namespace {
 
+using Json = Platform::Json;
+
 // A point member: an object with numeric "x" and "y"; the bar index truncates toward zero.
 bool ReadPoint(const Json& object, const char* key, DrawingPoint& point) {
   auto it = object.find(key);

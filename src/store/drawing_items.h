@@ -14,8 +14,6 @@
 
 namespace Quorvant {
 
-using Platform::Json;
-
 // A point of a drawing: a bar index in the series of the item's period (0 = oldest bar,
 // may lie beyond the newest) and a price.
 struct DrawingPoint {
@@ -29,15 +27,15 @@ class DrawingItem {
 
   std::string Type;            // "type"; names the kind, never read to decide it
   QString Color = "000000";    // six hex digits RRGGBB, no prefix
-  Json Extra = Json::object();  // members not listed above, in file order
+  Platform::Json Extra = Platform::Json::object();  // members not listed above, in file order
 
-  virtual Json ToJson() const = 0;
+  virtual Platform::Json ToJson() const = 0;
 
  protected:
   explicit DrawingItem(std::string type) : Type(std::move(type)) {}
   // Reads "type" and "color" and keeps every key not in known as Extra.
-  void ReadCommon(const Json& object, std::initializer_list<const char*> known);
-  void WriteExtra(Json& object) const;
+  void ReadCommon(const Platform::Json& object, std::initializer_list<const char*> known);
+  void WriteExtra(Platform::Json& object) const;
 };
 
 class TrendlineItem : public DrawingItem {
@@ -48,9 +46,9 @@ class TrendlineItem : public DrawingItem {
   int64_t LineWidth = 1;
 
   // Keys: "type", "start", "end", "horizontal" (only when true), "color", "linewidth".
-  Json ToJson() const override;
+  Platform::Json ToJson() const override;
   // Nothing when the value is not an object or a point is missing or not numeric.
-  static std::shared_ptr<TrendlineItem> FromJson(const Json& value);
+  static std::shared_ptr<TrendlineItem> FromJson(const Platform::Json& value);
 };
 
 class GainRulerItem : public DrawingItem {
@@ -60,8 +58,8 @@ class GainRulerItem : public DrawingItem {
   int64_t LineWidth = 1;
 
   // Keys: "type", "start", "end", "color", "linewidth".
-  Json ToJson() const override;
-  static std::shared_ptr<GainRulerItem> FromJson(const Json& value);
+  Platform::Json ToJson() const override;
+  static std::shared_ptr<GainRulerItem> FromJson(const Platform::Json& value);
 };
 
 class NoteItem : public DrawingItem {
@@ -71,8 +69,8 @@ class NoteItem : public DrawingItem {
   QString Text = "Untitled";
 
   // Keys: "type", "pos", "text", "color".
-  Json ToJson() const override;
-  static std::shared_ptr<NoteItem> FromJson(const Json& value);
+  Platform::Json ToJson() const override;
+  static std::shared_ptr<NoteItem> FromJson(const Platform::Json& value);
 };
 
 using TrendlineList = std::vector<std::shared_ptr<TrendlineItem>>;
@@ -96,6 +94,6 @@ template <class Item>
 QByteArray DrawingListText(const std::vector<std::shared_ptr<Item>>& list);
 
 // Equal values, object keys in any order, integers equal to the same floating number.
-bool SameJsonValue(const Json& a, const Json& b);
+bool SameJsonValue(const Platform::Json& a, const Platform::Json& b);
 
 }  // namespace Quorvant

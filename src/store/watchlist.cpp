@@ -8,6 +8,8 @@
 namespace Quorvant {
 namespace {
 
+using Json = Platform::Json;
+
 Json EntriesJson(const std::vector<WatchlistEntry>& entries) {
   Json array = Json::array();
   for (const WatchlistEntry& e : entries) array.push_back(e.ToJson());

@@ -37,7 +37,7 @@ class Watchlist {
   int64_t WatchlistID = 0;                 // 0 while the service does not know the watchlist
 
   // The server form, built anew.
-  Json JSON() const;
+  Platform::Json JSON() const;
 
   // Appends {"securityid","shares"} unless an entry already names the security.
   virtual void AddSecurity(int64_t securityId, int64_t shares);

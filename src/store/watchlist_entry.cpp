@@ -3,6 +3,8 @@
 namespace Quorvant {
 namespace {
 
+using Json = Platform::Json;
+
 int64_t NumberOr0(const Json& object, const char* key) {
   int64_t value = 0;
   if (auto it = object.find(key); it != object.end() && it->is_number()) Platform::ToInt64(*it, value);

@@ -11,14 +11,12 @@
 
 namespace Quorvant {
 
-using Platform::Json;
-
 class WatchlistEntry {
  public:
   // {"securityid": id, "shares": shares}, in this order.
   WatchlistEntry(int64_t securityId, int64_t shares);
   // Nothing unless value is an object whose "securityid", when present, is a number.
-  static std::optional<WatchlistEntry> FromJson(const Json& value);
+  static std::optional<WatchlistEntry> FromJson(const Platform::Json& value);
 
   // "securityid", 0 when absent.
   int64_t SecurityID() const;
@@ -26,11 +24,11 @@ class WatchlistEntry {
   int64_t Shares() const;
   void SetShares(int64_t shares);
 
-  const Json& ToJson() const { return mObject; }
+  const Platform::Json& ToJson() const { return mObject; }
 
  private:
-  explicit WatchlistEntry(Json object) : mObject(std::move(object)) {}
-  Json mObject;
+  explicit WatchlistEntry(Platform::Json object) : mObject(std::move(object)) {}
+  Platform::Json mObject;
 };
 
 }  // namespace Quorvant
