@@ -28,10 +28,6 @@ Json PointJson(const DrawingPoint& point) {
   return p;
 }
 
-void ReadLineWidth(const Json& object, int64_t& width) {
-  if (auto it = object.find("linewidth"); it != object.end()) Platform::ToInt64(*it, width);
-}
-
 }  // namespace
 
 void DrawingItem::ReadCommon(const Json& object, std::initializer_list<const char*> known) {
@@ -51,45 +47,40 @@ void DrawingItem::WriteExtra(Json& object) const {
     if (!object.contains(it.key())) object[it.key()] = it.value();
 }
 
-Json TrendlineItem::ToJson() const {
+Json LineItem::LineJson(bool horizontal) const {
   Json o = Json::object();
   o["type"] = Type;
   o["start"] = PointJson(Start);
   o["end"] = PointJson(End);
-  if (Horizontal) o["horizontal"] = true;
+  if (horizontal) o["horizontal"] = true;
   o["color"] = Color.toStdString();
   o["linewidth"] = LineWidth;
   WriteExtra(o);
   return o;
+}
+
+bool LineItem::ReadLine(const Json& object, bool horizontalKnown) {
+  if (!ReadPoint(object, "start", Start) || !ReadPoint(object, "end", End)) return false;
+  if (auto it = object.find("linewidth"); it != object.end()) Platform::ToInt64(*it, LineWidth);
+  if (horizontalKnown)
+    ReadCommon(object, {"start", "end", "horizontal", "linewidth"});
+  else
+    ReadCommon(object, {"start", "end", "linewidth"});
+  return true;
 }
 
 std::shared_ptr<TrendlineItem> TrendlineItem::FromJson(const Json& value) {
   if (!value.is_object()) return nullptr;
   auto item = std::make_shared<TrendlineItem>();
-  if (!ReadPoint(value, "start", item->Start) || !ReadPoint(value, "end", item->End)) return nullptr;
+  if (!item->ReadLine(value, true)) return nullptr;
   if (auto it = value.find("horizontal"); it != value.end()) Platform::ToBool(*it, item->Horizontal);
-  ReadLineWidth(value, item->LineWidth);
-  item->ReadCommon(value, {"start", "end", "horizontal", "linewidth"});
   return item;
-}
-
-Json GainRulerItem::ToJson() const {
-  Json o = Json::object();
-  o["type"] = Type;
-  o["start"] = PointJson(Start);
-  o["end"] = PointJson(End);
-  o["color"] = Color.toStdString();
-  o["linewidth"] = LineWidth;
-  WriteExtra(o);
-  return o;
 }
 
 std::shared_ptr<GainRulerItem> GainRulerItem::FromJson(const Json& value) {
   if (!value.is_object()) return nullptr;
   auto item = std::make_shared<GainRulerItem>();
-  if (!ReadPoint(value, "start", item->Start) || !ReadPoint(value, "end", item->End)) return nullptr;
-  ReadLineWidth(value, item->LineWidth);
-  item->ReadCommon(value, {"start", "end", "linewidth"});
+  if (!item->ReadLine(value, false)) return nullptr;
   return item;
 }
 

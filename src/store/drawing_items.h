@@ -38,27 +38,36 @@ class DrawingItem {
   void WriteExtra(Platform::Json& object) const;
 };
 
-class TrendlineItem : public DrawingItem {
+// A drawing between two points with a line width: trendlines and gain rulers, which the
+// line-properties dialog edits alike.
+class LineItem : public DrawingItem {
  public:
-  TrendlineItem() : DrawingItem("trendline") {}
   DrawingPoint Start, End;
-  bool Horizontal = false;  // written only when true
   int64_t LineWidth = 1;
 
-  // Keys: "type", "start", "end", "horizontal" (only when true), "color", "linewidth".
-  Platform::Json ToJson() const override;
+ protected:
+  using DrawingItem::DrawingItem;
+  // "type", "start", "end", "horizontal" when horizontal, "color", "linewidth", the rest.
+  Platform::Json LineJson(bool horizontal) const;
+  // False when a point is missing or not numeric.
+  bool ReadLine(const Platform::Json& object, bool horizontalKnown);
+};
+
+class TrendlineItem : public LineItem {
+ public:
+  TrendlineItem() : LineItem("trendline") {}
+  bool Horizontal = false;  // written only when true
+
+  Platform::Json ToJson() const override { return LineJson(Horizontal); }
   // Nothing when the value is not an object or a point is missing or not numeric.
   static std::shared_ptr<TrendlineItem> FromJson(const Platform::Json& value);
 };
 
-class GainRulerItem : public DrawingItem {
+class GainRulerItem : public LineItem {
  public:
-  GainRulerItem() : DrawingItem("gainruler") {}
-  DrawingPoint Start, End;
-  int64_t LineWidth = 1;
+  GainRulerItem() : LineItem("gainruler") {}
 
-  // Keys: "type", "start", "end", "color", "linewidth".
-  Platform::Json ToJson() const override;
+  Platform::Json ToJson() const override { return LineJson(false); }
   static std::shared_ptr<GainRulerItem> FromJson(const Platform::Json& value);
 };
 

@@ -30,6 +30,8 @@ TEST(DrawingItems, DocumentedFormsRoundTripByteForByte) {
        0},
       {"gain ruler, end left of start",
        R"([{"type":"gainruler","start":{"x":20,"y":30.0},"end":{"x":4,"y":10.0},"color":"000000","linewidth":3}])", 1},
+      {"gain ruler keeps a member it does not use",
+       R"([{"type":"gainruler","start":{"x":1,"y":2.0},"end":{"x":3,"y":4.0},"color":"000000","linewidth":1,"horizontal":true}])", 1},
       {"note with unicode text", R"([{"type":"note","pos":{"x":0,"y":2.5},"text":"Kauf über 3€","color":"0000FF"}])", 2},
       {"unknown members kept after the known ones",
        R"([{"type":"note","pos":{"x":1,"y":2.0},"text":"a","color":"000000","pinned":true,"tags":["x"]}])", 2},
