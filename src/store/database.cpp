@@ -1,0 +1,144 @@
+#include "store/database.h"
+
+#include <QFileInfo>
+
+#include "platform/folders.h"
+#include "store/whole_file.h"
+
+namespace Quorvant {
+namespace {
+
+constexpr DrawingPeriod kPeriods[3] = {DrawingPeriod::Day, DrawingPeriod::Week, DrawingPeriod::Month};
+
+}  // namespace
+
+Database::Database(const QDir& dataFolder, const QDir& tlineFolder, const QDir& gRulerFolder,
+                   const QDir& noteFolder)
+    : mDataFolder(dataFolder), mGRulerFolder(gRulerFolder), mNoteFolder(noteFolder), mTLineFolder(tlineFolder) {}
+
+std::shared_ptr<Database> Database::InProductFolder() {
+  return std::make_shared<Database>(Platform::ProductSubfolder("data"), Platform::ProductSubfolder("tlines"),
+                                    Platform::ProductSubfolder("grulers"), Platform::ProductSubfolder("notes"));
+}
+
+QString Database::Extension(DrawingKind kind, DrawingPeriod period) {
+  static const char* const kExtensions[3][3] = {
+      {".tld", ".tlw", ".tlm"}, {".ntd", ".ntw", ".ntm"}, {".grd", ".grw", ".grm"}};
+  return QString::fromLatin1(kExtensions[static_cast<int>(kind)][static_cast<int>(period)]);
+}
+
+const QDir& Database::KindFolder(DrawingKind kind) const {
+  switch (kind) {
+    case DrawingKind::Trendlines: return mTLineFolder;
+    case DrawingKind::Notes: return mNoteFolder;
+    case DrawingKind::GainRulers: break;
+  }
+  return mGRulerFolder;
+}
+
+QString Database::GroupFolderPath(const Security& security, DrawingKind kind, bool create) const {
+  const QDir& folder = KindFolder(kind);
+  const QString group = WholeFile::FilteredStem(security.GroupFolder.toLower());
+  if (group.isEmpty()) return folder.path();
+  const QString path = folder.filePath(group);
+  if (create && !QFileInfo(path).isDir() && !folder.mkdir(group)) return {};
+  return path;
+}
+
+QString Database::DrawingFilePath(const Security& security, DrawingKind kind, DrawingPeriod period) const {
+  if (security.ID < 0) return {};
+  const QString group = GroupFolderPath(security, kind, false);
+  return QDir(group).filePath(QString::number(security.ID) + Extension(kind, period));
+}
+
+template <class Item>
+int64_t Database::LoadKind(DrawingKind kind, const Security* security,
+                           std::vector<std::shared_ptr<Item>>* lists[3]) const {
+  for (int p = 0; p < 3; ++p) lists[p]->clear();
+  if (!security || security->Close.empty() || security->ID < 0) return 0;
+  if (GroupFolderPath(*security, kind, true).isEmpty()) return 0;
+  int64_t problems = 0;
+  for (int p = 0; p < 3; ++p) {
+    const QString path = DrawingFilePath(*security, kind, kPeriods[p]);
+    if (!QFileInfo::exists(path)) continue;
+    const std::optional<QByteArray> text = WholeFile::Read(path);
+    if (!text) {
+      ++problems;
+      continue;
+    }
+    const DrawingListRead read = ReadDrawingList(*text, *lists[p]);
+    problems += read.skipped + (read.parsed ? 0 : 1);
+  }
+  return problems;
+}
+
+template <class Item>
+bool Database::SaveKind(DrawingKind kind, const Security* security,
+                        const std::vector<std::shared_ptr<Item>>* lists[3]) const {
+  if (!security || security->ID < 0) return false;
+  WholeFile::WriteFailure failure;
+  if (GroupFolderPath(*security, kind, true).isEmpty()) {
+    failure.path = GroupFolderPath(*security, kind, false);
+    failure.reason = QStringLiteral("The folder could not be created.");
+    WholeFile::ReportWriteFailure(failure);
+    return false;
+  }
+  for (int p = 0; p < 3; ++p) {
+    const QString path = DrawingFilePath(*security, kind, kPeriods[p]);
+    bool ok = true;
+    if (QFileInfo::exists(path)) {
+      // Keep what the new text would lose: a file that does not read back whole as a list.
+      const std::optional<QByteArray> old = WholeFile::Read(path);
+      std::vector<std::shared_ptr<Item>> oldItems;
+      if (!old) {
+        failure = {path, false, QStringLiteral("The present file could not be read, so it was left as it was.")};
+        ok = false;
+      } else if (!ReadDrawingList(*old, oldItems).lossless) {
+        ok = WholeFile::KeepCopy(path, *old, &failure);
+      }
+    }
+    if (ok) ok = WholeFile::Write(path, DrawingListText(*lists[p]), &failure);
+    if (!ok) {
+      WholeFile::ReportWriteFailure(failure);
+      return false;
+    }
+  }
+  return true;
+}
+
+int64_t Database::LoadGainRulers(const Security* security, GainRulerList& day, GainRulerList& week,
+                                 GainRulerList& month) const {
+  GainRulerList* lists[3] = {&day, &week, &month};
+  return LoadKind(DrawingKind::GainRulers, security, lists);
+}
+
+int64_t Database::LoadNotes(const Security* security, NoteList& day, NoteList& week, NoteList& month) const {
+  NoteList* lists[3] = {&day, &week, &month};
+  return LoadKind(DrawingKind::Notes, security, lists);
+}
+
+int64_t Database::LoadTrendlines(const Security* security, TrendlineList& day, TrendlineList& week,
+                                 TrendlineList& month) const {
+  TrendlineList* lists[3] = {&day, &week, &month};
+  return LoadKind(DrawingKind::Trendlines, security, lists);
+}
+
+bool Database::SaveGainRulers(const Security* security, const GainRulerList& day, const GainRulerList& week,
+                              const GainRulerList& month) const {
+  const GainRulerList* lists[3] = {&day, &week, &month};
+  return SaveKind(DrawingKind::GainRulers, security, lists);
+}
+
+bool Database::SaveNotes(const Security* security, const NoteList& day, const NoteList& week,
+                         const NoteList& month) const {
+  const NoteList* lists[3] = {&day, &week, &month};
+  return SaveKind(DrawingKind::Notes, security, lists);
+}
+
+bool Database::SaveTrendlines(const Security* security, const TrendlineList& day, const TrendlineList& week,
+                              const TrendlineList& month) const {
+  const TrendlineList* lists[3] = {&day, &week, &month};
+  return SaveKind(DrawingKind::Trendlines, security, lists);
+}
+
+}  // namespace Quorvant

@@ -1,0 +1,84 @@
+#pragma once
+// The drawing store: the trendlines, gain rulers and notes of every security, one JSON
+// file per security, kind and period (day, week, month) in the kind's folder:
+//   tlines/<ID>.tld .tlw .tlm   notes/<ID>.ntd .ntw .ntm   grulers/<ID>.grd .grw .grm
+// The application holds one store for the whole run; the chart loads a security's lists
+// through it when it is given a security and saves a kind's three lists when one changes.
+// The store keeps no drawing between calls. The scanner engines' analysis operations
+// join this class with their subsystems.
+
+#include <QDir>
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+#include "core/security.h"
+#include "store/drawing_items.h"
+
+namespace Quorvant {
+
+enum class DrawingKind { Trendlines, Notes, GainRulers };
+enum class DrawingPeriod { Day, Week, Month };
+
+class Database {
+ public:
+  // Folders in the order the application passes them: price data, trendlines, gain
+  // rulers, notes. The store creates none of them.
+  Database(const QDir& dataFolder, const QDir& tlineFolder, const QDir& gRulerFolder, const QDir& noteFolder);
+  virtual ~Database() = default;
+
+  // A store on the data folder's "data", "tlines", "grulers" and "notes", created when missing.
+  static std::shared_ptr<Database> InProductFolder();
+
+  // Each loader empties the three lists in place and fills them from the security's files.
+  // No security, or one without price bars, gives empty lists and reads nothing. A missing
+  // file gives an empty list; so does a file that is not a JSON array, and elements that are
+  // no item of the kind are left out. The files are never changed. Returns the number of
+  // files and elements that could not be read, 0 when all went well.
+  virtual int64_t LoadGainRulers(const Security* security, GainRulerList& day, GainRulerList& week,
+                                 GainRulerList& month) const;
+  virtual int64_t LoadNotes(const Security* security, NoteList& day, NoteList& week, NoteList& month) const;
+  virtual int64_t LoadTrendlines(const Security* security, TrendlineList& day, TrendlineList& week,
+                                 TrendlineList& month) const;
+
+  // Each saver writes all three files of its kind, day, week, month, each replaced whole
+  // and atomically with the compact JSON array of its list ("[]" when empty). A file whose
+  // present content would be lost (not readable as a list of the kind) is first kept
+  // beside it as <file>.bad. The first failure stops the save: files written before it
+  // keep their new text, the later ones their old text; the failure is shown through
+  // Platform::Ui and the saver returns false. The lists are not changed.
+  virtual bool SaveGainRulers(const Security* security, const GainRulerList& day, const GainRulerList& week,
+                              const GainRulerList& month) const;
+  virtual bool SaveNotes(const Security* security, const NoteList& day, const NoteList& week,
+                         const NoteList& month) const;
+  virtual bool SaveTrendlines(const Security* security, const TrendlineList& day, const TrendlineList& week,
+                              const TrendlineList& month) const;
+
+  // The file of a security, kind and period; empty when the security has a negative id.
+  // The name comes from the integer id only; the group subfolder is the lower-cased,
+  // filtered GroupFolder (the kind folder itself when that is empty).
+  QString DrawingFilePath(const Security& security, DrawingKind kind, DrawingPeriod period) const;
+
+  static QString Extension(DrawingKind kind, DrawingPeriod period);
+
+ private:
+  const QDir& KindFolder(DrawingKind kind) const;
+  // The group subfolder of the security in the kind folder, made when missing; empty when
+  // it cannot be made.
+  QString GroupFolderPath(const Security& security, DrawingKind kind, bool create) const;
+
+  template <class Item>
+  int64_t LoadKind(DrawingKind kind, const Security* security, std::vector<std::shared_ptr<Item>>* lists[3]) const;
+  template <class Item>
+  bool SaveKind(DrawingKind kind, const Security* security,
+                const std::vector<std::shared_ptr<Item>>* lists[3]) const;
+
+  QDir mDataFolder;
+  QDir mGRulerFolder;
+  QDir mNoteFolder;
+  QDir mTLineFolder;
+};
+
+using DatabasePtr = std::shared_ptr<Database>;
+
+}  // namespace Quorvant

@@ -1,0 +1,142 @@
+#include "store/watchlist.h"
+
+#include <QFileInfo>
+
+#include "platform/folders.h"
+#include "store/whole_file.h"
+
+namespace Quorvant {
+namespace {
+
+using Json = Platform::Json;
+
+Json EntriesJson(const std::vector<WatchlistEntry>& entries) {
+  Json array = Json::array();
+  for (const WatchlistEntry& e : entries) array.push_back(e.ToJson());
+  return array;
+}
+
+QByteArray CompactText(const Json& value) {
+  return QByteArray::fromStdString(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+[[noreturn]] void ThrowFileError(const QString& what, const QString& path) {
+  throw WatchlistFileError((what + QStringLiteral(": ") + QDir::toNativeSeparators(path)).toStdString());
+}
+
+}  // namespace
+
+Json Watchlist::JSON() const {
+  Json o = Json::object();
+  o["watchlistname"] = Name.toStdString();
+  o["tempid"] = TempID;
+  o["watchlistid"] = WatchlistID;
+  o["securities"] = EntriesJson(Securities);
+  return o;
+}
+
+void Watchlist::AddSecurity(int64_t securityId, int64_t shares) {
+  for (const WatchlistEntry& e : Securities)
+    if (e.SecurityID() == securityId) return;
+  Securities.emplace_back(securityId, shares);
+}
+
+void Watchlist::ClearSecurities() { Securities.clear(); }
+
+void Watchlist::Open(const QString& file, const CatalogueLookup* catalogue) {
+  ClearSecurities();
+  File = file;
+  mKeepOldText = false;
+  const std::optional<QByteArray> text = WholeFile::Read(file);
+  if (!text) ThrowFileError(QStringLiteral("The watchlist file could not be read"), file);
+
+  Json root = Json::object();
+  if (!text->trimmed().isEmpty()) root = WholeFile::ParseJson(*text);
+  // From here on a value of the wrong kind ends the reading quietly, keeping what was set.
+  mKeepOldText = true;
+  if (!root.is_object()) return;
+
+  auto name = root.find("name");
+  if (name == root.end()) ThrowFileError(QStringLiteral("The watchlist file has no name"), file);
+  QString newName;
+  if (!name->is_primitive() || name->is_null() || !Platform::ToText(*name, newName)) return;
+  Name = newName;
+
+  int64_t id = 0;
+  if (auto it = root.find("watchlistid"); it != root.end() && !(it->is_number() && Platform::ToInt64(*it, id)))
+    return;
+  WatchlistID = id;
+
+  auto securities = root.find("securities");
+  if (securities == root.end()) ThrowFileError(QStringLiteral("The watchlist file has no securities"), file);
+  if (!securities->is_array()) return;
+
+  // An empty or unopened catalogue cannot tell a dropped security from an unanswered question.
+  const bool canDrop = catalogue && catalogue->HasSecurities();
+  bool skipped = false;
+  bool dropped = false;
+  for (const Json& element : *securities) {
+    std::optional<WatchlistEntry> entry = WatchlistEntry::FromJson(element);
+    if (!entry) {
+      skipped = true;
+      continue;
+    }
+    if (canDrop && !catalogue->SecurityExist(entry->SecurityID())) {
+      dropped = true;
+      continue;
+    }
+    Securities.push_back(std::move(*entry));
+  }
+  mKeepOldText = skipped;
+  if (dropped && !skipped) Save();
+}
+
+QByteArray Watchlist::FileText() const {
+  Json o = Json::object();
+  o["name"] = Name.toStdString();
+  o["watchlistid"] = WatchlistID;
+  o["securities"] = EntriesJson(Securities);
+  return CompactText(o);
+}
+
+bool Watchlist::Save(const QString& file) {
+  if (!file.isEmpty() && file != File) {
+    File = file;
+    mKeepOldText = false;  // the text kept aside belongs to the file that was read
+  }
+  if (File.isEmpty()) return false;
+  WholeFile::WriteFailure failure;
+  bool ok = true;
+  if (mKeepOldText && QFileInfo::exists(File)) {
+    if (const std::optional<QByteArray> old = WholeFile::Read(File))
+      ok = WholeFile::KeepCopy(File, *old, &failure);
+  }
+  if (ok) ok = WholeFile::Write(File, FileText(), &failure);
+  if (!ok) {
+    WholeFile::ReportWriteFailure(failure);
+    return false;
+  }
+  mKeepOldText = false;
+  return true;
+}
+
+QDir Watchlist::Folder() { return Platform::ProductSubfolder("watchlists"); }
+
+QString Watchlist::SystemFileName(int64_t watchlistId) {
+  if (watchlistId < 1) return {};
+  return QString::number(watchlistId) + QStringLiteral(".swl");
+}
+
+QString Watchlist::NewUserFileName(const QString& name, const QDir& folder) {
+  QString stem = WholeFile::FilteredStem(name.trimmed());
+  for (const QChar c : {u' ', u':', u'(', u')', u'.'}) stem.remove(c);
+  stem = stem.left(5);
+  if (!stem.isEmpty() && stem.back().isHighSurrogate()) stem.chop(1);
+  stem = stem.toLower();
+  for (int64_t n = 1;; ++n) {
+    const QString candidate = stem + QString::number(n) + QStringLiteral(".wl");
+    if (!QFileInfo::exists(folder.filePath(candidate))) return candidate;
+  }
+}
+
+}  // namespace Quorvant

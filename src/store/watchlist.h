@@ -1,0 +1,81 @@
+#pragma once
+// One watchlist in memory: its name, its id on the data service, its entries and its file.
+// The user's watchlists lie in watchlists/*.wl, the system watchlists of the data service
+// beside them in *.swl. The file is one compact JSON object
+//   {"name":...,"watchlistid":...,"securities":[entries]}
+// without a line end; the server form (JSON()) is
+//   {"watchlistname":...,"tempid":...,"watchlistid":...,"securities":[entries]}.
+
+#include <QDir>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "store/catalogue_lookup.h"
+#include "store/watchlist_entry.h"
+
+namespace Quorvant {
+
+// A watchlist file that cannot be read, or that lacks "name" or "securities".
+class WatchlistFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class Watchlist {
+ public:
+  virtual ~Watchlist() = default;
+
+  QString File;  // path of the watchlist's file; empty until Open or Save with a file
+  QString Name;
+  std::vector<WatchlistEntry> Securities;  // in the user's order; callers edit it directly
+  int64_t Sequence = 0;                    // neither stored nor sent
+  bool System = false;                     // set by the loader from the file's ending
+  int64_t TempID = 0;                      // only in memory, for bulk creation on the service
+  int64_t WatchlistID = 0;                 // 0 while the service does not know the watchlist
+
+  // The server form, built anew.
+  Platform::Json JSON() const;
+
+  // Appends {"securityid","shares"} unless an entry already names the security.
+  virtual void AddSecurity(int64_t securityId, int64_t shares);
+  virtual void ClearSecurities();
+
+  // Reads the file and drops entries whose security the catalogue does not know; when it
+  // dropped any, the file is rewritten at once. While the catalogue is absent, failed to
+  // open or holds no security, every entry is kept and the file is not written.
+  // Throws WatchlistFileError when the file cannot be read or lacks "name" or "securities".
+  // A text that is not a JSON object, or a "securities" that is not an array, leaves Name
+  // and WatchlistID as they were (or as far as they were read) with no entries, and an
+  // element that is not an entry object is left out; in these cases the file is never
+  // rewritten, and a later Save to it first keeps the old text as <file>.bad.
+  virtual void Open(const QString& file, const CatalogueLookup* catalogue);
+
+  // Writes the file form to file (which becomes File) or, when none is given, to File.
+  // Atomic; a failure is shown through Platform::Ui ("File Permission Error" for a refused
+  // access) and returns false, with the old file untouched and the watchlist unchanged.
+  // Returns false without writing when there is no file at all.
+  virtual bool Save(const QString& file = QString());
+
+  // The file form's text: compact, no line end.
+  QByteArray FileText() const;
+
+  // The watchlists folder of the data folder, created when missing.
+  static QDir Folder();
+  // Name of a system watchlist's file: the id in decimal, then ".swl"; empty for an id
+  // below 1.
+  static QString SystemFileName(int64_t watchlistId);
+  // Name for a new user watchlist's file: the trimmed name without " ", ":", "(", ")", ".",
+  // path separators and control characters, its first 5 characters lower-cased, then the
+  // first n = 1, 2, ... for which folder holds no item of that name, then ".wl".
+  static QString NewUserFileName(const QString& name, const QDir& folder);
+
+ private:
+  bool mKeepOldText = false;  // the file read last held something Save would lose
+};
+
+using WatchlistPtr = std::shared_ptr<Watchlist>;
+
+}  // namespace Quorvant

@@ -1,0 +1,109 @@
+#include "store/whole_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace Quorvant::WholeFile {
+namespace {
+
+bool AccessDenied(const QString& path, QFileDevice::FileError error) {
+  if (error == QFileDevice::PermissionsError) return true;
+  const QFileInfo file(path);
+  if (file.exists() && !file.isDir() && !file.isWritable()) return true;
+  const QFileInfo folder(file.absolutePath());
+  return folder.isDir() && !folder.isWritable();
+}
+
+// Nesting of arrays and objects outside strings stays within the limit.
+bool NestingWithin(const QByteArray& text, int limit) {
+  int depth = 0;
+  bool inString = false;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return false;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+Platform::Json ParseJson(const QByteArray& text) {
+  if (!NestingWithin(text, kMaxJsonDepth)) return Platform::Json(Platform::Json::value_t::discarded);
+  return Platform::Json::parse(text.constData(), text.constData() + text.size(), nullptr, false);
+}
+
+std::optional<QByteArray> Read(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) return std::nullopt;
+  return bytes;
+}
+
+bool Write(const QString& path, const QByteArray& bytes, WriteFailure* failure) {
+  QSaveFile file(path);
+  bool ok = file.open(QIODevice::WriteOnly);
+  if (ok) ok = file.write(bytes) == bytes.size();
+  if (ok) ok = file.commit();
+  if (ok) return true;
+  if (failure) {
+    failure->path = path;
+    failure->denied = AccessDenied(path, file.error());
+    failure->reason = file.errorString();
+  }
+  file.cancelWriting();
+  return false;
+}
+
+Platform::MessageRequest WriteFailureMessage(const WriteFailure& failure) {
+  Platform::MessageRequest r;
+  const QString native = QDir::toNativeSeparators(QFileInfo(failure.path).absoluteFilePath());
+  if (failure.denied) {
+    r.icon = Platform::MessageIcon::None;
+    r.title = QStringLiteral("File Permission Error");
+    r.text = QStringLiteral("Please make sure you have write permissions on the following file:\n") + native;
+  } else {
+    r.icon = Platform::MessageIcon::Stop;
+    r.title = QStringLiteral("File Error");
+    r.text = QStringLiteral("The following file could not be written:\n") + native;
+    r.explanation = failure.reason;
+  }
+  return r;
+}
+
+void ReportWriteFailure(const WriteFailure& failure) {
+  Platform::Ui::Get().Message(WriteFailureMessage(failure));
+}
+
+bool KeepCopy(const QString& path, const QByteArray& bytes, WriteFailure* failure) {
+  for (int n = 1;; ++n) {
+    const QString copy = path + (n == 1 ? QStringLiteral(".bad") : QStringLiteral(".bad%1").arg(n));
+    if (!QFileInfo::exists(copy)) return Write(copy, bytes, failure);
+    if (Read(copy) == bytes) return true;
+  }
+}
+
+QString FilteredStem(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (QChar c : text) {
+    if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control) continue;
+    out.append(c);
+  }
+  bool onlyDots = true;
+  for (QChar c : out) onlyDots = onlyDots && c == u'.';
+  return onlyDots ? QString() : out;
+}
+
+}  // namespace Quorvant::WholeFile

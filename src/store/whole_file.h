@@ -1,0 +1,47 @@
+#pragma once
+// Whole-file reading and writing for the drawing and watchlist files. Writes go through
+// QSaveFile, so a failed or interrupted write leaves the previous file as it was. A write
+// failure is described by WriteFailure and shown to the user by ReportWriteFailure.
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+#include "platform/settings.h"
+#include "platform/ui.h"
+
+namespace Quorvant::WholeFile {
+
+struct WriteFailure {
+  QString path;
+  bool denied = false;  // the folder or the file refuses write access
+  QString reason;       // the file layer's error text
+};
+
+// The whole content, or nothing when the file is missing or cannot be read.
+std::optional<QByteArray> Read(const QString& path);
+
+// Replaces the file with bytes atomically. On failure the old file is untouched and
+// failure (when given) says why.
+bool Write(const QString& path, const QByteArray& bytes, WriteFailure* failure = nullptr);
+
+// The message shown for a failed write: the permission box for a refused access, a
+// "File Error" box with the file layer's reason otherwise.
+Platform::MessageRequest WriteFailureMessage(const WriteFailure& failure);
+void ReportWriteFailure(const WriteFailure& failure);
+
+// Keeps bytes that are about to be replaced beside the file, as path + ".bad" (or ".bad2",
+// ".bad3", ... when that name holds something else). A copy with the same bytes already
+// there counts as kept. False when no copy could be written.
+bool KeepCopy(const QString& path, const QByteArray& bytes, WriteFailure* failure = nullptr);
+
+// The JSON value of text, or a discarded value when it is not valid JSON or nests deeper
+// than kMaxJsonDepth arrays and objects (deeper values would exhaust the stack when copied).
+inline constexpr int kMaxJsonDepth = 100;
+Platform::Json ParseJson(const QByteArray& text);
+
+// A text made safe as one file or folder name: no path separators, no control characters,
+// and nothing that is only dots ("." or ".."), which gives the empty text.
+QString FilteredStem(const QString& text);
+
+}  // namespace Quorvant::WholeFile

@@ -1,0 +1,202 @@
+#include "store/database.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+#include "files_fixture.h"
+#include "support/base/scripted_ui.h"
+
+using namespace Quorvant;
+using FilesTest::ReadBytes;
+using FilesTest::WriteBytes;
+
+namespace {
+
+const QByteArray kLineA =
+    R"({"type":"trendline","start":{"x":1,"y":10.5},"end":{"x":4,"y":12.0},"color":"FF0000","linewidth":2})";
+const QByteArray kLineB =
+    R"({"type":"trendline","start":{"x":6,"y":3.0},"end":{"x":7,"y":3.0},"horizontal":true,"color":"000000","linewidth":1})";
+const QByteArray kLineC =
+    R"({"type":"trendline","start":{"x":2,"y":1.0},"end":{"x":9,"y":5.0},"color":"00FF00","linewidth":1})";
+
+TrendlineList Lines(const QByteArray& array) {
+  TrendlineList list;
+  ReadDrawingList(array, list);
+  return list;
+}
+
+class DatabaseTest : public FilesTest::EmptyProductFolder {
+ protected:
+  void SetUp() override {
+    EmptyProductFolder::SetUp();
+    mDb = Database::InProductFolder();
+    mSecurity.ID = 57;
+    mSecurity.AddDayRecord(20240102, 1, 2, 1, 1.5, 100);
+  }
+  QString Tl(const char* ext) const { return Path(QStringLiteral("tlines/57") + ext); }
+
+  DatabasePtr mDb;
+  Security mSecurity;
+  TestSupport::ScopedScriptedUi mUi;
+};
+
+}  // namespace
+
+TEST_F(DatabaseTest, FileNamesPerKindAndPeriod) {
+  struct Case {
+    DrawingKind kind;
+    const char* folder;
+    const char* exts[3];
+  };
+  const std::vector<Case> cases = {
+      {DrawingKind::Trendlines, "tlines", {".tld", ".tlw", ".tlm"}},
+      {DrawingKind::Notes, "notes", {".ntd", ".ntw", ".ntm"}},
+      {DrawingKind::GainRulers, "grulers", {".grd", ".grw", ".grm"}},
+  };
+  const DrawingPeriod periods[3] = {DrawingPeriod::Day, DrawingPeriod::Week, DrawingPeriod::Month};
+  for (const Case& c : cases) {
+    for (int p = 0; p < 3; ++p) {
+      SCOPED_TRACE(std::string(c.folder) + c.exts[p]);
+      EXPECT_EQ(mDb->DrawingFilePath(mSecurity, c.kind, periods[p]),
+                Path(QString::fromLatin1(c.folder) + "/57" + c.exts[p]));
+    }
+  }
+}
+
+TEST_F(DatabaseTest, EmptyListsWriteExactlyTwoBracketsInEveryPeriodFile) {
+  ASSERT_TRUE(mDb->SaveNotes(&mSecurity, {}, {}, {}));
+  for (const char* ext : {".ntd", ".ntw", ".ntm"}) EXPECT_EQ(ReadBytes(Path(QStringLiteral("notes/57") + ext)), "[]");
+  EXPECT_FALSE(QFileInfo::exists(Tl(".tld")));
+  EXPECT_FALSE(QFileInfo::exists(Path("grulers/57.grd")));
+}
+
+TEST_F(DatabaseTest, SavedPeriodReadsBackForThatPeriodOnly) {
+  const QByteArray week = "[" + kLineA + "," + kLineB + "]";
+  ASSERT_TRUE(mDb->SaveTrendlines(&mSecurity, {}, Lines(week), {}));
+  EXPECT_EQ(ReadBytes(Tl(".tld")), "[]");
+  EXPECT_EQ(ReadBytes(Tl(".tlw")), week);
+  EXPECT_EQ(ReadBytes(Tl(".tlm")), "[]");
+
+  TrendlineList day = Lines("[" + kLineC + "]"), w, month = Lines("[" + kLineC + "]");
+  const TrendlineList* dayBefore = &day;
+  EXPECT_EQ(mDb->LoadTrendlines(&mSecurity, day, w, month), 0);
+  EXPECT_EQ(&day, dayBefore);
+  EXPECT_TRUE(day.empty());
+  EXPECT_TRUE(month.empty());
+  EXPECT_EQ(DrawingListText(w), week);
+}
+
+TEST_F(DatabaseTest, SaveReplacesOldTextAndLeavesOtherKindsAlone) {
+  WriteBytes(Path("notes/57.ntd"), "[1,2,3]");
+  ASSERT_TRUE(mDb->SaveTrendlines(&mSecurity, Lines("[" + kLineA + "," + kLineB + "," + kLineC + "]"), {}, {}));
+  TrendlineList two = Lines("[" + kLineA + "," + kLineC + "]");
+  ASSERT_TRUE(mDb->SaveTrendlines(&mSecurity, two, {}, {}));
+  EXPECT_EQ(ReadBytes(Tl(".tld")), "[" + kLineA + "," + kLineC + "]");
+  EXPECT_EQ(ReadBytes(Path("notes/57.ntd")), "[1,2,3]");
+  EXPECT_EQ(two.size(), 2u) << "the lists stay as they were";
+}
+
+TEST_F(DatabaseTest, NoSecurityOrNoBarsGivesEmptyListsAndReadsNothing) {
+  WriteBytes(Tl(".tld"), "[" + kLineA + "]");
+  TrendlineList d = Lines("[" + kLineB + "]"), w = d, m = d;
+  mDb->LoadTrendlines(nullptr, d, w, m);
+  EXPECT_TRUE(d.empty() && w.empty() && m.empty());
+
+  Security noBars;
+  noBars.ID = 57;
+  noBars.GroupFolder = "Grp";
+  d = Lines("[" + kLineB + "]");
+  mDb->LoadTrendlines(&noBars, d, w, m);
+  EXPECT_TRUE(d.empty());
+  EXPECT_FALSE(QFileInfo::exists(Path("tlines/grp")));
+}
+
+TEST_F(DatabaseTest, GroupFolderIsLowerCasedAndFiltered) {
+  const std::vector<std::pair<QString, QString>> cases = {
+      {"Grp", "grulers/grp"},
+      {"../../Escape", "grulers/....escape"},
+      {"..", "grulers"},
+      {"a\\b\nc", "grulers/abc"},
+  };
+  for (const auto& [group, folder] : cases) {
+    SCOPED_TRACE(group.toStdString());
+    mSecurity.GroupFolder = group;
+    ASSERT_TRUE(mDb->SaveGainRulers(&mSecurity, {}, {}, {}));
+    EXPECT_EQ(ReadBytes(Path(folder + "/57.grw")), "[]");
+    GainRulerList d, w, m;
+    EXPECT_EQ(mDb->LoadGainRulers(&mSecurity, d, w, m), 0);
+  }
+  EXPECT_FALSE(QFileInfo::exists(Path("tlines/grp")));
+  EXPECT_FALSE(QFileInfo::exists(mProduct.filePath("../Escape")));
+}
+
+TEST_F(DatabaseTest, LoadCreatesTheGroupFolderOfItsKind) {
+  mSecurity.GroupFolder = "Grp";
+  NoteList d, w, m;
+  mDb->LoadNotes(&mSecurity, d, w, m);
+  EXPECT_TRUE(QFileInfo(Path("notes/grp")).isDir());
+  EXPECT_FALSE(QFileInfo::exists(Path("tlines/grp")));
+}
+
+TEST_F(DatabaseTest, BadFileEmptiesOnlyItsPeriodAndStaysOnDisk) {
+  WriteBytes(Tl(".tld"), "{not json");
+  WriteBytes(Tl(".tlw"), "[" + kLineA + "]");
+  WriteBytes(Tl(".tlm"), "[" + kLineB + ",7," + kLineC + "]");
+  TrendlineList d, w, m;
+  EXPECT_EQ(mDb->LoadTrendlines(&mSecurity, d, w, m), 2);
+  EXPECT_TRUE(d.empty());
+  EXPECT_EQ(w.size(), 1u);
+  EXPECT_EQ(DrawingListText(m), "[" + kLineB + "," + kLineC + "]");
+  EXPECT_EQ(ReadBytes(Tl(".tld")), "{not json");
+  EXPECT_TRUE(mUi->messages.empty());
+}
+
+TEST_F(DatabaseTest, SaveKeepsTextItWouldLoseBesideTheFile) {
+  WriteBytes(Tl(".tld"), "{not json");
+  WriteBytes(Tl(".tlm"), "[" + kLineB + ",7]");
+  WriteBytes(Tl(".tlw"), " [ " + kLineA + " ] ");  // readable whole: replaced without a copy
+  TrendlineList d, w, m;
+  mDb->LoadTrendlines(&mSecurity, d, w, m);
+  ASSERT_TRUE(mDb->SaveTrendlines(&mSecurity, d, w, m));
+  ASSERT_TRUE(mDb->SaveTrendlines(&mSecurity, d, w, m));
+  EXPECT_EQ(ReadBytes(Tl(".tld.bad")), "{not json");
+  EXPECT_EQ(ReadBytes(Tl(".tlm.bad")), "[" + kLineB + ",7]");
+  EXPECT_FALSE(QFileInfo::exists(Tl(".tlw.bad")));
+  EXPECT_FALSE(QFileInfo::exists(Tl(".tld.bad2")));
+  EXPECT_EQ(ReadBytes(Tl(".tlm")), "[" + kLineB + "]");
+
+  WriteBytes(Tl(".tld"), "[8]");
+  ASSERT_TRUE(mDb->SaveTrendlines(&mSecurity, d, w, m));
+  EXPECT_EQ(ReadBytes(Tl(".tld.bad")), "{not json");
+  EXPECT_EQ(ReadBytes(Tl(".tld.bad2")), "[8]");
+}
+
+TEST_F(DatabaseTest, FailedWeekFileStopsTheSaveAndLosesNothing) {
+  WriteBytes(Tl(".tld"), "[" + kLineA + "]");
+  WriteBytes(Tl(".tlm"), "[" + kLineB + "]");
+  ASSERT_TRUE(mProduct.mkpath("tlines/57.tlw"));  // a folder where the week file belongs
+  const TrendlineList c = Lines("[" + kLineC + "]");
+  EXPECT_FALSE(mDb->SaveTrendlines(&mSecurity, c, c, c));
+  EXPECT_EQ(ReadBytes(Tl(".tld")), "[" + kLineC + "]");
+  EXPECT_TRUE(QFileInfo(Tl(".tlw")).isDir());
+  EXPECT_EQ(ReadBytes(Tl(".tlm")), "[" + kLineB + "]");
+  ASSERT_EQ(mUi->messages.size(), 1u);
+  EXPECT_EQ(mUi->messages[0].title, "File Error");
+  EXPECT_TRUE(mUi->messages[0].text.endsWith(QDir::toNativeSeparators(Tl(".tlw"))));
+}
+
+TEST_F(DatabaseTest, MissingKindFolderFailsBeforeAnyFileIsWritten) {
+  ASSERT_TRUE(QDir(Path("notes")).removeRecursively());
+  EXPECT_FALSE(mDb->SaveNotes(&mSecurity, {}, {}, {}));
+  EXPECT_FALSE(QFileInfo::exists(Path("notes")));
+  ASSERT_EQ(mUi->messages.size(), 1u);
+  EXPECT_EQ(mUi->messages[0].title, "File Error");
+}
+
+TEST_F(DatabaseTest, SaveWithoutSecurityWritesNothing) {
+  EXPECT_FALSE(mDb->SaveTrendlines(nullptr, {}, {}, {}));
+  mSecurity.ID = -4;
+  EXPECT_FALSE(mDb->SaveTrendlines(&mSecurity, {}, {}, {}));
+  EXPECT_TRUE(QDir(Path("tlines")).isEmpty());
+}

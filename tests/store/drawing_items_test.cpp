@@ -1,0 +1,149 @@
+#include "store/drawing_items.h"
+
+#include <gtest/gtest.h>
+
+using namespace Quorvant;
+
+namespace {
+
+template <class Item>
+QByteArray RoundTrip(const QByteArray& text, DrawingListRead* readOut = nullptr) {
+  std::vector<std::shared_ptr<Item>> list;
+  DrawingListRead read = ReadDrawingList(text, list);
+  if (readOut) *readOut = read;
+  return DrawingListText(list);
+}
+
+}  // namespace
+
+TEST(DrawingItems, DocumentedFormsRoundTripByteForByte) {
+  struct Case {
+    const char* name;
+    QByteArray text;
+    int kind;  // 0 trendline, 1 gain ruler, 2 note
+  };
+  const std::vector<Case> cases = {
+      {"sloped trendline",
+       R"([{"type":"trendline","start":{"x":3,"y":12.5},"end":{"x":9,"y":14.25},"color":"FF0000","linewidth":2}])", 0},
+      {"horizontal trendline",
+       R"([{"type":"trendline","start":{"x":7,"y":1.5},"end":{"x":8,"y":1.5},"horizontal":true,"color":"00AA00","linewidth":1}])",
+       0},
+      {"gain ruler, end left of start",
+       R"([{"type":"gainruler","start":{"x":20,"y":30.0},"end":{"x":4,"y":10.0},"color":"000000","linewidth":3}])", 1},
+      {"gain ruler keeps a member it does not use",
+       R"([{"type":"gainruler","start":{"x":1,"y":2.0},"end":{"x":3,"y":4.0},"color":"000000","linewidth":1,"horizontal":true}])", 1},
+      {"note with unicode text", R"([{"type":"note","pos":{"x":0,"y":2.5},"text":"Kauf über 3€","color":"0000FF"}])", 2},
+      {"unknown members kept after the known ones",
+       R"([{"type":"note","pos":{"x":1,"y":2.0},"text":"a","color":"000000","pinned":true,"tags":["x"]}])", 2},
+      {"two items in order",
+       R"([{"type":"trendline","start":{"x":1,"y":1.0},"end":{"x":2,"y":2.0},"color":"000000","linewidth":1},{"type":"trendline","start":{"x":5,"y":1.0},"end":{"x":6,"y":2.0},"color":"111111","linewidth":4}])",
+       0},
+      {"empty list", "[]", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrawingListRead read;
+    QByteArray back = c.kind == 0   ? RoundTrip<TrendlineItem>(c.text, &read)
+                      : c.kind == 1 ? RoundTrip<GainRulerItem>(c.text, &read)
+                                    : RoundTrip<NoteItem>(c.text, &read);
+    EXPECT_EQ(back.toStdString(), c.text.toStdString());
+    EXPECT_TRUE(read.parsed);
+    EXPECT_EQ(read.skipped, 0);
+    EXPECT_TRUE(read.lossless);
+  }
+}
+
+TEST(DrawingItems, AbsentMembersTakeTheirDefaults) {
+  TrendlineList lines;
+  ReadDrawingList(R"([{"start":{"x":1,"y":2},"end":{"x":3,"y":4}}])", lines);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]->Type, "trendline");
+  EXPECT_EQ(lines[0]->Color, "000000");
+  EXPECT_EQ(lines[0]->LineWidth, 1);
+  EXPECT_FALSE(lines[0]->Horizontal);
+  EXPECT_EQ(lines[0]->End.x, 3);
+  EXPECT_DOUBLE_EQ(lines[0]->End.y, 4.0);
+
+  NoteList notes;
+  ReadDrawingList(R"([{"pos":{"x":1,"y":2}}])", notes);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0]->Text, "Untitled");
+  EXPECT_EQ(notes[0]->Color, "000000");
+}
+
+TEST(DrawingItems, NewItemsWriteTheirKeysInOrder) {
+  auto line = std::make_shared<TrendlineItem>();
+  line->Start = {4, 10.0};
+  line->End = {5, 10.0};
+  line->Horizontal = true;
+  auto note = std::make_shared<NoteItem>();
+  note->Pos = {2, 3.5};
+  EXPECT_EQ(DrawingListText(TrendlineList{line}).toStdString(),
+            R"([{"type":"trendline","start":{"x":4,"y":10.0},"end":{"x":5,"y":10.0},"horizontal":true,"color":"000000","linewidth":1}])");
+  EXPECT_EQ(DrawingListText(NoteList{note}).toStdString(),
+            R"([{"type":"note","pos":{"x":2,"y":3.5},"text":"Untitled","color":"000000"}])");
+}
+
+TEST(DrawingItems, MalformedElementsAreSkippedOthersKept) {
+  const QByteArray good1 = R"({"type":"gainruler","start":{"x":1,"y":1.0},"end":{"x":2,"y":2.0},"color":"000000","linewidth":1})";
+  const QByteArray good2 = R"({"type":"gainruler","start":{"x":3,"y":1.0},"end":{"x":4,"y":2.0},"color":"000000","linewidth":1})";
+  const std::vector<std::pair<const char*, QByteArray>> bad = {
+      {"a number", "5"},
+      {"null", "null"},
+      {"no end", R"({"start":{"x":1,"y":1}})"},
+      {"point not an object", R"({"start":[1,1],"end":{"x":2,"y":2}})"},
+      {"x a text", R"({"start":{"x":"a","y":1},"end":{"x":2,"y":2}})"},
+      {"y missing", R"({"start":{"x":1},"end":{"x":2,"y":2}})"},
+  };
+  for (const auto& [name, element] : bad) {
+    SCOPED_TRACE(name);
+    GainRulerList list;
+    DrawingListRead read = ReadDrawingList("[" + good1 + "," + element + "," + good2 + "]", list);
+    EXPECT_TRUE(read.parsed);
+    EXPECT_EQ(read.skipped, 1);
+    EXPECT_FALSE(read.lossless);
+    EXPECT_EQ(DrawingListText(list), "[" + good1 + "," + good2 + "]");
+  }
+}
+
+TEST(DrawingItems, TextsThatAreNoListGiveAnEmptyList) {
+  const std::vector<std::tuple<const char*, QByteArray, bool>> cases = {
+      {"empty", "", true},
+      {"blank", " \n\t ", true},
+      {"not JSON", "[{\"type\":", false},
+      {"an object", R"({"type":"note"})", false},
+      {"a text", R"("[]")", false},
+      {"nested too deep", "[{\"pos\":{\"x\":1,\"y\":1},\"deep\":" + QByteArray(100000, '[') + QByteArray(100000, ']') + "}]",
+       false},
+  };
+  for (const auto& [name, text, parsed] : cases) {
+    SCOPED_TRACE(name);
+    NoteList list{std::make_shared<NoteItem>()};
+    DrawingListRead read = ReadDrawingList(text, list);
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(read.parsed, parsed);
+    EXPECT_EQ(read.lossless, parsed);
+  }
+}
+
+TEST(DrawingItems, LossyReadingIsNoticed) {
+  // Members that a read would change or lose mark the text as not lossless.
+  const std::vector<std::pair<const char*, QByteArray>> cases = {
+      {"horizontal false", R"([{"type":"trendline","start":{"x":1,"y":1.0},"end":{"x":2,"y":2.0},"horizontal":false,"color":"000000","linewidth":1}])"},
+      {"color not a text", R"([{"type":"trendline","start":{"x":1,"y":1.0},"end":{"x":2,"y":2.0},"color":5,"linewidth":1}])"},
+      {"fractional bar", R"([{"type":"trendline","start":{"x":1.5,"y":1.0},"end":{"x":2,"y":2.0},"color":"000000","linewidth":1}])"},
+  };
+  for (const auto& [name, text] : cases) {
+    SCOPED_TRACE(name);
+    TrendlineList list;
+    DrawingListRead read = ReadDrawingList(text, list);
+    EXPECT_EQ(list.size(), 1u);
+    EXPECT_FALSE(read.lossless);
+  }
+  TrendlineList list;
+  EXPECT_TRUE(ReadDrawingList(
+                  R"([ {"linewidth":1, "type":"trendline","end":{"y":2,"x":2},"start":{"x":1,"y":1},"color":"000000"} ])",
+                  list)
+                  .lossless)
+      << "order of keys, white space and whole-number prices lose nothing";
+}

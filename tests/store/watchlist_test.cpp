@@ -1,0 +1,258 @@
+#include "store/watchlist.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QFileInfo>
+#include <set>
+
+#include "files_fixture.h"
+#include "support/base/scripted_ui.h"
+
+using namespace Quorvant;
+using FilesTest::ReadBytes;
+using FilesTest::WriteBytes;
+
+namespace {
+
+class FakeCatalogue : public CatalogueLookup {
+ public:
+  explicit FakeCatalogue(std::set<int64_t> ids) : mIds(std::move(ids)) {}
+  bool HasSecurities() const override { return !mIds.empty(); }
+  bool SecurityExist(int64_t id) const override {
+    ++asked;
+    return mIds.count(id) > 0;
+  }
+  mutable int asked = 0;
+
+ private:
+  std::set<int64_t> mIds;
+};
+
+const QByteArray kListingEntry =
+    R"({"securityid":12,"securityname":"Alpha Bank","securitysymbol":"ALB","lastdate":20240105,"exchangeid":3,"exchangesymbol":"XET","shares":40})";
+
+class WatchlistTest : public FilesTest::EmptyProductFolder {
+ protected:
+  void SetUp() override {
+    EmptyProductFolder::SetUp();
+    mFolder = Watchlist::Folder();
+  }
+  QString Wl(const QString& name) const { return mFolder.filePath(name); }
+
+  QDir mFolder;
+  TestSupport::ScopedScriptedUi mUi;
+  FakeCatalogue mCatalogue{{7, 12, 30}};
+};
+
+}  // namespace
+
+TEST_F(WatchlistTest, NewWatchlistSavesExactlyItsThreeKeys) {
+  Watchlist w;
+  w.Name = "Banks";
+  ASSERT_TRUE(w.Save(Wl("banks1.wl")));
+  EXPECT_EQ(ReadBytes(Wl("banks1.wl")), R"({"name":"Banks","watchlistid":0,"securities":[]})");
+  EXPECT_EQ(w.File, Wl("banks1.wl"));
+}
+
+TEST_F(WatchlistTest, AddSecurityRefusesASecondEntryForOneSecurity) {
+  Watchlist w;
+  w.AddSecurity(12, 5);
+  w.AddSecurity(12, 99);
+  w.AddSecurity(7, 0);
+  ASSERT_EQ(w.Securities.size(), 2u);
+  EXPECT_EQ(w.Securities[0].ToJson().dump(), R"({"securityid":12,"shares":5})");
+  EXPECT_EQ(w.Securities[1].ToJson().dump(), R"({"securityid":7,"shares":0})");
+}
+
+TEST_F(WatchlistTest, OpenDropsUnknownSecuritiesAndRewritesOnlyThen) {
+  const QByteArray text =
+      R"({"name":"Mix","watchlistid":8,"securities":[{"securityid":12,"shares":1,"note":"x"},{"securityid":999,"shares":2},{"securityid":7}]})";
+  WriteBytes(Wl("mix1.wl"), text);
+  Watchlist w;
+  w.Open(Wl("mix1.wl"), &mCatalogue);
+  EXPECT_EQ(w.Name, "Mix");
+  EXPECT_EQ(w.WatchlistID, 8);
+  ASSERT_EQ(w.Securities.size(), 2u);
+  EXPECT_EQ(w.Securities[0].ToJson().dump(), R"({"securityid":12,"shares":1,"note":"x"})");
+  EXPECT_EQ(w.Securities[1].ToJson().dump(), R"({"securityid":7})") << "no shares added";
+  EXPECT_EQ(ReadBytes(Wl("mix1.wl")),
+            R"({"name":"Mix","watchlistid":8,"securities":[{"securityid":12,"shares":1,"note":"x"},{"securityid":7}]})");
+
+  const QByteArray known = R"({ "securities": [ {"securityid":30,"shares":3} ], "name": "Known" })";
+  WriteBytes(Wl("known1.wl"), known);
+  Watchlist k;
+  k.Open(Wl("known1.wl"), &mCatalogue);
+  EXPECT_EQ(k.WatchlistID, 0);
+  EXPECT_EQ(k.Securities.size(), 1u);
+  EXPECT_EQ(ReadBytes(Wl("known1.wl")), known) << "nothing dropped, nothing written";
+}
+
+TEST_F(WatchlistTest, EmptyOrMissingCatalogueKeepsEveryEntryAndTheFile) {
+  const QByteArray text = R"({"name":"Mine","watchlistid":0,"securities":[{"securityid":999,"shares":2},{"securityid":12,"shares":1}]})";
+  FakeCatalogue empty{{}};
+  const std::vector<std::pair<const char*, const CatalogueLookup*>> cases = {{"empty catalogue", &empty},
+                                                                              {"no catalogue", nullptr}};
+  for (const auto& [name, catalogue] : cases) {
+    SCOPED_TRACE(name);
+    WriteBytes(Wl("mine1.wl"), text);
+    Watchlist w;
+    w.Open(Wl("mine1.wl"), catalogue);
+    EXPECT_EQ(w.Securities.size(), 2u);
+    EXPECT_EQ(ReadBytes(Wl("mine1.wl")), text);
+  }
+  EXPECT_EQ(empty.asked, 0);
+}
+
+TEST_F(WatchlistTest, TextThatIsNoWatchlistObjectLeavesFileUntouched) {
+  const std::vector<std::pair<const char*, QByteArray>> cases = {
+      {"not JSON", "{\"name\":\"Broken"},
+      {"an array", "[1,2]"},
+      {"name not a text", R"({"name":{"a":1},"securities":[]})"},
+      {"nested too deep", R"({"name":"D","securities":[)" + QByteArray(100000, '[') + QByteArray(100000, ']') + "]}"},
+  };
+  for (const auto& [name, text] : cases) {
+    SCOPED_TRACE(name);
+    WriteBytes(Wl("bad1.wl"), text);
+    Watchlist w;
+    w.Open(Wl("bad1.wl"), &mCatalogue);
+    EXPECT_EQ(w.Name, "");
+    EXPECT_EQ(w.WatchlistID, 0);
+    EXPECT_TRUE(w.Securities.empty());
+    EXPECT_EQ(w.File, Wl("bad1.wl"));
+    EXPECT_EQ(ReadBytes(Wl("bad1.wl")), text);
+  }
+}
+
+TEST_F(WatchlistTest, BadSecuritiesAreLeftOutAndTheOldTextKeptOnSave) {
+  const QByteArray text =
+      R"({"name":"Odd","watchlistid":4,"securities":[{"securityid":12},5,{"securityid":999},{"securityid":"7"},{"securityid":7}]})";
+  WriteBytes(Wl("odd1.wl"), text);
+  Watchlist w;
+  w.Open(Wl("odd1.wl"), &mCatalogue);
+  EXPECT_EQ(w.Name, "Odd");
+  EXPECT_EQ(w.WatchlistID, 4);
+  ASSERT_EQ(w.Securities.size(), 2u);
+  EXPECT_EQ(w.Securities[1].SecurityID(), 7);
+  EXPECT_EQ(ReadBytes(Wl("odd1.wl")), text) << "not rewritten while it holds what a write would lose";
+
+  ASSERT_TRUE(w.Save());
+  EXPECT_EQ(ReadBytes(Wl("odd1.wl.bad")), text);
+  EXPECT_EQ(ReadBytes(Wl("odd1.wl")), R"({"name":"Odd","watchlistid":4,"securities":[{"securityid":12},{"securityid":7}]})");
+
+  WriteBytes(Wl("arr1.wl"), R"({"name":"Arr","watchlistid":2,"securities":{"securityid":12}})");
+  Watchlist a;
+  a.Open(Wl("arr1.wl"), &mCatalogue);
+  EXPECT_EQ(a.Name, "Arr");
+  EXPECT_EQ(a.WatchlistID, 2);
+  EXPECT_TRUE(a.Securities.empty());
+}
+
+TEST_F(WatchlistTest, UnreadableOrIncompleteFilesThrow) {
+  WriteBytes(Wl("empty1.wl"), "  \n");
+  WriteBytes(Wl("noname1.wl"), R"({"securities":[]})");
+  WriteBytes(Wl("nosec1.wl"), R"({"name":"N","watchlistid":3})");
+  ASSERT_TRUE(mFolder.mkdir("dir1.wl"));
+  for (const char* file : {"missing1.wl", "dir1.wl", "empty1.wl", "noname1.wl"}) {
+    SCOPED_TRACE(file);
+    Watchlist w;
+    w.Name = "Before";
+    w.AddSecurity(1, 1);
+    EXPECT_THROW(w.Open(Wl(file), &mCatalogue), WatchlistFileError);
+    EXPECT_TRUE(w.Securities.empty());
+    EXPECT_EQ(w.File, Wl(file));
+    EXPECT_EQ(w.Name, "Before");
+  }
+  Watchlist w;
+  EXPECT_THROW(w.Open(Wl("nosec1.wl"), &mCatalogue), WatchlistFileError);
+  EXPECT_EQ(w.Name, "N");
+  EXPECT_EQ(w.WatchlistID, 3);
+  EXPECT_EQ(ReadBytes(Wl("nosec1.wl")), R"({"name":"N","watchlistid":3})");
+}
+
+TEST_F(WatchlistTest, SaveWritesToItsOwnFileOrTheOneGiven) {
+  WriteBytes(Wl("a1.wl"), R"({"name":"A","watchlistid":5,"securities":[]})");
+  Watchlist w;
+  w.Open(Wl("a1.wl"), &mCatalogue);
+  w.Name = "A renamed";
+  ASSERT_TRUE(w.Save());
+  EXPECT_EQ(ReadBytes(Wl("a1.wl")), R"({"name":"A renamed","watchlistid":5,"securities":[]})");
+  ASSERT_TRUE(w.Save(Wl("b1.wl")));
+  EXPECT_EQ(w.File, Wl("b1.wl"));
+  EXPECT_TRUE(QFileInfo::exists(Wl("b1.wl")));
+
+  Watchlist never;
+  EXPECT_FALSE(never.Save());
+  EXPECT_TRUE(mUi->messages.empty());
+}
+
+TEST_F(WatchlistTest, ListingEntriesSurviveOpenSaveAndServerForm) {
+  const QByteArray text = R"({"name":"L","watchlistid":0,"securities":[)" + kListingEntry + "," + kListingEntry + "]}";
+  WriteBytes(Wl("l1.wl"), text);
+  Watchlist w;
+  w.Open(Wl("l1.wl"), &mCatalogue);
+  ASSERT_EQ(w.Securities.size(), 2u) << "two entries of one security are both kept";
+  w.AddSecurity(12, 1);
+  EXPECT_EQ(w.Securities.size(), 2u);
+  ASSERT_TRUE(w.Save());
+  EXPECT_EQ(ReadBytes(Wl("l1.wl")), text);
+  w.TempID = 3;
+  EXPECT_EQ(w.JSON().dump(),
+            R"({"watchlistname":"L","tempid":3,"watchlistid":0,"securities":[)" + kListingEntry.toStdString() + "," +
+                kListingEntry.toStdString() + "]}");
+}
+
+TEST_F(WatchlistTest, FailedSaveSaysSoAndChangesNothing) {
+  WriteBytes(Wl("keep1.wl"), "old text");
+  Watchlist w;
+  w.Name = "Keep";
+  w.AddSecurity(12, 3);
+  EXPECT_FALSE(w.Save(mFolder.filePath("no-such-folder/keep1.wl")));
+  EXPECT_EQ(w.File, mFolder.filePath("no-such-folder/keep1.wl"));
+  EXPECT_EQ(w.Name, "Keep");
+  EXPECT_EQ(w.Securities.size(), 1u);
+  ASSERT_EQ(mUi->messages.size(), 1u);
+  EXPECT_EQ(mUi->messages[0].title, "File Error");
+  EXPECT_EQ(mUi->messages[0].icon, Platform::MessageIcon::Stop);
+
+  ASSERT_TRUE(mFolder.mkpath("taken1.wl/inside"));  // a folder where the file belongs
+  EXPECT_FALSE(w.Save(Wl("taken1.wl")));
+  EXPECT_TRUE(QFileInfo(Wl("taken1.wl/inside")).isDir());
+  EXPECT_EQ(mUi->messages.size(), 2u);
+  EXPECT_EQ(ReadBytes(Wl("keep1.wl")), "old text");
+}
+
+TEST_F(WatchlistTest, RefusedWriteShowsThePermissionBox) {
+  if (geteuid() == 0) GTEST_SKIP() << "access rights do not bind the superuser";
+  WriteBytes(Wl("ro1.wl"), "old");
+  ASSERT_TRUE(QFile(Wl("ro1.wl")).setPermissions(QFile::ReadOwner));
+  ASSERT_TRUE(QFile(mFolder.path()).setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+  Watchlist w;
+  w.Name = "R";
+  const bool saved = w.Save(Wl("ro1.wl"));
+  QFile(mFolder.path()).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  EXPECT_FALSE(saved);
+  ASSERT_EQ(mUi->messages.size(), 1u);
+  EXPECT_EQ(mUi->messages[0].title, "File Permission Error");
+  EXPECT_EQ(ReadBytes(Wl("ro1.wl")), "old");
+}
+
+TEST_F(WatchlistTest, FileNamesComeFromTheIdOrAFilteredStem) {
+  EXPECT_EQ(Watchlist::SystemFileName(42), "42.swl");
+  EXPECT_EQ(Watchlist::SystemFileName(0), "");
+  EXPECT_EQ(Watchlist::SystemFileName(-3), "");
+
+  WriteBytes(Wl("banks1.wl"), "{}");
+  const std::vector<std::pair<QString, QString>> cases = {
+      {"  Banks ", "banks2.wl"},
+      {"My (Tech): 2024.", "mytec1.wl"},
+      {"../../etc/passwd", "etcpa1.wl"},
+      {"a\\b\tc\nd/e", "abcde1.wl"},
+      {"...", "1.wl"},
+      {"", "1.wl"},
+  };
+  for (const auto& [name, file] : cases) {
+    SCOPED_TRACE(name.toStdString());
+    EXPECT_EQ(Watchlist::NewUserFileName(name, mFolder), file);
+  }
+}
