@@ -1,0 +1,153 @@
+// The read-only listings and lookups of the catalogue.
+#include "store/data_driver.h"
+
+#include "store/sqlite_statement.h"
+
+namespace Quorvant {
+namespace {
+
+using Platform::Json;
+using Step = SqliteStatement::StepResult;
+
+constexpr const char* SecurityColumns =
+    "SELECT KXSecurity.KXSecurityID, KXSecurity.SecurityName, KXSecurity.SecuritySymbol, "
+    "KXSecurity.LastDate, KXSecurity.KXExchangeFK, KXExchange.ExchangeSymbol "
+    "FROM KXSecurity, KXExchange WHERE (KXSecurity.KXExchangeFK=KXExchange.KXExchangeID)";
+
+// A security list item from a row of SecurityColumns, keys in their fixed order.
+Json SecurityItem(const SqliteStatement& row) {
+  Json item = Json::object();
+  item["securityid"] = row.ColumnInt(0);
+  item["securityname"] = row.ColumnUtf8(1);
+  item["securitysymbol"] = row.ColumnUtf8(2);
+  item["lastdate"] = row.ColumnInt(3);
+  item["exchangeid"] = row.ColumnInt(4);
+  item["exchangesymbol"] = row.ColumnUtf8(5);
+  return item;
+}
+
+// Characters of LIKE that must match themselves; '\' is the escape character.
+QString EscapeLike(const QString& text) {
+  QString out;
+  out.reserve(text.size() + 8);
+  for (const QChar c : text) {
+    if (c == u'\\' || c == u'%' || c == u'_') out += u'\\';
+    out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+Json DataDriver::SecuritiesUpdateList(int64_t exchangeId) const {
+  Json result = Json::array();
+  SqliteStatement st =
+      exchangeId == 0
+          ? mDb.Prepare("SELECT KXSecurityID, LastDate FROM KXSecurity "
+                        "ORDER BY LastDate, SecuritySymbol")
+          : mDb.Prepare("SELECT KXSecurityID, LastDate FROM KXSecurity WHERE KXExchangeFK = ? "
+                        "ORDER BY LastDate, SecuritySymbol");
+  if (exchangeId != 0) st.Bind(1, exchangeId);
+  while (st.Step() == Step::Row) {
+    Json item = Json::object();
+    item["securityid"] = st.ColumnInt(0);
+    item["lastdate"] = st.ColumnInt(1);
+    result.push_back(std::move(item));
+  }
+  return result;
+}
+
+Json DataDriver::ListExchanges() const {
+  Json result = Json::array();
+  SqliteStatement st = mDb.Prepare(
+      "SELECT KXExchangeID, ExchangeName, ExchangeSymbol FROM KXExchange ORDER BY ExchangeName");
+  while (st.Step() == Step::Row) {
+    Json item = Json::object();
+    item["exchangeid"] = st.ColumnInt(0);
+    item["exchangename"] = st.ColumnUtf8(1);
+    item["exchangesymbol"] = st.ColumnUtf8(2);
+    result.push_back(std::move(item));
+  }
+  return result;
+}
+
+Json DataDriver::ListSecurities(const QString& filter, int64_t exchangeId) const {
+  const QString text = filter.trimmed();
+  const auto length = text.toUcs4().size();  // characters, not UTF-16 units
+  std::string sql = SecurityColumns;
+  if (exchangeId >= 1) sql += " AND (KXSecurity.KXExchangeFK=?1)";
+  if (length == 0) {
+    sql += " ORDER BY KXSecurity.SecuritySymbol";
+  } else if (length <= 2) {
+    sql += " AND (UPPER(KXSecurity.SecuritySymbol)=UPPER(?2))";
+  } else {
+    sql += " AND ((KXSecurity.SecurityName LIKE ?2 ESCAPE '\\') OR "
+           "(KXSecurity.FullSymbol LIKE ?2 ESCAPE '\\')) ORDER BY KXSecurity.SecuritySymbol";
+  }
+  SqliteStatement st = mDb.Prepare(sql.c_str());
+  if (exchangeId >= 1) st.Bind(1, exchangeId);
+  if (length > 2) {
+    st.Bind(2, QStringLiteral("%") + EscapeLike(text) + QStringLiteral("%"));
+  } else if (length > 0) {
+    st.Bind(2, text);
+  }
+  Json result = Json::array();
+  while (st.Step() == Step::Row) result.push_back(SecurityItem(st));
+  return result;
+}
+
+Json DataDriver::ListWatchlistSecurities(const Json& entries) const {
+  Json result = Json::array();
+  if (!entries.is_array() || entries.empty()) return result;
+  SqliteStatement st = mDb.Prepare((std::string(SecurityColumns) +
+                                    " AND (KXSecurity.KXSecurityID=?)").c_str());
+  for (const Json& entry : entries) {
+    int64_t id = 0;
+    if (entry.is_object()) {
+      if (auto it = entry.find("securityid"); it != entry.end()) Platform::ToInt64(*it, id);
+    }
+    st.Reset();
+    st.Bind(1, id);
+    if (st.Step() != Step::Row) continue;
+    Json item = SecurityItem(st);
+    Json shares = 0;
+    if (entry.is_object()) {
+      if (auto it = entry.find("shares"); it != entry.end()) shares = *it;
+    }
+    item["shares"] = std::move(shares);
+    result.push_back(std::move(item));
+  }
+  return result;
+}
+
+int64_t DataDriver::LookupSymbol(const QString& fullSymbol) const {
+  SqliteStatement st = mDb.Prepare("SELECT KXSecurityID FROM KXSecurity WHERE FullSymbol = ?");
+  st.Bind(1, fullSymbol);
+  return st.Step() == Step::Row ? st.ColumnInt(0) : 0;
+}
+
+Json DataDriver::BuildSecurityIndex() const {
+  Json index = Json::object();
+  SqliteStatement st = mDb.Prepare(
+      "SELECT KXSecurityID, SecurityName, FullSymbol FROM KXSecurity ORDER BY FullSymbol");
+  while (st.Step() == Step::Row) {
+    Json member = Json::object();
+    member["name"] = st.ColumnUtf8(1);
+    member["id"] = st.ColumnInt(0);
+    index[st.ColumnUtf8(2)] = std::move(member);
+  }
+  return index;
+}
+
+bool DataDriver::HasSecurities() const {
+  SqliteStatement st = mDb.Prepare("SELECT 1 FROM KXSecurity LIMIT 1");
+  return st.Step() == Step::Row;
+}
+
+bool DataDriver::SecurityExist(int64_t securityId) const {
+  SqliteStatement st = mDb.Prepare("SELECT 1 FROM KXSecurity WHERE KXSecurityID = ?");
+  st.Bind(1, securityId);
+  return st.Step() == Step::Row;
+}
+
+}  // namespace Quorvant
