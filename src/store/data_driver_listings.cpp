@@ -14,15 +14,18 @@ constexpr const char* SecurityColumns =
     "KXSecurity.LastDate, KXSecurity.KXExchangeFK, KXExchange.ExchangeSymbol "
     "FROM KXSecurity, KXExchange WHERE (KXSecurity.KXExchangeFK=KXExchange.KXExchangeID)";
 
-// A security list item from a row of SecurityColumns, keys in their fixed order.
-Json SecurityItem(const SqliteStatement& row) {
+// A security list item from a row of SecurityColumns, keys in their fixed order. The
+// fields go straight into a reserved object: listings build tens of thousands of them.
+Json SecurityItem(const SqliteStatement& row, size_t room = 6) {
   Json item = Json::object();
-  item["securityid"] = row.ColumnInt(0);
-  item["securityname"] = row.ColumnUtf8(1);
-  item["securitysymbol"] = row.ColumnUtf8(2);
-  item["lastdate"] = row.ColumnInt(3);
-  item["exchangeid"] = row.ColumnInt(4);
-  item["exchangesymbol"] = row.ColumnUtf8(5);
+  auto& fields = item.get_ref<Json::object_t&>();
+  fields.reserve(room);
+  fields.emplace_back("securityid", row.ColumnInt(0));
+  fields.emplace_back("securityname", row.ColumnUtf8(1));
+  fields.emplace_back("securitysymbol", row.ColumnUtf8(2));
+  fields.emplace_back("lastdate", row.ColumnInt(3));
+  fields.emplace_back("exchangeid", row.ColumnInt(4));
+  fields.emplace_back("exchangesymbol", row.ColumnUtf8(5));
   return item;
 }
 
@@ -109,7 +112,7 @@ Json DataDriver::ListWatchlistSecurities(const Json& entries) const {
     st.Reset();
     st.Bind(1, id);
     if (st.Step() != Step::Row) continue;
-    Json item = SecurityItem(st);
+    Json item = SecurityItem(st, 7);
     Json shares = 0;
     if (entry.is_object()) {
       if (auto it = entry.find("shares"); it != entry.end()) shares = *it;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <set>
 
+#include "store/catalogue_transaction.h"
 #include "store/data_driver.h"
 
 namespace Quorvant {
@@ -100,11 +101,11 @@ std::vector<PriceRecord> GeneratePriceHistory(uint64_t seed, int bars, int64_t l
 
 bool GenerateMarket(DataDriver& driver, const MarketSpec& spec, QString* error) {
   auto fail = [&](const QString& reason) {
-    driver.Rollback();
     if (error) *error = reason;
     return false;
   };
-  if (!driver.BeginTransaction()) return fail(driver.LastError());
+  CatalogueTransaction transaction(driver);
+  if (!transaction.IsActive()) return fail(driver.LastError());
   Random names(Mix(spec.seed, 1));
   int64_t securityId = spec.firstSecurityId;
   for (int e = 0; e < spec.exchanges; ++e) {
@@ -124,20 +125,15 @@ bool GenerateMarket(DataDriver& driver, const MarketSpec& spec, QString* error) 
                               symbol + u':' + securitySymbol)) {
         return fail(driver.LastError());
       }
+      if (spec.bars <= 0) continue;  // a security without prices has no file
       const auto bars = GeneratePriceHistory(Mix(spec.seed, static_cast<uint64_t>(securityId) + 2),
                                              spec.bars, spec.lastDate);
       QString reason;
       if (!WritePriceFile(driver.PriceFilePath(securityId), bars, &reason)) return fail(reason);
-      if (!bars.empty() && !driver.UpdateLastDate(securityId, bars.back().date)) {
-        return fail(driver.LastError());
-      }
+      if (!driver.UpdateLastDate(securityId, bars.back().date)) return fail(driver.LastError());
     }
   }
-  if (!driver.Commit()) {
-    if (error) *error = driver.LastError();
-    return false;
-  }
-  return true;
+  return transaction.Commit() || fail(driver.LastError());
 }
 
 }  // namespace Quorvant

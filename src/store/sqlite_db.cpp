@@ -21,6 +21,9 @@ SqliteDb& SqliteDb::operator=(SqliteDb&& other) noexcept {
 }
 
 bool SqliteDb::Open(const QString& path, OpenMode mode) {
+  // Memory statistics take a global mutex on every allocation; nothing reads them.
+  static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+  (void)configured;
   Close();
   int flags = SQLITE_OPEN_READWRITE;
   if (mode == OpenMode::CreateIfMissing) flags |= SQLITE_OPEN_CREATE;

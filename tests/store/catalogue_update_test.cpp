@@ -1,3 +1,4 @@
+#include "store/catalogue_transaction.h"
 #include "store_fixture.h"
 
 namespace StoreTest {
@@ -141,6 +142,26 @@ TEST_F(CatalogueUpdate, RollbackDropsTheOpenTransactionQuietly) {
   d.Rollback();
   EXPECT_TRUE(d.SecurityExist(1));
   EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(CatalogueUpdate, GuardRollsBackAWriterThatStops) {
+  auto& d = Driver();
+  d.AddSecurity(1, 1, "One", "ONE", "A:ONE");
+  try {
+    Quorvant::CatalogueTransaction transaction(d);
+    ASSERT_TRUE(transaction.IsActive());
+    d.MarkSecuritiesRemoved(1);
+    throw std::runtime_error("reply malformed");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_FALSE(d.InTransaction());
+  EXPECT_EQ(Query("SELECT KXSecurityID, Removed FROM KXSecurity"), (Rows{{"1", "0"}}));
+  {
+    Quorvant::CatalogueTransaction transaction(d);
+    d.AddSecurity(2, 1, "Two", "TWO", "A:TWO");
+    EXPECT_TRUE(transaction.Commit());
+  }
+  EXPECT_TRUE(d.SecurityExist(2));
 }
 
 TEST_F(CatalogueUpdate, SecuritiesUpdateListOrder) {
