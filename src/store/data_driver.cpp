@@ -135,43 +135,50 @@ void DataDriver::Rollback() {
   mTransactionFailed = false;
 }
 
-bool DataDriver::AddExchange(int64_t exchangeId, const QString& name, const QString& symbol) {
-  if (mTransactionFailed) return false;
-  SqliteStatement find = mDb.Prepare("SELECT KXExchangeID FROM KXExchange WHERE KXExchangeID = ?");
-  find.Bind(1, exchangeId);
+std::optional<SqliteStatement> DataDriver::PrepareUpsert(const char* findSql,
+                                                        const char* updateSql,
+                                                        const char* insertSql, int64_t id) {
+  if (mTransactionFailed) return std::nullopt;
+  SqliteStatement find = mDb.Prepare(findSql);
+  find.Bind(1, id);
   const auto found = find.Step();
-  if (found == SqliteStatement::StepResult::Error) return NoteFailure();
-  SqliteStatement write =
-      found == SqliteStatement::StepResult::Row
-          ? mDb.Prepare("UPDATE KXExchange SET ExchangeName = ?2, ExchangeSymbol = ?3, Removed = 0 "
-                        "WHERE KXExchangeID = ?1")
-          : mDb.Prepare("INSERT INTO KXExchange (KXExchangeID, ExchangeName, ExchangeSymbol, "
-                        "Removed) VALUES (?1, ?2, ?3, 0)");
-  write.Bind(1, exchangeId).Bind(2, name.trimmed()).Bind(3, symbol.trimmed());
-  return RunWrite(write);
+  if (found == SqliteStatement::StepResult::Error) {
+    NoteFailure();
+    return std::nullopt;
+  }
+  return mDb.Prepare(found == SqliteStatement::StepResult::Row ? updateSql : insertSql);
+}
+
+bool DataDriver::AddExchange(int64_t exchangeId, const QString& name, const QString& symbol) {
+  auto write = PrepareUpsert(
+      "SELECT KXExchangeID FROM KXExchange WHERE KXExchangeID = ?",
+      "UPDATE KXExchange SET ExchangeName = ?2, ExchangeSymbol = ?3, Removed = 0 "
+      "WHERE KXExchangeID = ?1",
+      "INSERT INTO KXExchange (KXExchangeID, ExchangeName, ExchangeSymbol, Removed) "
+      "VALUES (?1, ?2, ?3, 0)",
+      exchangeId);
+  if (!write) return false;
+  write->Bind(1, exchangeId).Bind(2, name.trimmed()).Bind(3, symbol.trimmed());
+  return RunWrite(*write);
 }
 
 bool DataDriver::AddSecurity(int64_t securityId, int64_t exchangeId, const QString& name,
                              const QString& symbol, const QString& fullSymbol) {
-  if (mTransactionFailed) return false;
-  SqliteStatement find = mDb.Prepare("SELECT KXSecurityID FROM KXSecurity WHERE KXSecurityID = ?");
-  find.Bind(1, securityId);
-  const auto found = find.Step();
-  if (found == SqliteStatement::StepResult::Error) return NoteFailure();
   // A refreshed row keeps its LastDate.
-  SqliteStatement write =
-      found == SqliteStatement::StepResult::Row
-          ? mDb.Prepare("UPDATE KXSecurity SET KXExchangeFK = ?2, SecurityName = ?3, "
-                        "SecuritySymbol = ?4, FullSymbol = ?5, Removed = 0 WHERE KXSecurityID = ?1")
-          : mDb.Prepare("INSERT INTO KXSecurity (KXSecurityID, KXExchangeFK, SecurityName, "
-                        "SecuritySymbol, FullSymbol, LastDate, Removed) "
-                        "VALUES (?1, ?2, ?3, ?4, ?5, 0, 0)");
-  write.Bind(1, securityId)
+  auto write = PrepareUpsert(
+      "SELECT KXSecurityID FROM KXSecurity WHERE KXSecurityID = ?",
+      "UPDATE KXSecurity SET KXExchangeFK = ?2, SecurityName = ?3, SecuritySymbol = ?4, "
+      "FullSymbol = ?5, Removed = 0 WHERE KXSecurityID = ?1",
+      "INSERT INTO KXSecurity (KXSecurityID, KXExchangeFK, SecurityName, SecuritySymbol, "
+      "FullSymbol, LastDate, Removed) VALUES (?1, ?2, ?3, ?4, ?5, 0, 0)",
+      securityId);
+  if (!write) return false;
+  write->Bind(1, securityId)
       .Bind(2, exchangeId)
       .Bind(3, name.trimmed())
       .Bind(4, symbol.trimmed())
       .Bind(5, fullSymbol.trimmed());
-  return RunWrite(write);
+  return RunWrite(*write);
 }
 
 bool DataDriver::MarkExchangesRemoved() {

@@ -19,6 +19,7 @@
 #include "platform/settings.h"
 #include "store/catalogue_lookup.h"
 #include "store/sqlite_db.h"
+#include "store/sqlite_statement.h"
 #include "store/sqlite_transaction.h"
 
 namespace Quorvant {
@@ -93,6 +94,10 @@ class DataDriver : public CatalogueLookup {
   bool CreateMissingSchema();
   // Runs a write; records the failure and spoils an open transaction.
   bool RunWrite(SqliteStatement& statement);
+  // The update when a row with the id (?1) exists, else the insert; nothing when the
+  // lookup failed or the transaction is spoilt.
+  std::optional<SqliteStatement> PrepareUpsert(const char* findSql, const char* updateSql,
+                                               const char* insertSql, int64_t id);
   bool NoteFailure();
 
   SqliteDb mDb;
