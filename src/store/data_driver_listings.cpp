@@ -29,6 +29,16 @@ Json SecurityItem(const SqliteStatement& row, size_t room = 6) {
   return item;
 }
 
+// Builds a JSON value from every row; a statement that fails, also half-way, gives the
+// empty value instead of a partial one.
+template <typename AddRow>
+Json CollectRows(SqliteStatement& st, Json result, AddRow addRow) {
+  Step step;
+  while ((step = st.Step()) == Step::Row) addRow(result, st);
+  if (step == Step::Done) return result;
+  return result.is_array() ? Json::array() : Json::object();
+}
+
 // Characters of LIKE that must match themselves; '\' is the escape character.
 QString EscapeLike(const QString& text) {
   QString out;
@@ -43,7 +53,6 @@ QString EscapeLike(const QString& text) {
 }  // namespace
 
 Json DataDriver::SecuritiesUpdateList(int64_t exchangeId) const {
-  Json result = Json::array();
   SqliteStatement st =
       exchangeId == 0
           ? mDb.Prepare("SELECT KXSecurityID, LastDate FROM KXSecurity "
@@ -51,27 +60,24 @@ Json DataDriver::SecuritiesUpdateList(int64_t exchangeId) const {
           : mDb.Prepare("SELECT KXSecurityID, LastDate FROM KXSecurity WHERE KXExchangeFK = ? "
                         "ORDER BY LastDate, SecuritySymbol");
   if (exchangeId != 0) st.Bind(1, exchangeId);
-  while (st.Step() == Step::Row) {
+  return CollectRows(st, Json::array(), [](Json& items, const SqliteStatement& row) {
     Json item = Json::object();
-    item["securityid"] = st.ColumnInt(0);
-    item["lastdate"] = st.ColumnInt(1);
-    result.push_back(std::move(item));
-  }
-  return result;
+    item["securityid"] = row.ColumnInt(0);
+    item["lastdate"] = row.ColumnInt(1);
+    items.push_back(std::move(item));
+  });
 }
 
 Json DataDriver::ListExchanges() const {
-  Json result = Json::array();
   SqliteStatement st = mDb.Prepare(
       "SELECT KXExchangeID, ExchangeName, ExchangeSymbol FROM KXExchange ORDER BY ExchangeName");
-  while (st.Step() == Step::Row) {
+  return CollectRows(st, Json::array(), [](Json& items, const SqliteStatement& row) {
     Json item = Json::object();
-    item["exchangeid"] = st.ColumnInt(0);
-    item["exchangename"] = st.ColumnUtf8(1);
-    item["exchangesymbol"] = st.ColumnUtf8(2);
-    result.push_back(std::move(item));
-  }
-  return result;
+    item["exchangeid"] = row.ColumnInt(0);
+    item["exchangename"] = row.ColumnUtf8(1);
+    item["exchangesymbol"] = row.ColumnUtf8(2);
+    items.push_back(std::move(item));
+  });
 }
 
 Json DataDriver::ListSecurities(const QString& filter, int64_t exchangeId) const {
@@ -94,9 +100,9 @@ Json DataDriver::ListSecurities(const QString& filter, int64_t exchangeId) const
   } else if (length > 0) {
     st.Bind(2, text);
   }
-  Json result = Json::array();
-  while (st.Step() == Step::Row) result.push_back(SecurityItem(st));
-  return result;
+  return CollectRows(st, Json::array(), [](Json& items, const SqliteStatement& row) {
+    items.push_back(SecurityItem(row));
+  });
 }
 
 Json DataDriver::ListWatchlistSecurities(const Json& entries) const {
@@ -130,16 +136,14 @@ int64_t DataDriver::LookupSymbol(const QString& fullSymbol) const {
 }
 
 Json DataDriver::BuildSecurityIndex() const {
-  Json index = Json::object();
   SqliteStatement st = mDb.Prepare(
       "SELECT KXSecurityID, SecurityName, FullSymbol FROM KXSecurity ORDER BY FullSymbol");
-  while (st.Step() == Step::Row) {
+  return CollectRows(st, Json::object(), [](Json& index, const SqliteStatement& row) {
     Json member = Json::object();
-    member["name"] = st.ColumnUtf8(1);
-    member["id"] = st.ColumnInt(0);
-    index[st.ColumnUtf8(2)] = std::move(member);
-  }
-  return index;
+    member["name"] = row.ColumnUtf8(1);
+    member["id"] = row.ColumnInt(0);
+    index[row.ColumnUtf8(2)] = std::move(member);
+  });
 }
 
 bool DataDriver::HasSecurities() const {

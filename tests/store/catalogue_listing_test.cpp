@@ -128,6 +128,24 @@ TEST_F(CatalogueListing, SecurityIndexByFullSymbol) {
   EXPECT_EQ(index["NAS:BH"]["id"].get<int64_t>() == 10 || index["NAS:BH"]["id"] == 50, true);
 }
 
+TEST_F(CatalogueListing, FailedStatementsAnswerNothing) {
+  auto& d = Driver();
+  ASSERT_TRUE(RawExec(DataPath("securities.db"),
+                      "ALTER TABLE KXSecurity RENAME TO Gone; ALTER TABLE KXExchange RENAME TO Away"));
+  EXPECT_EQ(d.ListSecurities("", 0), Json::array());
+  EXPECT_EQ(d.ListSecurities("abc", 1), Json::array());
+  EXPECT_EQ(d.ListExchanges(), Json::array());
+  EXPECT_EQ(d.SecuritiesUpdateList(0), Json::array());
+  EXPECT_EQ(d.ListWatchlistSecurities(Json::parse(R"([{"securityid":10}])")), Json::array());
+  EXPECT_EQ(d.BuildSecurityIndex(), Json::object());
+  EXPECT_FALSE(d.SecurityExist(10));
+  EXPECT_FALSE(d.HasSecurities());
+  EXPECT_EQ(d.LookupSymbol("NAS:BH"), 0);
+  EXPECT_FALSE(d.UpdateLastDate(10, 20240101));
+  EXPECT_FALSE(d.LastError().isEmpty());
+  EXPECT_TRUE(Messages().empty());  // only the writers' commits report
+}
+
 TEST_F(CatalogueListing, EmptyCatalogue) {
   Platform::ProductFolder().removeRecursively();
   driver.reset();
