@@ -8,27 +8,31 @@ namespace Quorvant {
 
 class CatalogueTransaction {
  public:
+  // A guard made while another step is open joins it and leaves its end to that step.
   explicit CatalogueTransaction(DataDriver& driver)
-      : mDriver(driver), mActive(driver.BeginTransaction()) {}
+      : mDriver(driver), mOwner(!driver.InTransaction()) {
+    mActive = driver.BeginTransaction();
+  }
   ~CatalogueTransaction() {
-    if (mActive) mDriver.Rollback();
+    if (mOwner) mDriver.Rollback();
   }
   CatalogueTransaction(const CatalogueTransaction&) = delete;
   CatalogueTransaction& operator=(const CatalogueTransaction&) = delete;
 
-  // False when BEGIN was refused (another transaction is open on the catalogue).
+  // False when BEGIN was refused: by the database, or because another step is open.
   bool IsActive() const { return mActive; }
-  // DataDriver::Commit: false, after a rollback and a "Database error: " box, when a
-  // statement of the transaction failed.
+  // DataDriver::Commit: false, after a rollback and a "Database error: " box, when BEGIN
+  // or a statement of the step failed.
   bool Commit() {
-    if (!mActive) return false;
-    mActive = false;
+    if (!mOwner) return false;
+    mOwner = false;
     return mDriver.Commit();
   }
 
  private:
   DataDriver& mDriver;
-  bool mActive;
+  bool mOwner;
+  bool mActive = false;
 };
 
 }  // namespace Quorvant

@@ -84,7 +84,7 @@ bool DataDriver::CreateMissingSchema() {
 
 bool DataDriver::NoteFailure() {
   mLastError = mDb.ErrorMessage();
-  if (mTransaction && !mTransactionFailed) {
+  if (InTransaction() && !mTransactionFailed) {
     mTransactionFailed = true;
     mTransactionError = mLastError;
   }
@@ -98,33 +98,36 @@ bool DataDriver::RunWrite(SqliteStatement& statement) {
 }
 
 bool DataDriver::BeginTransaction() {
-  if (mTransaction) return false;
+  if (InTransaction()) return false;  // the statements join the open step
   mTransaction.emplace(mDb);
-  if (!mTransaction->IsActive()) {
-    mLastError = mTransaction->ErrorMessage();
-    mTransaction.reset();
-    return false;
-  }
   mTransactionFailed = false;
   mTransactionError.clear();
+  if (!mTransaction->IsActive()) {
+    // Refused (busy, not open): the step is spoilt from the start, so that its writes
+    // never run one by one outside a transaction.
+    mLastError = mTransaction->ErrorMessage();
+    mTransaction.reset();
+    mTransactionFailed = true;
+    mTransactionError = mLastError;
+    return false;
+  }
   return true;
 }
 
 bool DataDriver::Commit() {
   bool committed = false;
-  if (mTransaction) {
-    if (mTransactionFailed) {
-      mTransaction->Rollback();
-      ShowDatabaseError(mTransactionError);
-    } else if (mTransaction->Commit()) {
-      committed = true;
-    } else {
+  if (mTransactionFailed) {
+    mTransaction.reset();  // rolls back
+    ShowDatabaseError(mTransactionError);
+  } else if (mTransaction) {
+    committed = mTransaction->Commit();
+    if (!committed) {
       mLastError = mTransaction->ErrorMessage();
       ShowDatabaseError(mLastError);
     }
-    mTransaction.reset();
-    mTransactionFailed = false;
   }
+  mTransaction.reset();
+  mTransactionFailed = false;
   // Compaction runs in any case; its failure leaves the catalogue committed.
   mDb.Execute("VACUUM");
   return committed;

@@ -39,14 +39,15 @@ class DataDriver : public CatalogueLookup {
   QString PriceFilePath(int64_t securityId) const;
 
   // Transactions of the list updates. BeginTransaction while one is open is refused
-  // (false) and the statements join the open one. Commit compacts the catalogue
-  // (VACUUM) whether or not the commit succeeded; it returns false, after a rollback,
-  // when any statement of the transaction failed.
+  // (false) and the statements join the open one; refused by the database, it leaves
+  // the step spoilt, so its writes are refused too. Commit compacts the catalogue
+  // (VACUUM) whether or not the commit succeeded; it returns false, after a rollback
+  // and the "Database error: " box, when BEGIN or any statement of the step failed.
   bool BeginTransaction();
   bool Commit();
   // Drops the open transaction quietly (a writer that stops half-way).
   void Rollback();
-  bool InTransaction() const { return mTransaction.has_value(); }
+  bool InTransaction() const { return mTransaction.has_value() || mTransactionFailed; }
   // The database's message of the last failure, empty when none.
   const QString& LastError() const { return mLastError; }
 

@@ -1,3 +1,5 @@
+#include <QFile>
+
 #include "store/catalogue_transaction.h"
 #include "store_fixture.h"
 
@@ -131,6 +133,49 @@ TEST_F(CatalogueUpdate, SweepAfterFailedStepKeepsOtherExchanges) {
   EXPECT_TRUE(UpdateExchange(2, {21}));
   EXPECT_EQ(Query("SELECT KXSecurityID FROM KXSecurity ORDER BY 1"), (Rows{{"11"}, {"12"}, {"21"}}));
   EXPECT_EQ(Messages().size(), 1u);
+}
+
+TEST_F(CatalogueUpdate, LockedCatalogueRefusesTheWholeStep) {
+  EXPECT_TRUE(UpdateExchange(1, {11, 12}));
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(DataPath("securities.db").toUtf8().constData(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_FALSE(UpdateExchange(1, {11}));
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0], "Database error: database is locked");
+  EXPECT_EQ(Query("SELECT KXSecurityID, Removed FROM KXSecurity ORDER BY 1"),
+            (Rows{{"11", "0"}, {"12", "0"}}));
+  EXPECT_TRUE(UpdateExchange(1, {11}));  // the next step runs normally
+  EXPECT_EQ(Query("SELECT KXSecurityID FROM KXSecurity"), (Rows{{"11"}}));
+}
+
+TEST_F(CatalogueUpdate, RefusedBeginSpoilsTheStep) {
+  // A catalogue that did not open refuses BEGIN; the step's writes never run on their own.
+  Platform::ProductFolder().removeRecursively();
+  QFile blocker(Platform::ProductFolder().filePath("data"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  driver.reset();
+  (**ui).messages.clear();
+  auto& d = Driver();
+  ASSERT_EQ(Messages().size(), 1u);  // the failed open
+  {
+    Quorvant::CatalogueTransaction transaction(d);
+    EXPECT_FALSE(transaction.IsActive());
+    EXPECT_TRUE(d.InTransaction());
+    EXPECT_FALSE(d.MarkSecuritiesRemoved(1));
+    EXPECT_FALSE(transaction.Commit());
+  }
+  EXPECT_EQ(Messages().size(), 2u);
+  EXPECT_TRUE(Messages()[1].startsWith("Database error: "));
+  EXPECT_FALSE(d.InTransaction());
+  {
+    Quorvant::CatalogueTransaction transaction(d);  // ends by its guard, quietly
+  }
+  EXPECT_FALSE(d.InTransaction());
+  EXPECT_EQ(Messages().size(), 2u);
 }
 
 TEST_F(CatalogueUpdate, RollbackDropsTheOpenTransactionQuietly) {
