@@ -53,10 +53,12 @@ constexpr const char* Kinds[] = {"Holdings", "Mining", "Corp", "Group", "Energy"
                                  "Bank",     "Foods",  "Works", "Systems", "Shipping"};
 
 QString SecuritySymbol(Random& random, std::set<QString>& used) {
-  for (;;) {
+  for (int attempt = 0;; ++attempt) {
     QString symbol;
     const int length = 3 + random.Below(2);
     for (int i = 0; i < length; ++i) symbol += QChar(u'A' + random.Below(26));
+    // Very large exchanges run out of letter combinations: number them instead.
+    if (attempt >= 100) symbol += QString::number(used.size());
     if (used.insert(symbol).second) return symbol;
   }
 }
