@@ -1,6 +1,6 @@
 #pragma once
 // Synthetic markets for tests, benchmarks and demonstrations: exchanges, securities and
-// random-walk price files, all derived from one seed, so the same spec always gives the
+// random-walk price files, all derived from one seed, so the same MarketSpec always gives the
 // same catalogue rows and the same bytes in every price file.
 
 #include <QString>
