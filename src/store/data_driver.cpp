@@ -1,0 +1,215 @@
+#include "store/data_driver.h"
+
+#include <QFileInfo>
+
+#include "platform/folders.h"
+#include "platform/ui.h"
+#include "store/sqlite_statement.h"
+
+namespace Quorvant {
+namespace {
+
+// The catalogue's schema, statement by statement, with the object each one creates.
+struct SchemaObject {
+  const char* type;
+  const char* name;
+  const char* sql;
+};
+
+constexpr SchemaObject Schema[] = {
+    {"table", "KXExchange",
+     "CREATE TABLE KXExchange (KXExchangeID INTEGER PRIMARY KEY, ExchangeName TEXT, "
+     "ExchangeSymbol TEXT, Removed TINYINT)"},
+    {"table", "KXSecurity",
+     "CREATE TABLE KXSecurity (KXSecurityID INTEGER PRIMARY KEY, KXExchangeFK INTEGER, "
+     "SecurityName TEXT, SecuritySymbol TEXT, FullSymbol TEXT, LastDate INTEGER, "
+     "Removed INTEGER)"},
+    {"index", "IDX_KXSecurity_KXExchangeFK",
+     "CREATE INDEX IDX_KXSecurity_KXExchangeFK ON KXSecurity (KXExchangeFK)"},
+};
+
+void ShowDatabaseError(const QString& message) {
+  Platform::Ui::Show(Platform::MessageIcon::Stop, QString(),
+                     QStringLiteral("Database error: ") + message);
+}
+
+}  // namespace
+
+DataDriver::DataDriver() { InitDatabase(); }
+
+DataDriver::~DataDriver() { mTransaction.reset(); }
+
+QString DataDriver::DatabasePath() const {
+  return mDataFolder.filePath(QStringLiteral("securities.db"));
+}
+
+QString DataDriver::PriceFilePath(int64_t securityId) const {
+  return mDataFolder.filePath(QString::number(securityId) + QStringLiteral(".dat"));
+}
+
+void DataDriver::InitDatabase() {
+  mDataFolder = Platform::ProductSubfolder(QStringLiteral("data"));
+  const bool existed = QFileInfo::exists(DatabasePath());
+  if (!mDb.Open(DatabasePath(), SqliteDb::OpenMode::CreateIfMissing)) {
+    ShowDatabaseError(mDb.ErrorMessage());
+    return;
+  }
+  // SQLite opens lazily: a file that is not a database fails at the first read.
+  bool failed = false;
+  mDb.HasSchemaObject("table", "KXExchange", &failed);
+  if (failed) {
+    ShowDatabaseError(mDb.ErrorMessage());
+    mDb.Close();
+    return;
+  }
+  // A file left without its tables (an empty file, an interrupted creation) gets them.
+  if (!CreateMissingSchema()) return;
+  if (!existed) mDb.Execute("PRAGMA cache_size = 20000");
+}
+
+bool DataDriver::CreateMissingSchema() {
+  bool complete = true;
+  for (const SchemaObject& object : Schema) {
+    complete = complete && mDb.HasSchemaObject(object.type, object.name);
+  }
+  if (complete) return true;
+  BeginTransaction();
+  for (const SchemaObject& object : Schema) {
+    if (mTransactionFailed || mDb.HasSchemaObject(object.type, object.name)) continue;
+    SqliteStatement statement = mDb.Prepare(object.sql);
+    RunWrite(statement);
+  }
+  return Commit();
+}
+
+bool DataDriver::NoteFailure() {
+  mLastError = mDb.ErrorMessage();
+  if (InTransaction() && !mTransactionFailed) {
+    mTransactionFailed = true;
+    mTransactionError = mLastError;
+  }
+  return false;
+}
+
+bool DataDriver::RunWrite(SqliteStatement& statement) {
+  if (mTransactionFailed) return false;  // a spoiled transaction takes no more writes
+  if (!statement.Run()) return NoteFailure();
+  return true;
+}
+
+bool DataDriver::BeginTransaction() {
+  if (InTransaction()) return false;  // the statements join the open step
+  mTransaction.emplace(mDb);
+  mTransactionFailed = false;
+  mTransactionError.clear();
+  if (!mTransaction->IsActive()) {
+    // Refused (busy, not open): the step is spoilt from the start, so that its writes
+    // never run one by one outside a transaction.
+    mLastError = mTransaction->ErrorMessage();
+    mTransaction.reset();
+    mTransactionFailed = true;
+    mTransactionError = mLastError;
+    return false;
+  }
+  return true;
+}
+
+bool DataDriver::Commit() {
+  bool committed = false;
+  if (mTransactionFailed) {
+    mTransaction.reset();  // rolls back
+    ShowDatabaseError(mTransactionError);
+  } else if (mTransaction) {
+    committed = mTransaction->Commit();
+    if (!committed) {
+      mLastError = mTransaction->ErrorMessage();
+      ShowDatabaseError(mLastError);
+    }
+  }
+  mTransaction.reset();
+  mTransactionFailed = false;
+  // Compaction runs in any case; its failure leaves the catalogue committed.
+  mDb.Execute("VACUUM");
+  return committed;
+}
+
+void DataDriver::Rollback() {
+  mTransaction.reset();
+  mTransactionFailed = false;
+}
+
+std::optional<SqliteStatement> DataDriver::PrepareUpsert(const char* findSql,
+                                                        const char* updateSql,
+                                                        const char* insertSql, int64_t id) {
+  if (mTransactionFailed) return std::nullopt;
+  SqliteStatement find = mDb.Prepare(findSql);
+  find.Bind(1, id);
+  const auto found = find.Step();
+  if (found == SqliteStatement::StepResult::Error) {
+    NoteFailure();
+    return std::nullopt;
+  }
+  return mDb.Prepare(found == SqliteStatement::StepResult::Row ? updateSql : insertSql);
+}
+
+bool DataDriver::AddExchange(int64_t exchangeId, const QString& name, const QString& symbol) {
+  auto write = PrepareUpsert(
+      "SELECT KXExchangeID FROM KXExchange WHERE KXExchangeID = ?",
+      "UPDATE KXExchange SET ExchangeName = ?2, ExchangeSymbol = ?3, Removed = 0 "
+      "WHERE KXExchangeID = ?1",
+      "INSERT INTO KXExchange (KXExchangeID, ExchangeName, ExchangeSymbol, Removed) "
+      "VALUES (?1, ?2, ?3, 0)",
+      exchangeId);
+  if (!write) return false;
+  write->Bind(1, exchangeId).Bind(2, name.trimmed()).Bind(3, symbol.trimmed());
+  return RunWrite(*write);
+}
+
+bool DataDriver::AddSecurity(int64_t securityId, int64_t exchangeId, const QString& name,
+                             const QString& symbol, const QString& fullSymbol) {
+  // A refreshed row keeps its LastDate.
+  auto write = PrepareUpsert(
+      "SELECT KXSecurityID FROM KXSecurity WHERE KXSecurityID = ?",
+      "UPDATE KXSecurity SET KXExchangeFK = ?2, SecurityName = ?3, SecuritySymbol = ?4, "
+      "FullSymbol = ?5, Removed = 0 WHERE KXSecurityID = ?1",
+      "INSERT INTO KXSecurity (KXSecurityID, KXExchangeFK, SecurityName, SecuritySymbol, "
+      "FullSymbol, LastDate, Removed) VALUES (?1, ?2, ?3, ?4, ?5, 0, 0)",
+      securityId);
+  if (!write) return false;
+  write->Bind(1, securityId)
+      .Bind(2, exchangeId)
+      .Bind(3, name.trimmed())
+      .Bind(4, symbol.trimmed())
+      .Bind(5, fullSymbol.trimmed());
+  return RunWrite(*write);
+}
+
+bool DataDriver::MarkExchangesRemoved() {
+  SqliteStatement st = mDb.Prepare("UPDATE KXExchange SET Removed = 1");
+  return RunWrite(st);
+}
+
+bool DataDriver::MarkSecuritiesRemoved(int64_t exchangeId) {
+  SqliteStatement st = mDb.Prepare("UPDATE KXSecurity SET Removed = 1 WHERE KXExchangeFK = ?");
+  st.Bind(1, exchangeId);
+  return RunWrite(st);
+}
+
+bool DataDriver::VacuumExchanges() {
+  SqliteStatement st = mDb.Prepare("DELETE FROM KXExchange WHERE Removed = 1");
+  return RunWrite(st);
+}
+
+bool DataDriver::VacuumSecurities() {
+  SqliteStatement st = mDb.Prepare("DELETE FROM KXSecurity WHERE Removed = 1");
+  return RunWrite(st);
+}
+
+bool DataDriver::UpdateLastDate(int64_t securityId, int64_t date) {
+  SqliteStatement st = mDb.Prepare(
+      "UPDATE KXSecurity SET LastDate = ?2 WHERE KXSecurityID = ?1 AND LastDate < ?2");
+  st.Bind(1, securityId).Bind(2, date);
+  return RunWrite(st);
+}
+
+}  // namespace Quorvant

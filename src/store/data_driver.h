@@ -1,0 +1,112 @@
+#pragma once
+// The local market store: the catalogue securities.db (exchanges and securities) in the
+// data folder, the price files beside it, and the sign-in store. The application holds
+// one instance for the whole run; windows, update writers and scanners reach it.
+//
+// Writes report success. Inside a transaction the first failed statement spoils it:
+// later writes of that transaction are refused, and Commit rolls it back and shows
+// "Database error: " with the database's message, so a half-applied list update
+// (rows flagged but never revived) is never committed.
+
+#include <QDir>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "core/security.h"
+#include "platform/settings.h"
+#include "store/catalogue_lookup.h"
+#include "store/sqlite_db.h"
+#include "store/sqlite_statement.h"
+#include "store/sqlite_transaction.h"
+
+namespace Quorvant {
+
+class DataDriver : public CatalogueLookup {
+ public:
+  // Opens or creates the catalogue (InitDatabase).
+  DataDriver();
+  ~DataDriver() override;
+  DataDriver(const DataDriver&) = delete;
+  DataDriver& operator=(const DataDriver&) = delete;
+
+  bool IsOpen() const { return mDb.IsOpen(); }
+  // The folder of the catalogue file, where the price files lie.
+  QDir DataFolder() const { return mDataFolder; }
+  QString DatabasePath() const;
+  QString PriceFilePath(int64_t securityId) const;
+
+  // Transactions of the list updates. BeginTransaction while one is open is refused
+  // (false) and the statements join the open one; refused by the database, it leaves
+  // the step spoilt, so its writes are refused too. Commit compacts the catalogue
+  // (VACUUM) whether or not the commit succeeded; it returns false, after a rollback
+  // and the "Database error: " box, when BEGIN or any statement of the step failed.
+  bool BeginTransaction();
+  bool Commit();
+  // Drops the open transaction quietly (a writer that stops half-way).
+  void Rollback();
+  bool InTransaction() const { return mTransaction.has_value() || mTransactionFailed; }
+  // The database's message of the last failure, empty when none.
+  const QString& LastError() const { return mLastError; }
+
+  bool AddExchange(int64_t exchangeId, const QString& name, const QString& symbol);
+  bool AddSecurity(int64_t securityId, int64_t exchangeId, const QString& name,
+                   const QString& symbol, const QString& fullSymbol);
+  bool MarkExchangesRemoved();
+  bool MarkSecuritiesRemoved(int64_t exchangeId);
+  bool VacuumExchanges();
+  bool VacuumSecurities();
+  // Raises LastDate to the date, never lowers it.
+  bool UpdateLastDate(int64_t securityId, int64_t date);
+
+  // [{"securityid", "lastdate"}] of one exchange (0 = all), by LastDate then symbol.
+  Platform::Json SecuritiesUpdateList(int64_t exchangeId) const;
+  // [{"exchangeid", "exchangename", "exchangesymbol"}] by name.
+  Platform::Json ListExchanges() const;
+  // Security list items matching the filter: empty = all, 1-2 characters = the exact
+  // symbol in any case, longer = inside the name or the full symbol.
+  Platform::Json ListSecurities(const QString& filter, int64_t exchangeId) const;
+  // Security list items for a watchlist's entries (objects with "securityid" and
+  // optional "shares"), in entry order, each with "shares" added.
+  Platform::Json ListWatchlistSecurities(const Platform::Json& entries) const;
+  // The id of a security with exactly this full symbol, 0 when none.
+  int64_t LookupSymbol(const QString& fullSymbol) const;
+  // {fullsymbol: {"name", "id"}} of the whole catalogue.
+  Platform::Json BuildSecurityIndex() const;
+
+  bool HasSecurities() const override;
+  bool SecurityExist(int64_t securityId) const override;
+
+  // The security with its bars from the price file (all, or the last `recordCount`
+  // when above 0), its moves and, unless `skipCalculations`, its derived series.
+  // Nothing when the catalogue has no row for the id. Throws std::runtime_error when
+  // the price file exists but cannot be read.
+  SecurityPtr GetSecurity(int64_t securityId, bool skipCalculations, int64_t recordCount) const;
+
+  // The sign-in store user.db in the product folder.
+  void GetSignInDetails(QString& userName, QString& password) const;
+  bool SetSignInDetails(const QString& userName, const QString& password);
+  bool ClearSignInDetails();
+
+ private:
+  void InitDatabase();
+  bool CreateMissingSchema();
+  // Runs a write; records the failure and spoils an open transaction.
+  bool RunWrite(SqliteStatement& statement);
+  // The update when a row with the id (?1) exists, else the insert; nothing when the
+  // lookup failed or the transaction is spoilt.
+  std::optional<SqliteStatement> PrepareUpsert(const char* findSql, const char* updateSql,
+                                               const char* insertSql, int64_t id);
+  bool NoteFailure();
+
+  SqliteDb mDb;
+  QDir mDataFolder;
+  std::optional<SqliteTransaction> mTransaction;
+  bool mTransactionFailed = false;
+  QString mTransactionError;
+  QString mLastError;
+};
+
+}  // namespace Quorvant

@@ -1,0 +1,160 @@
+// The read-only listings and lookups of the catalogue.
+#include "store/data_driver.h"
+
+#include "store/sqlite_statement.h"
+
+namespace Quorvant {
+namespace {
+
+using Platform::Json;
+using Step = SqliteStatement::StepResult;
+
+constexpr const char* SecurityColumns =
+    "SELECT KXSecurity.KXSecurityID, KXSecurity.SecurityName, KXSecurity.SecuritySymbol, "
+    "KXSecurity.LastDate, KXSecurity.KXExchangeFK, KXExchange.ExchangeSymbol "
+    "FROM KXSecurity, KXExchange WHERE (KXSecurity.KXExchangeFK=KXExchange.KXExchangeID)";
+
+// A security list item from a row of SecurityColumns, keys in their fixed order. The
+// fields go straight into a reserved object: listings build tens of thousands of them.
+Json SecurityItem(const SqliteStatement& row, size_t room = 6) {
+  Json item = Json::object();
+  auto& fields = item.get_ref<Json::object_t&>();
+  fields.reserve(room);
+  fields.emplace_back("securityid", row.ColumnInt(0));
+  fields.emplace_back("securityname", row.ColumnUtf8(1));
+  fields.emplace_back("securitysymbol", row.ColumnUtf8(2));
+  fields.emplace_back("lastdate", row.ColumnInt(3));
+  fields.emplace_back("exchangeid", row.ColumnInt(4));
+  fields.emplace_back("exchangesymbol", row.ColumnUtf8(5));
+  return item;
+}
+
+// Builds a JSON value from every row; a statement that fails, also half-way, gives the
+// empty value instead of a partial one.
+template <typename AddRow>
+Json CollectRows(SqliteStatement& st, Json result, AddRow addRow) {
+  Step step;
+  while ((step = st.Step()) == Step::Row) addRow(result, st);
+  if (step == Step::Done) return result;
+  return result.is_array() ? Json::array() : Json::object();
+}
+
+// Characters of LIKE that must match themselves; '\' is the escape character.
+QString EscapeLike(const QString& text) {
+  QString out;
+  out.reserve(text.size() + 8);
+  for (const QChar c : text) {
+    if (c == u'\\' || c == u'%' || c == u'_') out += u'\\';
+    out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+Json DataDriver::SecuritiesUpdateList(int64_t exchangeId) const {
+  SqliteStatement st =
+      exchangeId == 0
+          ? mDb.Prepare("SELECT KXSecurityID, LastDate FROM KXSecurity "
+                        "ORDER BY LastDate, SecuritySymbol")
+          : mDb.Prepare("SELECT KXSecurityID, LastDate FROM KXSecurity WHERE KXExchangeFK = ? "
+                        "ORDER BY LastDate, SecuritySymbol");
+  if (exchangeId != 0) st.Bind(1, exchangeId);
+  return CollectRows(st, Json::array(), [](Json& items, const SqliteStatement& row) {
+    Json item = Json::object();
+    item["securityid"] = row.ColumnInt(0);
+    item["lastdate"] = row.ColumnInt(1);
+    items.push_back(std::move(item));
+  });
+}
+
+Json DataDriver::ListExchanges() const {
+  SqliteStatement st = mDb.Prepare(
+      "SELECT KXExchangeID, ExchangeName, ExchangeSymbol FROM KXExchange ORDER BY ExchangeName");
+  return CollectRows(st, Json::array(), [](Json& items, const SqliteStatement& row) {
+    Json item = Json::object();
+    item["exchangeid"] = row.ColumnInt(0);
+    item["exchangename"] = row.ColumnUtf8(1);
+    item["exchangesymbol"] = row.ColumnUtf8(2);
+    items.push_back(std::move(item));
+  });
+}
+
+Json DataDriver::ListSecurities(const QString& filter, int64_t exchangeId) const {
+  const QString text = filter.trimmed();
+  const auto length = text.toUcs4().size();  // characters, not UTF-16 units
+  std::string sql = SecurityColumns;
+  if (exchangeId >= 1) sql += " AND (KXSecurity.KXExchangeFK=?1)";
+  if (length == 0) {
+    sql += " ORDER BY KXSecurity.SecuritySymbol";
+  } else if (length <= 2) {
+    sql += " AND (UPPER(KXSecurity.SecuritySymbol)=UPPER(?2))";
+  } else {
+    sql += " AND ((KXSecurity.SecurityName LIKE ?2 ESCAPE '\\') OR "
+           "(KXSecurity.FullSymbol LIKE ?2 ESCAPE '\\')) ORDER BY KXSecurity.SecuritySymbol";
+  }
+  SqliteStatement st = mDb.Prepare(sql.c_str());
+  if (exchangeId >= 1) st.Bind(1, exchangeId);
+  if (length > 2) {
+    st.Bind(2, QStringLiteral("%") + EscapeLike(text) + QStringLiteral("%"));
+  } else if (length > 0) {
+    st.Bind(2, text);
+  }
+  return CollectRows(st, Json::array(), [](Json& items, const SqliteStatement& row) {
+    items.push_back(SecurityItem(row));
+  });
+}
+
+Json DataDriver::ListWatchlistSecurities(const Json& entries) const {
+  Json result = Json::array();
+  if (!entries.is_array() || entries.empty()) return result;
+  SqliteStatement st = mDb.Prepare((std::string(SecurityColumns) +
+                                    " AND (KXSecurity.KXSecurityID=?)").c_str());
+  for (const Json& entry : entries) {
+    int64_t id = 0;
+    if (entry.is_object()) {
+      if (auto it = entry.find("securityid"); it != entry.end()) Platform::ToInt64(*it, id);
+    }
+    st.Reset();
+    st.Bind(1, id);
+    if (st.Step() != Step::Row) continue;
+    Json item = SecurityItem(st, 7);
+    Json shares = 0;
+    if (entry.is_object()) {
+      if (auto it = entry.find("shares"); it != entry.end()) shares = *it;
+    }
+    item["shares"] = std::move(shares);
+    result.push_back(std::move(item));
+  }
+  return result;
+}
+
+int64_t DataDriver::LookupSymbol(const QString& fullSymbol) const {
+  SqliteStatement st = mDb.Prepare("SELECT KXSecurityID FROM KXSecurity WHERE FullSymbol = ?");
+  st.Bind(1, fullSymbol);
+  return st.Step() == Step::Row ? st.ColumnInt(0) : 0;
+}
+
+Json DataDriver::BuildSecurityIndex() const {
+  SqliteStatement st = mDb.Prepare(
+      "SELECT KXSecurityID, SecurityName, FullSymbol FROM KXSecurity ORDER BY FullSymbol");
+  return CollectRows(st, Json::object(), [](Json& index, const SqliteStatement& row) {
+    Json member = Json::object();
+    member["name"] = row.ColumnUtf8(1);
+    member["id"] = row.ColumnInt(0);
+    index[row.ColumnUtf8(2)] = std::move(member);
+  });
+}
+
+bool DataDriver::HasSecurities() const {
+  SqliteStatement st = mDb.Prepare("SELECT 1 FROM KXSecurity LIMIT 1");
+  return st.Step() == Step::Row;
+}
+
+bool DataDriver::SecurityExist(int64_t securityId) const {
+  SqliteStatement st = mDb.Prepare("SELECT 1 FROM KXSecurity WHERE KXSecurityID = ?");
+  st.Bind(1, securityId);
+  return st.Step() == Step::Row;
+}
+
+}  // namespace Quorvant

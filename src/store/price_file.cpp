@@ -1,0 +1,99 @@
+#include "store/price_file.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QtEndian>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+
+namespace Quorvant {
+namespace {
+
+void PutDouble(char* out, double value) {
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  qToLittleEndian(bits, out);
+}
+
+double GetDouble(const char* in) {
+  const uint64_t bits = qFromLittleEndian<uint64_t>(in);
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+}  // namespace
+
+void EncodePriceRecord(const PriceRecord& r, char* out) {
+  qToLittleEndian(r.date, out);
+  PutDouble(out + 4, r.open);
+  PutDouble(out + 12, r.high);
+  PutDouble(out + 20, r.low);
+  PutDouble(out + 28, r.close);
+  qToLittleEndian(r.volume, out + 36);
+}
+
+PriceRecord DecodePriceRecord(const char* in) {
+  PriceRecord r;
+  r.date = qFromLittleEndian<uint32_t>(in);
+  r.open = GetDouble(in + 4);
+  r.high = GetDouble(in + 12);
+  r.low = GetDouble(in + 20);
+  r.close = GetDouble(in + 28);
+  r.volume = qFromLittleEndian<uint64_t>(in + 36);
+  return r;
+}
+
+uint64_t VolumeToStored(double volume) {
+  if (!(volume > 0)) return 0;  // negative and NaN
+  if (volume >= 18446744073709551616.0) return std::numeric_limits<uint64_t>::max();
+  return static_cast<uint64_t>(volume);
+}
+
+QByteArray ReadPriceBytes(const QString& path, int64_t count, bool* exists) {
+  QFile file(path);
+  const bool present = file.exists();
+  if (exists) *exists = present;
+  if (!present) return {};
+  if (!file.open(QIODevice::ReadOnly)) {
+    throw std::runtime_error("Cannot read " + path.toStdString() + ": " +
+                             file.errorString().toStdString());
+  }
+  const int64_t records = file.size() / PriceRecordSize;
+  int64_t first = 0;
+  if (count > 0 && count < records) first = records - count;
+  if (!file.seek(first * PriceRecordSize)) {
+    throw std::runtime_error("Cannot read " + path.toStdString());
+  }
+  QByteArray bytes = file.read((records - first) * PriceRecordSize);
+  if (bytes.size() != (records - first) * PriceRecordSize) {
+    throw std::runtime_error("Cannot read " + path.toStdString() + ": " +
+                             file.errorString().toStdString());
+  }
+  return bytes;
+}
+
+bool WritePriceBytes(const QString& path, const QByteArray& bytes, QString* error) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (error) *error = file.errorString();
+    return false;
+  }
+  return true;
+}
+
+bool WritePriceFile(const QString& path, const std::vector<PriceRecord>& records,
+                    QString* error) {
+  QByteArray bytes(static_cast<qsizetype>(records.size() * PriceRecordSize), Qt::Uninitialized);
+  char* out = bytes.data();
+  for (const PriceRecord& r : records) {
+    EncodePriceRecord(r, out);
+    out += PriceRecordSize;
+  }
+  return WritePriceBytes(path, bytes, error);
+}
+
+}  // namespace Quorvant

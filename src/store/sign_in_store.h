@@ -1,0 +1,26 @@
+#pragma once
+// The sign-in store: user.db, an SQLite file encrypted under the configured store key,
+// with one table user (username, password) holding at most one row. Every call opens
+// its own connection and closes it before returning.
+
+#include <QString>
+
+namespace Quorvant {
+
+class SignInStore {
+ public:
+  explicit SignInStore(QString path);
+
+  // The stored pair, or two empty texts when nothing can be read.
+  void Get(QString& userName, QString& password) const;
+  // Replaces the stored row with the trimmed user name and the password as typed;
+  // creates the file when missing. The old row goes only together with the new one.
+  bool Set(const QString& userName, const QString& password) const;
+  // Deletes the stored row; never creates the file.
+  bool Clear() const;
+
+ private:
+  QString mPath;
+};
+
+}  // namespace Quorvant

@@ -1,0 +1,79 @@
+#include "store/sqlite_db.h"
+
+#include <utility>
+
+#include "store/sqlite_statement.h"
+
+namespace Quorvant {
+
+SqliteDb::~SqliteDb() { Close(); }
+
+SqliteDb::SqliteDb(SqliteDb&& other) noexcept
+    : mHandle(std::exchange(other.mHandle, nullptr)), mOwnError(std::move(other.mOwnError)) {}
+
+SqliteDb& SqliteDb::operator=(SqliteDb&& other) noexcept {
+  if (this != &other) {
+    Close();
+    mHandle = std::exchange(other.mHandle, nullptr);
+    mOwnError = std::move(other.mOwnError);
+  }
+  return *this;
+}
+
+bool SqliteDb::Open(const QString& path, OpenMode mode) {
+  // Memory statistics take a global mutex on every allocation; nothing reads them.
+  static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+  (void)configured;
+  Close();
+  int flags = SQLITE_OPEN_READWRITE;
+  if (mode == OpenMode::CreateIfMissing) flags |= SQLITE_OPEN_CREATE;
+  sqlite3* handle = nullptr;
+  const int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    mOwnError = handle ? QString::fromUtf8(sqlite3_errmsg(handle))
+                       : QString::fromUtf8(sqlite3_errstr(rc));
+    sqlite3_close(handle);
+    return false;
+  }
+  mHandle = handle;
+  mOwnError.clear();
+  return true;
+}
+
+bool SqliteDb::Key(const std::string& key) {
+  if (!mHandle) return false;
+  return sqlite3_key(mHandle, key.data(), static_cast<int>(key.size())) == SQLITE_OK;
+}
+
+void SqliteDb::Close() {
+  if (mHandle) {
+    // Statements are owned by their RAII objects, all gone by now; close_v2 would
+    // defer otherwise instead of leaking the handle.
+    sqlite3_close_v2(mHandle);
+    mHandle = nullptr;
+  }
+}
+
+bool SqliteDb::Execute(const char* sql) const {
+  if (!mHandle) {
+    mOwnError = QStringLiteral("database is not open");
+    return false;
+  }
+  return sqlite3_exec(mHandle, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+SqliteStatement SqliteDb::Prepare(const char* sql) const { return SqliteStatement(*this, sql); }
+
+QString SqliteDb::ErrorMessage() const {
+  return mHandle ? QString::fromUtf8(sqlite3_errmsg(mHandle)) : mOwnError;
+}
+
+bool SqliteDb::HasSchemaObject(const char* type, const char* name, bool* failed) const {
+  SqliteStatement st = Prepare("SELECT 1 FROM sqlite_master WHERE type = ? AND name = ?");
+  st.Bind(1, std::string(type)).Bind(2, std::string(name));
+  const auto result = st.Step();
+  if (failed) *failed = result == SqliteStatement::StepResult::Error;
+  return result == SqliteStatement::StepResult::Row;
+}
+
+}  // namespace Quorvant

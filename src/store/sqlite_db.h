@@ -1,0 +1,50 @@
+#pragma once
+// One SQLite connection (SQLCipher's C API, the only SQLite in the program). Owns the
+// handle and closes it at the end; statements and transactions borrow it. A connection
+// that failed to open stays "not open": every statement on it fails with a message.
+
+#include <QString>
+#include <sqlite3.h>
+
+#include <string>
+
+namespace Quorvant {
+
+class SqliteStatement;
+
+class SqliteDb {
+ public:
+  enum class OpenMode { ExistingOnly, CreateIfMissing };
+
+  SqliteDb() = default;
+  ~SqliteDb();
+  SqliteDb(const SqliteDb&) = delete;
+  SqliteDb& operator=(const SqliteDb&) = delete;
+  SqliteDb(SqliteDb&& other) noexcept;
+  SqliteDb& operator=(SqliteDb&& other) noexcept;
+
+  // Opens the file; false leaves the connection not open with the reason in ErrorMessage.
+  bool Open(const QString& path, OpenMode mode);
+  // Gives the encryption key (before the first statement). False when refused.
+  bool Key(const std::string& key);
+  void Close();
+
+  bool IsOpen() const { return mHandle != nullptr; }
+  sqlite3* Handle() const { return mHandle; }
+
+  // Runs statements without values; false on failure.
+  bool Execute(const char* sql) const;
+  SqliteStatement Prepare(const char* sql) const;
+
+  // The message of the last failure on this connection (also for a failed open).
+  QString ErrorMessage() const;
+  // True when a table or index of that name exists (false also when the query fails).
+  bool HasSchemaObject(const char* type, const char* name, bool* failed = nullptr) const;
+
+ private:
+  sqlite3* mHandle = nullptr;
+  mutable QString mOwnError;  // failures that the handle cannot carry
+  friend class SqliteStatement;
+};
+
+}  // namespace Quorvant

@@ -1,0 +1,49 @@
+#pragma once
+// A prepared statement with bound values and step/column helpers. A statement that
+// failed to prepare is invalid: binding does nothing and Step answers Error.
+
+#include <QString>
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <string>
+
+namespace Quorvant {
+
+class SqliteDb;
+
+class SqliteStatement {
+ public:
+  enum class StepResult { Row, Done, Error };
+
+  SqliteStatement() = default;
+  SqliteStatement(const SqliteDb& db, const char* sql);
+  ~SqliteStatement();
+  SqliteStatement(const SqliteStatement&) = delete;
+  SqliteStatement& operator=(const SqliteStatement&) = delete;
+  SqliteStatement(SqliteStatement&& other) noexcept;
+  SqliteStatement& operator=(SqliteStatement&& other) noexcept;
+
+  bool IsValid() const { return mStmt != nullptr; }
+
+  // Parameters count from 1. A false return marks the statement failed.
+  SqliteStatement& Bind(int index, int64_t value);
+  SqliteStatement& Bind(int index, const QString& value);
+  SqliteStatement& Bind(int index, const std::string& value);
+
+  StepResult Step();
+  // Runs a statement that returns no rows; true when it completed.
+  bool Run();
+  // Makes the statement ready to run again, keeping nothing bound.
+  void Reset();
+
+  int64_t ColumnInt(int column) const;
+  QString ColumnText(int column) const;
+  std::string ColumnUtf8(int column) const;  // NULL reads as the empty text
+
+ private:
+  sqlite3_stmt* mStmt = nullptr;
+  bool mBindFailed = false;
+};
+
+}  // namespace Quorvant

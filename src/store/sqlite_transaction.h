@@ -1,0 +1,31 @@
+#pragma once
+// Transaction guard on one connection: begins at construction and rolls back at the
+// end unless Commit succeeded.
+
+#include <QString>
+
+namespace Quorvant {
+
+class SqliteDb;
+
+class SqliteTransaction {
+ public:
+  explicit SqliteTransaction(const SqliteDb& db);
+  ~SqliteTransaction();
+  SqliteTransaction(const SqliteTransaction&) = delete;
+  SqliteTransaction& operator=(const SqliteTransaction&) = delete;
+
+  // False when BEGIN was refused; the guard then neither commits nor rolls back.
+  bool IsActive() const { return mActive; }
+  // On failure the transaction is rolled back; ErrorMessage keeps the reason.
+  bool Commit();
+  void Rollback();
+  const QString& ErrorMessage() const { return mError; }
+
+ private:
+  const SqliteDb& mDb;
+  bool mActive = false;
+  QString mError;
+};
+
+}  // namespace Quorvant

@@ -1,0 +1,161 @@
+#include "store_fixture.h"
+
+namespace StoreTest {
+namespace {
+
+using Platform::Json;
+
+class CatalogueListing : public StoreFixture {
+ protected:
+  void SetUp() override {
+    StoreFixture::SetUp();
+    auto& d = Driver();
+    d.AddExchange(1, "nasdaq", "NAS");
+    d.AddExchange(2, "Toronto", "TSX");
+    d.AddSecurity(10, 1, "Bh Holdings", "BH", "NAS:BH");
+    d.AddSecurity(11, 1, "Abhor Corp", "ABHC", "NAS:ABHC");
+    d.AddSecurity(12, 2, "O'Brien Mining", "OBM", "TSX:OBM");
+    d.AddSecurity(13, 2, "100% Growth", "PCT", "TSX:PCT");
+    d.AddSecurity(14, 2, "Under_Score", "USCO", "TSX:U_S");
+    d.AddSecurity(15, 2, "Plain Name", "bh", "TSX:BH");
+    d.AddSecurity(16, 7, "Orphan Growth", "ORPH", "X:ORPH");  // exchange 7 has no row
+  }
+  std::vector<int64_t> Ids(const Json& items) {
+    std::vector<int64_t> ids;
+    for (const auto& item : items) ids.push_back(item["securityid"].get<int64_t>());
+    return ids;
+  }
+};
+
+TEST_F(CatalogueListing, ExchangesByNameCapitalFirst) {
+  EXPECT_EQ(Driver().ListExchanges().dump(),
+            R"([{"exchangeid":2,"exchangename":"Toronto","exchangesymbol":"TSX"},)"
+            R"({"exchangeid":1,"exchangename":"nasdaq","exchangesymbol":"NAS"}])");
+}
+
+TEST_F(CatalogueListing, SecurityItemKeysInOrder) {
+  Driver().UpdateLastDate(12, 20240315);
+  EXPECT_EQ(Driver().ListSecurities("o'brien", 0).dump(),
+            R"([{"securityid":12,"securityname":"O'Brien Mining","securitysymbol":"OBM",)"
+            R"("lastdate":20240315,"exchangeid":2,"exchangesymbol":"TSX"}])");
+}
+
+TEST_F(CatalogueListing, FilterRules) {
+  struct Case {
+    const char* name;
+    QString filter;
+    int64_t exchange;
+    std::vector<int64_t> ids;  // sorted by symbol where the listing orders
+  };
+  const std::vector<Case> cases = {
+      {"empty lists all with an exchange, by symbol", "", 0, {11, 10, 12, 13, 14, 15}},
+      {"blanks only", "   ", 0, {11, 10, 12, 13, 14, 15}},
+      {"one exchange", "", 1, {11, 10}},
+      {"negative id means all", "", -3, {11, 10, 12, 13, 14, 15}},
+      {"exchange without securities", "", 5, {}},
+      {"two letters match the whole symbol in any case", " bh ", 0, {10, 15}},
+      {"two letters restricted to an exchange", "Bh", 2, {15}},
+      {"one letter exact", "U", 0, {}},
+      {"short filter ignores names", "Ab", 0, {}},
+      {"three letters inside the name", "hol", 0, {10}},
+      {"three letters inside the full symbol", "s:a", 0, {11}},
+      {"symbol column not searched by long filters", "usco", 0, {}},
+      {"single quote matched literally", "O'B", 0, {12}},
+      {"two characters with a quote take the exact branch", "O'", 0, {}},
+      {"percent matches itself", "0% G", 0, {13}},
+      {"percent is no wildcard", "O%M", 0, {}},
+      {"underscore matches itself", "r_s", 0, {14}},
+      {"underscore is no wildcard", "r_c", 0, {}},
+      {"backslash is plain", "a\\b", 0, {}},
+      {"orphan never listed", "orphan", 0, {}},
+      {"no match", "zzzz", 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<int64_t> ids = Ids(Driver().ListSecurities(c.filter, c.exchange));
+    if (c.filter.trimmed().size() <= 2 && !c.filter.trimmed().isEmpty()) {
+      std::sort(ids.begin(), ids.end());  // the exact branch sets no order
+    }
+    EXPECT_EQ(ids, c.ids);
+  }
+}
+
+TEST_F(CatalogueListing, NullColumnsReadAsEmptyAndZero) {
+  Driver();
+  ASSERT_TRUE(RawExec(DataPath("securities.db"),
+                      "INSERT INTO KXSecurity VALUES (30, 1, NULL, 'NUL', 'NAS:NUL', NULL, 0)"));
+  const Json items = Driver().ListSecurities("NAS:NUL", 0);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0]["securityname"], "");
+  EXPECT_EQ(items[0]["lastdate"], 0);
+}
+
+TEST_F(CatalogueListing, WatchlistEntriesInOrderWithShares) {
+  auto& d = Driver();
+  const Json entries = Json::parse(
+      R"([{"securityid":12,"shares":150},{"securityid":999,"shares":1},{"securityid":10},)"
+      R"({"securityid":12,"shares":150},{"securityid":16,"shares":3},{"shares":2}])");
+  const Json items = d.ListWatchlistSecurities(entries);
+  EXPECT_EQ(Ids(items), (std::vector<int64_t>{12, 10, 12}));
+  EXPECT_EQ(items[0]["shares"], 150);
+  EXPECT_EQ(items[1]["shares"], 0);
+  EXPECT_EQ(items[0], items[2]);
+  EXPECT_EQ(items[0].dump(),
+            R"({"securityid":12,"securityname":"O'Brien Mining","securitysymbol":"OBM",)"
+            R"("lastdate":0,"exchangeid":2,"exchangesymbol":"TSX","shares":150})");
+  EXPECT_TRUE(d.ListWatchlistSecurities(Json::array()).empty());
+}
+
+TEST_F(CatalogueListing, ExistAndLookup) {
+  auto& d = Driver();
+  EXPECT_TRUE(d.SecurityExist(16));  // listed nowhere, but present
+  EXPECT_FALSE(d.SecurityExist(999));
+  EXPECT_TRUE(d.HasSecurities());
+  d.MarkSecuritiesRemoved(1);
+  EXPECT_TRUE(d.SecurityExist(10));  // a flagged row still exists
+  EXPECT_EQ(d.LookupSymbol("TSX:OBM"), 12);
+  EXPECT_EQ(d.LookupSymbol("tsx:obm"), 0);
+  EXPECT_EQ(d.LookupSymbol("TSX:O'BM"), 0);
+  d.AddSecurity(40, 2, "Quote", "Q'T", "TSX:Q'T");
+  EXPECT_EQ(d.LookupSymbol("TSX:Q'T"), 40);
+}
+
+TEST_F(CatalogueListing, SecurityIndexByFullSymbol) {
+  auto& d = Driver();
+  d.AddSecurity(50, 1, "Twin", "TW", "NAS:BH");
+  const Json index = d.BuildSecurityIndex();
+  EXPECT_EQ(index.size(), 7u);
+  EXPECT_EQ(index["NAS:BH"]["id"].get<int64_t>() == 10 || index["NAS:BH"]["id"] == 50, true);
+}
+
+TEST_F(CatalogueListing, FailedStatementsAnswerNothing) {
+  auto& d = Driver();
+  ASSERT_TRUE(RawExec(DataPath("securities.db"),
+                      "ALTER TABLE KXSecurity RENAME TO Gone; ALTER TABLE KXExchange RENAME TO Away"));
+  EXPECT_EQ(d.ListSecurities("", 0), Json::array());
+  EXPECT_EQ(d.ListSecurities("abc", 1), Json::array());
+  EXPECT_EQ(d.ListExchanges(), Json::array());
+  EXPECT_EQ(d.SecuritiesUpdateList(0), Json::array());
+  EXPECT_EQ(d.ListWatchlistSecurities(Json::parse(R"([{"securityid":10}])")), Json::array());
+  EXPECT_EQ(d.BuildSecurityIndex(), Json::object());
+  EXPECT_FALSE(d.SecurityExist(10));
+  EXPECT_FALSE(d.HasSecurities());
+  EXPECT_EQ(d.LookupSymbol("NAS:BH"), 0);
+  EXPECT_FALSE(d.UpdateLastDate(10, 20240101));
+  EXPECT_FALSE(d.LastError().isEmpty());
+  EXPECT_TRUE(Messages().empty());  // only the writers' commits report
+}
+
+TEST_F(CatalogueListing, EmptyCatalogue) {
+  Platform::ProductFolder().removeRecursively();
+  driver.reset();
+  auto& d = Driver();
+  EXPECT_TRUE(d.ListExchanges().is_array());
+  EXPECT_TRUE(d.ListExchanges().empty());
+  EXPECT_TRUE(d.ListSecurities("abc", 0).empty());
+  EXPECT_TRUE(d.BuildSecurityIndex().empty());
+  EXPECT_FALSE(d.HasSecurities());
+}
+
+}  // namespace
+}  // namespace StoreTest

@@ -1,0 +1,81 @@
+#include <QCryptographicHash>
+#include <QFile>
+
+#include "store/market_generator.h"
+#include "store_fixture.h"
+
+namespace StoreTest {
+namespace {
+
+class MarketGenerator : public StoreFixture {
+ protected:
+  // A digest of the catalogue listing and every price file.
+  QByteArray Fingerprint() {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const Platform::Json items = Driver().ListSecurities("", 0);
+    hash.addData(QByteArray::fromStdString(items.dump()));
+    for (const auto& item : items) {
+      QFile f(Driver().PriceFilePath(item["securityid"].get<int64_t>()));
+      if (f.open(QIODevice::ReadOnly)) hash.addData(f.readAll());
+    }
+    return hash.result();
+  }
+  QByteArray Generate(uint64_t seed) {
+    driver.reset();
+    Platform::ProductFolder().removeRecursively();
+    Quorvant::MarketSpec spec;
+    spec.seed = seed;
+    spec.exchanges = 3;
+    spec.securitiesPerExchange = 15;
+    spec.bars = 300;
+    QString error;
+    EXPECT_TRUE(Quorvant::GenerateMarket(Driver(), spec, &error)) << error.toStdString();
+    return Fingerprint();
+  }
+};
+
+TEST_F(MarketGenerator, SameSeedSameMarket) {
+  const QByteArray first = Generate(42);
+  EXPECT_EQ(Generate(42), first);
+  EXPECT_NE(Generate(43), first);
+}
+
+TEST_F(MarketGenerator, CatalogueAndPriceFilesAgree) {
+  Generate(7);
+  auto& d = Driver();
+  EXPECT_EQ(d.ListExchanges().size(), 3u);
+  const Platform::Json items = d.ListSecurities("", 0);
+  ASSERT_EQ(items.size(), 45u);
+  for (const auto& item : items) {
+    const auto s = d.GetSecurity(item["securityid"].get<int64_t>(), true, 0);
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->Close.size(), 300u);
+    EXPECT_EQ(s->Date.back(), item["lastdate"].get<int64_t>());
+    EXPECT_EQ(s->Date.back(), 20241231);
+    for (size_t i = 0; i < s->Close.size(); ++i) {
+      EXPECT_LE(s->Low[i], std::min(s->Open[i], s->Close[i]));
+      EXPECT_GE(s->High[i], std::max(s->Open[i], s->Close[i]));
+      EXPECT_GT(s->Low[i], 0);
+      if (i > 0) {
+        EXPECT_GT(s->Date[i], s->Date[i - 1]);
+      }
+    }
+    const std::string full =
+        item["exchangesymbol"].get<std::string>() + ":" + item["securitysymbol"].get<std::string>();
+    EXPECT_EQ(d.LookupSymbol(QString::fromStdString(full)), item["securityid"].get<int64_t>());
+  }
+}
+
+TEST_F(MarketGenerator, HistoryHasOnlyWeekdays) {
+  const auto bars = Quorvant::GeneratePriceHistory(3, 50, 20240317);  // a Sunday
+  ASSERT_EQ(bars.size(), 50u);
+  EXPECT_EQ(bars.back().date, 20240315u);
+  for (const auto& r : bars) {
+    const QDate d(r.date / 10000, r.date / 100 % 100, r.date % 100);
+    EXPECT_LE(d.dayOfWeek(), 5);
+  }
+  EXPECT_TRUE(Quorvant::GeneratePriceHistory(3, 0, 20240317).empty());
+}
+
+}  // namespace
+}  // namespace StoreTest

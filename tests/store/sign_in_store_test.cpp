@@ -1,0 +1,139 @@
+#include <QFile>
+
+#include "quorvant_config.h"
+#include "store_fixture.h"
+
+namespace StoreTest {
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+class SignInStore : public StoreFixture {
+ protected:
+  QString UserDb() const { return Platform::ProductFolder().filePath("user.db"); }
+  Rows Stored(bool* ok = nullptr) {
+    return RawQuery(UserDb(), "SELECT username, password FROM user", QuorvantConfig::SignInStoreKey,
+                    ok);
+  }
+  std::pair<QString, QString> Details() {
+    QString user = "x", password = "y";
+    Driver().GetSignInDetails(user, password);
+    return {user, password};
+  }
+  QByteArray Bytes() {
+    QFile f(UserDb());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+};
+
+TEST_F(SignInStore, NothingStoredCreatesNoFile) {
+  Platform::ProductFolder().removeRecursively();
+  EXPECT_EQ(Details(), std::make_pair(QString(), QString()));
+  EXPECT_FALSE(QFile::exists(UserDb()));
+  EXPECT_TRUE(Driver().ClearSignInDetails());
+  EXPECT_FALSE(QFile::exists(UserDb()));
+}
+
+TEST_F(SignInStore, StoredEncryptedAndReadBack) {
+  ASSERT_TRUE(Driver().SetSignInDetails("anna", "s3cret"));
+  EXPECT_EQ(Details(), std::make_pair(QString("anna"), QString("s3cret")));
+  // Without the key the file is no database; with it, it holds the one table and row.
+  bool ok = true;
+  RawQuery(UserDb(), "SELECT count(*) FROM sqlite_master", {}, &ok);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(RawQuery(UserDb(), "SELECT type, name FROM sqlite_master", QuorvantConfig::SignInStoreKey),
+            (Rows{{"table", "user"}}));
+  EXPECT_FALSE(Bytes().contains("s3cret"));
+}
+
+TEST_F(SignInStore, ValuesKeptAsTyped) {
+  struct Case {
+    QString user, password, storedUser, storedPassword;
+  };
+  const std::vector<Case> cases = {
+      {"  bob smith ", "  pass word  ", "bob smith", "  pass word  "},
+      {"o'neil", "it's 'quoted'", "o'neil", "it's 'quoted'"},
+      {"", "only-password", "", "only-password"},
+      {"ünï", "pässwörd€", "ünï", "pässwörd€"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.user.toStdString());
+    ASSERT_TRUE(Driver().SetSignInDetails(c.user, c.password));
+    EXPECT_EQ(Details(), std::make_pair(c.storedUser, c.storedPassword));
+    EXPECT_EQ(Stored().size(), 1u);
+  }
+}
+
+TEST_F(SignInStore, ClearLeavesEmptyStore) {
+  ASSERT_TRUE(Driver().SetSignInDetails("anna", "pw"));
+  EXPECT_TRUE(Driver().ClearSignInDetails());
+  EXPECT_EQ(Details(), std::make_pair(QString(), QString()));
+  EXPECT_TRUE(QFile::exists(UserDb()));
+  EXPECT_TRUE(Stored().empty());
+}
+
+TEST_F(SignInStore, FailedInsertKeepsTheOldRow) {
+  ASSERT_TRUE(Driver().SetSignInDetails("anna", "pw"));
+  // An insert that the store refuses must not cost the stored details.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(UserDb().toUtf8().constData(), &db), SQLITE_OK);
+  const std::string key = QuorvantConfig::SignInStoreKey;
+  sqlite3_key(db, key.data(), static_cast<int>(key.size()));
+  ASSERT_EQ(sqlite3_exec(db,
+                         "CREATE TRIGGER refuse BEFORE INSERT ON user BEGIN "
+                         "SELECT RAISE(ABORT, 'refused'); END",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  EXPECT_FALSE(Driver().SetSignInDetails("bert", "new"));
+  EXPECT_EQ(Details(), std::make_pair(QString("anna"), QString("pw")));
+}
+
+TEST_F(SignInStore, StoreThatDoesNotOpenStaysUnchanged) {
+  struct Case {
+    const char* name;
+    std::string key;      // key the file is written with
+    std::string setupSql;
+  };
+  const std::vector<Case> cases = {
+      {"other key", "another key of thirty-two chars!", "CREATE TABLE user (username TEXT, password TEXT); "
+                                                        "INSERT INTO user VALUES ('eve', 'x');"},
+      {"no table user", QuorvantConfig::SignInStoreKey, "CREATE TABLE other (a TEXT);"},
+      {"not a database", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(UserDb());
+    if (c.setupSql.empty()) {
+      QFile f(UserDb());
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(QByteArray(2048, 'z'));
+    } else {
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open(UserDb().toUtf8().constData(), &db), SQLITE_OK);
+      sqlite3_key(db, c.key.data(), static_cast<int>(c.key.size()));
+      ASSERT_EQ(sqlite3_exec(db, c.setupSql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+      sqlite3_close(db);
+    }
+    const QByteArray before = Bytes();
+    EXPECT_EQ(Details(), std::make_pair(QString(), QString()));
+    EXPECT_FALSE(Driver().SetSignInDetails("anna", "pw"));
+    EXPECT_EQ(Details(), std::make_pair(QString(), QString()));
+    EXPECT_EQ(Bytes(), before);
+  }
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(SignInStore, CatalogueUntouched) {
+  Driver().AddExchange(1, "One", "ONE");
+  ASSERT_TRUE(Driver().BeginTransaction());
+  Driver().AddExchange(2, "Two", "TWO");
+  Driver().SetSignInDetails("anna", "pw");
+  Driver().ClearSignInDetails();
+  EXPECT_TRUE(Driver().InTransaction());
+  Driver().Rollback();
+  EXPECT_EQ(Driver().ListExchanges().size(), 1u);
+}
+
+}  // namespace
+}  // namespace StoreTest
