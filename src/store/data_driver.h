@@ -24,6 +24,9 @@
 
 namespace Quorvant {
 
+class Watchlist;
+
+
 class DataDriver : public CatalogueLookup {
  public:
   // Opens or creates the catalogue (InitDatabase).
@@ -71,6 +74,7 @@ class DataDriver : public CatalogueLookup {
   // Security list items for a watchlist's entries (objects with "securityid" and
   // optional "shares"), in entry order, each with "shares" added.
   Platform::Json ListWatchlistSecurities(const Platform::Json& entries) const;
+  Platform::Json ListWatchlistSecurities(const Watchlist& watchlist) const;
   // The id of a security with exactly this full symbol, 0 when none.
   int64_t LookupSymbol(const QString& fullSymbol) const;
   // {fullsymbol: {"name", "id"}} of the whole catalogue.

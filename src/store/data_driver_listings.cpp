@@ -1,5 +1,6 @@
 // The read-only listings and lookups of the catalogue.
 #include "store/data_driver.h"
+#include "store/watchlist.h"
 
 #include "store/sqlite_statement.h"
 
@@ -127,6 +128,12 @@ Json DataDriver::ListWatchlistSecurities(const Json& entries) const {
     result.push_back(std::move(item));
   }
   return result;
+}
+
+Json DataDriver::ListWatchlistSecurities(const Watchlist& watchlist) const {
+  Json entries = Json::array();
+  for (const WatchlistEntry& entry : watchlist.Securities) entries.push_back(entry.ToJson());
+  return ListWatchlistSecurities(entries);
 }
 
 int64_t DataDriver::LookupSymbol(const QString& fullSymbol) const {

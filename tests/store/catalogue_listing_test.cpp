@@ -1,4 +1,5 @@
 #include "store_fixture.h"
+#include "store/watchlist.h"
 
 namespace StoreTest {
 namespace {
@@ -104,6 +105,11 @@ TEST_F(CatalogueListing, WatchlistEntriesInOrderWithShares) {
             R"({"securityid":12,"securityname":"O'Brien Mining","securitysymbol":"OBM",)"
             R"("lastdate":0,"exchangeid":2,"exchangesymbol":"TSX","shares":150})");
   EXPECT_TRUE(d.ListWatchlistSecurities(Json::array()).empty());
+
+  Quorvant::Watchlist list;
+  list.AddSecurity(16, 3);
+  list.AddSecurity(12, 150);
+  EXPECT_EQ(Ids(d.ListWatchlistSecurities(list)), (std::vector<int64_t>{12}));
 }
 
 TEST_F(CatalogueListing, ExistAndLookup) {
