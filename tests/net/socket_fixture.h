@@ -35,6 +35,16 @@ class SocketFixture : public ::testing::Test {
   Halvorsk::ApiReply LastReply() const { return Reply(responses.count() - 1); }
   QString ErrorMessage(qsizetype i) const { return errors.at(i).at(1).toString(); }
 
+  // Runs one request and returns its reply (an empty object when it ended in Error).
+  template <typename Start>
+  Halvorsk::ApiReply Ask(Start start) {
+    qsizetype outcomes = responses.count() + errors.count();
+    qsizetype before = responses.count();
+    start();
+    EXPECT_TRUE(WaitForOutcomes(outcomes + 1));
+    return responses.count() > before ? LastReply() : Halvorsk::ApiReply();
+  }
+
   // Signs in as ann and waits for the reply.
   void SignIn() {
     qsizetype before = responses.count();

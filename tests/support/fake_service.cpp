@@ -125,26 +125,25 @@ void FakeService::AddScript(Script script) { mScripts.push_back(std::move(script
 
 void FakeService::Refuse(const QString& endpoint, const QString& message, int64_t errorCode,
                          int httpStatus, int times) {
-  Json body = {{"success", false}, {"message", message.toStdString()}, {"error_code", errorCode}};
-  AddScript({endpoint, ScriptKind::Answer,
-             {httpStatus, "application/json", QByteArray::fromStdString(body.dump())}, 0, times});
+  Json refusal = {{"success", false}, {"message", message.toStdString()}, {"error_code", errorCode}};
+  AddScript({endpoint, ScriptKind::Refuse, {httpStatus, "application/json", {}}, refusal, 0, times});
 }
 
 void FakeService::RespondRaw(const QString& endpoint, int httpStatus, const QByteArray& body,
                              const QByteArray& contentType, int times) {
-  AddScript({endpoint, ScriptKind::Answer, {httpStatus, contentType, body}, 0, times});
+  AddScript({endpoint, ScriptKind::Answer, {httpStatus, contentType, body}, {}, 0, times});
 }
 
 void FakeService::Drop(const QString& endpoint, int times) {
-  AddScript({endpoint, ScriptKind::Drop, {}, 0, times});
+  AddScript({endpoint, ScriptKind::Drop, {}, {}, 0, times});
 }
 
 void FakeService::Hang(const QString& endpoint, int times) {
-  AddScript({endpoint, ScriptKind::Hang, {}, 0, times});
+  AddScript({endpoint, ScriptKind::Hang, {}, {}, 0, times});
 }
 
 void FakeService::Delay(const QString& endpoint, int ms, int times) {
-  AddScript({endpoint, ScriptKind::Delay, {}, ms, times});
+  AddScript({endpoint, ScriptKind::Delay, {}, {}, ms, times});
 }
 
 std::optional<FakeService::Script> FakeService::TakeScript(const QString& endpoint) {
@@ -168,6 +167,7 @@ bool FakeService::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
   r.form = DecodeForm(r.body);
   r.headers = request.headers();
   mRequests.push_back(r);
+  ++mServerTime;  // one tick per request: changes and replies of one request share it
 
   std::optional<Script> script = TakeScript(r.endpoint);
   if (script && script->kind == ScriptKind::Drop) {
@@ -175,7 +175,13 @@ bool FakeService::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
     return true;
   }
   if (script && script->kind == ScriptKind::Hang) return true;
-  Answer answer = script && script->kind == ScriptKind::Answer ? script->answer : Serve(r);
+  Answer answer;
+  if (script && script->kind == ScriptKind::Answer)
+    answer = script->answer;
+  else if (script && script->kind == ScriptKind::Refuse)
+    answer = Envelope(r, script->refusal, script->answer.status);
+  else
+    answer = Serve(r);
   if (script && script->kind == ScriptKind::Delay) {
     QTimer::singleShot(script->delayMs, this, [guard = QPointer<QTcpSocket>(socket), answer] {
       if (guard) Write(guard, answer);

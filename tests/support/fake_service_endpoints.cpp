@@ -82,12 +82,24 @@ std::optional<QString> FakeService::UserOfToken(const RecordedRequest& request) 
 
 void FakeService::Touch(const QString& username) { mLastChange[username] = mServerTime; }
 
+// Adds the server time and, for a request with a valid token, the next token. A sign-in
+// answers with its own token or none.
+FakeService::Answer FakeService::Envelope(const RecordedRequest& r, Json object, int status) {
+  object["servertime"] = mServerTime;
+  std::optional<QString> user = UserOfToken(r);
+  if (user && r.endpoint != "users/signin") {
+    QString token = QString::fromUtf8(r.Header("Authorization").mid(7));
+    if (mRotateTokens) {
+      mTokens.erase(token);
+      token = IssueToken(*user);
+    }
+    object["token"] = Utf8(token);
+  }
+  return Answer{status, "application/json", QByteArray::fromStdString(object.dump())};
+}
+
 FakeService::Answer FakeService::Serve(const RecordedRequest& r) {
-  ++mServerTime;
-  auto reply = [this](Json object, int status = 200) {
-    if (!object.contains("servertime")) object["servertime"] = mServerTime;
-    return Answer{status, "application/json", QByteArray::fromStdString(object.dump())};
-  };
+  auto reply = [&](Json object, int status = 200) { return Envelope(r, std::move(object), status); };
   auto method = Methods().find(r.endpoint);
   if (method == Methods().end()) return reply(Refusal("Unknown endpoint.", 1004), 404);
   if (method->second != r.method) return reply(Refusal("Wrong method.", 1009), 405);
@@ -124,14 +136,6 @@ FakeService::Answer FakeService::Serve(const RecordedRequest& r) {
 
   Json object = refusal.is_null() ? Json{{"success", true}, {"message", ""}} : refusal;
   if (refusal.is_null() && !data.is_null()) object["data"] = data;
-  if (user) {
-    QString token = QString::fromUtf8(r.Header("Authorization").mid(7));
-    if (mRotateTokens) {
-      mTokens.erase(token);
-      token = IssueToken(*user);
-    }
-    object["token"] = Utf8(token);
-  }
   return reply(object);
 }
 
