@@ -36,7 +36,9 @@ const char* const TimedOutProperty = "quorvantTimedOut";
 
 Socket::Socket(QObject* parent)
     : QObject(parent),
-      mManager(new QNetworkAccessManager(this)),  // a child, so it goes before our slots do
+      // A child: deleted after ~QObject has cut our connections, so a reply that ends
+      // during teardown reaches no handler.
+      mManager(new QNetworkAccessManager(this)),
       mApiUrl(QString::fromUtf8(QuorvantConfig::ApiUrl)) {
   // Never follow a redirect off https.
   mManager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);

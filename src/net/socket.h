@@ -4,7 +4,9 @@
 // owns one and holds its own bearer token. An endpoint method starts one HTTPS request
 // and returns at once; the outcome arrives later on the UI thread as Response (a reply,
 // handed on only while its owner's window may take it) or Error (no reply: the request
-// could not start, failed, timed out, or the certificate was refused).
+// could not start, failed, timed out, or the certificate was refused). The socket
+// keeps no request state; an owner keeps one request in flight and names it by its own
+// state. Handlers must not delete the socket they were called by (use deleteLater).
 
 #include <QList>
 #include <QObject>

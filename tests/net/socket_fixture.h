@@ -30,6 +30,10 @@ class SocketFixture : public ::testing::Test {
     return QTest::qWaitFor([&] { return responses.count() + errors.count() >= count; }, timeoutMs);
   }
   Halvorsk::ApiReply Reply(qsizetype i) const {
+    if (i < 0 || i >= responses.count()) {
+      ADD_FAILURE() << "no reply " << i;
+      return Halvorsk::ApiReply();
+    }
     return qvariant_cast<Halvorsk::ApiReply>(responses.at(i).at(1));
   }
   Halvorsk::ApiReply LastReply() const { return Reply(responses.count() - 1); }

@@ -77,7 +77,7 @@ TEST_F(SocketTest, ErrorStatusWithJsonBodyIsAReply) {
     service.Refuse("data/exchanges/list", "Not today.", 1035, status);
     socket.ListExchanges();
     ASSERT_TRUE(WaitForOutcomes(responses.count() + errors.count() + 1));
-    EXPECT_EQ(errors.count(), 0);
+    ASSERT_EQ(errors.count(), 0);
     ApiReply reply = LastReply();
     EXPECT_TRUE(reply.HasSuccess());
     EXPECT_FALSE(reply.Success());
