@@ -20,7 +20,8 @@ ApiReply::ApiReply() : mObject(std::make_shared<const Json>(Json::object())) {}
 ApiReply::ApiReply(Json object) : mObject(std::make_shared<const Json>(std::move(object))) {}
 
 ApiReply ApiReply::Fallback(const QString& response) {
-  Json object = Json::parse(R"({"success":false,"message":"Invalid JSON response.","error_code":-1})");
+  Json object =
+      Json::parse(R"({"success":false,"message":"Invalid JSON response.","error_code":-1})");
   object["response"] = response.toStdString();
   return ApiReply(std::move(object));
 }

@@ -6,8 +6,9 @@
 namespace Halvorsk {
 
 void Socket::AddSecurities(int64_t watchlistId, const Json& securities) {
-  PostAPI("watchlists/addsecurities", FormText({{"watchlistid", FormNumber(watchlistId)},
-                                                {"securities", FormJson(securities, "securities")}}));
+  PostAPI("watchlists/addsecurities",
+          FormText({{"watchlistid", FormNumber(watchlistId)},
+                    {"securities", FormJson(securities, "securities")}}));
 }
 
 void Socket::BulkCreateWatchlists(const Json& watchlists) {

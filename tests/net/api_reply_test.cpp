@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "net/api_reply.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -21,7 +21,8 @@ TEST(ApiReplyTest, BodiesBecomeTheirObjectOrTheFallback) {
     Json expected;
   };
   const std::vector<Case> cases = {
-      {"object with white space around it", " \r\n {\"success\":true,\"token\":\"t\"}\n\t",
+      {"object with white space around it",
+       " \r\n {\"success\":true,\"token\":\"t\"}\n\t",
        {{"success", true}, {"token", "t"}}},
       {"empty body", "", Json::object()},
       {"white space only", " \n\t ", Json::object()},
@@ -40,7 +41,8 @@ TEST(ApiReplyTest, BodiesBecomeTheirObjectOrTheFallback) {
 }
 
 TEST(ApiReplyTest, KeepsKeyOrderAndLargeIntegers) {
-  ApiReply reply = ApiReply::FromBody(R"({"servertime":9007199254740993,"success":true,"data":[]})");
+  ApiReply reply =
+      ApiReply::FromBody(R"({"servertime":9007199254740993,"success":true,"data":[]})");
   EXPECT_EQ(reply.Object().dump(), R"({"servertime":9007199254740993,"success":true,"data":[]})");
   EXPECT_EQ(reply.ServerTime(), 9007199254740993);
 }

@@ -63,13 +63,21 @@ TEST_F(FakeServiceTest, KeepsTheUsersWatchlists) {
   Ask([&] { socket.AddSecurities(id, Json::parse(R"([{"securityid":12,"shares":0}])")); });
   Ask([&] { socket.RemoveSecurities(id, Json::array({11})); });
   Ask([&] { socket.RenameWatchlist(id, "Renamed + more"); });
-  EXPECT_EQ(Ask([&] { socket.ListWatchlists(); }).Member("data"),
-            Json::parse(R"([{"watchlistid":)" + std::to_string(id) +
-                        R"(,"watchlistname":"Renamed + more","securities":[{"securityid":12,"shares":0}]}])"));
-  EXPECT_EQ(Ask([&] { socket.WatchlistsChanged(unchanged.ServerTime()); }).Member("data")["changed"], true);
+  EXPECT_EQ(
+      Ask([&] { socket.ListWatchlists(); }).Member("data"),
+      Json::parse(
+          R"([{"watchlistid":)" + std::to_string(id) +
+          R"(,"watchlistname":"Renamed + more","securities":[{"securityid":12,"shares":0}]}])"));
+  EXPECT_EQ(
+      Ask([&] { socket.WatchlistsChanged(unchanged.ServerTime()); }).Member("data")["changed"],
+      true);
 
-  Json overwrite = {{"watchlistname", "Ordered"}, {"tempid", 0}, {"watchlistid", id},
-                    {"securities", Json::parse(R"([{"securityid":13,"shares":1},{"securityid":11,"shares":2}])")}};
+  Json overwrite = {
+      {"watchlistname", "Ordered"},
+      {"tempid", 0},
+      {"watchlistid", id},
+      {"securities",
+       Json::parse(R"([{"securityid":13,"shares":1},{"securityid":11,"shares":2}])")}};
   Ask([&] { socket.OverwriteWatchlist(overwrite); });
   ASSERT_EQ(service.Watchlists("ann").size(), 1u);
   EXPECT_EQ(service.Watchlists("ann")[0].name, "Ordered");

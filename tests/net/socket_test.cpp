@@ -2,6 +2,7 @@
 // delivery gate, replies with error statuses and non-JSON bodies, and every way a
 // request can end without a reply.
 #include <QLoggingCategory>
+#include <utility>
 
 #include "socket_fixture.h"
 
@@ -28,7 +29,8 @@ TEST_F(SocketTest, SignInReachesTheServiceAsTyped) {
   service.AddUser("a&b=c+d%", "p+q %");
   socket.SignIn("a&b=c+d%", "p+q %", 2);
   ASSERT_TRUE(WaitForOutcomes());
-  TestSupport::FormFields expected = {{"username", "a&b=c+d%"}, {"password", "p+q %"}, {"productid", "2"}};
+  TestSupport::FormFields expected = {
+      {"username", "a&b=c+d%"}, {"password", "p+q %"}, {"productid", "2"}};
   EXPECT_EQ(service.Last().form, expected);
   ASSERT_EQ(responses.count(), 1);
   EXPECT_TRUE(Reply(0).Success());
@@ -53,9 +55,23 @@ TEST_F(SocketTest, TokenOfEachReplyGoesAsBearerOnTheNextRequest) {
   EXPECT_EQ(NextAuthorization(), "Bearer " + second.toUtf8());
 }
 
+TEST_F(SocketTest, RequestStartedByTheHandlerCarriesTheNewToken) {
+  bool asked = false;
+  QObject::connect(&socket, &Halvorsk::Socket::Response, &socket,
+                   [&](Halvorsk::Socket* s, const ApiReply&) {
+                     if (!std::exchange(asked, true)) s->ListExchanges();
+                   });
+  socket.SignIn("ann", "secret", 2);
+  ASSERT_TRUE(WaitForOutcomes(2));
+  ASSERT_EQ(service.Requests().size(), 2u);
+  EXPECT_EQ(service.Requests()[1].Header("Authorization"),
+            "Bearer " + Reply(0).LookupText("token", "").toUtf8());
+}
+
 TEST_F(SocketTest, ReplyWithoutTokenClearsIt) {
   SignIn();
-  service.RespondRaw("data/exchanges/list", 200, R"({"success":true,"data":[]})", "application/json");
+  service.RespondRaw("data/exchanges/list", 200, R"({"success":true,"data":[]})",
+                     "application/json");
   NextAuthorization();
   EXPECT_EQ(NextAuthorization(), QByteArray());
   EXPECT_FALSE(service.Last().HasHeader("Authorization"));
@@ -140,7 +156,8 @@ TEST_F(SocketTest, ErrorsEndTheRequestAndKeepTheToken) {
 }
 
 TEST_F(SocketTest, RequestThatCannotStartEndsInError) {
-  for (const char* url : {"", "not a url", "http://127.0.0.1:1/", "https:///api/", "ftp://example.com/"}) {
+  for (const char* url :
+       {"", "not a url", "http://127.0.0.1:1/", "https:///api/", "ftp://example.com/"}) {
     SCOPED_TRACE(url);
     socket.SetApiUrl(url);
     qsizetype before = errors.count();
@@ -206,8 +223,8 @@ TEST_F(SocketTest, SlowReplyWithinTheLimitArrives) {
 TEST_F(SocketTest, TokenAndPasswordAreNeverLogged) {
   static QStringList logged;
   logged.clear();
-  QtMessageHandler previous = qInstallMessageHandler(
-      [](QtMsgType, const QMessageLogContext& context, const QString& text) {
+  QtMessageHandler previous =
+      qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& text) {
         // The fake service's own server logs what it receives; only the client counts.
         if (!QByteArray(context.category).startsWith("qt.httpserver")) logged << text;
       });

@@ -40,13 +40,20 @@ FormFields DecodeForm(const QByteArray& text) {
 
 QByteArray MethodText(QHttpServerRequest::Method method) {
   switch (method) {
-    case QHttpServerRequest::Method::Get: return "GET";
-    case QHttpServerRequest::Method::Post: return "POST";
-    case QHttpServerRequest::Method::Delete: return "DELETE";
-    case QHttpServerRequest::Method::Put: return "PUT";
-    case QHttpServerRequest::Method::Head: return "HEAD";
-    case QHttpServerRequest::Method::Patch: return "PATCH";
-    default: return "OTHER";
+    case QHttpServerRequest::Method::Get:
+      return "GET";
+    case QHttpServerRequest::Method::Post:
+      return "POST";
+    case QHttpServerRequest::Method::Delete:
+      return "DELETE";
+    case QHttpServerRequest::Method::Put:
+      return "PUT";
+    case QHttpServerRequest::Method::Head:
+      return "HEAD";
+    case QHttpServerRequest::Method::Patch:
+      return "PATCH";
+    default:
+      return "OTHER";
   }
 }
 
@@ -125,8 +132,10 @@ void FakeService::AddScript(Script script) { mScripts.push_back(std::move(script
 
 void FakeService::Refuse(const QString& endpoint, const QString& message, int64_t errorCode,
                          int httpStatus, int times) {
-  Json refusal = {{"success", false}, {"message", message.toStdString()}, {"error_code", errorCode}};
-  AddScript({endpoint, ScriptKind::Refuse, {httpStatus, "application/json", {}}, refusal, 0, times});
+  Json refusal = {
+      {"success", false}, {"message", message.toStdString()}, {"error_code", errorCode}};
+  AddScript(
+      {endpoint, ScriptKind::Refuse, {httpStatus, "application/json", {}}, refusal, 0, times});
 }
 
 void FakeService::RespondRaw(const QString& endpoint, int httpStatus, const QByteArray& body,

@@ -29,13 +29,13 @@ using Json = Halvorsk::Json;
 using FormFields = QList<QPair<QString, QString>>;
 
 struct RecordedRequest {
-  QByteArray method;   // "GET", "POST", "DELETE"
-  QString path;        // the URL path as received, "/api/users/signin"
-  QString endpoint;    // the path below the service's URL, "users/signin"
-  QByteArray rawQuery; // as sent, without "?"
-  FormFields query;    // decoded query fields, in order
+  QByteArray method;    // "GET", "POST", "DELETE"
+  QString path;         // the URL path as received, "/api/users/signin"
+  QString endpoint;     // the path below the service's URL, "users/signin"
+  QByteArray rawQuery;  // as sent, without "?"
+  FormFields query;     // decoded query fields, in order
   QByteArray body;
-  FormFields form;     // decoded form fields of the body, in order
+  FormFields form;  // decoded form fields of the body, in order
   QList<QPair<QByteArray, QByteArray>> headers;
 
   QByteArray Header(const QByteArray& name) const;  // case-insensitive, empty when absent

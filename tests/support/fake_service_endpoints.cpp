@@ -99,7 +99,9 @@ FakeService::Answer FakeService::Envelope(const RecordedRequest& r, Json object,
 }
 
 FakeService::Answer FakeService::Serve(const RecordedRequest& r) {
-  auto reply = [&](Json object, int status = 200) { return Envelope(r, std::move(object), status); };
+  auto reply = [&](Json object, int status = 200) {
+    return Envelope(r, std::move(object), status);
+  };
   auto method = Methods().find(r.endpoint);
   if (method == Methods().end()) return reply(Refusal("Unknown endpoint.", 1004), 404);
   if (method->second != r.method) return reply(Refusal("Wrong method.", 1009), 405);
@@ -189,7 +191,8 @@ Json FakeService::ServeWatchlists(const RecordedRequest& r, const QString& user,
   std::vector<FakeWatchlist>& lists = mWatchlists[user];
   int64_t id = 0;
   ReadInt(r, "watchlistid", id);
-  auto found = std::find_if(lists.begin(), lists.end(), [id](const FakeWatchlist& w) { return w.id == id; });
+  auto found =
+      std::find_if(lists.begin(), lists.end(), [id](const FakeWatchlist& w) { return w.id == id; });
   auto needList = [&] {
     if (found == lists.end()) refusal = Refusal("Unknown watchlist.", 1007);
     return found != lists.end();
@@ -214,7 +217,8 @@ Json FakeService::ServeWatchlists(const RecordedRequest& r, const QString& user,
     if (!watchlists.is_array()) return refusal = Refusal("Invalid watchlists.", 1006);
     Json data = Json::array();
     for (const Json& w : watchlists) {
-      FakeWatchlist created{mNextWatchlistId++, QString::fromStdString(w.value("watchlistname", "")), {}};
+      FakeWatchlist created{
+          mNextWatchlistId++, QString::fromStdString(w.value("watchlistname", "")), {}};
       if (w.contains("securities") && !ReadEntries(w["securities"], created.entries))
         return refusal = Refusal("Invalid securities.", 1006);
       lists.push_back(created);
@@ -233,7 +237,8 @@ Json FakeService::ServeWatchlists(const RecordedRequest& r, const QString& user,
     Json w = r.JsonField("watchlist");
     if (!w.is_object()) return refusal = Refusal("Invalid watchlist.", 1006);
     id = w.value("watchlistid", int64_t(0));
-    found = std::find_if(lists.begin(), lists.end(), [id](const FakeWatchlist& l) { return l.id == id; });
+    found = std::find_if(lists.begin(), lists.end(),
+                         [id](const FakeWatchlist& l) { return l.id == id; });
     if (!needList()) return Json();
     std::vector<std::pair<int64_t, int64_t>> entries;
     if (!ReadEntries(w.value("securities", Json::array()), entries))
