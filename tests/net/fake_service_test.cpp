@@ -124,6 +124,11 @@ TEST_F(FakeServiceTest, ScriptsApplyToTheirCountOfRequests) {
   EXPECT_TRUE(busy.Has("token"));  // a refusal keeps the client signed in
   EXPECT_TRUE(Ask([&] { socket.ListSystemWatchlists(); }).Success());
   EXPECT_EQ(Ask([&] { socket.ListExchanges(); }).Message(), "Busy.");
+  service.RespondJson("watchlists/changed", {{"success", true}, {"data", Json::object()}});
+  ApiReply given = Ask([&] { socket.WatchlistsChanged(0); });
+  EXPECT_EQ(given.Member("data"), Json::object());
+  EXPECT_FALSE(given.Has("servertime"));
+  EXPECT_TRUE(given.Has("token"));
   EXPECT_TRUE(Ask([&] { socket.ListExchanges(); }).Success());
 }
 

@@ -134,25 +134,29 @@ void FakeService::Refuse(const QString& endpoint, const QString& message, int64_
                          int httpStatus, int times) {
   Json refusal = {
       {"success", false}, {"message", message.toStdString()}, {"error_code", errorCode}};
-  AddScript(
-      {endpoint, ScriptKind::Refuse, {httpStatus, "application/json", {}}, refusal, 0, times});
+  AddScript({endpoint, ScriptKind::Envelope, {httpStatus, {}, {}}, refusal, true, 0, times});
+}
+
+void FakeService::RespondJson(const QString& endpoint, const Json& object, int httpStatus,
+                              int times) {
+  AddScript({endpoint, ScriptKind::Envelope, {httpStatus, {}, {}}, object, false, 0, times});
 }
 
 void FakeService::RespondRaw(const QString& endpoint, int httpStatus, const QByteArray& body,
                              const QByteArray& contentType, int times) {
-  AddScript({endpoint, ScriptKind::Answer, {httpStatus, contentType, body}, {}, 0, times});
+  AddScript({endpoint, ScriptKind::Answer, {httpStatus, contentType, body}, {}, false, 0, times});
 }
 
 void FakeService::Drop(const QString& endpoint, int times) {
-  AddScript({endpoint, ScriptKind::Drop, {}, {}, 0, times});
+  AddScript({endpoint, ScriptKind::Drop, {}, {}, false, 0, times});
 }
 
 void FakeService::Hang(const QString& endpoint, int times) {
-  AddScript({endpoint, ScriptKind::Hang, {}, {}, 0, times});
+  AddScript({endpoint, ScriptKind::Hang, {}, {}, false, 0, times});
 }
 
 void FakeService::Delay(const QString& endpoint, int ms, int times) {
-  AddScript({endpoint, ScriptKind::Delay, {}, {}, ms, times});
+  AddScript({endpoint, ScriptKind::Delay, {}, {}, false, ms, times});
 }
 
 std::optional<FakeService::Script> FakeService::TakeScript(const QString& endpoint) {
@@ -187,8 +191,8 @@ bool FakeService::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
   Answer answer;
   if (script && script->kind == ScriptKind::Answer)
     answer = script->answer;
-  else if (script && script->kind == ScriptKind::Refuse)
-    answer = Envelope(r, script->refusal, script->answer.status);
+  else if (script && script->kind == ScriptKind::Envelope)
+    answer = Envelope(r, script->envelope, script->answer.status, script->addServerTime);
   else
     answer = Serve(r);
   if (script && script->kind == ScriptKind::Delay) {

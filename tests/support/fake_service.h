@@ -92,11 +92,14 @@ class FakeService : public QAbstractHttpServer {
   int64_t ServerTime() const { return mServerTime; }
 
   // Scripts for the next `times` requests to the endpoint ("" for any; -1 for all).
-  // A refusal is an envelope with "success" false, carrying a new token as any answer
-  // to a signed-in request does. A dropped connection may be retried by the client, so
-  // drop with -1 to fail the request for good.
+  // A refusal is an envelope with "success" false and the server time, carrying a new
+  // token as any answer to a signed-in request does. RespondJson answers with the given
+  // object, adding only that token when the object has none. A dropped connection may be
+  // retried by the client, so drop with -1 to fail the request for good.
   void Refuse(const QString& endpoint, const QString& message, int64_t errorCode = 1000,
               int httpStatus = 200, int times = 1);
+  void RespondJson(const QString& endpoint, const Json& object, int httpStatus = 200,
+                   int times = 1);
   void RespondRaw(const QString& endpoint, int httpStatus, const QByteArray& body,
                   const QByteArray& contentType = "text/html", int times = 1);
   void Drop(const QString& endpoint, int times = 1);
@@ -121,12 +124,13 @@ class FakeService : public QAbstractHttpServer {
     QByteArray contentType = "application/json";
     QByteArray body;
   };
-  enum class ScriptKind { Answer, Refuse, Drop, Hang, Delay };
+  enum class ScriptKind { Answer, Envelope, Drop, Hang, Delay };
   struct Script {
     QString endpoint;
     ScriptKind kind = ScriptKind::Answer;
     Answer answer;
-    Json refusal;
+    Json envelope;
+    bool addServerTime = false;
     int delayMs = 0;
     int remaining = 1;
   };
@@ -137,7 +141,7 @@ class FakeService : public QAbstractHttpServer {
 
   // Endpoints (fake_service_endpoints.cpp).
   Answer Serve(const RecordedRequest& request);
-  Answer Envelope(const RecordedRequest& request, Json object, int status);
+  Answer Envelope(const RecordedRequest& request, Json object, int status, bool addServerTime);
   Json ServeData(const RecordedRequest& request, const QString& user, Json& refusal);
   Json ServeWatchlists(const RecordedRequest& request, const QString& user, Json& refusal);
   QString IssueToken(const QString& username);

@@ -82,12 +82,13 @@ std::optional<QString> FakeService::UserOfToken(const RecordedRequest& request) 
 
 void FakeService::Touch(const QString& username) { mLastChange[username] = mServerTime; }
 
-// Adds the server time and, for a request with a valid token, the next token. A sign-in
-// answers with its own token or none.
-FakeService::Answer FakeService::Envelope(const RecordedRequest& r, Json object, int status) {
-  object["servertime"] = mServerTime;
+// Adds the server time when asked and, for a request with a valid token, the next token.
+// A sign-in answers with its own token or none.
+FakeService::Answer FakeService::Envelope(const RecordedRequest& r, Json object, int status,
+                                          bool addServerTime) {
+  if (addServerTime) object["servertime"] = mServerTime;
   std::optional<QString> user = UserOfToken(r);
-  if (user && r.endpoint != "users/signin") {
+  if (user && r.endpoint != "users/signin" && !object.contains("token")) {
     QString token = QString::fromUtf8(r.Header("Authorization").mid(7));
     if (mRotateTokens) {
       mTokens.erase(token);
@@ -100,7 +101,7 @@ FakeService::Answer FakeService::Envelope(const RecordedRequest& r, Json object,
 
 FakeService::Answer FakeService::Serve(const RecordedRequest& r) {
   auto reply = [&](Json object, int status = 200) {
-    return Envelope(r, std::move(object), status);
+    return Envelope(r, std::move(object), status, true);
   };
   auto method = Methods().find(r.endpoint);
   if (method == Methods().end()) return reply(Refusal("Unknown endpoint.", 1004), 404);
