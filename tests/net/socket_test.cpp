@@ -122,7 +122,7 @@ TEST_F(SocketTest, ClosedWindowsDropTheReply) {
   Platform::AppState::Get().UpdateWindowOpen = false;
   socket.ListExchanges();
   ASSERT_TRUE(service.WaitForRequests(2));
-  QTest::qWait(300);
+  QTest::qWait(1000);  // the reply comes and is dropped
   EXPECT_EQ(responses.count(), 1);  // only the sign-in
   EXPECT_EQ(errors.count(), 0);
 

@@ -118,6 +118,11 @@ std::vector<FakeWatchlist>& FakeService::Watchlists(const QString& username) {
   return mWatchlists[username];
 }
 
+const RecordedRequest& FakeService::Last() const {
+  static const RecordedRequest none;
+  return mRequests.empty() ? none : mRequests.back();
+}
+
 int FakeService::Count(const QString& endpoint) const {
   int n = 0;
   for (const RecordedRequest& r : mRequests) n += r.endpoint == endpoint;

@@ -108,7 +108,8 @@ class FakeService : public QAbstractHttpServer {
   void ClearScripts() { mScripts.clear(); }
 
   const std::vector<RecordedRequest>& Requests() const { return mRequests; }
-  const RecordedRequest& Last() const { return mRequests.back(); }
+  // The latest request; an empty record when none has come.
+  const RecordedRequest& Last() const;
   int Count(const QString& endpoint) const;
   void ClearRequests() { mRequests.clear(); }
   // Runs the event loop until `count` requests have been recorded.
