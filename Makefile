@@ -5,7 +5,8 @@ JOBS ?= $(shell nproc)
 
 DEB_PACKAGES := g++ cmake ninja-build pkg-config qt6-base-dev qt6-httpserver-dev \
   libsqlcipher-dev nlohmann-json3-dev libboost-stacktrace-dev libgtest-dev libgmock-dev \
-  libbenchmark-dev fonts-liberation2 libgl1-mesa-dev qt6-websockets-dev libxkbcommon-dev
+  libbenchmark-dev fonts-liberation2 libgl1-mesa-dev qt6-websockets-dev libxkbcommon-dev \
+  ca-certificates
 
 .PHONY: all deps configure build run test bench demo clean
 

@@ -1,0 +1,53 @@
+#pragma once
+// The envelope of every data-service reply: a JSON object with "success", "message",
+// "error_code", "data", "servertime" and "token", shared by the socket and the window
+// that owns it. Copies share one immutable object, so handing a large price reply to a
+// handler copies nothing.
+
+#include <QByteArray>
+#include <QMetaType>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+namespace Halvorsk {
+
+using Json = nlohmann::ordered_json;
+
+class ApiReply {
+ public:
+  ApiReply();  // an empty object
+  explicit ApiReply(Json object);
+
+  // Reads a reply body: strict UTF-8, trimmed, white space alone is an empty object.
+  // A body that is not a JSON object becomes the fallback reply, whose "response" holds
+  // the body text untrimmed.
+  static ApiReply FromBody(const QByteArray& body);
+  // {"success":false,"message":"Invalid JSON response.","error_code":-1,"response":text}
+  static ApiReply Fallback(const QString& response);
+
+  const Json& Object() const { return *mObject; }
+  bool Has(const std::string& key) const;
+  // The member, or a null value when it is absent.
+  const Json& Member(const std::string& key) const;
+
+  // Lookups with a default, for members the owners read that way.
+  bool LookupBool(const std::string& key, bool def) const;
+  int64_t LookupInt(const std::string& key, int64_t def) const;
+  QString LookupText(const std::string& key, const QString& def) const;
+
+  // "success" as the owners read it: absent means no result.
+  bool HasSuccess() const { return Has("success"); }
+  bool Success() const { return LookupBool("success", false); }
+  QString Message() const { return LookupText("message", QString()); }
+  int64_t ErrorCode() const { return LookupInt("error_code", 0); }
+  int64_t ServerTime() const { return LookupInt("servertime", 0); }
+
+ private:
+  std::shared_ptr<const Json> mObject;
+};
+
+}  // namespace Halvorsk
+
+Q_DECLARE_METATYPE(Halvorsk::ApiReply)

@@ -1,0 +1,27 @@
+#include "net/form_text.h"
+
+#include <QUrl>
+#include <stdexcept>
+#include <string>
+
+namespace Halvorsk {
+
+QByteArray FormText(std::initializer_list<FormField> fields) {
+  QByteArray text;
+  for (const FormField& field : fields) {
+    if (!text.isEmpty()) text += '&';
+    text += field.first;
+    text += '=';
+    text += QUrl::toPercentEncoding(field.second);
+  }
+  return text;
+}
+
+QString FormNumber(int64_t value) { return QString::number(value); }
+
+QString FormJson(const Json& value, const char* argument) {
+  if (value.is_null()) throw std::invalid_argument(std::string("no JSON value for ") + argument);
+  return QString::fromStdString(value.dump());
+}
+
+}  // namespace Halvorsk

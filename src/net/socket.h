@@ -1,0 +1,94 @@
+#pragma once
+// Halvorsk::Socket: the client of the data service. Each window that talks to the
+// service (Update Data, the main window's watchlist synchronisation, Client Feedback)
+// owns one and holds its own bearer token. An endpoint method starts one HTTPS request
+// and returns at once; the outcome arrives later on the UI thread as Response (a reply,
+// handed on only while its owner's window may take it) or Error (no reply: the request
+// could not start, failed, timed out, or the certificate was refused). The socket
+// keeps no request state; an owner keeps one request in flight and names it by its own
+// state. Handlers must not delete the socket they were called by (use deleteLater).
+
+#include <QList>
+#include <QObject>
+#include <QSslCertificate>
+#include <QString>
+#include <cstdint>
+
+#include "net/api_reply.h"
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace Halvorsk {
+
+class Socket : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit Socket(QObject* parent = nullptr);
+  ~Socket() override;
+
+  // Base URL of the service, https and ending with "/"; paths are appended as they are.
+  QString ApiUrl() const { return mApiUrl; }
+  void SetApiUrl(const QString& url) { mApiUrl = url; }
+  // True only on the main window's client, from its first activation on.
+  bool FromMain() const { return mFromMain; }
+  void SetFromMain(bool fromMain) { mFromMain = fromMain; }
+
+  // How long a request may run before it ends in Error.
+  static constexpr int DefaultTimeoutMs = 60000;
+  int TimeoutMs() const { return mTimeoutMs; }
+  void SetTimeoutMs(int ms) { mTimeoutMs = ms; }
+
+  // Certificates that every socket of the process accepts as authorities besides the
+  // system's, for a service with its own root (the tests' local double). Validation
+  // itself always stays on.
+  static void AddTrustedCertificates(const QList<QSslCertificate>& certificates);
+
+  // Endpoints, in alphabetical order. A null JSON argument throws std::invalid_argument
+  // and sends nothing.
+  void AddSecurities(int64_t watchlistId, const Json& securities);
+  void BulkCreateWatchlists(const Json& watchlists);
+  void CreateTicket(int64_t productId, const QString& description);
+  void CreateWatchlist(const QString& watchlistName);
+  void DeleteWatchlist(int64_t watchlistId);
+  void GetBatchPrices(const Json& batch);
+  void ListAnnouncements(const QString& version);
+  void ListEOD(int64_t securityId);
+  void ListExchanges();
+  void ListSecurities(int64_t exchangeId);
+  void ListSystemWatchlists();
+  void ListSystemWatchlistSecurities(int64_t systemWatchlistId);
+  void ListWatchlists();
+  void OverwriteWatchlist(const Json& watchlist);
+  void RemoveSecurities(int64_t watchlistId, const Json& securities);
+  void RenameWatchlist(int64_t watchlistId, const QString& watchlistName);
+  void ResetPassword(const QString& username);
+  void SignIn(const QString& username, const QString& password, int64_t productId);
+  void WatchlistsChanged(int64_t time);
+
+ signals:
+  void Response(Halvorsk::Socket* socket, const Halvorsk::ApiReply& reply);
+  // A request that ended without a reply; the message is for the user.
+  void Error(Halvorsk::Socket* socket, const QString& message);
+
+ private:
+  void GetAPI(const QString& path, const QByteArray& query);
+  void PostAPI(const QString& path, const QByteArray& body);
+  void DeleteAPI(const QString& path, const QByteArray& body);
+  void Send(const QByteArray& method, const QString& path, const QByteArray& query,
+            const QByteArray* body);
+  void Fail(const QString& message);
+  void Event_PageReceived(QNetworkReply* reply);
+  // The gate: replies go on only while the Update Data or feedback window is open, or
+  // to the main window's client.
+  bool MayDeliver() const;
+
+  QNetworkAccessManager* mManager;
+  QString mApiUrl;
+  bool mFromMain = false;
+  QString mJWT;  // kept in memory only; never logged or shown
+  int mTimeoutMs = DefaultTimeoutMs;
+};
+
+}  // namespace Halvorsk

@@ -1,0 +1,225 @@
+#include "support/fake_service.h"
+
+#include <QFile>
+#include <QHttpServerRequest>
+#include <QPointer>
+#include <QSslKey>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTimer>
+#include <stdexcept>
+
+#include "net/socket.h"
+
+namespace TestSupport {
+
+namespace {
+
+QByteArray ReadCertFile(const QString& name) {
+  QFile file(QStringLiteral(QUORVANT_TEST_CERTS_DIR "/") + name);
+  if (!file.open(QIODevice::ReadOnly))
+    throw std::runtime_error("missing test certificate file " + name.toStdString());
+  return file.readAll();
+}
+
+// application/x-www-form-urlencoded, as a web server decodes it: "+" is a space.
+FormFields DecodeForm(const QByteArray& text) {
+  FormFields fields;
+  if (text.isEmpty()) return fields;
+  for (const QByteArray& part : text.split('&')) {
+    qsizetype eq = part.indexOf('=');
+    QByteArray name = eq < 0 ? part : part.left(eq);
+    QByteArray value = eq < 0 ? QByteArray() : part.mid(eq + 1);
+    auto decode = [](QByteArray s) {
+      return QString::fromUtf8(QByteArray::fromPercentEncoding(s.replace('+', ' ')));
+    };
+    fields.append({decode(name), decode(value)});
+  }
+  return fields;
+}
+
+QByteArray MethodText(QHttpServerRequest::Method method) {
+  switch (method) {
+    case QHttpServerRequest::Method::Get:
+      return "GET";
+    case QHttpServerRequest::Method::Post:
+      return "POST";
+    case QHttpServerRequest::Method::Delete:
+      return "DELETE";
+    case QHttpServerRequest::Method::Put:
+      return "PUT";
+    case QHttpServerRequest::Method::Head:
+      return "HEAD";
+    case QHttpServerRequest::Method::Patch:
+      return "PATCH";
+    default:
+      return "OTHER";
+  }
+}
+
+const QString BasePath = QStringLiteral("/api/");
+
+}  // namespace
+
+QByteArray RecordedRequest::Header(const QByteArray& name) const {
+  for (const auto& [key, value] : headers)
+    if (key.compare(name, Qt::CaseInsensitive) == 0) return value;
+  return QByteArray();
+}
+
+bool RecordedRequest::HasHeader(const QByteArray& name) const {
+  for (const auto& header : headers)
+    if (header.first.compare(name, Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+QString RecordedRequest::Field(const QString& name) const {
+  for (const FormFields* fields : {&form, &query})
+    for (const auto& [key, value] : *fields)
+      if (key == name) return value;
+  return QString();
+}
+
+Json RecordedRequest::JsonField(const QString& name) const {
+  return Json::parse(Field(name).toStdString(), nullptr, false);
+}
+
+FakeService::FakeService(Certificate certificate) {
+  const QString stem = certificate == Certificate::Trusted ? "service" : "stranger";
+  QSslCertificate cert(ReadCertFile(stem + ".crt"));
+  QSslKey key(ReadCertFile(stem + ".key"), QSsl::Rsa);
+  if (cert.isNull() || key.isNull()) throw std::runtime_error("unreadable test certificate");
+  sslSetup(cert, key);
+  mPort = listen(QHostAddress::LocalHost, 0);
+  if (mPort == 0) throw std::runtime_error("the fake data service could not listen");
+  TrustServiceCertificate();
+}
+
+FakeService::~FakeService() = default;
+
+QString FakeService::Url() const {
+  return QStringLiteral("https://127.0.0.1:%1").arg(mPort) + BasePath;
+}
+
+QSslCertificate FakeService::ServiceCertificate() {
+  return QSslCertificate(ReadCertFile(QStringLiteral("service.crt")));
+}
+
+void FakeService::TrustServiceCertificate() {
+  Halvorsk::Socket::AddTrustedCertificates({ServiceCertificate()});
+}
+
+void FakeService::AddUser(const QString& username, const QString& password) {
+  mPasswords[username] = password;
+  mWatchlists[username];
+}
+
+std::vector<FakeWatchlist>& FakeService::Watchlists(const QString& username) {
+  return mWatchlists[username];
+}
+
+const RecordedRequest& FakeService::Last() const {
+  static const RecordedRequest none;
+  return mRequests.empty() ? none : mRequests.back();
+}
+
+int FakeService::Count(const QString& endpoint) const {
+  int n = 0;
+  for (const RecordedRequest& r : mRequests) n += r.endpoint == endpoint;
+  return n;
+}
+
+bool FakeService::WaitForRequests(size_t count, int timeoutMs) const {
+  return QTest::qWaitFor([&] { return mRequests.size() >= count; }, timeoutMs);
+}
+
+void FakeService::AddScript(Script script) { mScripts.push_back(std::move(script)); }
+
+void FakeService::Refuse(const QString& endpoint, const QString& message, int64_t errorCode,
+                         int httpStatus, int times) {
+  Json refusal = {
+      {"success", false}, {"message", message.toStdString()}, {"error_code", errorCode}};
+  AddScript({endpoint, ScriptKind::Envelope, {httpStatus, {}, {}}, refusal, true, 0, times});
+}
+
+void FakeService::RespondJson(const QString& endpoint, const Json& object, int httpStatus,
+                              int times) {
+  AddScript({endpoint, ScriptKind::Envelope, {httpStatus, {}, {}}, object, false, 0, times});
+}
+
+void FakeService::RespondRaw(const QString& endpoint, int httpStatus, const QByteArray& body,
+                             const QByteArray& contentType, int times) {
+  AddScript({endpoint, ScriptKind::Answer, {httpStatus, contentType, body}, {}, false, 0, times});
+}
+
+void FakeService::Drop(const QString& endpoint, int times) {
+  AddScript({endpoint, ScriptKind::Drop, {}, {}, false, 0, times});
+}
+
+void FakeService::Hang(const QString& endpoint, int times) {
+  AddScript({endpoint, ScriptKind::Hang, {}, {}, false, 0, times});
+}
+
+void FakeService::Delay(const QString& endpoint, int ms, int times) {
+  AddScript({endpoint, ScriptKind::Delay, {}, {}, false, ms, times});
+}
+
+std::optional<FakeService::Script> FakeService::TakeScript(const QString& endpoint) {
+  for (auto it = mScripts.begin(); it != mScripts.end(); ++it) {
+    if (!it->endpoint.isEmpty() && it->endpoint != endpoint) continue;
+    Script script = *it;
+    if (it->remaining > 0 && --it->remaining == 0) mScripts.erase(it);
+    return script;
+  }
+  return std::nullopt;
+}
+
+bool FakeService::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
+  RecordedRequest r;
+  r.method = MethodText(request.method());
+  r.path = request.url().path();
+  r.endpoint = r.path.startsWith(BasePath) ? r.path.mid(BasePath.size()) : r.path;
+  r.rawQuery = request.url().query(QUrl::FullyEncoded).toLatin1();
+  r.query = DecodeForm(r.rawQuery);
+  r.body = request.body();
+  r.form = DecodeForm(r.body);
+  r.headers = request.headers();
+  mRequests.push_back(r);
+  ++mServerTime;  // one tick per request: changes and replies of one request share it
+
+  std::optional<Script> script = TakeScript(r.endpoint);
+  if (script && script->kind == ScriptKind::Drop) {
+    socket->abort();
+    return true;
+  }
+  if (script && script->kind == ScriptKind::Hang) return true;
+  Answer answer;
+  if (script && script->kind == ScriptKind::Answer)
+    answer = script->answer;
+  else if (script && script->kind == ScriptKind::Envelope)
+    answer = Envelope(r, script->envelope, script->answer.status, script->addServerTime);
+  else
+    answer = Serve(r);
+  if (script && script->kind == ScriptKind::Delay) {
+    QTimer::singleShot(script->delayMs, this, [guard = QPointer<QTcpSocket>(socket), answer] {
+      if (guard) Write(guard, answer);
+    });
+  } else {
+    Write(socket, answer);
+  }
+  return true;
+}
+
+void FakeService::missingHandler(const QHttpServerRequest&, QTcpSocket* socket) {
+  Write(socket, {404, "text/plain", "not found"});
+}
+
+void FakeService::Write(QTcpSocket* socket, const Answer& answer) {
+  QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + " Status\r\n";
+  head += "Content-Type: " + answer.contentType + "\r\n";
+  head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
+  head += "Connection: keep-alive\r\n\r\n";
+  socket->write(head + answer.body);
+}
+
+}  // namespace TestSupport
