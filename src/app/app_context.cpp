@@ -1,0 +1,138 @@
+#include "app/app_context.h"
+
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QVersionNumber>
+
+#include "app/delete_watchlist_item.h"
+#include "app/json_file.h"
+#include "app/korvasi_import.h"
+#include "app/template_loader.h"
+#include "quorvant_config.h"
+
+namespace Quorvant {
+namespace {
+
+constexpr const char* kDefaultTemplate =
+    R"([{"chart":"candlesticks","height":0.28},{"chart":"rqc1","height":0.09},)"
+    R"({"chart":"heikinashi","height":0.18},{"chart":"rsi","height":0.1},)"
+    R"({"chart":"rmi","height":0.1},{"chart":"stochastic","height":0.1},)"
+    R"({"chart":"rqoscillator","height":0.1},{"chart":"volume","height":0.05}])";
+
+const QVersionNumber& Version() {
+  static const QVersionNumber version = QVersionNumber::fromString(QuorvantConfig::Version);
+  return version;
+}
+
+// The entry of a folder, created as a folder when missing. A failed creation shows only
+// when a file inside it is used.
+QString Subfolder(const QString& parent, const QString& name) {
+  QDir dir(parent);
+  if (!QFileInfo::exists(dir.filePath(name))) dir.mkdir(name);
+  return dir.filePath(name);
+}
+
+QString AppDataFolder() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
+
+}  // namespace
+
+int AppContext::MajorVersion() { return Version().majorVersion(); }
+int AppContext::MinorVersion() { return Version().minorVersion(); }
+int AppContext::BugVersion() { return Version().microVersion(); }
+
+ChartItemListPtr AppContext::BuildDefaultTemplate() {
+  return ChartItemsFromJson(Platform::Json::parse(kDefaultTemplate));
+}
+
+QString AppContext::ProductFolder() const { return QFileInfo(mDataFolder).path(); }
+
+void AppContext::Event_Open() {
+  mDefaultTemplate = BuildDefaultTemplate();
+  BuildFolderTree();
+  // The import runs before any file of the data folder is read, so that what it copies is
+  // what this run uses.
+  ImportKorvasiData();
+  LoadViewedAnnouncements();
+  OpenCatalogue();
+  OpenDrawingStore();
+  ReadSettings();
+  ReadChartLayout();
+  LoadTemplates();
+  LoadWatchlists();
+}
+
+void AppContext::BuildFolderTree() {
+  QString product = Subfolder(Subfolder(AppDataFolder(), "Halvorsk"), "Quorvant");
+  const QDir dir(product);
+  mSettingsFile = dir.filePath("settings.dat");
+  mChartLayoutFile = dir.filePath("chartlayout.dat");
+  mViewedAnnouncementsFile = dir.filePath("viewann.dat");
+  mTemplatesFolder = Subfolder(product, "templates");
+  mTLineFolder = Subfolder(product, "tlines");
+  mGRulerFolder = Subfolder(product, "grulers");
+  mNoteFolder = Subfolder(product, "notes");
+  mWatchlistFolder = Subfolder(product, "watchlists");
+  mSLHistoryFolder = Subfolder(product, "slhistory");
+  mAEHistoryFolder = Subfolder(product, "aehistory");
+  mTTHistoryFolder = Subfolder(product, "tthistory");
+  mSMHistoryFolder = Subfolder(product, "smhistory");
+  mDataFolder = Subfolder(product, "data");
+}
+
+void AppContext::ImportKorvasiData() {
+  const QString source = QDir(AppDataFolder()).filePath("Halvorsk/Korvasi");
+  KorvasiImport(QDir(ProductFolder()), source).Run();
+}
+
+void AppContext::LoadViewedAnnouncements() {
+  mViewedAnnouncements = Platform::Json::object();
+  try {
+    if (auto value = ReadJsonFile(mViewedAnnouncementsFile)) mViewedAnnouncements = std::move(*value);
+  } catch (const std::exception&) {
+    // An unreadable list of viewed announcements only means they show again.
+    mViewedAnnouncements = Platform::Json::object();
+  }
+}
+
+void AppContext::OpenCatalogue() {
+  // wired when the stores land: mDataDriver = std::make_shared<Quorvant::DataDriver>();
+}
+
+void AppContext::OpenDrawingStore() {
+  // wired when the stores land: mDB = std::make_shared<Quorvant::Database>(mDataFolder,
+  // mTLineFolder, mGRulerFolder, mNoteFolder);
+}
+
+void AppContext::ReadSettings() {
+  auto value = ReadJsonFile(mSettingsFile);
+  Settings().Reset(value ? std::move(*value) : Platform::Json::object());
+}
+
+void AppContext::ReadChartLayout() {
+  ChartItemListPtr layout;
+  if (auto value = ReadJsonFile(mChartLayoutFile)) layout = ChartItemsFromJson(*value);
+  // A layout that is not an array of panes gives the default one.
+  mChartLayout = layout ? layout : CopyChartItems(*mDefaultTemplate);
+}
+
+void AppContext::LoadTemplates() { mTemplates = LoadTemplateFolder(mTemplatesFolder); }
+
+void AppContext::LoadWatchlists() {
+  mWatchlists.clear();
+  // wired when the stores land: open every ".swl" file of mWatchlistFolder as a system
+  // watchlist, then every ".wl" file as a user watchlist. A file that cannot be parsed is
+  // skipped with a message naming it ("... could not be read and was skipped"), so that one
+  // broken file does not end every later start.
+  std::vector<DeleteWatchlistEntry> entries;
+  RebuildDeleteWatchlistMenu(entries);
+}
+
+void AppContext::SaveChartLayout() { WriteJsonFile(mChartLayoutFile, ChartItemsToJson(*mChartLayout)); }
+
+void AppContext::SaveSettings() { WriteJsonFile(mSettingsFile, Settings().Object()); }
+
+void AppContext::SaveViewedAnnouncements() { WriteJsonFile(mViewedAnnouncementsFile, mViewedAnnouncements); }
+
+}  // namespace Quorvant

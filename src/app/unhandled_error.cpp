@@ -1,0 +1,119 @@
+#include "app/unhandled_error.h"
+
+#define BOOST_STACKTRACE_LINK
+#include <boost/stacktrace.hpp>
+
+#include "platform/ui.h"
+
+namespace Quorvant {
+
+int ThrowHookLinked();
+
+namespace {
+
+struct ThrowStack {
+  std::vector<const void*> frames;
+  bool recording = false;
+};
+
+ThrowStack& LastThrow() {
+  thread_local ThrowStack stack;
+  return stack;
+}
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::string Trimmed(const std::string& s) {
+  const auto first = s.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return {};
+  return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+}  // namespace
+
+void RecordThrowStack() noexcept {
+  ThrowStack& last = LastThrow();
+  if (last.recording) return;  // a throw while recording (out of memory) keeps the old stack
+  last.recording = true;
+  try {
+    last.frames.clear();
+    for (const auto& frame : boost::stacktrace::stacktrace()) last.frames.push_back(frame.address());
+  } catch (...) {
+    last.frames.clear();
+  }
+  last.recording = false;
+}
+
+std::vector<std::string> LastThrowStack() {
+  (void)ThrowHookLinked();
+  std::vector<std::string> names;
+  bool inThrower = false;
+  for (const void* address : LastThrow().frames) {
+    // Return addresses point after the call; one byte back lies inside the caller.
+    const auto* pc = static_cast<const char*>(address) - 1;
+    std::string name = boost::stacktrace::frame(pc).name();
+    if (!inThrower) {
+      inThrower = name == "__cxa_throw";
+      continue;
+    }
+    names.push_back(name);
+    if (name == "main") break;
+  }
+  return names;
+}
+
+std::string MethodName(const std::string& frame) {
+  std::string s = Trimmed(frame);
+  for (bool changed = true; changed;) {
+    changed = false;
+    if (auto clone = s.rfind(" [clone "); clone != std::string::npos && EndsWith(s, "]")) {
+      s.erase(clone);
+      changed = true;
+    }
+    for (const char* qualifier : {" const", " volatile", " &&", " &", " noexcept"}) {
+      if (EndsWith(s, qualifier)) {
+        s.erase(s.size() - std::char_traits<char>::length(qualifier));
+        changed = true;
+      }
+    }
+  }
+  if (EndsWith(s, ")")) {
+    int depth = 0;
+    for (size_t i = s.size(); i-- > 0;) {
+      if (s[i] == ')') ++depth;
+      if (s[i] == '(' && --depth == 0) {
+        s.erase(i);
+        break;
+      }
+    }
+  }
+  return Trimmed(s);
+}
+
+QString UnhandledErrorText(const std::vector<std::string>& frames) {
+  QStringList lines;
+  for (const std::string& frame : frames) {
+    const std::string name = MethodName(frame);
+    if (!name.empty()) lines.append(QString::fromStdString(name));
+  }
+  return lines.join(QLatin1Char('\n'));
+}
+
+bool Event_UnhandledException() {
+  Platform::Ui::Show(Platform::MessageIcon::Stop, QStringLiteral("Unexpected Error"),
+                     UnhandledErrorText(LastThrowStack()));
+  return false;
+}
+
+bool DeliverGuarded(const std::function<bool()>& deliver, bool& failed) {
+  try {
+    return deliver();
+  } catch (...) {
+    failed = true;
+    return Event_UnhandledException();
+  }
+}
+
+}  // namespace Quorvant
