@@ -45,7 +45,9 @@ QAction* MainMenuBar::AddItem(const QString& menu, const QString& name, const QS
 void MainMenuBar::FileMenu() {
   AddMenu(QStringLiteral("FileMenu"), QStringLiteral("&File"));
   QAction* quit = AddItem(QStringLiteral("FileMenu"), QStringLiteral("FileQuit"), QStringLiteral("&Quit"));
-  quit->setShortcut(QKeySequence::Quit);
+  // The platform's quit keys; Ctrl+Q (Command-Q on a Mac) where the platform has none.
+  quit->setShortcuts(QKeySequence::Quit);
+  if (quit->shortcut().isEmpty()) quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   quit->setMenuRole(QAction::QuitRole);
   connect(quit, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
