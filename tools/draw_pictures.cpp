@@ -86,6 +86,15 @@ void EndPoint(QPainter& p, QPointF c) {
   p.drawRect(QRectF(c.x() - 3, c.y() - 3, 6, 6));
 }
 
+// A trendline tool: a line between two end-point handles.
+void LineTool(QPainter& p, QPointF a, QPointF b) {
+  ToolFace(p);
+  p.setPen(Pen(kBlue, 2));
+  p.drawLine(a, b);
+  EndPoint(p, a);
+  EndPoint(p, b);
+}
+
 // An arrow of the chart's signal rows, pointing up (buy) or down (sell), 11 x 13 pixels.
 void SignalArrow(QPainter& p, const QColor& c, bool up, int style) {
   p.save();
@@ -223,20 +232,8 @@ void DrawAll() {
     for (int i = 0; i < 3; ++i) p.drawEllipse(QPointF(18 + i * 7, 21.5), 2, 2);
   });
 
-  Save("ctrlTLine.png", 40, 40, [](QPainter& p) {
-    ToolFace(p);
-    p.setPen(Pen(kBlue, 2));
-    p.drawLine(QPointF(9, 30), QPointF(31, 10));
-    EndPoint(p, QPointF(9, 30));
-    EndPoint(p, QPointF(31, 10));
-  });
-  Save("ctrlHTLine.png", 40, 40, [](QPainter& p) {
-    ToolFace(p);
-    p.setPen(Pen(kBlue, 2));
-    p.drawLine(QPointF(8, 20), QPointF(32, 20));
-    EndPoint(p, QPointF(8, 20));
-    EndPoint(p, QPointF(32, 20));
-  });
+  Save("ctrlTLine.png", 40, 40, [](QPainter& p) { LineTool(p, QPointF(9, 30), QPointF(31, 10)); });
+  Save("ctrlHTLine.png", 40, 40, [](QPainter& p) { LineTool(p, QPointF(8, 20), QPointF(32, 20)); });
   Save("ctrlGRuler.png", 40, 40, [](QPainter& p) {
     ToolFace(p);
     p.setPen(Pen(kInk, 1.2));

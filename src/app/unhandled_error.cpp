@@ -31,6 +31,39 @@ std::string Trimmed(const std::string& s) {
   return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
 }
 
+// Template arguments become "<...>", ABI tags and a leading return type go.
+std::string ShortName(const std::string& s) {
+  std::string out;
+  int angle = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    const bool isOperator = EndsWith(out, "operator") || EndsWith(out, "operator<");
+    if (c == '<' && (angle > 0 || !isOperator)) {
+      if (angle++ == 0) out += "<...>";
+      continue;
+    }
+    if (c == '>' && angle > 0) {
+      --angle;
+      continue;
+    }
+    if (angle > 0) continue;
+    if (c == '[' && s.compare(i, 5, "[abi:") == 0) {
+      i = s.find(']', i);
+      if (i == std::string::npos) break;
+      continue;
+    }
+    out += c;
+  }
+  int depth = 0;
+  size_t start = 0;
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (out[i] == '(' || out[i] == '{') ++depth;
+    if (out[i] == ')' || out[i] == '}') --depth;
+    if (out[i] == ' ' && depth == 0) start = i + 1;
+  }
+  return out.substr(start);
+}
+
 }  // namespace
 
 void RecordThrowStack() noexcept {
@@ -89,7 +122,7 @@ std::string MethodName(const std::string& frame) {
       }
     }
   }
-  return Trimmed(s);
+  return ShortName(Trimmed(s));
 }
 
 QString UnhandledErrorText(const std::vector<std::string>& frames) {

@@ -3,6 +3,8 @@
 #include <QFileInfo>
 
 #include "app/app_context.h"
+#include "app/unhandled_error.h"
+#include "support/base/scripted_ui.h"
 #include "data_home.h"
 
 using namespace Quorvant;
@@ -82,6 +84,8 @@ TEST(StartUp, SettingsAreWrittenAsCompactJson) {
   app.Settings().Remove("devmode");
   app.SaveSettings();
   EXPECT_EQ(ReadFile(app.SettingsFile()), QByteArray(R"({"rsiperiod":9})"));
+  const QStringList files = QDir(app.ProductFolder()).entryList(QDir::Files | QDir::Hidden);
+  EXPECT_EQ(files, QStringList({"import.dat", "settings.dat"})) << "no temporary file is left behind";
 }
 
 TEST(StartUp, FilesThatDoNotParse) {
@@ -154,4 +158,25 @@ TEST(StartUp, VersionNumbers) {
   EXPECT_EQ(AppContext::MajorVersion(), 4);
   EXPECT_EQ(AppContext::MinorVersion(), 7);
   EXPECT_EQ(AppContext::BugVersion(), 5);
+}
+
+TEST(StartUp, UnparsableSettingsEndInTheErrorReport) {
+  TestSupport::ScopedDataHome home;
+  TestSupport::ScopedScriptedUi ui;
+  WriteFile(QDir(home.Product()).filePath("settings.dat"), "{oops");
+  AppContext app;
+  bool failed = false;
+  DeliverGuarded(
+      [&] {
+        app.Event_Open();
+        return true;
+      },
+      failed);
+  EXPECT_TRUE(failed);
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(ui->messages[0].title, "Unexpected Error");
+  const QStringList lines = ui->messages[0].text.split('\n');
+  EXPECT_TRUE(lines.contains("Quorvant::AppContext::Event_Open")) << ui->messages[0].text.toStdString();
+  EXPECT_TRUE(lines.contains("Quorvant::ReadJsonFile")) << ui->messages[0].text.toStdString();
+  EXPECT_FALSE(ui->messages[0].text.contains("parse error")) << "no message text, only methods";
 }

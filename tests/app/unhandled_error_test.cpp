@@ -42,7 +42,12 @@ TEST(UnhandledError, MethodNames) {
       {"Q::Chart::Paint(QPainter&) const", "Q::Chart::Paint"},
       {"Q::f()::{lambda()#1}::operator()() const", "Q::f()::{lambda()#1}::operator()"},
       {"main", "main"},
-      {"std::function<bool ()>::operator()() const", "std::function<bool ()>::operator()"},
+      {"std::function<bool ()>::operator()() const", "std::function<...>::operator()"},
+      {"bool ns::parser<std::vector<int>, char const*>::parse<char const*>(char const*)",
+       "ns::parser<...>::parse<...>"},
+      {"Quorvant::ReadJsonFile[abi:cxx11](QString const&)", "Quorvant::ReadJsonFile"},
+      {"(anonymous namespace)::Receiver::event(QEvent*)", "(anonymous namespace)::Receiver::event"},
+      {"bool operator<<(QDebug, int)", "operator<<"},
       {"   ", ""},
   };
   for (const auto& c : cases) {
