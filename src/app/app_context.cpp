@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QVersionNumber>
+#include <stdexcept>
 
 #include "app/delete_watchlist_item.h"
 #include "app/json_file.h"
@@ -30,6 +31,12 @@ QString Subfolder(const QString& parent, const QString& name) {
   QDir dir(parent);
   if (!QFileInfo::exists(dir.filePath(name))) dir.mkdir(name);
   return dir.filePath(name);
+}
+
+// The writers need the start-up's file names; without them nothing is written anywhere.
+void WriteAppFile(const QString& path, const Platform::Json& value) {
+  if (path.isEmpty()) throw std::logic_error("The data folder is not set up yet");
+  WriteJsonFile(path, value);
 }
 
 QString AppDataFolder() {
@@ -89,7 +96,8 @@ void AppContext::ImportKorvasiData() {
 void AppContext::LoadViewedAnnouncements() {
   mViewedAnnouncements = Platform::Json::object();
   try {
-    if (auto value = ReadJsonFile(mViewedAnnouncementsFile)) mViewedAnnouncements = std::move(*value);
+    auto value = ReadJsonFile(mViewedAnnouncementsFile);
+    if (value && value->is_object()) mViewedAnnouncements = std::move(*value);
   } catch (const std::exception&) {
     // An unreadable list of viewed announcements only means they show again.
     mViewedAnnouncements = Platform::Json::object();
@@ -129,10 +137,10 @@ void AppContext::LoadWatchlists() {
   RebuildDeleteWatchlistMenu(entries);
 }
 
-void AppContext::SaveChartLayout() { WriteJsonFile(mChartLayoutFile, ChartItemsToJson(*mChartLayout)); }
+void AppContext::SaveChartLayout() { WriteAppFile(mChartLayoutFile, ChartItemsToJson(*mChartLayout)); }
 
-void AppContext::SaveSettings() { WriteJsonFile(mSettingsFile, Settings().Object()); }
+void AppContext::SaveSettings() { WriteAppFile(mSettingsFile, Settings().Object()); }
 
-void AppContext::SaveViewedAnnouncements() { WriteJsonFile(mViewedAnnouncementsFile, mViewedAnnouncements); }
+void AppContext::SaveViewedAnnouncements() { WriteAppFile(mViewedAnnouncementsFile, mViewedAnnouncements); }
 
 }  // namespace Quorvant

@@ -97,8 +97,10 @@ class AppContext {
   QString mTTHistoryFolder, mViewedAnnouncementsFile, mWatchlistFolder;
 
   std::optional<Platform::Json> mAnnouncements;
-  ChartItemListPtr mChartLayout = std::make_shared<ChartItemList>();
-  ChartItemListPtr mDefaultTemplate = std::make_shared<ChartItemList>();
+  // Both hold the default panes from construction on, so that a chart made before the
+  // start-up (or in a test) has its layout; the start-up sets them again.
+  ChartItemListPtr mDefaultTemplate = BuildDefaultTemplate();
+  ChartItemListPtr mChartLayout = CopyChartItems(*mDefaultTemplate);
   ChartTemplateList mTemplates;
   Platform::Json mViewedAnnouncements = Platform::Json::object();
   std::vector<std::shared_ptr<Quorvant::Watchlist>> mWatchlists;

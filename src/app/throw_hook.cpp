@@ -15,6 +15,7 @@ using CxaThrow = void (*)(void*, void*, void (*)(void*));
 
 [[noreturn]] void __cxa_throw(void* object, void* type, void (*destructor)(void*)) {
   static CxaThrow next = reinterpret_cast<CxaThrow>(dlsym(RTLD_NEXT, "__cxa_throw"));
+  if (!next) __builtin_trap();
   Quorvant::RecordThrowStack();
   next(object, type, destructor);
   __builtin_unreachable();

@@ -100,6 +100,7 @@ TEST(StartUp, FilesThatDoNotParse) {
       {"settings blank", "settings.dat", "  \n", false},
       {"viewed announcements not JSON", "viewann.dat", "nonsense", false},
       {"viewed announcements empty", "viewann.dat", "", false},
+      {"viewed announcements not an object", "viewann.dat", "[12]", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -152,6 +153,15 @@ TEST(StartUp, ImportedFilesAreTheOnesThisStartUses) {
   EXPECT_EQ(LayoutText(*app.ChartLayout()), R"([{"chart":"volume","height":1.0}])");
   EXPECT_EQ(app.ViewedAnnouncements().dump(), R"({"_7":true})");
   EXPECT_EQ(app.Templates().back()->Name, "Old");
+}
+
+TEST(StartUp, NothingIsWrittenBeforeTheFoldersAreKnown) {
+  AppContext app;
+  EXPECT_EQ(LayoutText(*app.ChartLayout()), kDefaultLayout);
+  EXPECT_EQ(LayoutText(*app.DefaultTemplate()), kDefaultLayout);
+  EXPECT_NE(app.ChartLayout(), app.DefaultTemplate());
+  EXPECT_THROW(app.SaveSettings(), std::logic_error);
+  EXPECT_FALSE(QFileInfo::exists("settings.dat"));
 }
 
 TEST(StartUp, VersionNumbers) {
