@@ -9,6 +9,7 @@
 #include "app/json_file.h"
 #include "app/korvasi_import.h"
 #include "app/template_loader.h"
+#include "app/watchlist_folder.h"
 #include "quorvant_config.h"
 
 namespace Quorvant {
@@ -129,12 +130,11 @@ void AppContext::LoadTemplates() { mTemplates = LoadTemplateFolder(mTemplatesFol
 
 void AppContext::LoadWatchlists() {
   mWatchlists.clear();
-  // wired when the stores land: open every ".swl" file of mWatchlistFolder as a system
-  // watchlist, then every ".wl" file as a user watchlist. A file that cannot be parsed is
-  // skipped with a message naming it ("... could not be read and was skipped"), so that one
-  // broken file does not end every later start.
-  std::vector<DeleteWatchlistEntry> entries;
-  RebuildDeleteWatchlistMenu(entries);
+  // wired when the stores land: open each file of ListWatchlistFolder(mWatchlistFolder),
+  // System first, as a Quorvant::Watchlist with System set, and add a DeleteWatchlistEntry
+  // {Name, index} for each user one. A file whose Open throws is skipped with
+  // ReportUnreadableWatchlist(path), so that one broken file does not end every later start.
+  RebuildDeleteWatchlistMenu({});
 }
 
 void AppContext::SaveChartLayout() { WriteAppFile(mChartLayoutFile, ChartItemsToJson(*mChartLayout)); }
