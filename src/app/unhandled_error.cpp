@@ -3,6 +3,8 @@
 #define BOOST_STACKTRACE_LINK
 #include <boost/stacktrace.hpp>
 
+#include <QTimer>
+
 #include "platform/ui.h"
 
 namespace Quorvant {
@@ -134,10 +136,21 @@ QString UnhandledErrorText(const std::vector<std::string>& frames) {
   return lines.join(QLatin1Char('\n'));
 }
 
+namespace {
+
+void ShowReport(const QString& text) {
+  Platform::Ui::Show(Platform::MessageIcon::Stop, QStringLiteral("Unexpected Error"), text);
+}
+
+}  // namespace
+
 bool Event_UnhandledException() {
-  Platform::Ui::Show(Platform::MessageIcon::Stop, QStringLiteral("Unexpected Error"),
-                     UnhandledErrorText(LastThrowStack()));
+  ShowReport(UnhandledErrorText(LastThrowStack()));
   return false;
+}
+
+void ReportUnhandledLater() {
+  QTimer::singleShot(0, [text = UnhandledErrorText(LastThrowStack())] { ShowReport(text); });
 }
 
 bool DeliverGuarded(const std::function<bool()>& deliver, bool& failed) {

@@ -92,3 +92,17 @@ TEST(UnhandledError, NothingThrownNothingShown) {
   EXPECT_FALSE(failed);
   EXPECT_TRUE(ui->messages.empty());
 }
+
+TEST(UnhandledError, PaintErrorIsReportedAfterThePaint) {
+  TestSupport::ScopedScriptedUi ui;
+  try {
+    ThrowFromLibrary(9);
+  } catch (const std::exception&) {
+    ReportUnhandledLater();
+  }
+  EXPECT_TRUE(ui->messages.empty()) << "nothing is shown inside the paint";
+  QCoreApplication::processEvents();
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(ui->messages[0].title, "Unexpected Error");
+  EXPECT_TRUE(ui->messages[0].text.contains("ThrowFromLibrary"));
+}
