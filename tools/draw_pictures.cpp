@@ -102,47 +102,19 @@ void SignalArrow(QPainter& p, const QColor& c, bool up, int style) {
     p.translate(0, 13);
     p.scale(1, -1);
   }
+  // Outlines of the five styles, pointing up, in an 11 x 13 box.
+  static const QPolygonF heads[5] = {
+      QPolygonF({{5.5, 0.5}, {10.5, 12.5}, {0.5, 12.5}}),  // plain triangle
+      QPolygonF({{5.5, 0.5}, {10.5, 6.5}, {7.5, 6.5}, {7.5, 12.5}, {3.5, 12.5}, {3.5, 6.5}, {0.5, 6.5}}),  // shaft
+      QPolygonF({{5.5, 0.5}, {10.5, 8.5}, {10.5, 12.5}, {5.5, 5.5}, {0.5, 12.5}, {0.5, 8.5}}),  // chevron
+      QPolygonF({{5.5, 0.5}, {10.5, 8.5}, {0.5, 8.5}}),                  // triangle over a bar
+      QPolygonF({{5.5, 0.5}, {10.5, 5.5}, {5.5, 10.5}, {0.5, 5.5}}),     // diamond head
+  };
   QPainterPath path;
-  switch (style) {
-    case 1:  // plain triangle
-      path.moveTo(5.5, 0.5);
-      path.lineTo(10.5, 12.5);
-      path.lineTo(0.5, 12.5);
-      break;
-    case 2:  // arrow with a shaft
-      path.moveTo(5.5, 0.5);
-      path.lineTo(10.5, 6.5);
-      path.lineTo(7.5, 6.5);
-      path.lineTo(7.5, 12.5);
-      path.lineTo(3.5, 12.5);
-      path.lineTo(3.5, 6.5);
-      path.lineTo(0.5, 6.5);
-      break;
-    case 3:  // chevron
-      path.moveTo(5.5, 0.5);
-      path.lineTo(10.5, 8.5);
-      path.lineTo(10.5, 12.5);
-      path.lineTo(5.5, 5.5);
-      path.lineTo(0.5, 12.5);
-      path.lineTo(0.5, 8.5);
-      break;
-    case 4:  // triangle over a bar
-      path.moveTo(5.5, 0.5);
-      path.lineTo(10.5, 8.5);
-      path.lineTo(0.5, 8.5);
-      path.closeSubpath();
-      path.addRect(QRectF(2.5, 10, 6, 2.5));
-      break;
-    default:  // diamond head
-      path.moveTo(5.5, 0.5);
-      path.lineTo(10.5, 5.5);
-      path.lineTo(5.5, 10.5);
-      path.lineTo(0.5, 5.5);
-      path.closeSubpath();
-      path.addRect(QRectF(4.5, 10.5, 2, 2));
-      break;
-  }
+  path.addPolygon(heads[style - 1]);
   path.closeSubpath();
+  if (style == 4) path.addRect(QRectF(2.5, 10, 6, 2.5));
+  if (style == 5) path.addRect(QRectF(4.5, 10.5, 2, 2));
   p.setPen(Pen(c.darker(150), 1));
   p.setBrush(c);
   p.drawPath(path);
