@@ -1,5 +1,6 @@
 #include "chart/chart_layout.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace Quorvant {
@@ -42,14 +43,28 @@ void ChartLayout::PriceRange(int64_t pane, int64_t first, int64_t last, double& 
                              double& highest) const {
   const DoubleSequenceStackPtr& stack = Data[static_cast<size_t>(pane)];
   if (!stack) throw std::invalid_argument("ChartLayout: pane without series");
+  auto at = [](const Series& s, int64_t bar) {
+    if (bar < 0 || bar >= static_cast<int64_t>(s.size()))
+      throw std::out_of_range("ChartLayout: bar " + std::to_string(bar) + " of " + std::to_string(s.size()));
+    return s[static_cast<size_t>(bar)];
+  };
   // Series 1 holds the highs and series 2 the lows of a price pane.
-  highest = stack->Value(1, first);
-  lowest = stack->Value(2, first);
-  for (int64_t bar = first + 1; bar <= last; ++bar) {
-    double high = stack->Value(1, bar);
-    double low = stack->Value(2, bar);
+  const Series& highs = stack->GetArray(1);
+  highest = at(highs, first);
+  const Series& lows = stack->GetArray(2);
+  lowest = at(lows, first);
+  const int64_t bars = static_cast<int64_t>(std::min(highs.size(), lows.size()));
+  const int64_t stop = std::min(last, bars - 1);
+  for (int64_t bar = first + 1; bar <= stop; ++bar) {
+    const double high = highs[static_cast<size_t>(bar)];
+    const double low = lows[static_cast<size_t>(bar)];
     if (high > highest) highest = high;
     if (low < lowest) lowest = low;
+  }
+  // A range past the end fails at its first missing bar, keeping what was read before.
+  if (last > stop) {
+    at(highs, stop + 1);
+    at(lows, stop + 1);
   }
 }
 
