@@ -72,7 +72,9 @@ void AppContext::Event_Open() {
 }
 
 void AppContext::BuildFolderTree() {
-  QString product = Subfolder(Subfolder(AppDataFolder(), "Halvorsk"), "Quorvant");
+  // A fresh account may lack the per-user data folder itself.
+  QDir().mkpath(AppDataFolder());
+  const QString product = Subfolder(Subfolder(AppDataFolder(), "Halvorsk"), "Quorvant");
   const QDir dir(product);
   mSettingsFile = dir.filePath("settings.dat");
   mChartLayoutFile = dir.filePath("chartlayout.dat");

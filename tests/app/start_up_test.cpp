@@ -48,6 +48,15 @@ TEST(StartUp, FirstStartBuildsTheTreeAndWritesNoFileOfItsOwn) {
   EXPECT_EQ(LayoutText(*app.DefaultTemplate()), kDefaultLayout);
 }
 
+TEST(StartUp, MissingUserDataFolderIsCreated) {
+  TestSupport::ScopedDataHome home;
+  const QString nested = home.Root().filePath("no/such/share");
+  qputenv("XDG_DATA_HOME", nested.toLocal8Bit());
+  AppContext app;
+  app.Event_Open();
+  EXPECT_TRUE(QFileInfo(QDir(nested).filePath("Halvorsk/Quorvant/data")).isDir());
+}
+
 TEST(StartUp, SecondStartReadsBackWhatTheFirstWrote) {
   TestSupport::ScopedDataHome home;
   {
