@@ -1,0 +1,40 @@
+#include "app/app.h"
+
+#include "app/main_menu_bar.h"
+#include "app/resources.h"
+#include "app/unhandled_error.h"
+#include "quorvant_config.h"
+
+namespace Quorvant {
+
+App::App(int& argc, char** argv) : QApplication(argc, argv) {
+  setApplicationName(QStringLiteral("Quorvant"));
+  setApplicationVersion(QString::fromLatin1(QuorvantConfig::Version));
+  InitResources();
+  MainMenuBar::Get();
+}
+
+AppContext& App::Get() {
+  static AppContext context;
+  return context;
+}
+
+bool App::notify(QObject* receiver, QEvent* event) {
+  bool failed = false;
+  const bool handled = DeliverGuarded([&] { return QApplication::notify(receiver, event); }, failed);
+  if (failed) exit(1);
+  return handled;
+}
+
+bool App::Open() {
+  bool failed = false;
+  DeliverGuarded(
+      [] {
+        Get().Event_Open();
+        return true;
+      },
+      failed);
+  return !failed;
+}
+
+}  // namespace Quorvant

@@ -1,0 +1,111 @@
+#pragma once
+// The program's global context: the data folder tree, the settings, the chart layout and
+// the built-in default layout, the templates, the watchlists, the announcements, the
+// stores and the shared flags. App::Get() hands out the one instance; it exists without
+// an application object, so the start-up and the file routines run in tests as well.
+// Settings and flags are the platform's process-wide objects, reached through here.
+
+#include <QDir>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "chart/chart_item.h"
+#include "chart/chart_template.h"
+#include "platform/app_state.h"
+#include "platform/settings.h"
+
+namespace Quorvant {
+class DataDriver;
+class Database;
+class Watchlist;
+}  // namespace Quorvant
+
+namespace Quorvant {
+
+class AppContext {
+ public:
+  AppContext() = default;
+  virtual ~AppContext() = default;
+  AppContext(const AppContext&) = delete;
+  AppContext& operator=(const AppContext&) = delete;
+
+  // The start-up: builds the data folder tree, imports the earlier product's data, reads
+  // the viewed announcements, opens the stores, reads the settings and the chart layout and
+  // loads the templates and watchlists. The first failing step ends it with its error.
+  virtual void Event_Open();
+
+  virtual void ImportKorvasiData();
+  virtual void LoadTemplates();
+  virtual void LoadViewedAnnouncements();
+  virtual void LoadWatchlists();
+  virtual void SaveChartLayout();
+  virtual void SaveSettings();
+  virtual void SaveViewedAnnouncements();
+
+  // The built-in layout of eight panes.
+  static ChartItemListPtr BuildDefaultTemplate();
+
+  static int MajorVersion();
+  static int MinorVersion();
+  static int BugVersion();
+
+  // Folders and files of the data folder tree; set by the start-up.
+  const QString& AEHistoryFolder() const { return mAEHistoryFolder; }
+  const QString& ChartLayoutFile() const { return mChartLayoutFile; }
+  const QString& DataFolder() const { return mDataFolder; }
+  const QString& GRulerFolder() const { return mGRulerFolder; }
+  const QString& NoteFolder() const { return mNoteFolder; }
+  const QString& SettingsFile() const { return mSettingsFile; }
+  const QString& SLHistoryFolder() const { return mSLHistoryFolder; }
+  const QString& SMHistoryFolder() const { return mSMHistoryFolder; }
+  const QString& TemplatesFolder() const { return mTemplatesFolder; }
+  const QString& TLineFolder() const { return mTLineFolder; }
+  const QString& TTHistoryFolder() const { return mTTHistoryFolder; }
+  const QString& ViewedAnnouncementsFile() const { return mViewedAnnouncementsFile; }
+  const QString& WatchlistFolder() const { return mWatchlistFolder; }
+  // The parent of the data folder.
+  QString ProductFolder() const;
+
+  // Read and written directly by the windows.
+  std::optional<Platform::Json>& Announcements() { return mAnnouncements; }
+  ChartItemListPtr& ChartLayout() { return mChartLayout; }
+  const ChartItemListPtr& DefaultTemplate() const { return mDefaultTemplate; }
+  ChartTemplateList& Templates() { return mTemplates; }
+  Platform::Json& ViewedAnnouncements() { return mViewedAnnouncements; }
+  std::vector<std::shared_ptr<Quorvant::Watchlist>>& Watchlists() { return mWatchlists; }
+  std::shared_ptr<Quorvant::DataDriver>& DataDriver() { return mDataDriver; }
+  std::shared_ptr<Quorvant::Database>& DB() { return mDB; }
+
+  Platform::Settings& Settings() { return Platform::Settings::Get(); }
+  bool& Analyzing() { return Platform::AppState::Get().Analyzing; }
+  bool& UpdateWindowOpen() { return Platform::AppState::Get().UpdateWindowOpen; }
+  bool& FeedbackWindowOpen() { return Platform::AppState::Get().FeedbackWindowOpen; }
+  QString& DevPassword() { return Platform::AppState::Get().DevPassword; }
+
+ private:
+  void BuildFolderTree();
+  void ReadSettings();
+  void ReadChartLayout();
+  // Store steps of the start-up, each behind its own method.
+  void OpenCatalogue();
+  void OpenDrawingStore();
+
+  QString mAEHistoryFolder, mChartLayoutFile, mDataFolder, mGRulerFolder, mNoteFolder;
+  QString mSettingsFile, mSLHistoryFolder, mSMHistoryFolder, mTemplatesFolder, mTLineFolder;
+  QString mTTHistoryFolder, mViewedAnnouncementsFile, mWatchlistFolder;
+
+  std::optional<Platform::Json> mAnnouncements;
+  // Both hold the default panes from construction on, so that a chart made before the
+  // start-up (or in a test) has its layout; the start-up sets them again.
+  ChartItemListPtr mDefaultTemplate = BuildDefaultTemplate();
+  ChartItemListPtr mChartLayout = CopyChartItems(*mDefaultTemplate);
+  ChartTemplateList mTemplates;
+  Platform::Json mViewedAnnouncements = Platform::Json::object();
+  std::vector<std::shared_ptr<Quorvant::Watchlist>> mWatchlists;
+  std::shared_ptr<Quorvant::DataDriver> mDataDriver;
+  std::shared_ptr<Quorvant::Database> mDB;
+};
+
+}  // namespace Quorvant

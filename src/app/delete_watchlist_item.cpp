@@ -1,0 +1,56 @@
+#include "app/delete_watchlist_item.h"
+
+#include "app/app.h"
+#include "app/main_menu_bar.h"
+#include "platform/ui.h"
+
+namespace Quorvant {
+
+DeleteWatchlistItem::DeleteWatchlistItem(const QString& watchlistName, int64_t tag, QObject* parent)
+    : QAction(MenuCaption(watchlistName), parent), mTag(tag) {
+  setObjectName(QStringLiteral("DataDeleteWatchlistItem"));
+  connect(this, &QAction::triggered, this, [this] { Event_Action(); });
+}
+
+bool DeleteWatchlistItem::Event_Action() {
+  const int64_t index = mTag;
+  if (index < 0 || index >= static_cast<int64_t>(App::Get().Watchlists().size())) return false;
+  Platform::MessageRequest question;
+  question.icon = Platform::MessageIcon::Caution;
+  question.title = QStringLiteral("Delete Watchlist");
+  question.text = QStringLiteral("Are you sure you want to delete the watchlist ") + text() + QStringLiteral("?");
+  question.buttons = {QStringLiteral("Yes"), QStringLiteral("No")};
+  question.defaultButton = 0;
+  question.cancelButton = 1;
+  if (Platform::Ui::Get().Message(question) != 0) return false;
+  DeleteWatchlist(index);
+  return false;
+}
+
+void DeleteWatchlistItem::DeleteWatchlist(int64_t index) {
+  // wired when the stores land: send WindowMain's sync_DeleteWatchlist with the watchlist's
+  // WatchlistID, delete its File, erase it from App::Get().Watchlists(), call
+  // App::Get().LoadWatchlists() and refill the main window's watchlists popup at the row
+  // that was selected before.
+  (void)index;
+}
+
+QString MenuCaption(const QString& text) {
+  QString caption = text;
+  caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+  return caption;
+}
+
+QMenu* DataDeleteWatchlist() { return MainMenuBar::Get()->Menu(QStringLiteral("DataDeleteWatchlist")); }
+
+void RebuildDeleteWatchlistMenu(const std::vector<DeleteWatchlistEntry>& entries) {
+  QMenu* menu = DataDeleteWatchlist();
+  // An entry may be running its own command right now: let it finish before it goes.
+  for (QAction* action : menu->actions()) {
+    menu->removeAction(action);
+    action->deleteLater();
+  }
+  for (const auto& entry : entries) menu->addAction(new DeleteWatchlistItem(entry.Name, entry.Index, menu));
+}
+
+}  // namespace Quorvant

@@ -1,0 +1,33 @@
+#include "app/json_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <stdexcept>
+
+namespace Quorvant {
+
+std::optional<Platform::Json> ReadJsonFile(const QString& path) {
+  if (!QFileInfo::exists(path)) return std::nullopt;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    throw std::runtime_error("Cannot read " + path.toStdString() + ": " + file.errorString().toStdString());
+  const QByteArray text = file.readAll();
+  if (file.error() != QFileDevice::NoError)
+    throw std::runtime_error("Cannot read " + path.toStdString() + ": " + file.errorString().toStdString());
+  if (text.trimmed().isEmpty()) return Platform::Json::object();
+  return Platform::Json::parse(text.constData(), text.constData() + text.size());
+}
+
+void WriteTextFile(const QString& path, const QByteArray& text) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+    throw std::runtime_error("Cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
+}
+
+void WriteJsonFile(const QString& path, const Platform::Json& value) {
+  const std::string text = value.dump();
+  WriteTextFile(path, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+}  // namespace Quorvant

@@ -1,0 +1,22 @@
+#pragma once
+// Whole-file JSON reading and writing for the application's own files: compact text,
+// no line end after it, written through QSaveFile so that a crash never leaves half a file.
+
+#include <QString>
+#include <optional>
+
+#include "platform/settings.h"
+
+namespace Quorvant {
+
+// The parsed content; nullopt when the file does not exist. An empty or blank text reads
+// as an empty object. A file that cannot be read throws std::runtime_error, a text that
+// is not JSON throws the parser's error.
+std::optional<Platform::Json> ReadJsonFile(const QString& path);
+// Replaces the file with the compact text of the value; std::runtime_error on failure,
+// leaving the old content in place.
+void WriteJsonFile(const QString& path, const Platform::Json& value);
+// The same for a plain text.
+void WriteTextFile(const QString& path, const QByteArray& text);
+
+}  // namespace Quorvant

@@ -1,0 +1,19 @@
+#pragma once
+// Reading the chart templates: the system templates shipped with the program, then every
+// entry of the templates folder that reads as a JSON object, in folder order.
+
+#include <QString>
+
+#include "chart/chart_template.h"
+
+namespace Quorvant {
+
+// The four system templates compiled in from resources/templates.
+ChartTemplateList SystemTemplates();
+// The system templates followed by the folder's templates. An entry that cannot be read,
+// is not JSON or not an object is skipped without a message; its "filename" becomes the
+// entry's name. A folder copy of a system template (same name, marked system) is left
+// out, since the shipped one stands for it.
+ChartTemplateList LoadTemplateFolder(const QString& folder);
+
+}  // namespace Quorvant

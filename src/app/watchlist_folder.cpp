@@ -1,0 +1,28 @@
+#include "app/watchlist_folder.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "platform/ui.h"
+
+namespace Quorvant {
+
+WatchlistFolderListing ListWatchlistFolder(const QString& folder) {
+  WatchlistFolderListing listing;
+  const QFileInfoList entries =
+      QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+  for (const QFileInfo& entry : entries) {
+    const QString name = entry.fileName();
+    if (name.endsWith(QLatin1String(".swl"))) listing.System.append(entry.filePath());
+    else if (name.endsWith(QLatin1String(".wl"))) listing.User.append(entry.filePath());
+  }
+  return listing;
+}
+
+void ReportUnreadableWatchlist(const QString& path) {
+  Platform::Ui::Show(Platform::MessageIcon::Caution, QStringLiteral("Watchlist Error"),
+                     QStringLiteral("The watchlist file \"") + QFileInfo(path).fileName() +
+                         QStringLiteral("\" could not be read and was skipped."));
+}
+
+}  // namespace Quorvant

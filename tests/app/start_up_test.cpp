@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+#include "app/app_context.h"
+#include "app/unhandled_error.h"
+#include "support/base/scripted_ui.h"
+#include "data_home.h"
+
+using namespace Quorvant;
+using TestSupport::ReadFile;
+using TestSupport::WriteFile;
+
+namespace {
+
+const char* kFolders[] = {"templates", "tlines",    "grulers",   "notes",    "watchlists",
+                          "slhistory", "aehistory", "tthistory", "smhistory", "data"};
+
+std::string LayoutText(const ChartItemList& items) { return ChartItemsToJson(items).dump(); }
+
+const std::string kDefaultLayout =
+    R"([{"chart":"candlesticks","height":0.28},{"chart":"rqc1","height":0.09},)"
+    R"({"chart":"heikinashi","height":0.18},{"chart":"rsi","height":0.1},{"chart":"rmi","height":0.1},)"
+    R"({"chart":"stochastic","height":0.1},{"chart":"rqoscillator","height":0.1},)"
+    R"({"chart":"volume","height":0.05}])";
+
+}  // namespace
+
+TEST(StartUp, FirstStartBuildsTheTreeAndWritesNoFileOfItsOwn) {
+  TestSupport::ScopedDataHome home;
+  AppContext app;
+  app.Event_Open();
+  const QDir product(home.Product());
+  for (const char* folder : kFolders) EXPECT_TRUE(QFileInfo(product.filePath(folder)).isDir()) << folder;
+  for (const char* file : {"settings.dat", "chartlayout.dat", "viewann.dat"})
+    EXPECT_FALSE(QFileInfo::exists(product.filePath(file))) << file;
+  EXPECT_EQ(app.DataFolder(), product.filePath("data"));
+  EXPECT_EQ(app.ProductFolder(), home.Product());
+  EXPECT_TRUE(app.Settings().Object().empty());
+  EXPECT_EQ(LayoutText(*app.ChartLayout()), kDefaultLayout);
+  EXPECT_EQ(LayoutText(*app.DefaultTemplate()), kDefaultLayout);
+  EXPECT_TRUE(app.ViewedAnnouncements().empty());
+  EXPECT_FALSE(app.Announcements().has_value());
+
+  // The layout is a copy: changing it leaves the default alone.
+  (*app.ChartLayout())[0]->Height = 0.5;
+  app.ChartLayout()->pop_back();
+  EXPECT_EQ(LayoutText(*app.DefaultTemplate()), kDefaultLayout);
+}
+
+TEST(StartUp, MissingUserDataFolderIsCreated) {
+  TestSupport::ScopedDataHome home;
+  const QString nested = home.Root().filePath("no/such/share");
+  qputenv("XDG_DATA_HOME", nested.toLocal8Bit());
+  AppContext app;
+  app.Event_Open();
+  EXPECT_TRUE(QFileInfo(QDir(nested).filePath("Halvorsk/Quorvant/data")).isDir());
+}
+
+TEST(StartUp, SecondStartReadsBackWhatTheFirstWrote) {
+  TestSupport::ScopedDataHome home;
+  {
+    AppContext first;
+    first.Event_Open();
+    first.Settings().Set("rsiperiod", 9);
+    first.Settings().Set("devmode", true);
+    first.SaveSettings();
+    first.ChartLayout() = ChartItemsFromJson(Platform::Json::parse(R"([{"chart":"rsi","height":1}])"));
+    first.SaveChartLayout();
+    first.ViewedAnnouncements()["_12"] = true;
+    first.ViewedAnnouncements()["_40"] = true;
+    first.SaveViewedAnnouncements();
+  }
+  Platform::Settings::Get().Reset();
+  AppContext second;
+  second.Event_Open();
+  EXPECT_EQ(second.Settings().LookupInt("rsiperiod", 0), 9);
+  EXPECT_TRUE(second.Settings().LookupBool("devmode", false));
+  EXPECT_EQ(LayoutText(*second.ChartLayout()), R"([{"chart":"rsi","height":1.0}])");
+  EXPECT_EQ(second.ViewedAnnouncements().dump(), R"({"_12":true,"_40":true})");
+}
+
+TEST(StartUp, SettingsAreWrittenAsCompactJson) {
+  TestSupport::ScopedDataHome home;
+  AppContext app;
+  app.Event_Open();
+  app.Settings().Set("rsiperiod", 9);
+  app.Settings().Set("devmode", true);
+  app.SaveSettings();
+  const QByteArray text = ReadFile(app.SettingsFile());
+  EXPECT_EQ(text, QByteArray(R"({"rsiperiod":9,"devmode":true})"));
+  EXPECT_EQ(text.size(), 30);
+  app.Settings().Remove("devmode");
+  app.SaveSettings();
+  EXPECT_EQ(ReadFile(app.SettingsFile()), QByteArray(R"({"rsiperiod":9})"));
+  const QStringList files = QDir(app.ProductFolder()).entryList(QDir::Files | QDir::Hidden);
+  EXPECT_EQ(files, QStringList({"import.dat", "settings.dat"})) << "no temporary file is left behind";
+}
+
+TEST(StartUp, FilesThatDoNotParse) {
+  struct Case {
+    const char* name;
+    const char* file;
+    QByteArray text;
+    bool ends;  // the start-up ends with an error
+  } cases[] = {
+      {"settings not JSON", "settings.dat", "{rsiperiod", true},
+      {"chart layout not JSON", "chartlayout.dat", "[{", true},
+      {"settings blank", "settings.dat", "  \n", false},
+      {"viewed announcements not JSON", "viewann.dat", "nonsense", false},
+      {"viewed announcements empty", "viewann.dat", "", false},
+      {"viewed announcements not an object", "viewann.dat", "[12]", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestSupport::ScopedDataHome home;
+    WriteFile(QDir(home.Product()).filePath(c.file), c.text);
+    WriteFile(QDir(home.Product()).filePath("templates/mine.kvs"), R"({"name":"Mine"})");
+    AppContext app;
+    if (c.ends) {
+      EXPECT_ANY_THROW(app.Event_Open());
+      EXPECT_TRUE(app.Templates().empty()) << "templates are not loaded after a failed step";
+    } else {
+      EXPECT_NO_THROW(app.Event_Open());
+      EXPECT_TRUE(app.Settings().Object().empty());
+      EXPECT_TRUE(app.ViewedAnnouncements().empty());
+      EXPECT_FALSE(app.Templates().empty());
+    }
+    EXPECT_EQ(ReadFile(QDir(home.Product()).filePath(c.file)), c.text) << "the file is left as it is";
+  }
+}
+
+TEST(StartUp, LayoutThatIsNotAnArrayGivesTheDefault) {
+  TestSupport::ScopedDataHome home;
+  WriteFile(QDir(home.Product()).filePath("chartlayout.dat"), R"({"chart":"rsi"})");
+  AppContext app;
+  app.Event_Open();
+  EXPECT_EQ(LayoutText(*app.ChartLayout()), kDefaultLayout);
+}
+
+TEST(StartUp, FailedSaveReachesTheCallerAndKeepsMemory) {
+  TestSupport::ScopedDataHome home;
+  AppContext app;
+  app.Event_Open();
+  QDir().mkpath(app.ChartLayoutFile());  // a folder where the file should go
+  app.ChartLayout()->pop_back();
+  EXPECT_THROW(app.SaveChartLayout(), std::runtime_error);
+  EXPECT_EQ(app.ChartLayout()->size(), 7u);
+  EXPECT_TRUE(QFileInfo(app.ChartLayoutFile()).isDir());
+}
+
+TEST(StartUp, ImportedFilesAreTheOnesThisStartUses) {
+  TestSupport::ScopedDataHome home;
+  const QDir korvasi(home.Korvasi());
+  WriteFile(korvasi.filePath("settings.dat"), R"({"rsiperiod":21})");
+  WriteFile(korvasi.filePath("chartlayout.dat"), R"([{"chart":"volume","height":1}])");
+  WriteFile(korvasi.filePath("viewann.dat"), R"({"_7":true})");
+  WriteFile(korvasi.filePath("templates/old.kvs"), R"({"name":"Old","layout":[]})");
+  AppContext app;
+  app.Event_Open();
+  EXPECT_EQ(app.Settings().LookupInt("rsiperiod", 0), 21);
+  EXPECT_EQ(LayoutText(*app.ChartLayout()), R"([{"chart":"volume","height":1.0}])");
+  EXPECT_EQ(app.ViewedAnnouncements().dump(), R"({"_7":true})");
+  EXPECT_EQ(app.Templates().back()->Name, "Old");
+}
+
+TEST(StartUp, NothingIsWrittenBeforeTheFoldersAreKnown) {
+  AppContext app;
+  EXPECT_EQ(LayoutText(*app.ChartLayout()), kDefaultLayout);
+  EXPECT_EQ(LayoutText(*app.DefaultTemplate()), kDefaultLayout);
+  EXPECT_NE(app.ChartLayout(), app.DefaultTemplate());
+  EXPECT_THROW(app.SaveSettings(), std::logic_error);
+  EXPECT_FALSE(QFileInfo::exists("settings.dat"));
+}
+
+TEST(StartUp, VersionNumbers) {
+  EXPECT_EQ(AppContext::MajorVersion(), 4);
+  EXPECT_EQ(AppContext::MinorVersion(), 7);
+  EXPECT_EQ(AppContext::BugVersion(), 5);
+}
+
+TEST(StartUp, UnparsableSettingsEndInTheErrorReport) {
+  TestSupport::ScopedDataHome home;
+  TestSupport::ScopedScriptedUi ui;
+  WriteFile(QDir(home.Product()).filePath("settings.dat"), "{oops");
+  AppContext app;
+  bool failed = false;
+  DeliverGuarded(
+      [&] {
+        app.Event_Open();
+        return true;
+      },
+      failed);
+  EXPECT_TRUE(failed);
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(ui->messages[0].title, "Unexpected Error");
+  const QStringList lines = ui->messages[0].text.split('\n');
+  EXPECT_TRUE(lines.contains("Quorvant::AppContext::Event_Open")) << ui->messages[0].text.toStdString();
+  EXPECT_TRUE(lines.contains("Quorvant::ReadJsonFile")) << ui->messages[0].text.toStdString();
+  EXPECT_FALSE(ui->messages[0].text.contains("parse error")) << "no message text, only methods";
+}

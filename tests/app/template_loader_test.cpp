@@ -1,0 +1,101 @@
+#include "app/template_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <cmath>
+
+#include "data_home.h"
+
+using namespace Quorvant;
+using TestSupport::WriteFile;
+
+namespace {
+
+// The folder's templates, without the shipped ones in front.
+ChartTemplateList FolderOnly(const QString& folder) {
+  ChartTemplateList all = LoadTemplateFolder(folder);
+  const size_t shipped = SystemTemplates().size();
+  return ChartTemplateList(all.begin() + static_cast<long>(shipped), all.end());
+}
+
+}  // namespace
+
+TEST(TemplateLoader, SystemTemplatesAreShipped) {
+  const ChartTemplateList shipped = SystemTemplates();
+  QStringList names;
+  for (const auto& t : shipped) {
+    names << t->Name;
+    EXPECT_TRUE(t->System);
+    ASSERT_FALSE(t->Layout->empty());
+    double sum = 0;
+    for (const auto& item : *t->Layout) sum += item->Height;
+    EXPECT_NEAR(sum, 1.0, 1e-9) << t->Name.toStdString();
+    EXPECT_TRUE(t->Indicators.is_array());
+  }
+  names.sort();
+  EXPECT_EQ(names, QStringList({"Candlesticks", "Heikin Ashi", "Rudiruzirir (with MACD)",
+                                "Rudiruzirir (with Stochastic)"}));
+  for (const auto& t : shipped) {
+    std::vector<std::string> types;
+    for (const auto& item : *t->Layout) types.push_back(item->Chart);
+    auto has = [&](const char* type) { return std::find(types.begin(), types.end(), type) != types.end(); };
+    EXPECT_TRUE(has("volume"));
+    if (t->Name == "Heikin Ashi") {
+      EXPECT_EQ(types.front(), "heikinashi");
+    }
+    if (t->Name == "Candlesticks") {
+      EXPECT_EQ(types.front(), "candlesticks");
+    }
+    if (t->Name.startsWith("Rudiruzirir")) {
+      EXPECT_TRUE(has("rudiruzirir"));
+    }
+    if (t->Name.contains("MACD")) {
+      EXPECT_TRUE(has("macd"));
+    }
+    if (t->Name.contains("Stochastic")) {
+      EXPECT_TRUE(has("stochastic"));
+    }
+  }
+}
+
+TEST(TemplateLoader, EmptyFolderGivesTheShippedTemplatesOnly) {
+  QTemporaryDir dir;
+  EXPECT_TRUE(FolderOnly(dir.path()).empty());
+  EXPECT_EQ(LoadTemplateFolder(dir.path()).size(), 4u);
+}
+
+TEST(TemplateLoader, FolderEntries) {
+  QTemporaryDir dir;
+  const QDir d(dir.path());
+  WriteFile(d.filePath("a.kvs"), R"({"name":"One","filename":"elsewhere.kvs","layout":[{"chart":"rsi","height":1}]})");
+  WriteFile(d.filePath("b.kvs"), "{not json");
+  WriteFile(d.filePath("c.kvs"), "[1,2]");
+  WriteFile(d.filePath("d.kvs"), "  ");
+  WriteFile(d.filePath("e.txt"), R"({"name":"One","system":true,"extra":[1]})");
+  WriteFile(d.filePath("f.kvs"), R"({"name":"Candlesticks","system":false})");
+  WriteFile(d.filePath("g.kvs"), R"({"name":"Candlesticks","system":true})");
+  d.mkpath("sub.kvs");
+
+  const ChartTemplateList list = FolderOnly(dir.path());
+  ASSERT_EQ(list.size(), 4u);
+  EXPECT_EQ(list[0]->FileName, "a.kvs");
+  EXPECT_EQ(list[0]->Name, "One");
+  EXPECT_EQ(ChartItemsToJson(*list[0]->Layout).dump(), R"([{"chart":"rsi","height":1.0}])");
+  EXPECT_EQ(list[1]->FileName, "d.kvs") << "a blank file reads as an empty object";
+  EXPECT_TRUE(list[1]->Name.isEmpty());
+  EXPECT_TRUE(list[1]->Indicators.is_null());
+  EXPECT_EQ(list[2]->FileName, "e.txt") << "any extension, same names both load";
+  EXPECT_TRUE(list[2]->System);
+  EXPECT_EQ(ChartTemplateToJson(*list[2]).dump(),
+            R"({"name":"One","filename":"e.txt","system":true,"layout":[],"extra":[1]})");
+  EXPECT_EQ(list[3]->FileName, "f.kvs") << "a user template may carry a shipped name";
+}
+
+TEST(TemplateLoader, CopyIsIndependent) {
+  ChartTemplate t;
+  t.Layout->push_back(std::make_shared<ChartItem>(ChartItem{"rsi", 1}));
+  auto copy = CopyChartTemplate(t);
+  (*copy->Layout)[0]->Height = 0.5;
+  EXPECT_EQ((*t.Layout)[0]->Height, 1);
+}
