@@ -10,6 +10,9 @@
 #include "app/korvasi_import.h"
 #include "app/template_loader.h"
 #include "app/watchlist_folder.h"
+#include "store/data_driver.h"
+#include "store/database.h"
+#include "store/watchlist.h"
 #include "quorvant_config.h"
 
 namespace Quorvant {
@@ -107,13 +110,11 @@ void AppContext::LoadViewedAnnouncements() {
   }
 }
 
-void AppContext::OpenCatalogue() {
-  // wired when the stores land: mDataDriver = std::make_shared<Quorvant::DataDriver>();
-}
+void AppContext::OpenCatalogue() { mDataDriver = std::make_shared<Quorvant::DataDriver>(); }
 
 void AppContext::OpenDrawingStore() {
-  // wired when the stores land: mDB = std::make_shared<Quorvant::Database>(mDataFolder,
-  // mTLineFolder, mGRulerFolder, mNoteFolder);
+  mDB = std::make_shared<Quorvant::Database>(QDir(mDataFolder), QDir(mTLineFolder), QDir(mGRulerFolder),
+                                             QDir(mNoteFolder));
 }
 
 void AppContext::ReadSettings() {
@@ -132,11 +133,25 @@ void AppContext::LoadTemplates() { mTemplates = LoadTemplateFolder(mTemplatesFol
 
 void AppContext::LoadWatchlists() {
   mWatchlists.clear();
-  // wired when the stores land: open each file of ListWatchlistFolder(mWatchlistFolder),
-  // System first, as a Quorvant::Watchlist with System set, and add a DeleteWatchlistEntry
-  // {Name, index} for each user one. A file whose Open throws is skipped with
-  // ReportUnreadableWatchlist(path), so that one broken file does not end every later start.
-  RebuildDeleteWatchlistMenu({});
+  std::vector<DeleteWatchlistEntry> entries;
+  const WatchlistFolderListing listing = ListWatchlistFolder(mWatchlistFolder);
+  // System watchlists first, then the user's, each in folder order. A file that cannot be
+  // read is skipped with a message, so that one broken file does not end every start.
+  auto load = [&](const QString& path, bool system) {
+    auto list = std::make_shared<Quorvant::Watchlist>();
+    try {
+      list->Open(path, mDataDriver.get());
+    } catch (const Quorvant::WatchlistFileError&) {
+      ReportUnreadableWatchlist(path);
+      return;
+    }
+    list->System = system;
+    mWatchlists.push_back(list);
+    if (!system) entries.push_back({list->Name, static_cast<int64_t>(mWatchlists.size()) - 1});
+  };
+  for (const QString& path : listing.System) load(path, true);
+  for (const QString& path : listing.User) load(path, false);
+  RebuildDeleteWatchlistMenu(entries);
 }
 
 void AppContext::SaveChartLayout() { WriteAppFile(mChartLayoutFile, ChartItemsToJson(*mChartLayout)); }

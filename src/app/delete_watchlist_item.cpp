@@ -3,6 +3,9 @@
 #include "app/app.h"
 #include "app/main_menu_bar.h"
 #include "platform/ui.h"
+#include "store/watchlist.h"
+
+#include <QFile>
 
 namespace Quorvant {
 
@@ -28,11 +31,13 @@ bool DeleteWatchlistItem::Event_Action() {
 }
 
 void DeleteWatchlistItem::DeleteWatchlist(int64_t index) {
-  // wired when the stores land: send WindowMain's sync_DeleteWatchlist with the watchlist's
-  // WatchlistID, delete its File, erase it from App::Get().Watchlists(), call
-  // App::Get().LoadWatchlists() and refill the main window's watchlists popup at the row
-  // that was selected before.
-  (void)index;
+  auto& lists = App::Get().Watchlists();
+  const std::shared_ptr<Watchlist> list = lists[static_cast<size_t>(index)];
+  // The main window sends the service's delete request for list->WatchlistID and refills
+  // its watchlists popup at the row selected before; both arrive with the main window.
+  QFile::remove(list->File);
+  lists.erase(lists.begin() + index);
+  App::Get().LoadWatchlists();
 }
 
 QString MenuCaption(const QString& text) {

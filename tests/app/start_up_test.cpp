@@ -3,6 +3,8 @@
 #include <QFileInfo>
 
 #include "app/app_context.h"
+#include "app/delete_watchlist_item.h"
+#include "store/watchlist.h"
 #include "app/unhandled_error.h"
 #include "support/base/scripted_ui.h"
 #include "data_home.h"
@@ -198,4 +200,29 @@ TEST(StartUp, UnparsableSettingsEndInTheErrorReport) {
   EXPECT_TRUE(lines.contains("Quorvant::AppContext::Event_Open")) << ui->messages[0].text.toStdString();
   EXPECT_TRUE(lines.contains("Quorvant::ReadJsonFile")) << ui->messages[0].text.toStdString();
   EXPECT_FALSE(ui->messages[0].text.contains("parse error")) << "no message text, only methods";
+}
+
+TEST(StartUp, OpensTheStoresAndLoadsWatchlistsSystemFirst) {
+  TestSupport::ScopedDataHome home;
+  const QDir lists(QDir(home.Product()).filePath("watchlists"));
+  WriteFile(lists.filePath("7.swl"), R"({"name":"Top","watchlistid":7,"securities":[]})");
+  WriteFile(lists.filePath("a1.wl"), R"({"name":"R&D","watchlistid":0,"securities":[{"securityid":5,"shares":2}]})");
+  WriteFile(lists.filePath("b1.wl"), "");  // unreadable: skipped with a message
+  WriteFile(lists.filePath("c1.wl.del"), R"({"name":"Parked","watchlistid":3,"securities":[]})");
+  TestSupport::ScopedScriptedUi ui;
+  AppContext app;
+  app.Event_Open();
+  ASSERT_TRUE(app.DataDriver());
+  ASSERT_TRUE(app.DB());
+  EXPECT_TRUE(QFileInfo::exists(QDir(home.Product()).filePath("data/securities.db")));
+  ASSERT_EQ(app.Watchlists().size(), 2u);
+  EXPECT_TRUE(app.Watchlists()[0]->System);
+  EXPECT_EQ(app.Watchlists()[1]->Name, "R&D");
+  // The catalogue is empty, so the entry of an unknown security is kept.
+  EXPECT_EQ(app.Watchlists()[1]->Securities.size(), 1u);
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_TRUE(ui->messages[0].text.contains("b1.wl") || ui->messages[0].explanation.contains("b1.wl"));
+  const QList<QAction*> entries = DataDeleteWatchlist()->actions();
+  ASSERT_EQ(entries.size(), 1);
+  EXPECT_EQ(entries[0]->text(), "R&&D");
 }
