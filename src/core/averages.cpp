@@ -1,0 +1,84 @@
+#include "core/averages.h"
+
+#include <algorithm>
+
+namespace Quorvant {
+
+namespace {
+
+// Steps shared by SMA and EMA: the missing run, the seed and the first value. Returns
+// the index of the first position after the seed; sum receives the seed's sum.
+size_t SeedAverage(const Series& x, int64_t n, Series& r, double& sum) {
+  const size_t s = static_cast<size_t>(LeadingMissing(x));
+  r.assign(s, NoValue);
+  const size_t seedEnd = std::min(x.size(), s + static_cast<size_t>(n));
+  sum = 0;
+  for (size_t i = s; i < seedEnd; ++i) {
+    r.push_back(NoValue);
+    sum += x[i];
+  }
+  if (!r.empty()) r.back() = sum / static_cast<double>(n);
+  return seedEnd;
+}
+
+// Elements where both inputs are present combine; leading positions where either is
+// missing are NoValue.
+template <typename Combine>
+Series CombineFromFirstPair(const Series& a, const Series& b, Combine combine) {
+  Series r;
+  r.reserve(a.size());
+  size_t i = 0;
+  for (; i < a.size() && (!IsPresent(a[i]) || !IsPresent(b[i])); ++i) r.push_back(NoValue);
+  for (; i < a.size(); ++i) r.push_back(combine(a[i], b[i]));
+  return r;
+}
+
+}  // namespace
+
+int64_t LeadingMissing(const Series& x) {
+  int64_t s = 0;
+  while (s < static_cast<int64_t>(x.size()) && !IsPresent(x[static_cast<size_t>(s)])) ++s;
+  return s;
+}
+
+Series AllMissing(const Series& x) { return Series(x.size(), NoValue); }
+
+Series SMA(const Series& x, int64_t n) {
+  if (n < 1) return AllMissing(x);
+  Series r;
+  r.reserve(x.size());
+  double sum = 0;
+  const size_t from = SeedAverage(x, n, r, sum);
+  const auto un = static_cast<size_t>(n);
+  for (size_t i = from; i < x.size(); ++i) {
+    sum = (sum - x[i - un]) + x[i];
+    r.push_back(sum / static_cast<double>(n));
+  }
+  return r;
+}
+
+Series EMA(const Series& x, int64_t n) {
+  if (n < 1) return AllMissing(x);
+  Series r;
+  r.reserve(x.size());
+  double sum = 0;
+  const size_t from = SeedAverage(x, n, r, sum);
+  const double alpha = 2.0 / (static_cast<double>(n) + 1);
+  for (size_t i = from; i < x.size(); ++i) r.push_back(r[i - 1] * (1 - alpha) + x[i] * alpha);
+  return r;
+}
+
+Series Dema(const Series& x, int64_t n) {
+  if (n < 1) return AllMissing(x);
+  const Series e1 = EMA(x, n);
+  const Series e2 = EMA(e1, n);
+  return CombineFromFirstPair(e1, e2, [](double a, double b) { return a + a - b; });
+}
+
+Series MACD(const Series& x) {
+  const Series e12 = EMA(x, 12);
+  const Series e26 = EMA(x, 26);
+  return CombineFromFirstPair(e12, e26, [](double a, double b) { return a - b; });
+}
+
+}  // namespace Quorvant
