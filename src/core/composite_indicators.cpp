@@ -27,6 +27,45 @@ Series DerivativeOscillatorOfGuts(const Series& guts) {
   return QuorvantUtil::SubtractArrays(e3, SMA(e3, 9));
 }
 
+// The sum that RQ2 to RQ4 share: stochastic(13, 4) + RSI(9), computed once for the
+// three lines of RQC1.
+class OscillatorTerms {
+ public:
+  OscillatorTerms(const Series& close, const Series& high, const Series& low)
+      : mBars(close.size()) {
+    const Series s = Stochastic(close, high, low, 13, 4);
+    const Series r = RSI(close, 9);
+    mValid = s.size() == r.size();
+    if (mValid) mSum = QuorvantUtil::AddArrays(s, r);
+  }
+
+  // The sum as a stochastic over P bars; empty when the two terms differ in length.
+  Series Line(int64_t P) const {
+    if (P < 1) return Series(mBars, NoValue);
+    if (!mValid) return {};
+    P = CapToBars(P, mBars);
+    const int64_t first = LeadingMissing(mSum) + P;
+    const auto count = static_cast<int64_t>(mBars);
+    Series result(static_cast<size_t>(first), NoValue);
+    result.reserve(std::max(mBars, result.size()));
+    if (first >= count) return result;
+    WindowExtremes window(mSum, P);
+    for (int64_t k = first; k < count; ++k) {
+      window.MoveTo(k);
+      const double hh = window.Highest();
+      const double ll = window.Lowest();
+      const double value = mSum[static_cast<size_t>(k)] - ll;
+      result.push_back(hh != ll ? value / (hh - ll) * 100 : value / kFlatRange * 100);
+    }
+    return result;
+  }
+
+ private:
+  size_t mBars;
+  bool mValid = false;
+  Series mSum;
+};
+
 // K of RQC2: the stochastic of the 9-bar RSI over 9 bars. A flat window repeats the
 // previous value.
 Series StochasticRSI(const Series& rsi) {
@@ -113,26 +152,7 @@ Series RQ1(const Series& close) {
 }
 
 Series OSC(const Series& close, const Series& high, const Series& low, int64_t P) {
-  if (P < 1) return AllMissing(close);
-  P = CapToBars(P, close.size());
-  const Series s = Stochastic(close, high, low, 13, 4);
-  const Series r = RSI(close, 9);
-  if (s.size() != r.size()) return {};
-  const Series g = QuorvantUtil::AddArrays(s, r);
-  const int64_t first = LeadingMissing(g) + P;
-  const int64_t count = static_cast<int64_t>(close.size());
-  Series result(static_cast<size_t>(first), NoValue);
-  result.reserve(std::max(close.size(), result.size()));
-  if (first >= count) return result;
-  WindowExtremes window(g, P);
-  for (int64_t k = first; k < count; ++k) {
-    window.MoveTo(k);
-    const double hh = window.Highest();
-    const double ll = window.Lowest();
-    const double value = g[static_cast<size_t>(k)] - ll;
-    result.push_back(hh != ll ? value / (hh - ll) * 100 : value / kFlatRange * 100);
-  }
-  return result;
+  return OscillatorTerms(close, high, low).Line(P);
 }
 
 Series RQ5(const Series& open, const Series& high, const Series& low, const Series& close) {
@@ -142,9 +162,10 @@ Series RQ5(const Series& open, const Series& high, const Series& low, const Seri
 
 Series RQC1(const Series& open, const Series& high, const Series& low, const Series& close) {
   const Series rq1 = RQ1(close);
-  const Series rq2 = OSC(close, high, low, Setting("rq2period", 8));
-  const Series rq3 = OSC(close, high, low, Setting("rq3period", 16));
-  const Series rq4 = OSC(close, high, low, Setting("rq4period", 44));
+  const OscillatorTerms terms(close, high, low);
+  const Series rq2 = terms.Line(Setting("rq2period", 8));
+  const Series rq3 = terms.Line(Setting("rq3period", 16));
+  const Series rq4 = terms.Line(Setting("rq4period", 44));
   const Series rq5 = RQ5(open, high, low, close);
   const Series stoch = Stochastic(close, high, low, 14, 5);
   Series r;

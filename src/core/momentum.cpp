@@ -28,21 +28,45 @@ Series CCI(const Series& high, const Series& low, const Series& close, int64_t n
   for (size_t i = 0; i < close.size(); ++i) tp[i] = ((high[i] + low[i]) + close[i]) / 3;
   const Series m = SMA(tp, n);
   const double period = static_cast<double>(n);
-  Series r;
-  r.reserve(m.size());
-  // The deviations are taken from the current average, so the window is summed afresh.
-  for (int64_t j = 0; j < static_cast<int64_t>(m.size()); ++j) {
-    const double mean = m[static_cast<size_t>(j)];
-    if (!IsPresent(mean)) {
-      r.push_back(NoValue);
+  auto value = [&](size_t j, double deviation) {
+    const double denominator = deviation == 0 ? 0.015 * 0.0000001 : (deviation / period) * 0.015;
+    return (tp[j] - m[j]) / denominator;
+  };
+  // The deviations are taken from the current average, so each window is summed afresh,
+  // in ascending order. Four full windows are summed side by side: their sums do not
+  // depend on each other.
+  constexpr size_t kLanes = 4;
+  const size_t count = m.size();
+  Series r(count, NoValue);
+  size_t j = 0;
+  while (j < count) {
+    const bool full = static_cast<int64_t>(j) + 1 >= n;
+    if (full && j + kLanes <= count && IsPresent(m[j]) && IsPresent(m[j + 1]) &&
+        IsPresent(m[j + 2]) && IsPresent(m[j + 3])) {
+      const size_t lo = j + 1 - static_cast<size_t>(n);
+      double d0 = 0, d1 = 0, d2 = 0, d3 = 0;
+      for (size_t t = 0; t < static_cast<size_t>(n); ++t) {
+        d0 += std::abs(tp[lo + t] - m[j]);
+        d1 += std::abs(tp[lo + t + 1] - m[j + 1]);
+        d2 += std::abs(tp[lo + t + 2] - m[j + 2]);
+        d3 += std::abs(tp[lo + t + 3] - m[j + 3]);
+      }
+      r[j] = value(j, d0);
+      r[j + 1] = value(j + 1, d1);
+      r[j + 2] = value(j + 2, d2);
+      r[j + 3] = value(j + 3, d3);
+      j += kLanes;
       continue;
     }
-    double deviation = 0;
-    for (int64_t k = std::max<int64_t>(0, j - n + 1); k <= j; ++k) {
-      deviation += std::abs(tp[static_cast<size_t>(k)] - mean);
+    if (IsPresent(m[j])) {
+      double deviation = 0;
+      const int64_t jj = static_cast<int64_t>(j);
+      for (int64_t k = std::max<int64_t>(0, jj - n + 1); k <= jj; ++k) {
+        deviation += std::abs(tp[static_cast<size_t>(k)] - m[j]);
+      }
+      r[j] = value(j, deviation);
     }
-    const double denominator = deviation == 0 ? 0.015 * 0.0000001 : (deviation / period) * 0.015;
-    r.push_back((tp[static_cast<size_t>(j)] - mean) / denominator);
+    ++j;
   }
   return r;
 }

@@ -101,8 +101,8 @@ Series Stochastic(const Series& close, const Series& high, const Series& low, in
   // Entry k - firstRaw belongs to bar k.
   const auto raw = static_cast<size_t>(count - firstRaw);
   Series numerator(raw), denominator(raw);
-  WindowExtremes highs(high, p);
-  WindowExtremes lows(low, p);
+  WindowExtremes highs(high, p, WindowExtremes::Track::Highest);
+  WindowExtremes lows(low, p, WindowExtremes::Track::Lowest);
   for (int64_t k = firstRaw; k < count; ++k) {
     highs.MoveTo(k);
     lows.MoveTo(k);

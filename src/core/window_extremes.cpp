@@ -7,6 +7,9 @@ namespace Quorvant {
 
 namespace {
 
+constexpr auto Greater = [](double a, double b) { return a > b; };
+constexpr auto Less = [](double a, double b) { return a < b; };
+
 template <typename Better>
 double WindowValue(const Series& x, int64_t end, int64_t period, Better better) {
   const auto n = static_cast<int64_t>(x.size());
@@ -20,8 +23,16 @@ double WindowValue(const Series& x, int64_t end, int64_t period, Better better) 
   return result;
 }
 
-bool Greater(double a, double b) { return a > b; }
-bool Less(double a, double b) { return a < b; }
+// Extremes of x[i..last] for each i of first..last, walking backward; an earlier element
+// replaces an equal one, so the earliest of equal elements is kept.
+template <typename Better>
+void TailExtremes(const Series& x, size_t first, size_t last, Better better, Series& tail) {
+  double run = x[last];
+  for (size_t i = last + 1; i-- > first;) {
+    run = better(run, x[i]) ? run : x[i];
+    tail[i - first] = run;
+  }
+}
 
 }  // namespace
 
@@ -33,50 +44,29 @@ double LLV(const Series& x, int64_t end, int64_t period) {
   return WindowValue(x, end, period, Less);
 }
 
-WindowExtremes::WindowExtremes(const Series& x, int64_t period) : mX(x), mPeriod(period) {
+WindowExtremes::WindowExtremes(const Series& x, int64_t period, Track track)
+    : mX(x),
+      mPeriod(period),
+      mHigh(track != Track::Lowest),
+      mLow(track != Track::Highest) {
   mHasNaN = std::any_of(x.begin(), x.end(), [](double v) { return std::isnan(v); });
-  if (!mHasNaN) {
-    mHigh.mBars.reserve(x.size());
-    mLow.mBars.reserve(x.size());
-  }
-}
-
-// An earlier bar stays in front of a later equal one, so the front is the first of equal
-// extremes, as the plain scan returns it.
-template <typename Before>
-void WindowExtremes::Push(Queue& q, int64_t bar, Before before) {
-  const double v = mX[static_cast<size_t>(bar)];
-  while (q.mBars.size() > q.mHead && before(v, mX[static_cast<size_t>(q.mBars.back())])) {
-    q.mBars.pop_back();
-  }
-  q.mBars.push_back(bar);
-}
-
-void WindowExtremes::DropBefore(Queue& q, int64_t first) {
-  while (q.mHead < q.mBars.size() && q.mBars[q.mHead] < first) ++q.mHead;
-}
-
-void WindowExtremes::MoveTo(int64_t end) {
-  mEnd = end;
+  // A period past the array makes one block of all of it.
+  mBlock = std::clamp<int64_t>(period, 1, std::max<int64_t>(static_cast<int64_t>(x.size()), 1));
   if (mHasNaN) return;
-  const int64_t first = std::max<int64_t>(end - mPeriod + 1, 0);
-  for (int64_t bar = std::max(mPushed + 1, first); bar <= end; ++bar) {
-    Push(mHigh, bar, Greater);
-    Push(mLow, bar, Less);
+  if (mHigh) mTailHigh.resize(static_cast<size_t>(mBlock));
+  if (mLow) mTailLow.resize(static_cast<size_t>(mBlock));
+}
+
+void WindowExtremes::StartBlock(int64_t blockStart) {
+  if (blockStart >= mBlock) {
+    const auto first = static_cast<size_t>(blockStart - mBlock);
+    const auto last = static_cast<size_t>(blockStart - 1);
+    if (mHigh) TailExtremes(mX, first, last, Greater, mTailHigh);
+    if (mLow) TailExtremes(mX, first, last, Less, mTailLow);
   }
-  mPushed = std::max(mPushed, end);
-  DropBefore(mHigh, first);
-  DropBefore(mLow, first);
-}
-
-double WindowExtremes::Highest() const {
-  if (mHasNaN) return HHV(mX, mEnd, mPeriod);
-  return mX[static_cast<size_t>(mHigh.mBars[mHigh.mHead])];
-}
-
-double WindowExtremes::Lowest() const {
-  if (mHasNaN) return LLV(mX, mEnd, mPeriod);
-  return mX[static_cast<size_t>(mLow.mBars[mLow.mHead])];
+  mBlockStart = blockStart;
+  mHeadHigh = mHeadLow = mX[static_cast<size_t>(blockStart)];
+  mEnd = blockStart;
 }
 
 }  // namespace Quorvant

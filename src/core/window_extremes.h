@@ -17,35 +17,71 @@ namespace Quorvant {
 double HHV(const Series& x, int64_t end, int64_t period);
 double LLV(const Series& x, int64_t end, int64_t period);
 
-// The same values as HHV and LLV for end indexes visited in ascending order, kept with
-// two monotonic queues so that each element enters and leaves them once. Arrays holding
-// a NaN fall back to HHV and LLV, whose strict comparisons treat NaN in their own way.
+// The same values as HHV and LLV for end indexes visited in ascending order, in constant
+// time per bar. The bars are cut into blocks of period bars, so a window joins the tail
+// of the previous block (its extremes taken backward once per block) to the head of the
+// current one (a running extreme). Ties keep the earlier element, as the plain scan
+// does. Arrays holding a NaN fall back to HHV and LLV, whose strict comparisons treat
+// NaN in their own way.
 class WindowExtremes {
  public:
-  // x must outlive the object; period at least 1.
-  WindowExtremes(const Series& x, int64_t period);
+  enum class Track { Highest, Lowest, Both };
 
-  // Moves the window to end at bar end (0 <= end <= last index, not below the previous end).
-  void MoveTo(int64_t end);
-  double Highest() const;
-  double Lowest() const;
+  // x must outlive the object; period at least 1. Only the tracked side may be read.
+  WindowExtremes(const Series& x, int64_t period, Track track = Track::Both);
+
+  // Moves the window to end at bar end: 0 <= end <= last index, not below the last end.
+  void MoveTo(int64_t end) {
+    if (mHasNaN) {
+      mEnd = end;
+      return;
+    }
+    if (end - mBlockStart >= mBlock) StartBlock(end / mBlock * mBlock);
+    // The head runs forward: a later element replaces only when strictly better.
+    for (int64_t i = mEnd + 1; i <= end; ++i) {
+      const double v = mX[static_cast<size_t>(i)];
+      mHeadHigh = v > mHeadHigh ? v : mHeadHigh;
+      mHeadLow = v < mHeadLow ? v : mHeadLow;
+    }
+    mEnd = end;
+  }
+  double Highest() const {
+    if (mHasNaN) return HHV(mX, mEnd, mPeriod);
+    const int64_t tail = TailIndex();
+    if (tail < 0) return mHeadHigh;
+    const double before = mTailHigh[static_cast<size_t>(tail)];
+    return mHeadHigh > before ? mHeadHigh : before;
+  }
+  double Lowest() const {
+    if (mHasNaN) return LLV(mX, mEnd, mPeriod);
+    const int64_t tail = TailIndex();
+    if (tail < 0) return mHeadLow;
+    const double before = mTailLow[static_cast<size_t>(tail)];
+    return mHeadLow < before ? mHeadLow : before;
+  }
 
  private:
-  struct Queue {
-    std::vector<int64_t> mBars;  // bars whose values fall (highest) or rise (lowest)
-    size_t mHead = 0;
-  };
-  template <typename Before>
-  void Push(Queue& q, int64_t bar, Before before);
-  void DropBefore(Queue& q, int64_t first);
+  // Where the window's start falls in the tail buffer; -1 when the window lies within
+  // the current block (or is cut at index 0, which is in the first block).
+  int64_t TailIndex() const {
+    const int64_t start = mEnd - mPeriod + 1;
+    if (start <= 0 || start >= mBlockStart) return -1;
+    return start - (mBlockStart - mBlock);
+  }
+  void StartBlock(int64_t blockStart);
 
   const Series& mX;
   int64_t mPeriod;
-  int64_t mEnd = -1;
-  int64_t mPushed = -1;  // last bar that entered the queues
+  int64_t mBlock = 1;  // block length: the period, at most the whole array
+  bool mHigh;
+  bool mLow;
   bool mHasNaN = false;
-  Queue mHigh;
-  Queue mLow;
+  int64_t mEnd = -1;
+  int64_t mBlockStart = INT64_MIN / 2;  // no block yet
+  double mHeadHigh = 0;  // extremes from mBlockStart to mEnd
+  double mHeadLow = 0;
+  Series mTailHigh;  // extremes from each bar of the previous block to its last bar
+  Series mTailLow;
 };
 
 }  // namespace Quorvant

@@ -1,5 +1,9 @@
 #include "core/momentum.h"
 
+#include <cmath>
+
+#include "core/averages.h"
+
 #include <gtest/gtest.h>
 
 #include "series_test_support.h"
@@ -81,4 +85,26 @@ TEST(Momentum, TrendFactorCases) {
   EXPECT_EQ(l[6], 0);
   EXPECT_EQ(l[13], 0);
   EXPECT_TRUE(TrendFactor({}, false, false).empty());
+}
+
+TEST(Momentum, CciEqualsWindowSummedAtEveryBar) {
+  TestSupport::Bars b = TestSupport::RandomWalk(300, 9);
+  b.high[2] = NV;  // inside the leading typical prices: summed as a number
+  for (int64_t n : {1, 2, 3, 5, 21, 299, 300, 400}) {
+    SCOPED_TRACE(n);
+    Series tp;
+    for (size_t i = 0; i < b.close.size(); ++i) tp.push_back(((b.high[i] + b.low[i]) + b.close[i]) / 3);
+    const Series m = SMA(tp, n);
+    Series expected;
+    for (int64_t j = 0; j < static_cast<int64_t>(m.size()); ++j) {
+      if (!IsPresent(m[j])) {
+        expected.push_back(NV);
+        continue;
+      }
+      double d = 0;
+      for (int64_t k = std::max<int64_t>(0, j - n + 1); k <= j; ++k) d += std::abs(tp[k] - m[j]);
+      expected.push_back((tp[j] - m[j]) / (d == 0 ? 0.015 * 0.0000001 : (d / n) * 0.015));
+    }
+    EXPECT_EQ(CCI(b.high, b.low, b.close, n), expected);
+  }
 }
