@@ -63,8 +63,15 @@ Series EMA(const Series& x, int64_t n) {
   r.reserve(x.size());
   double sum = 0;
   const size_t from = SeedAverage(x, n, r, sum);
+  if (from >= x.size()) return r;
   const double alpha = 2.0 / (static_cast<double>(n) + 1);
-  for (size_t i = from; i < x.size(); ++i) r.push_back(r[i - 1] * (1 - alpha) + x[i] * alpha);
+  const double keep = 1 - alpha;
+  double previous = r.back();
+  r.resize(x.size());
+  for (size_t i = from; i < x.size(); ++i) {
+    previous = previous * keep + x[i] * alpha;
+    r[i] = previous;
+  }
   return r;
 }
 

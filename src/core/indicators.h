@@ -3,6 +3,7 @@
 
 #include "core/averages.h"
 #include "core/composite_indicators.h"
+#include "core/rq_indicators.h"
 #include "core/momentum.h"
 #include "core/oscillators.h"
 #include "core/quorvant_util.h"

@@ -5,6 +5,7 @@
 
 #include "core/averages.h"
 #include "core/composite_indicators.h"
+#include "core/rq_indicators.h"
 #include "core/security.h"
 #include "platform/settings.h"
 
@@ -90,8 +91,7 @@ void Security::CalculateRQC() {
     MACD = Quorvant::MACD(Close);
     MACDMA = EMA(MACD, 9);
   } else if (generator == QLatin1String("powersignals")) {
-    RQC = RQC1(Open, High, Low, Close);
-    RQC2 = Quorvant::RQC2(Open, High, Low, Close);
+    RQCLines(Open, High, Low, Close, RQC, RQC2);
     FR = Rudiruzirir(Open, High, Low, Close);
     FRMA = SMA(FR, 4);
   } else if (generator == QLatin1String("powersignals2")) {

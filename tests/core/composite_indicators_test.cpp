@@ -1,4 +1,5 @@
 #include "core/composite_indicators.h"
+#include "core/rq_indicators.h"
 
 #include <gtest/gtest.h>
 

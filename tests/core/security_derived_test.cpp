@@ -4,6 +4,7 @@
 
 #include "core/averages.h"
 #include "core/composite_indicators.h"
+#include "core/rq_indicators.h"
 #include "core/security.h"
 #include "series_test_support.h"
 
