@@ -6,19 +6,26 @@ namespace Quorvant {
 
 namespace {
 
-// Steps shared by SMA and EMA: the missing run, the seed and the first value. Returns
-// the index of the first position after the seed; sum receives the seed's sum.
-size_t SeedAverage(const Series& x, int64_t n, Series& r, double& sum) {
+// Steps shared by SMA and EMA: the missing run, the seed and the first value.
+struct Seed {
+  Series r;     // NoValue up to the first value, which ends it
+  size_t from;  // first position after the seed
+  double sum;   // sum of the seed's elements
+};
+
+Seed SeedAverage(const Series& x, int64_t n) {
+  Seed seed;
   const size_t s = static_cast<size_t>(LeadingMissing(x));
-  r.assign(s, NoValue);
-  const size_t seedEnd = std::min(x.size(), s + static_cast<size_t>(n));
-  sum = 0;
-  for (size_t i = s; i < seedEnd; ++i) {
-    r.push_back(NoValue);
-    sum += x[i];
+  seed.r.reserve(x.size());
+  seed.r.assign(s, NoValue);
+  seed.from = std::min(x.size(), s + static_cast<size_t>(n));
+  seed.sum = 0;
+  for (size_t i = s; i < seed.from; ++i) {
+    seed.r.push_back(NoValue);
+    seed.sum += x[i];
   }
-  if (!r.empty()) r.back() = sum / static_cast<double>(n);
-  return seedEnd;
+  if (!seed.r.empty()) seed.r.back() = seed.sum / static_cast<double>(n);
+  return seed;
 }
 
 // Elements where both inputs are present combine; leading positions where either is
@@ -45,10 +52,7 @@ Series AllMissing(const Series& x) { return Series(x.size(), NoValue); }
 
 Series SMA(const Series& x, int64_t n) {
   if (n < 1) return AllMissing(x);
-  Series r;
-  r.reserve(x.size());
-  double sum = 0;
-  const size_t from = SeedAverage(x, n, r, sum);
+  auto [r, from, sum] = SeedAverage(x, n);
   const auto un = static_cast<size_t>(n);
   for (size_t i = from; i < x.size(); ++i) {
     sum = (sum - x[i - un]) + x[i];
@@ -59,10 +63,7 @@ Series SMA(const Series& x, int64_t n) {
 
 Series EMA(const Series& x, int64_t n) {
   if (n < 1) return AllMissing(x);
-  Series r;
-  r.reserve(x.size());
-  double sum = 0;
-  const size_t from = SeedAverage(x, n, r, sum);
+  auto [r, from, sum] = SeedAverage(x, n);
   if (from >= x.size()) return r;
   const double alpha = 2.0 / (static_cast<double>(n) + 1);
   const double keep = 1 - alpha;

@@ -1,11 +1,10 @@
 #include "core/momentum.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 
 #include "core/averages.h"
-
-#include <gtest/gtest.h>
-
 #include "series_test_support.h"
 
 using namespace Quorvant;
@@ -13,12 +12,7 @@ using TestSupport::ExpectSeriesNear;
 using TestSupport::NV;
 
 TEST(Momentum, MoCases) {
-  struct Case {
-    const char* name;
-    Series x;
-    int64_t n;
-    Series expected;
-  };
+  using Case = TestSupport::PeriodCase;
   const std::vector<Case> cases{
       {"ratio in percent", {8, 10, 12, 9}, 2, {NV, NV, 150, 90}},
       {"zero base repeats the previous element", {0, 5, 10}, 1, {NV, NV, 200}},

@@ -10,12 +10,7 @@ using TestSupport::ExpectSeriesNear;
 using TestSupport::NV;
 
 TEST(Oscillators, RsiCases) {
-  struct Case {
-    const char* name;
-    Series x;
-    int64_t n;
-    Series expected;
-  };
+  using Case = TestSupport::PeriodCase;
   const std::vector<Case> cases{
       {"seed of three changes", {10, 11, 12, 11, 11, 13}, 2,
        {NV, NV, NV, 66.6667, 66.6667, 90.9091}},

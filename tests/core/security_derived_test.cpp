@@ -146,46 +146,32 @@ TEST_F(SignalSeries, EmptySecurity) {
   EXPECT_TRUE(s.RQC.empty());
 }
 
-TEST(PeriodSeries, WeeklyBreaks) {
+TEST(PeriodSeries, WeekAndMonthBreaks) {
   struct Case {
     const char* name;
+    bool monthly;
     std::vector<int64_t> dates;
-    std::vector<int64_t> weekDates;
+    std::vector<int64_t> periodDates;
   };
   const std::vector<Case> cases{
-      {"Monday to Friday, then Monday to Wednesday",
+      {"Monday to Friday, then Monday to Wednesday", false,
        {20240108, 20240109, 20240110, 20240111, 20240112, 20240115, 20240116, 20240117},
        {20240112, 20240117}},
-      {"Saturday then Sunday", {20240113, 20240114}, {20240113, 20240114}},
-      {"Monday, then Monday a week later", {20240108, 20240115}, {20240115}},
-      {"Monday, then Wednesday a week later", {20240108, 20240117}, {20240117}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::vector<Bar> bars;
-    for (int64_t d : c.dates) bars.push_back({d, 1, 2, 0.5, 1.5, 10});
-    const SecurityPtr week = Daily(bars).WeekData();
-    EXPECT_EQ(week->Date, c.weekDates);
-  }
-}
-
-TEST(PeriodSeries, MonthlyBreaks) {
-  struct Case {
-    const char* name;
-    std::vector<int64_t> dates;
-    std::vector<int64_t> monthDates;
-  };
-  const std::vector<Case> cases{
-      {"month end and start", {20240131, 20240201}, {20240131, 20240201}},
-      {"same month a year later", {20230315, 20240310}, {20240310}},
-      {"whole months", {20240102, 20240115, 20240131, 20240201, 20240228, 20240301},
+      {"Saturday then Sunday", false, {20240113, 20240114}, {20240113, 20240114}},
+      {"Monday, then Monday a week later", false, {20240108, 20240115}, {20240115}},
+      {"Monday, then Wednesday a week later", false, {20240108, 20240117}, {20240117}},
+      {"month end and start", true, {20240131, 20240201}, {20240131, 20240201}},
+      {"same month a year later", true, {20230315, 20240310}, {20240310}},
+      {"whole months", true, {20240102, 20240115, 20240131, 20240201, 20240228, 20240301},
        {20240131, 20240228, 20240301}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<Bar> bars;
     for (int64_t d : c.dates) bars.push_back({d, 1, 2, 0.5, 1.5, 10});
-    EXPECT_EQ(Daily(bars).MonthData()->Date, c.monthDates);
+    const Security daily = Daily(bars);
+    const SecurityPtr period = c.monthly ? daily.MonthData() : daily.WeekData();
+    EXPECT_EQ(period->Date, c.periodDates);
   }
 }
 

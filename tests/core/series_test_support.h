@@ -40,6 +40,14 @@ inline int64_t FirstValue(const Series& x) {
 
 inline bool AllMissing(const Series& x) { return FirstValue(x) == static_cast<int64_t>(x.size()); }
 
+// A row of a table of one-series, one-period cases.
+struct PeriodCase {
+  const char* name;
+  Series x;
+  int64_t n;
+  Series expected;
+};
+
 struct Bars {
   Series open, high, low, close;
 };
