@@ -333,3 +333,18 @@ TEST_F(CompositeIndicators, RunningWindowsEqualPlainScans) {
   }
   EXPECT_EQ(RQC2(b.open, b.high, b.low, b.close), PlainRQC2(b));
 }
+
+TEST_F(CompositeIndicators, SharedTermsGiveTheSeparateLines) {
+  const Bars b = RandomWalk(250, 13);
+  for (int64_t rsiPeriod : {9, 7}) {
+    SCOPED_TRACE(rsiPeriod);
+    Set("rq1rsiperiod", rsiPeriod);
+    Series rqc1, rqc2;
+    RQCLines(b.open, b.high, b.low, b.close, rqc1, rqc2);
+    EXPECT_EQ(rqc1, RQC1(b.open, b.high, b.low, b.close));
+    EXPECT_EQ(rqc2, RQC2(b.open, b.high, b.low, b.close));
+    Series rq1 = DemaRSI(b.close, rsiPeriod, 14);
+    QuorvantUtil::ScaleArray(rq1);
+    EXPECT_EQ(RQ1(b.close), rq1);
+  }
+}
