@@ -98,7 +98,9 @@ TEST_F(CompositeIndicators, ChangedSettingsMoveTheLinesAtTheNextCall) {
                      : line == "RQ5" ? RQ5(b.open, b.high, b.low, b.close)
                                      : RQC1(b.open, b.high, b.low, b.close);
     EXPECT_EQ(FirstValue(s), c.first);
-    if (line == "RQ1") EXPECT_NE(s.back(), rq1.back());
+    if (line == "RQ1") {
+      EXPECT_NE(s.back(), rq1.back());
+    }
   }
   // RQC2 reads none of the keys.
   Platform::Settings::Get().Reset();
