@@ -49,16 +49,24 @@ void Security::AddDayRecord(uint32_t date, double open, double high, double low,
 }
 
 int64_t DayOfWeek(int64_t date) {
-  const int year = static_cast<int>(date / 10000);
-  const int month = static_cast<int>((date / 100) % 100);
-  const int day = static_cast<int>(date % 100);
-  // Out-of-range months and days roll over, as a calendar does: month 13 is January of
-  // the next year, day 0 the last day of the month before.
-  QDate d(year + (month - 1) / 12 - (month < 1 ? 1 : 0), 1, 1);
-  int m = (month - 1) % 12;
+  const int64_t year = date / 10000;
+  const int64_t month = (date / 100) % 100;
+  const int64_t day = date % 100;
+  if (year >= 1 && year <= 9999 &&
+      QDate::isValid(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day))) {
+    return QDate(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day))
+                   .dayOfWeek() % 7 + 1;
+  }
+  // Out-of-range parts roll over as a calendar does: month 13 is January of the next
+  // year, month 0 December of the year before, day 0 the last day of the month before.
+  int64_t y = year + (month - 1) / 12 - (month < 1 ? 1 : 0);
+  int64_t m = (month - 1) % 12;
   if (m < 0) m += 12;
-  d = d.addMonths(m).addDays(day - 1);
-  return d.dayOfWeek() % 7 + 1;
+  // The calendar repeats every 400 years, a whole number of weeks, so any year maps to
+  // one of 1..400 (QDate has no year 0).
+  y = ((y - 1) % 400 + 400) % 400 + 1;
+  const QDate first(static_cast<int>(y), static_cast<int>(m + 1), 1);
+  return first.addDays(day - 1).dayOfWeek() % 7 + 1;
 }
 
 QString FormatDate(int64_t date) {

@@ -1,11 +1,123 @@
+// The series a security derives from its bars: Heikin-Ashi bars, the signal series of
+// the chosen generator, and the weekly and monthly records.
+#include <algorithm>
+#include <cmath>
+
+#include "core/averages.h"
+#include "core/composite_indicators.h"
+#include "core/rq_indicators.h"
 #include "core/security.h"
+#include "platform/settings.h"
 
 namespace Quorvant {
 
-// Placeholders until the signal and period series land.
-void Security::CalculateRQC() {}
-void Security::CalculateHeikinAshi() {}
-std::shared_ptr<Security> Security::WeekData() const { return std::make_shared<Security>(); }
-std::shared_ptr<Security> Security::MonthData() const { return std::make_shared<Security>(); }
+namespace {
+
+// Volume sums are whole numbers kept as doubles; AddDayRecord takes them truncated.
+uint64_t TruncatedVolume(double v) {
+  if (!(v > 0)) return 0;
+  if (v >= 18446744073709551615.0) return UINT64_MAX;
+  return static_cast<uint64_t>(v);
+}
+
+// Builds one bar per period of the daily bars; startsPeriod(i) compares bar i with bar
+// i - 1 and is called for ascending i.
+template <typename StartsPeriod>
+SecurityPtr PeriodData(const Security& daily, StartsPeriod startsPeriod) {
+  auto result = std::make_shared<Security>();
+  result->Symbol = daily.Symbol;
+  result->Title = daily.Title;
+  if (daily.Open.empty()) return result;
+
+  int64_t d = daily.Date[0];
+  double o = daily.Open[0], h = daily.High[0], l = daily.Low[0], c = daily.Close[0];
+  double v = daily.Volume[0];
+  auto flush = [&] {
+    result->AddDayRecord(static_cast<uint32_t>(d), o, h, l, c, TruncatedVolume(v));
+  };
+  for (size_t i = 1; i < daily.Open.size(); ++i) {
+    if (startsPeriod(i)) {
+      flush();
+      o = daily.Open[i];
+      h = daily.High[i];
+      l = daily.Low[i];
+      c = daily.Close[i];
+      v = daily.Volume[i];
+    } else {
+      if (daily.Low[i] < l) l = daily.Low[i];
+      if (daily.High[i] > h) h = daily.High[i];
+      c = daily.Close[i];
+      v = v + daily.Volume[i];
+    }
+    d = daily.Date[i];
+  }
+  flush();
+  if (!daily.SkipCalculations) {
+    result->CalculateRQC();
+    result->CalculateHeikinAshi();
+  }
+  return result;
+}
+
+}  // namespace
+
+void Security::CalculateHeikinAshi() {
+  const size_t count = Date.size();
+  Series haOpen(count), haHigh(count), haLow(count), haClose(count);
+  if (count > 0) {
+    haOpen[0] = (Open[0] + Close[0]) * 0.5;
+    haHigh[0] = High[0];
+    haLow[0] = Low[0];
+    haClose[0] = (Open[0] + High[0] + Low[0] + Close[0]) * 0.25;
+  }
+  for (size_t j = 1; j < count; ++j) {
+    haOpen[j] = (haOpen[j - 1] + haClose[j - 1]) * 0.5;
+    haClose[j] = (Open[j] + High[j] + Low[j] + Close[j]) * 0.25;
+    haHigh[j] = std::max({High[j], haOpen[j], haClose[j]});
+    haLow[j] = std::min({Low[j], haOpen[j], haClose[j]});
+  }
+  HAOpen = std::move(haOpen);
+  HAHigh = std::move(haHigh);
+  HALow = std::move(haLow);
+  HAClose = std::move(haClose);
+}
+
+void Security::CalculateRQC() {
+  const QString generator =
+      Platform::Settings::Get().LookupText("signalgenerator", QStringLiteral("rqc1"));
+  if (generator == QLatin1String("rqc2")) {
+    RQC = Quorvant::RQC2(Open, High, Low, Close);
+  } else if (generator == QLatin1String("macd")) {
+    MACD = Quorvant::MACD(Close);
+    MACDMA = EMA(MACD, 9);
+  } else if (generator == QLatin1String("powersignals")) {
+    RQCLines(Open, High, Low, Close, RQC, RQC2);
+    FR = Rudiruzirir(Open, High, Low, Close);
+    FRMA = SMA(FR, 4);
+  } else if (generator == QLatin1String("powersignals2")) {
+    FR = Rudiruzirir(Open, High, Low, Close);
+    FRMA = SMA(FR, 5);
+  } else {
+    RQC = RQC1(Open, High, Low, Close);
+  }
+}
+
+SecurityPtr Security::WeekData() const {
+  // Weekdays run 1 = Sunday to 7 = Saturday: a lower weekday than the bar before opens
+  // a new week. Each bar's weekday is worked out once.
+  int64_t previousDay = Date.empty() ? 0 : DayOfWeek(Date[0]);
+  return PeriodData(*this, [&](size_t i) {
+    const int64_t day = DayOfWeek(Date[i]);
+    const bool starts = day < previousDay;
+    previousDay = day;
+    return starts;
+  });
+}
+
+SecurityPtr Security::MonthData() const {
+  return PeriodData(*this, [this](size_t i) {
+    return (Date[i] / 100) % 100 != (Date[i - 1] / 100) % 100;
+  });
+}
 
 }  // namespace Quorvant

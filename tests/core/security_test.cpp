@@ -66,8 +66,15 @@ TEST(Security, FormatDateAndDayOfWeek) {
                                           {20240131, 4},
                                           {20240229, 5},
                                           {20240230, 6},  // rolls to 1 March 2024, a Friday
+                                          {20230229, 4},  // rolls to 1 March 2023, a Wednesday
                                           {20240100, 1},  // 31 December 2023, a Sunday
-                                          {20241301, 4}}) {  // 1 January 2025, a Wednesday
+                                          {20241301, 4},   // 1 January 2025, a Wednesday
+                                          {20241232, 4},   // 1 January 2025
+                                          {20240000, 5},   // 30 November 2023, a Thursday
+                                          {99991231, 6},   // last date QDate takes in one step
+                                          {100000101, 7},  // 1 January 10000, as 1 January 2000
+                                          {10101, 2},      // 1 January of year 1, a Monday
+                                          {0, 3}}) {       // 30 November of year -1, as of 399
     SCOPED_TRACE(c.date);
     EXPECT_EQ(Quorvant::DayOfWeek(c.date), c.weekday);
   }

@@ -1,0 +1,34 @@
+#pragma once
+// Moving averages and the MACD line. Each skips the leading run of missing elements of
+// its input (copied as NoValue) and starts its warm-up at the first present one, so the
+// averages chain: an EMA of an EMA, an EMA of the MACD line. A period below 1 gives
+// NoValue at every position.
+
+#include <algorithm>
+#include <cstdint>
+
+#include "core/series.h"
+
+namespace Quorvant {
+
+// Length of the leading run of elements at or below NoValue.
+int64_t LeadingMissing(const Series& x);
+// A series of NoValue as long as x: what every indicator returns for a period below 1.
+Series AllMissing(const Series& x);
+// A period past the bars reaches no further than bars + 1 does: loops and NoValue padding
+// use this bound so that huge stored periods neither overflow nor allocate without end.
+inline int64_t CapToBars(int64_t period, size_t bars) {
+  return std::min<int64_t>(period, static_cast<int64_t>(bars) + 1);
+}
+
+// First value at s + n - 1 (s the leading missing run). With fewer than n present
+// elements only the last position gets a value: their sum divided by n.
+Series SMA(const Series& x, int64_t n);
+// Seeded with the simple average at s + n - 1, then alpha = 2 / (n + 1).
+Series EMA(const Series& x, int64_t n);
+// 2 * EMA - EMA of the EMA; first value at s + 2n - 2.
+Series Dema(const Series& x, int64_t n);
+// EMA(12) - EMA(26); first value at s + 25.
+Series MACD(const Series& x);
+
+}  // namespace Quorvant

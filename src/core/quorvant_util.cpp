@@ -1,0 +1,99 @@
+#include "core/quorvant_util.h"
+
+#include <algorithm>
+
+namespace QuorvantUtil {
+
+using Quorvant::IsPresent;
+using Quorvant::NoValue;
+
+namespace {
+
+// Shared walk of AddArrays and SubtractArrays; sign is +1 or -1 for the second operand.
+Series CombineArrays(const Series& first, const Series& second, double sign) {
+  const size_t n = std::max(first.size(), second.size());
+  Series r;
+  r.reserve(n);
+  for (size_t i = 0; i < n; ++i) {
+    if (i < first.size() && i < second.size()) {
+      const double a = first[i];
+      const double b = second[i];
+      if (!IsPresent(a) || !IsPresent(b)) {
+        r.push_back(NoValue);
+      } else {
+        r.push_back(sign > 0 ? a + b : a - b);
+      }
+    } else if (i < first.size()) {
+      r.push_back(first[i]);
+    } else if (sign > 0) {
+      r.push_back(second[i]);
+    } else {
+      r.push_back(IsPresent(second[i]) ? -second[i] : NoValue);
+    }
+  }
+  return r;
+}
+
+template <typename Better>
+double ArrayExtreme(const Series& x, Better better) {
+  double result = 0;
+  bool found = false;
+  for (double v : x) {
+    if (!IsPresent(v)) continue;
+    if (!found || better(v, result)) result = v;
+    found = true;
+  }
+  return result;
+}
+
+}  // namespace
+
+Series AddArrays(const Series& first, const Series& second) {
+  return CombineArrays(first, second, 1);
+}
+
+Series SubtractArrays(const Series& first, const Series& second) {
+  return CombineArrays(first, second, -1);
+}
+
+double ArrayMaxValue(const Series& x) {
+  return ArrayExtreme(x, [](double a, double b) { return a > b; });
+}
+
+double ArrayMinValue(const Series& x) {
+  return ArrayExtreme(x, [](double a, double b) { return a < b; });
+}
+
+void ArrayRangeMinMaxValues(const Series& x, int64_t start, int64_t end, double& minValue,
+                            double& maxValue) {
+  minValue = 0;
+  maxValue = 0;
+  start = std::max<int64_t>(start, 0);
+  end = std::min<int64_t>(end, static_cast<int64_t>(x.size()) - 1);
+  bool found = false;
+  for (int64_t i = start; i <= end; ++i) {
+    const double v = x[static_cast<size_t>(i)];
+    if (!IsPresent(v)) continue;
+    if (!found) {
+      minValue = maxValue = v;
+      found = true;
+      continue;
+    }
+    if (v < minValue) minValue = v;
+    if (v > maxValue) maxValue = v;
+  }
+}
+
+void ScaleArray(Series& x) {
+  double lowest = 0;
+  double highest = 0;
+  ArrayRangeMinMaxValues(x, 0, static_cast<int64_t>(x.size()) - 1, lowest, highest);
+  // A flat series has no range to spread over 0..100: keep it as it is.
+  if (!(highest > lowest)) return;
+  const double factor = 100 / (highest - lowest);
+  for (double& v : x) {
+    if (IsPresent(v)) v = (v - lowest) * factor;
+  }
+}
+
+}  // namespace QuorvantUtil

@@ -1,0 +1,73 @@
+#include "core/averages.h"
+
+#include <gtest/gtest.h>
+
+#include "series_test_support.h"
+
+using namespace Quorvant;
+using TestSupport::ExpectSeriesNear;
+using TestSupport::FirstValue;
+using TestSupport::NV;
+
+TEST(Averages, SmaAndEmaCases) {
+  struct Case {
+    const char* name;
+    Series x;
+    int64_t n;
+    Series sma, ema;
+  };
+  const std::vector<Case> cases{
+      {"warm-up of three", {1, 2, 3, 4, 5}, 3, {NV, NV, 2, 3, 4}, {NV, NV, 2, 3, 4}},
+      {"leading missing run", {NV, NV, 1, 2, 3, 4}, 2, {NV, NV, NV, 1.5, 2.5, 3.5},
+       {NV, NV, NV, 1.5, 2.5, 3.5}},
+      {"too short divides by n", {2, 4}, 3, {NV, 2}, {NV, 2}},
+      {"only missing", {NV, NV, NV}, 3, {NV, NV, 0}, {NV, NV, 0}},
+      {"empty", {}, 3, {}, {}},
+      {"period 1 copies", {NV, 4, 6, 5}, 1, {NV, 4, 6, 5}, {NV, 4, 6, 5}},
+      {"later missing averaged in", {2, 4, NV}, 2, {NV, 3, (4 + NV) / 2}, {NV, 3, 3 * (1 - 2.0 / 3) + NV * (2.0 / 3)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectSeriesNear(SMA(c.x, c.n), c.sma, 1e-9);
+    ExpectSeriesNear(EMA(c.x, c.n), c.ema, 1e-9);
+  }
+}
+
+TEST(Averages, FirstValuePositionsAddUp) {
+  Series x;
+  for (int i = 0; i < 60; ++i) x.push_back(100 + (i % 7) * 1.5);
+  EXPECT_EQ(FirstValue(EMA(EMA(x, 3), 3)), 4);
+  EXPECT_EQ(FirstValue(Dema(x, 14)), 26);
+  EXPECT_EQ(FirstValue(MACD(x)), 25);
+  EXPECT_EQ(FirstValue(EMA(MACD(x), 9)), 33);
+  Series late(5, NV);
+  late.insert(late.end(), x.begin(), x.end());
+  EXPECT_EQ(FirstValue(MACD(late)), 30);
+  EXPECT_EQ(MACD(x).size(), x.size());
+}
+
+TEST(Averages, DemaIsTwiceEmaMinusEmaOfEma) {
+  const Series x = TestSupport::RandomWalk(80).close;
+  const Series e1 = EMA(x, 5);
+  const Series e2 = EMA(e1, 5);
+  const Series d = Dema(x, 5);
+  ASSERT_EQ(d.size(), x.size());
+  for (size_t i = 8; i < x.size(); ++i) EXPECT_DOUBLE_EQ(d[i], e1[i] + e1[i] - e2[i]);
+}
+
+TEST(Averages, PeriodBelowOneGivesNoValueOfInputLength) {
+  const Series x{1, 2, 3, 4};
+  for (int64_t n : {0, -1, -100}) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(SMA(x, n), Series(4, NV));
+    EXPECT_EQ(EMA(x, n), Series(4, NV));
+    EXPECT_EQ(Dema(x, n), Series(4, NV));
+  }
+  EXPECT_TRUE(SMA({}, 0).empty());
+}
+
+TEST(Averages, HugePeriodStaysInWarmUp) {
+  const Series x{1, 2, 3};
+  EXPECT_EQ(SMA(x, INT64_MAX), (Series{NV, NV, 6.0 / static_cast<double>(INT64_MAX)}));
+  EXPECT_EQ(EMA(x, INT64_MAX).size(), 3u);
+}
