@@ -2,8 +2,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <stdexcept>
+
+#include "store/whole_file.h"
 
 namespace Quorvant {
 
@@ -20,9 +21,9 @@ std::optional<Platform::Json> ReadJsonFile(const QString& path) {
 }
 
 void WriteTextFile(const QString& path, const QByteArray& text) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-    throw std::runtime_error("Cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
+  WholeFile::WriteFailure failure;
+  if (!WholeFile::Write(path, text, &failure))
+    throw std::runtime_error("Cannot write " + path.toStdString() + ": " + failure.reason.toStdString());
 }
 
 void WriteJsonFile(const QString& path, const Platform::Json& value) {
