@@ -1,0 +1,34 @@
+#pragma once
+// The chart's drawing canvas. It only translates Qt's events into the chart's canvas
+// handlers (canChart_Paint, canChart_MouseDown, ...), with canvas pixels from its top-left
+// corner, and keeps no chart state of its own.
+
+#include <QWidget>
+
+class QuorvantChart;
+
+class ChartCanvas : public QWidget {
+  Q_OBJECT
+
+ public:
+  ChartCanvas(QuorvantChart* chart, QWidget* parent);
+
+  // Whether the press being handled is a contextual (right-button) click.
+  bool IsContextualClick() const { return mContextualClick; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  QuorvantChart* mChart;
+  // A drag is a move while the press was not consumed elsewhere.
+  bool mPressed = false;
+  bool mContextualClick = false;
+};

@@ -1,0 +1,279 @@
+#pragma once
+// The interactive chart placed once in the main window. It owns what is charted (the
+// security, its period series, the pane list, the overlays and the nine drawing lists),
+// the view (zoom, scroll bar, the visible bars mStartIndex..mEndIndex), the last
+// calculation (Layout) and the child controls. Its operations change fields and ask the
+// canvas to repaint later; only canChart_Paint draws. The pane bands in Layout, the
+// visible bars and the price conversions are the one geometry that painting, the mouse
+// handlers and the hit tests all ask.
+//
+// Its events are Qt signals; the host connects at most one slot to each.
+
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chart/chart_item.h"
+#include "chart/chart_layout.h"
+#include "core/security.h"
+#include "platform/settings.h"
+#include "store/drawing_items.h"
+
+class QAction;
+class QComboBox;
+class QMenu;
+class QPushButton;
+class QScrollBar;
+class ChartCanvas;
+
+namespace Quorvant {
+class Anchors;
+class Graphics;
+}  // namespace Quorvant
+
+// The overlays of the price panes: a JSON array of overlay records, shared with whoever
+// handed it in (a host may alias a member of its own template copy). Null: no array yet.
+using IndicatorListPtr = std::shared_ptr<Platform::Json>;
+
+class QuorvantChart : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit QuorvantChart(QWidget* parent = nullptr);
+  ~QuorvantChart() override;
+
+  // Design size of the control; the children are anchored within it.
+  static constexpr int kDesignWidth = 374;
+  static constexpr int kDesignHeight = 300;
+
+  // Child controls.
+  ChartCanvas* canChart() const { return mCanChart; }
+  QScrollBar* scrollDays() const { return mScrollDays; }
+  QComboBox* comPeriod() const { return mComPeriod; }
+
+  // Pane list, top to bottom; the array itself, never a copy. Writing it recalculates
+  // and repaints and raises nothing.
+  const Quorvant::ChartItemListPtr& ChartItems() const { return mChartItems; }
+  void SetChartItems(Quorvant::ChartItemListPtr items);
+
+  // Overlays; writing stores the array itself and repaints.
+  const IndicatorListPtr& Indicators() const { return mIndicators; }
+  void SetIndicators(IndicatorListPtr indicators);
+
+  // The charted daily series, or null. Writing charts it: null, or a security with bars.
+  const Quorvant::SecurityPtr& Security() const { return mSecurity; }
+  void SetSecurity(Quorvant::SecurityPtr security);
+
+  // Bars in the visible window, at least 10.
+  int64_t ZoomDays() const { return mZoomDays; }
+  void SetZoomDays(int64_t days);
+
+  // Layers; every setter repaints, also when the value does not change.
+  bool TrendlinesVisible() const { return mTrendlinesVisible; }
+  void SetTrendlinesVisible(bool visible);
+  bool GainRulersVisible() const { return mGainRulersVisible; }
+  void SetGainRulersVisible(bool visible);
+  bool NotesVisible() const { return mNotesVisible; }
+  void SetNotesVisible(bool visible);
+  bool CrosshairVisible() const { return mCrosshairVisible; }
+  void SetCrosshairVisible(bool visible);
+
+  // The selected period row of comPeriod: 0 daily, 1 weekly, 2 monthly. Code that selects
+  // a period sets the row here, which runs the popup's change handler as a user's choice does.
+  int PeriodRow() const;
+  void SetPeriodRow(int row);
+
+  // Whether the host has connected a handler to the named event ("ChartLayoutChanged").
+  bool IsEventImplemented(const QString& name) const;
+
+  // Canvas handlers, called by canChart with canvas pixels.
+  virtual void canChart_Paint(ChartCanvas* canvas, Quorvant::Graphics& g, const std::vector<QRect>& areas);
+  virtual bool canChart_ConstructContextualMenu(ChartCanvas* canvas, QMenu* base, int64_t x, int64_t y);
+  virtual bool canChart_ContextualMenuAction(ChartCanvas* canvas, QAction* chosen);
+  virtual bool canChart_MouseDown(ChartCanvas* canvas, int64_t x, int64_t y);
+  virtual void canChart_MouseUp(ChartCanvas* canvas, int64_t x, int64_t y);
+  virtual void canChart_MouseDrag(ChartCanvas* canvas, int64_t x, int64_t y);
+  virtual void canChart_DoubleClick(ChartCanvas* canvas, int64_t x, int64_t y);
+  virtual void canChart_MouseMove(ChartCanvas* canvas, int64_t x, int64_t y);
+  virtual void canChart_MouseExit(ChartCanvas* canvas);
+  // Deltas in whole wheel steps, positive downward (toward the user). Never consumes.
+  virtual bool canChart_MouseWheel(ChartCanvas* canvas, int64_t x, int64_t y, int64_t deltaX, int64_t deltaY);
+  virtual void cmdZoomIn_Action(QPushButton* button);
+  virtual void cmdZoomOut_Action(QPushButton* button);
+  virtual void scrollDays_ValueChanged(QScrollBar* bar);
+  virtual void comPeriod_Change(QComboBox* popup);
+  // Once, when the control first opens with its window.
+  virtual void Event_Open();
+
+  // Panes.
+  virtual void AddChart(const std::string& type);
+  void RemoveChart(int64_t index);
+  void MoveChartDivider(int64_t index, int64_t delta);
+
+  // Drawing tools and lists.
+  virtual void AddGainRuler();
+  virtual void AddText(bool unused);
+  virtual void AddTrendLine(bool horizontal);
+  virtual void RemoveAllGainRulers();
+  virtual void RemoveAllNotes();
+  virtual void RemoveAllTrendlines();
+  virtual void RemoveGainRuler(int64_t index);
+  virtual void RemoveNote(int64_t index);
+  virtual void RemoveTrendline(int64_t index);
+
+  // Overlays and templates.
+  virtual void AppendIndicator(Platform::Json item);
+  virtual void RemoveIndicator(int64_t index);
+  virtual void RemoveTemplate(int64_t index);
+
+  // The series of every pane for the charted period.
+  virtual void CalculateData();
+  virtual void RefreshRQC();
+
+  // Price and pixel conversions on the price panes, over the visible bars and the bands
+  // of the last paint. A price difference becomes a signed length in pixels; a canvas row
+  // becomes the price it stands for. std::logic_error before the first calculation.
+  double CandlesticksValueToPixels(double difference) const;
+  double HeikinAshiValueToPixels(double difference) const;
+  double TrendCandlesValueToPixels(double difference) const;
+  double YToCandlesticksScale(int64_t y) const;
+  double YToHeikinAshiScale(int64_t y) const;
+  double YToTrendCandlesScale(int64_t y) const;
+
+  // "Mar 5" for a packed date yyyymmdd; the year is not shown.
+  static QString formatDate(int64_t date);
+  // "Jan" to "Dec" for 1 to 12, else empty.
+  static QString monthName(int64_t month);
+  // 0x22FFFFFF (white) on a dark background colour, else 0x22000000 (black).
+  virtual uint32_t TextColorFor(uint32_t background);
+
+  // Zoom steps and the scroll bar for the period series and the zoom.
+  void actionZoomIn();
+  void actionZoomOut();
+  void setScrollbar();
+  void SetSecurityPeriod();
+  // The visible bars from the bar count, the zoom and the scroll bar; the paint handler
+  // calls it first on every paint. No bars: nothing changes.
+  void UpdateVisibleWindow();
+
+  // Drawing lists of the charted security, one per kind and period.
+  Quorvant::TrendlineList TrendLinesDaily, TrendLinesWeekly, TrendLinesMonthly;
+  Quorvant::GainRulerList GainRulersDaily, GainRulersWeekly, GainRulersMonthly;
+  Quorvant::NoteList NotesDaily, NotesWeekly, NotesMonthly;
+
+  bool Weekly = false;
+  bool Monthly = false;
+  // The charted security's last bar is recent (read by the paint's data warning).
+  bool DataUpToDate = false;
+
+  // First and last visible bar of the period series, inclusive; set by the paint.
+  int64_t mStartIndex = 0;
+  int64_t mEndIndex = 0;
+
+  // Armed drawing tool; the drawing editor clears them.
+  bool AddingTrendline = false;
+  bool AddingHTrendline = false;
+  bool AddingGainRuler = false;
+  bool AddingNote = false;
+  bool MoveChart = false;
+  bool MoveBusy = false;
+  // Last pointer position on the canvas; -1 each once the pointer has left.
+  int64_t PointerX = 0;
+  int64_t PointerY = 0;
+
+ signals:
+  void AddedTrendline();
+  void AddedGainRuler();
+  void AddedNote();
+  // The chart's own pane array, after a pane was added, removed, moved or resized.
+  void ChartLayoutChanged(Quorvant::ChartItemListPtr layout);
+  void SaveTemplate(Quorvant::ChartItemListPtr layout);
+  void RemovedTemplate();
+  void ViewSecurityData();
+  void BackTestSecurity();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  friend struct QuorvantChartProbe;  // tests reach the geometry fields
+
+  // What a repaint request spoils; the paint rebuilds what is marked.
+  enum Spoiled { SpoiledPointer = 1, SpoiledLayout = 2, SpoiledData = 4, SpoiledAll = 7 };
+  void Repaint(int spoiled = SpoiledAll);
+
+  void CreateControls();
+  // Whether a last bar dated lastDate (yyyymmdd) is recent at now.
+  static bool IsUpToDate(int64_t lastDate, const QDateTime& now);
+  int64_t BarCount() const;
+  void LoadDrawings();
+  void SaveTrendlines();
+  void SaveGainRulers();
+  void SaveNotes();
+
+  // One pane kind's range and band, as the conversions read them.
+  struct PriceScale {
+    double lowest = 0, highest = 0;
+    int64_t top = 0, bottom = 0;
+  };
+  enum class PriceKind { Candlesticks, HeikinAshi, TrendCandles };
+  PriceScale ScaleOf(PriceKind kind) const;
+  double ValueToPixels(PriceKind kind, double difference) const;
+  double YToScale(PriceKind kind, int64_t y) const;
+
+  // Model.
+  Quorvant::ChartItemListPtr mChartItems;
+  IndicatorListPtr mIndicators;
+  bool mTrendlinesVisible = true;
+  bool mGainRulersVisible = true;
+  bool mNotesVisible = true;
+  bool mCrosshairVisible = false;
+
+  // View.
+  Quorvant::SecurityPtr mSecurity;
+  Quorvant::SecurityPtr mSecurityPeriod;
+  int64_t mZoomDays = 150;
+  int64_t ZoomDiff = 0;  // the signed zoom change while one zoom step runs, else 0
+  double mGraphWidth = 0;
+  double mDayWidth = 0;
+  Quorvant::ChartLayoutPtr Layout;
+  std::vector<int64_t> ChartDivider;  // y of each divider, top to bottom; one per pane after the first
+
+  // Interaction.
+  int64_t ChartIndex = 0;
+  int64_t DividerIndex = 0;
+  QString LegendStr;
+  int64_t LegendX = 0;
+  int64_t LegendY = 0;
+  std::shared_ptr<Quorvant::TrendlineItem> mSelectedTLine;
+  int64_t mSelectedTLineIndex = 0;
+  std::shared_ptr<Quorvant::GainRulerItem> mSelectedGRuler;
+  int64_t mSelectedGRulerIndex = 0;
+  std::shared_ptr<Quorvant::NoteItem> mSelectedNote;
+  int64_t mSelectedNoteIndex = 0;
+  Quorvant::DrawingPoint* mSelectedPoint = nullptr;    // a point of a selected drawing
+  Quorvant::DrawingPoint* mSelectedGRPoint = nullptr;  // a point of a selected gain ruler
+  bool mHeikinAshiChartSelected = false;
+  bool mTrendCandlesChartSelected = false;
+  uint64_t mPrevIndex = 0;
+  double mPrevY = 0;
+
+  // Repaint bookkeeping.
+  int mSpoiled = SpoiledAll;
+  int64_t mRepaintRequests = 0;
+  bool mOpened = false;
+
+  // Children.
+  ChartCanvas* mCanChart = nullptr;
+  QPushButton* mCmdZoomIn = nullptr;
+  QPushButton* mCmdZoomOut = nullptr;
+  QScrollBar* mScrollDays = nullptr;
+  QComboBox* mComPeriod = nullptr;
+  Quorvant::Anchors* mAnchors = nullptr;
+
+  QPushButton* cmdZoomIn() const { return mCmdZoomIn; }
+  QPushButton* cmdZoomOut() const { return mCmdZoomOut; }
+};
