@@ -1,0 +1,68 @@
+#pragma once
+// Shared pieces of the chart control tests: a probe into the chart's geometry fields, a
+// small security made in memory, and a fixture that opens the application's stores in
+// the test's temporary data folder once per process.
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <cmath>
+
+#include "app/app.h"
+#include "chart/quorvant_chart.h"
+#include "platform/clock.h"
+
+struct QuorvantChartProbe {
+  static Quorvant::ChartLayoutPtr& Layout(QuorvantChart& c) { return c.Layout; }
+  static std::vector<int64_t>& ChartDivider(QuorvantChart& c) { return c.ChartDivider; }
+  static int64_t& DividerIndex(QuorvantChart& c) { return c.DividerIndex; }
+  static QString& LegendStr(QuorvantChart& c) { return c.LegendStr; }
+  static const Quorvant::SecurityPtr& Period(QuorvantChart& c) { return c.mSecurityPeriod; }
+  static int64_t RepaintRequests(QuorvantChart& c) { return c.mRepaintRequests; }
+  static QPushButton* ZoomIn(QuorvantChart& c) { return c.cmdZoomIn(); }
+  static QPushButton* ZoomOut(QuorvantChart& c) { return c.cmdZoomOut(); }
+};
+
+namespace ChartTestSupport {
+
+// A daily security of the given number of bars on consecutive weekdays from first, with
+// highs rising by one a bar from 11 and lows one below the close.
+inline Quorvant::SecurityPtr MakeSecurity(int bars, QDate first = QDate(2020, 1, 6), int64_t id = 7) {
+  auto security = std::make_shared<Quorvant::Security>();
+  security->ID = id;
+  security->Symbol = "TST";
+  security->Title = "Test";
+  QDate day = first;
+  for (int i = 0; i < bars; ++i) {
+    while (day.dayOfWeek() > 5) day = day.addDays(1);
+    const double close = 10 + i;
+    security->AddDayRecord(static_cast<uint32_t>(day.year() * 10000 + day.month() * 100 + day.day()), close,
+                           close + 1, close - 1, close, 1000);
+    day = day.addDays(1);
+  }
+  security->DayMove = 1.5;
+  security->WeekMove = 2.5;
+  security->MonthMove = 3.5;
+  security->YearMove = 4.5;
+  return security;
+}
+
+class ChartTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static bool opened = false;
+    if (!opened) Quorvant::App::Get().Event_Open();
+    opened = true;
+  }
+  void TearDown() override { Platform::Clock::SetFixed(std::nullopt); }
+
+  // A security charted the way the main window hands one over: none first.
+  void Chart(const Quorvant::SecurityPtr& security) {
+    chart.SetSecurity(nullptr);
+    chart.SetSecurity(security);
+  }
+
+  QuorvantChart chart;
+};
+
+}  // namespace ChartTestSupport

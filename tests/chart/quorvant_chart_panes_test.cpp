@@ -1,0 +1,278 @@
+#include <QFile>
+
+#include "chart/chart_canvas.h"
+#include "chart_fixture.h"
+#include "support/base/scripted_ui.h"
+
+using namespace ChartTestSupport;
+using Quorvant::App;
+
+namespace {
+
+Quorvant::ChartItemListPtr Panes(std::initializer_list<double> shares) {
+  auto items = std::make_shared<Quorvant::ChartItemList>();
+  for (double s : shares) items->push_back(std::make_shared<Quorvant::ChartItem>(Quorvant::ChartItem{"rsi", s}));
+  return items;
+}
+
+std::vector<double> Shares(const Quorvant::ChartItemList& items) {
+  std::vector<double> shares;
+  for (const auto& item : items) shares.push_back(item->Height);
+  return shares;
+}
+
+void ExpectShares(const Quorvant::ChartItemList& items, const std::vector<double>& expected) {
+  const auto shares = Shares(items);
+  ASSERT_EQ(shares.size(), expected.size());
+  for (size_t i = 0; i < shares.size(); ++i) EXPECT_NEAR(shares[i], expected[i], 1e-12) << "pane " << i;
+}
+
+class PaneTest : public ChartTest {
+ protected:
+  void SetUp() override {
+    QObject::connect(&chart, &QuorvantChart::ChartLayoutChanged, [this](Quorvant::ChartItemListPtr layout) {
+      ++changes;
+      received = layout;
+    });
+  }
+  int changes = 0;
+  Quorvant::ChartItemListPtr received;
+};
+
+}  // namespace
+
+TEST_F(PaneTest, AddChartMakesRoomForTheNewPane) {
+  struct Case {
+    const char* name;
+    std::vector<double> before;
+    std::vector<double> after;
+  } cases[] = {
+      {"empty", {}, {1}},
+      {"one", {1}, {0.5, 0.5}},
+      {"two", {0.5, 0.5}, {1.0 / 3, 1.0 / 3, 1.0 / 3}},
+      {"three", {0.5, 0.3, 0.2}, {0.375, 0.225, 0.15, 0.25}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto items = std::make_shared<Quorvant::ChartItemList>();
+    for (double s : c.before) items->push_back(std::make_shared<Quorvant::ChartItem>(Quorvant::ChartItem{"rsi", s}));
+    chart.SetChartItems(items);
+    const int before = changes;
+    chart.AddChart("macd");
+    ExpectShares(*chart.ChartItems(), c.after);
+    EXPECT_EQ(chart.ChartItems()->back()->Chart, "macd");
+    EXPECT_EQ(changes, before + 1);
+    EXPECT_EQ(received, items) << "the chart's own array";
+  }
+}
+
+TEST_F(PaneTest, AddChartRecalculatesWithASecurity) {
+  Chart(MakeSecurity(20));
+  chart.AddChart("volume");
+  EXPECT_EQ(QuorvantChartProbe::Layout(chart)->Count(), 9);
+  EXPECT_EQ(QuorvantChartProbe::Layout(chart)->Type.back(), "volume");
+}
+
+TEST_F(PaneTest, SettingThePaneListRaisesNothing) {
+  auto items = Panes({0.6, 0.4});
+  chart.SetChartItems(items);
+  EXPECT_EQ(chart.ChartItems(), items);
+  EXPECT_EQ(changes, 0);
+}
+
+TEST_F(PaneTest, RemoveChartSharesOutTheShare) {
+  chart.SetChartItems(Panes({0.25, 0.5, 0.25}));
+  chart.RemoveChart(1);
+  ExpectShares(*chart.ChartItems(), {0.5, 0.5});
+  EXPECT_EQ(changes, 1);
+
+  chart.SetChartItems(Panes({1}));
+  chart.RemoveChart(0);
+  EXPECT_TRUE(chart.ChartItems()->empty());
+  EXPECT_EQ(changes, 2) << "also for the last pane";
+
+  chart.SetChartItems(Panes({0.5, 0.5}));
+  chart.RemoveChart(-1);
+  chart.RemoveChart(2);
+  ExpectShares(*chart.ChartItems(), {0.5, 0.5});
+  EXPECT_EQ(changes, 2);
+}
+
+TEST_F(PaneTest, DividerMovesShareWithinTheLimit) {
+  chart.show();
+  chart.resize(374, 614);  // a canvas of 585 rows: 500 share out
+  ASSERT_EQ(chart.canChart()->height(), 585);
+  QuorvantChartProbe::ChartDivider(chart) = {300};
+  QuorvantChartProbe::DividerIndex(chart) = 0;
+  struct Case {
+    const char* name;
+    std::vector<double> before;
+    int64_t delta;
+    std::vector<double> after;
+    bool raised;
+  } cases[] = {
+      {"down grows the upper pane", {0.5, 0.5}, 5, {0.51, 0.49}, true},
+      {"up grows the lower pane", {0.5, 0.5}, -5, {0.49, 0.51}, true},
+      {"lower pane would fall below 0.02", {0.975, 0.025}, 5, {0.975, 0.025}, false},
+      {"upper pane would fall below 0.02", {0.025, 0.975}, -5, {0.025, 0.975}, false},
+      {"lower pane stays above the limit", {0.96, 0.04}, 5, {0.97, 0.03}, true},
+      {"no movement", {0.5, 0.5}, 0, {0.5, 0.5}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto items = std::make_shared<Quorvant::ChartItemList>();
+    for (double s : c.before) items->push_back(std::make_shared<Quorvant::ChartItem>(Quorvant::ChartItem{"rsi", s}));
+    chart.SetChartItems(items);
+    const int before = changes;
+    chart.MoveChartDivider(0, c.delta);
+    ExpectShares(*chart.ChartItems(), c.after);
+    EXPECT_EQ(changes, before + (c.raised ? 1 : 0));
+  }
+}
+
+TEST_F(PaneTest, DividerNotUnderThePointerDoesNotMove) {
+  chart.SetChartItems(Panes({0.5, 0.5}));
+  QuorvantChartProbe::ChartDivider(chart) = {300};
+  for (int64_t divider : {-1, 1}) {
+    SCOPED_TRACE(divider);
+    QuorvantChartProbe::DividerIndex(chart) = divider;
+    chart.MoveChartDivider(0, 5);
+    ExpectShares(*chart.ChartItems(), {0.5, 0.5});
+  }
+  EXPECT_EQ(changes, 0);
+}
+
+TEST_F(ChartTest, AppendIndicatorNeedsAChartedSecurity) {
+  const int64_t repaints = QuorvantChartProbe::RepaintRequests(chart);
+  chart.AppendIndicator({{"type", "ma"}});
+  EXPECT_EQ(chart.Indicators(), nullptr);
+  EXPECT_EQ(QuorvantChartProbe::RepaintRequests(chart), repaints) << "no repaint";
+}
+
+TEST_F(ChartTest, AppendIndicatorBeforeAnyTemplateCreatesTheList) {
+  Chart(MakeSecurity(20));
+  chart.AppendIndicator({{"type", "ma"}, {"period", 10}});
+  ASSERT_NE(chart.Indicators(), nullptr);
+  ASSERT_TRUE(chart.Indicators()->is_array());
+  EXPECT_EQ(chart.Indicators()->size(), 1u);
+}
+
+TEST_F(ChartTest, OverlaysInOrderAndRemovedByIndex) {
+  Chart(MakeSecurity(20));
+  auto overlays = std::make_shared<Platform::Json>(Platform::Json::array());
+  chart.SetIndicators(overlays);
+  chart.AppendIndicator({{"type", "ma"}});
+  chart.AppendIndicator({{"type", "zigzag"}});
+  EXPECT_EQ(chart.Indicators(), overlays) << "the host's array itself";
+  ASSERT_EQ(overlays->size(), 2u);
+  EXPECT_EQ((*overlays)[1]["type"], "zigzag");
+  chart.RemoveIndicator(0);
+  ASSERT_EQ(overlays->size(), 1u);
+  EXPECT_EQ((*overlays)[0]["type"], "zigzag");
+  EXPECT_THROW(chart.RemoveIndicator(1), std::out_of_range);
+  EXPECT_EQ(overlays->size(), 1u);
+}
+
+namespace {
+
+class TemplateTest : public ChartTest {
+ protected:
+  void SetUp() override {
+    saved = App::Get().Templates();
+    App::Get().Templates().clear();
+    QObject::connect(&chart, &QuorvantChart::RemovedTemplate, [this] { ++removed; });
+  }
+  void TearDown() override {
+    App::Get().Templates() = saved;
+    ChartTest::TearDown();
+  }
+  Quorvant::ChartTemplatePtr Add(const QString& name, const QString& file, bool system) {
+    auto t = std::make_shared<Quorvant::ChartTemplate>();
+    t->Name = name;
+    t->FileName = file;
+    t->System = system;
+    App::Get().Templates().push_back(t);
+    return t;
+  }
+  QString PathOf(const QString& file) const { return QDir(App::Get().TemplatesFolder()).filePath(file); }
+  void WriteTemplateFile(const QString& file) {
+    QFile f(PathOf(file));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("{}");
+  }
+
+  Quorvant::ChartTemplateList saved;
+  TestSupport::ScopedScriptedUi ui;
+  int removed = 0;
+};
+
+}  // namespace
+
+TEST_F(TemplateTest, SystemTemplateIsRefused) {
+  Add("Standard", "standard.kvs", true);
+  WriteTemplateFile("standard.kvs");
+  chart.RemoveTemplate(0);
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(ui->messages[0].icon, Platform::MessageIcon::Stop);
+  EXPECT_EQ(ui->messages[0].title, "Remove Template");
+  EXPECT_EQ(ui->messages[0].text, "System templates cannot be removed.");
+  EXPECT_EQ(App::Get().Templates().size(), 1u);
+  EXPECT_TRUE(QFile::exists(PathOf("standard.kvs")));
+  EXPECT_EQ(removed, 0);
+}
+
+TEST_F(TemplateTest, NoKeepsTheTemplate) {
+  Add("Mine", "mine.kvs", false);
+  WriteTemplateFile("mine.kvs");
+  ui->buttonAnswers.push_back(1);
+  chart.RemoveTemplate(0);
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(ui->messages[0].text, "Are you sure you want to remove the Mine template?");
+  EXPECT_EQ(ui->messages[0].buttons, (QStringList{"Yes", "No"}));
+  EXPECT_EQ(ui->messages[0].defaultButton, 0);
+  EXPECT_EQ(App::Get().Templates().size(), 1u);
+  EXPECT_TRUE(QFile::exists(PathOf("mine.kvs")));
+  EXPECT_EQ(removed, 0);
+}
+
+TEST_F(TemplateTest, YesDeletesFileAndEntry) {
+  Add("First", "first.kvs", false);
+  auto second = Add("Second", "second.kvs", false);
+  WriteTemplateFile("first.kvs");
+  ui->buttonAnswers.push_back(0);
+  chart.RemoveTemplate(0);
+  EXPECT_FALSE(QFile::exists(PathOf("first.kvs")));
+  ASSERT_EQ(App::Get().Templates().size(), 1u);
+  EXPECT_EQ(App::Get().Templates()[0], second);
+  EXPECT_EQ(removed, 1);
+}
+
+TEST_F(TemplateTest, YesWithTheFileAlreadyGone) {
+  Add("Gone", "gone.kvs", false);
+  ui->buttonAnswers.push_back(0);
+  chart.RemoveTemplate(0);
+  EXPECT_TRUE(App::Get().Templates().empty());
+  EXPECT_EQ(removed, 1);
+}
+
+TEST_F(TemplateTest, FileNameNeverLeavesTheTemplatesFolder) {
+  const QString outside = QDir(App::Get().TemplatesFolder()).filePath("../outside.kvs");
+  {
+    QFile f(outside);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  Add("Escape", "../outside.kvs", false);
+  ui->buttonAnswers.push_back(0);
+  chart.RemoveTemplate(0);
+  EXPECT_TRUE(QFile::exists(outside));
+  EXPECT_EQ(removed, 1);
+  QFile::remove(outside);
+}
+
+TEST_F(TemplateTest, IndexOutsideTheListShowsNothing) {
+  Add("Mine", "mine.kvs", false);
+  chart.RemoveTemplate(-1);
+  chart.RemoveTemplate(1);
+  EXPECT_TRUE(ui->messages.empty());
+  EXPECT_EQ(App::Get().Templates().size(), 1u);
+}
