@@ -9,7 +9,7 @@ using Quorvant::App;
 
 namespace {
 
-Quorvant::ChartItemListPtr Panes(std::initializer_list<double> shares) {
+Quorvant::ChartItemListPtr Panes(const std::vector<double>& shares) {
   auto items = std::make_shared<Quorvant::ChartItemList>();
   for (double s : shares) items->push_back(std::make_shared<Quorvant::ChartItem>(Quorvant::ChartItem{"rsi", s}));
   return items;
@@ -54,8 +54,7 @@ TEST_F(PaneTest, AddChartMakesRoomForTheNewPane) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto items = std::make_shared<Quorvant::ChartItemList>();
-    for (double s : c.before) items->push_back(std::make_shared<Quorvant::ChartItem>(Quorvant::ChartItem{"rsi", s}));
+    auto items = Panes(c.before);
     chart.SetChartItems(items);
     const int before = changes;
     chart.AddChart("macd");
@@ -120,8 +119,7 @@ TEST_F(PaneTest, DividerMovesShareWithinTheLimit) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto items = std::make_shared<Quorvant::ChartItemList>();
-    for (double s : c.before) items->push_back(std::make_shared<Quorvant::ChartItem>(Quorvant::ChartItem{"rsi", s}));
+    auto items = Panes(c.before);
     chart.SetChartItems(items);
     const int before = changes;
     chart.MoveChartDivider(0, c.delta);
