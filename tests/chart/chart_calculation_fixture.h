@@ -59,6 +59,11 @@ class ChartCalculationTest : public SettingsTest {
     auto layout = Calculate(security, Items({type}), weekly, monthly);
     return layout->Data.at(0);
   }
+  // A copy of one series of such a pane; the pane's own arrays end with its stack.
+  Quorvant::Series Line(const std::shared_ptr<const Quorvant::Security>& security, const char* type,
+                        int64_t series, bool weekly = false, bool monthly = false) {
+    return Pane(security, type, weekly, monthly)->GetArray(series);
+  }
   // Runs the deferred calls, among them the fault message.
   static void RunDeferred() { QCoreApplication::processEvents(); }
 

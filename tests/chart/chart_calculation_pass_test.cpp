@@ -58,6 +58,8 @@ TEST_F(PassTest, DefaultItemsBySignalGenerator) {
                                                       "rmi", "stochastic", "rqoscillator",
                                                       "volume"}));
     EXPECT_EQ(SeriesCounts(*layout), (std::vector<size_t>{c.first, 3, 4, 2, 2, 2, 3, 1}));
+    // The trend-candle pane has its average before the levels.
+    EXPECT_EQ(Pane(security, "trendcandles")->Sequence.size(), c.first + 1);
   }
 }
 
