@@ -6,6 +6,7 @@
 #include <QDate>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 #include "chart/chart_calculation.h"
 #include "core/series_test_support.h"
@@ -25,6 +26,20 @@ inline Quorvant::SecurityPtr DailySecurity(size_t count, uint64_t seed = 7) {
   }
   security->CalculateHeikinAshi();
   return security;
+}
+
+// One period of a daily security with the chart's flags for it.
+struct PeriodBars {
+  const char* name;
+  std::shared_ptr<const Quorvant::Security> security;
+  bool weekly = false;
+  bool monthly = false;
+};
+
+inline std::vector<PeriodBars> ThreePeriods(const Quorvant::SecurityPtr& daily) {
+  return {{"daily", daily, false, false},
+          {"weekly", daily->WeekData(), true, false},
+          {"monthly", daily->MonthData(), false, true}};
 }
 
 inline Quorvant::ChartItemList Items(std::initializer_list<const char*> types) {

@@ -90,36 +90,19 @@ TEST_F(PanesTest, FirstValuesFollowThePeriodSettings) {
 }
 
 TEST_F(PanesTest, TrendFactorUsesThePeriodsOfTheChartedBars) {
-  const auto daily = DailySecurity(3000);
-  struct Case {
-    const char* name;
-    std::shared_ptr<const Security> security;
-    bool weekly, monthly;
-    int64_t first;
-  } cases[] = {
-      {"daily", daily, false, false, 110},
-      {"weekly", daily->WeekData(), true, false, 22},
-      {"monthly", daily->MonthData(), false, true, 6},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const Series tf = Line(c.security, "trendfactor", 0, c.weekly, c.monthly);
-    EXPECT_EQ(tf.size(), c.security->Close.size());
-    EXPECT_EQ(FirstValue(tf), c.first);
+  const std::vector<PeriodBars> periods = ThreePeriods(DailySecurity(3000));
+  const int64_t firsts[] = {110, 22, 6};
+  for (size_t i = 0; i < periods.size(); ++i) {
+    const PeriodBars& p = periods[i];
+    SCOPED_TRACE(p.name);
+    const Series tf = Line(p.security, "trendfactor", 0, p.weekly, p.monthly);
+    EXPECT_EQ(tf.size(), p.security->Close.size());
+    EXPECT_EQ(FirstValue(tf), firsts[i]);
   }
 }
 
 TEST_F(PanesTest, LevelSeriesFollowTheGeneratorAndThePeriod) {
-  const auto daily = DailySecurity(3000, 11);
-  struct Period {
-    const char* name;
-    std::shared_ptr<const Security> security;
-    bool weekly, monthly;
-  } periods[] = {
-      {"daily", daily, false, false},
-      {"weekly", daily->WeekData(), true, false},
-      {"monthly", daily->MonthData(), false, true},
-  };
+  const std::vector<PeriodBars> periods = ThreePeriods(DailySecurity(3000, 11));
   struct Case {
     const char* type;
     const char* generator;

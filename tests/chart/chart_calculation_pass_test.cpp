@@ -64,16 +64,10 @@ TEST_F(PassTest, DefaultItemsBySignalGenerator) {
 }
 
 TEST_F(PassTest, EveryPaneHoldsOneValuePerBarInEveryPeriod) {
-  const auto daily = DailySecurity(1200);
-  struct Case {
-    const char* name;
-    std::shared_ptr<const Security> security;
-    bool weekly, monthly;
-  } cases[] = {
-      {"daily", daily, false, false},          {"weekly", daily->WeekData(), true, false},
-      {"monthly", daily->MonthData(), false, true}, {"no bars", std::make_shared<Security>(), false, false},
-      {"one bar", DailySecurity(1), false, false},  {"few bars", DailySecurity(12), false, false},
-  };
+  std::vector<PeriodBars> cases = ThreePeriods(DailySecurity(1200));
+  cases.push_back({"no bars", std::make_shared<Security>()});
+  cases.push_back({"one bar", DailySecurity(1)});
+  cases.push_back({"few bars", DailySecurity(12)});
   for (const char* generator : {"rqc1", "none"}) {
     Set("signalgenerator", generator);
     for (const auto& c : cases) {
