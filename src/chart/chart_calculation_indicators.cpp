@@ -1,5 +1,8 @@
 // The indicator panes. Periods are read from the settings at every pass, once per pane;
-// a stored period below 1 reaches the library, which gives NoValue at every bar.
+// a stored period below 1 reaches the library, which gives NoValue at every bar, and one
+// beyond the bars gives NoValue here (the library's shortened warm-up would leave a value
+// at the last bar).
+#include <initializer_list>
 #include <utility>
 
 #include "chart/chart_calculation_panes.h"
@@ -25,6 +28,13 @@ Series AverageOfLine(Average average, const Series& line, int64_t n) {
   return average(line, n);
 }
 
+bool BeyondBars(const PaneSource& source, std::initializer_list<int64_t> periods) {
+  for (int64_t period : periods) {
+    if (period > static_cast<int64_t>(source.Count())) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void BuildRQC1Pane(const PaneSource& source, DoubleSequenceStack& stack) {
@@ -39,8 +49,12 @@ void BuildRQC2Pane(const PaneSource& source, DoubleSequenceStack& stack) {
 
 void BuildRQOscillatorPane(const PaneSource& source, DoubleSequenceStack& stack) {
   // Each period is read just before its own line.
-  for (const auto& [key, def] : {std::pair{"rq2period", 8}, {"rq3period", 16}, {"rq4period", 44}})
-    source.AppendComputed(stack, OSC(source.Close(), source.High(), source.Low(), Period(key, def)));
+  for (const auto& [key, def] : {std::pair{"rq2period", 8}, {"rq3period", 16}, {"rq4period", 44}}) {
+    const int64_t period = Period(key, def);
+    source.AppendComputed(stack, BeyondBars(source, {period})
+                                     ? AllMissing(source.Close())
+                                     : OSC(source.Close(), source.High(), source.Low(), period));
+  }
 }
 
 void BuildTrendFactorPane(const PaneSource& source, DoubleSequenceStack& stack) {
@@ -59,14 +73,18 @@ void BuildRudiruzirirPane(const PaneSource& source, DoubleSequenceStack& stack) 
 }
 
 void BuildRSIPane(const PaneSource& source, DoubleSequenceStack& stack) {
-  source.AppendComputed(stack, RSI(source.Close(), Period("rsiperiod", 9)));
+  const int64_t period = Period("rsiperiod", 9);
+  source.AppendComputed(stack, BeyondBars(source, {period}) ? AllMissing(source.Close())
+                                                            : RSI(source.Close(), period));
   source.AppendComputed(stack, RQ1(source.Close()));
 }
 
 void BuildRMIPane(const PaneSource& source, DoubleSequenceStack& stack) {
   const int64_t period = Period("rmiperiod", 9);
   const int64_t lookback = Period("rmilookbackperiod", 5);
-  source.AppendComputed(stack, RMI(source.Close(), period, lookback));
+  source.AppendComputed(stack, BeyondBars(source, {period, lookback})
+                                   ? AllMissing(source.Close())
+                                   : RMI(source.Close(), period, lookback));
   source.AppendComputed(stack, RQ5(source.Open(), source.High(), source.Low(), source.Close()));
 }
 
@@ -79,8 +97,10 @@ void BuildMACDPane(const PaneSource& source, DoubleSequenceStack& stack) {
 void BuildStochasticPane(const PaneSource& source, DoubleSequenceStack& stack) {
   const int64_t period = Period("stochperiod", 14);
   const int64_t smoothing = Period("stochsmoothperiod", 4);
-  source.AppendComputed(stack,
-                        Stochastic(source.Close(), source.High(), source.Low(), period, smoothing));
+  source.AppendComputed(
+      stack, BeyondBars(source, {period, smoothing})
+                 ? AllMissing(source.Close())
+                 : Stochastic(source.Close(), source.High(), source.Low(), period, smoothing));
   source.AppendComputed(stack, AverageOfLine(SMA, stack.GetArray(0), 3));
 }
 

@@ -170,28 +170,29 @@ TEST_F(PassTest, PeriodsBelowOneGiveMissingLines) {
   }
 }
 
-// The library's shortened warm-up may leave a value at the last bar; nothing more.
-TEST_F(PassTest, PeriodsBeyondTheBarsLeaveAtMostTheLastBar) {
+TEST_F(PassTest, PeriodsBeyondTheBarsGiveMissingLines) {
   const auto security = DailySecurity(150);
   struct Case {
     const char* key;
     const char* type;
-  } cases[] = {{"rsiperiod", "rsi"},     {"rmiperiod", "rmi"},       {"rmilookbackperiod", "rmi"},
-               {"stochperiod", "stochastic"}, {"rq2period", "rqoscillator"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.key);
-    Platform::Settings::Get().Reset();
-    Set(c.key, 99999);
-    const auto stack = Pane(security, c.type);
-    for (size_t i = 0; i < stack->Sequence.size(); ++i) {
-      const Series& line = stack->GetArray(static_cast<int64_t>(i));
-      ASSERT_EQ(line.size(), 150u);
-      if (i == 0) {
-        EXPECT_GE(FirstValue(line), 149);
-      }
+    int64_t series;
+  } cases[] = {{"rsiperiod", "rsi", 0},      {"rmiperiod", "rmi", 0},
+               {"rmilookbackperiod", "rmi", 0}, {"stochperiod", "stochastic", 0},
+               {"stochsmoothperiod", "stochastic", 1}, {"rq2period", "rqoscillator", 0},
+               {"rq4period", "rqoscillator", 2}};
+  for (const int64_t period : {151, 99999}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.key << " " << period);
+      Platform::Settings::Get().Reset();
+      Set(c.key, period);
+      const Series line = Line(security, c.type, c.series);
+      EXPECT_EQ(line.size(), 150u);
+      EXPECT_TRUE(AllMissing(line));
     }
-    EXPECT_TRUE(mFaults.LastFaults().empty());
   }
+  // A period of exactly the bars still reaches the library.
+  Set("rsiperiod", 150);
+  EXPECT_EQ(Line(security, "rsi", 0).size(), 150u);
 }
 
 TEST_F(PassTest, FailingPaneGetsAnEmptyStackAndIsReportedOnce) {
