@@ -10,6 +10,8 @@ DEB_PACKAGES := g++ cmake ninja-build pkg-config qt6-base-dev qt6-httpserver-dev
 
 .PHONY: all deps configure build run test bench demo clean
 
+DEMO_HOME ?= $(CURDIR)/demo-data
+
 all: build
 
 deps:
@@ -33,6 +35,15 @@ bench: build
 	@for b in $(BUILD)/bench/bench_*; do \
 	  if [ -f "$$b" ] && [ -x "$$b" ]; then QT_QPA_PLATFORM=offscreen "$$b" || exit 1; fi; \
 	done
+
+# A synthetic market in its own data folder, made once, then the program on it.
+demo: build
+	@if [ ! -f "$(DEMO_HOME)/Halvorsk/Quorvant/data/securities.db" ]; then \
+	  mkdir -p "$(DEMO_HOME)" && \
+	  XDG_DATA_HOME="$(DEMO_HOME)" $(BUILD)/tools/generate_market --exchanges 3 --securities 40 --bars 1500 \
+	    --last-date $$(date +%Y%m%d); \
+	fi
+	XDG_DATA_HOME="$(DEMO_HOME)" $(BUILD)/src/app/quorvant
 
 clean:
 	rm -rf $(BUILD)

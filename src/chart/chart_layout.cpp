@@ -26,7 +26,8 @@ void ChartLayout::CandlesticksMinMax(int64_t first, int64_t last, double& lowest
   highest = 0;
   for (int64_t i = 0; i < Count(); ++i) {
     const std::string& t = Type[static_cast<size_t>(i)];
-    if (t == "candlesticks" || t == "trendcandles") return PriceRange(i, first, last, lowest, highest);
+    if ((t == "candlesticks" || t == "trendcandles") && HoldsPriceRange(i))
+      return PriceRange(i, first, last, lowest, highest);
   }
 }
 
@@ -35,14 +36,19 @@ void ChartLayout::HeikinAshiMinMax(int64_t first, int64_t last, double& lowest,
   lowest = 0;
   highest = 0;
   for (int64_t i = 0; i < Count(); ++i) {
-    if (Type[static_cast<size_t>(i)] == "heikinashi") return PriceRange(i, first, last, lowest, highest);
+    if (Type[static_cast<size_t>(i)] == "heikinashi" && HoldsPriceRange(i))
+      return PriceRange(i, first, last, lowest, highest);
   }
+}
+
+bool ChartLayout::HoldsPriceRange(int64_t pane) const {
+  const DoubleSequenceStackPtr& stack = Data[static_cast<size_t>(pane)];
+  return stack && !stack->Sequence.empty();
 }
 
 void ChartLayout::PriceRange(int64_t pane, int64_t first, int64_t last, double& lowest,
                              double& highest) const {
   const DoubleSequenceStackPtr& stack = Data[static_cast<size_t>(pane)];
-  if (!stack) throw std::invalid_argument("ChartLayout: pane without series");
   auto at = [](const Series& s, int64_t bar) {
     if (bar < 0 || bar >= static_cast<int64_t>(s.size()))
       throw std::out_of_range("ChartLayout: bar " + std::to_string(bar) + " of " + std::to_string(s.size()));

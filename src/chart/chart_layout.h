@@ -25,10 +25,11 @@ class ChartLayout {
   // Appends one pane with a band of 0, 0. Neither argument is checked.
   virtual void AddChartData(const std::string& type, DoubleSequenceStackPtr stack);
   // Price range over the bars first..last inclusive of the first "candlesticks" or
-  // "trendcandles" pane; 0 and 0 without one. A bar outside the series throws
+  // "trendcandles" pane that holds series (a pane whose calculation failed holds none and
+  // is passed over); 0 and 0 without one. A bar outside the series throws
   // std::out_of_range, leaving what was set before the failing read.
   virtual void CandlesticksMinMax(int64_t first, int64_t last, double& lowest, double& highest) const;
-  // The same for the first "heikinashi" pane.
+  // The same for the first "heikinashi" pane that holds series.
   virtual void HeikinAshiMinMax(int64_t first, int64_t last, double& lowest, double& highest) const;
   // std::out_of_range for a pane index outside the arrays; nothing is written then.
   virtual void SetChartDimensions(int64_t pane, int64_t top, int64_t bottom);
@@ -45,6 +46,7 @@ class ChartLayout {
 
  private:
   int64_t FirstBand(const std::vector<int64_t>& edges, const char* type) const;
+  bool HoldsPriceRange(int64_t pane) const;
   void PriceRange(int64_t pane, int64_t first, int64_t last, double& lowest, double& highest) const;
 };
 

@@ -7,7 +7,7 @@
 #include "core/composite_indicators.h"
 #include "core/rq_indicators.h"
 #include "core/security.h"
-#include "platform/settings.h"
+#include "core/signal_generator.h"
 
 namespace Quorvant {
 
@@ -83,8 +83,7 @@ void Security::CalculateHeikinAshi() {
 }
 
 void Security::CalculateRQC() {
-  const QString generator =
-      Platform::Settings::Get().LookupText("signalgenerator", QStringLiteral("rqc1"));
+  const QString generator = SignalGenerator();
   if (generator == QLatin1String("rqc2")) {
     RQC = Quorvant::RQC2(Open, High, Low, Close);
   } else if (generator == QLatin1String("macd")) {

@@ -130,3 +130,17 @@ TEST(ChartItem, ReadsWritesAndCopies) {
   EXPECT_EQ((*items)[0]->Height, 0.1);
   EXPECT_FALSE(ChartItemsFromJson(Platform::Json::object()));
 }
+
+TEST(ChartLayout, PriceRangePassesOverAPaneWithoutSeries) {
+  ChartLayout layout;
+  layout.AddChartData("candlesticks", std::make_shared<DoubleSequenceStack>());
+  layout.AddChartData("heikinashi", std::make_shared<DoubleSequenceStack>());
+  layout.AddChartData("trendcandles", PricePane({10, 12}, {9, 8}));
+  double lo = -1, hi = -1;
+  layout.CandlesticksMinMax(0, 1, lo, hi);
+  EXPECT_EQ(lo, 8);
+  EXPECT_EQ(hi, 12);
+  layout.HeikinAshiMinMax(0, 1, lo, hi);
+  EXPECT_EQ(lo, 0);
+  EXPECT_EQ(hi, 0);
+}
