@@ -2,6 +2,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "app/anchors.h"
 #include "chart/chart_canvas.h"
@@ -165,4 +166,30 @@ TEST_F(ChartTest, PaintFillsWhiteAndSetsTheVisibleWindow) {
   EXPECT_EQ(image.pixelColor(10, 10), QColor(Qt::white));
   EXPECT_EQ(chart.mStartIndex, 200);
   EXPECT_EQ(chart.mEndIndex, 349);
+}
+
+TEST_F(ChartTest, CanvasTranslatesWheelAndLeave) {
+  Chart(MakeSecurity(500));
+  auto wheel = [&](int angleY) {
+    QWheelEvent event(QPointF(20, 20), chart.canChart()->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, angleY),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(chart.canChart(), &event);
+  };
+  struct Case {
+    const char* name;
+    int angleY;
+    int64_t zoom;
+  } cases[] = {
+      {"a notch toward the user zooms out", -120, 200},
+      {"a notch away zooms in", 120, 150},
+      {"a fine step still counts", 15, 100},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    wheel(c.angleY);
+    EXPECT_EQ(chart.ZoomDays(), c.zoom);
+  }
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(chart.canChart(), &leave);
+  EXPECT_EQ(chart.PointerX, -1);
 }
