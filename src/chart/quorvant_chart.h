@@ -9,6 +9,7 @@
 //
 // Its events are Qt signals; the host connects at most one slot to each.
 
+#include <QDateTime>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
