@@ -8,6 +8,8 @@
 #include "app/app.h"
 #include "chart/chart_canvas.h"
 #include "chart/quorvant_chart.h"
+
+#include "chart/chart_calculation.h"
 #include "platform/ui.h"
 
 namespace {
@@ -67,12 +69,12 @@ void QuorvantChart::MoveChartDivider(int64_t index, int64_t delta) {
 }
 
 void QuorvantChart::CalculateData() {
-  Layout = std::make_shared<Quorvant::ChartLayout>();
   mSpoiled |= SpoiledData;
-  if (!mSecurityPeriod) return;
-  // filled by the calculation
-  for (const auto& item : *mChartItems)
-    Layout->AddChartData(item->Chart, std::make_shared<Quorvant::DoubleSequenceStack>());
+  if (!mSecurityPeriod || !mChartItems) {
+    Layout = std::make_shared<Quorvant::ChartLayout>();
+    return;
+  }
+  Layout = Quorvant::CalculateChartData(mSecurityPeriod, *mChartItems, Weekly, Monthly);
 }
 
 void QuorvantChart::SetIndicators(IndicatorListPtr indicators) {

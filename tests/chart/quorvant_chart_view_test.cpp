@@ -248,3 +248,20 @@ TEST_F(ChartTest, NoSecurityNoZoom) {
   EXPECT_FALSE(chart.canChart_MouseWheel(chart.canChart(), 0, 0, 0, 1));
   EXPECT_EQ(chart.ZoomDays(), 150);
 }
+
+TEST_F(ChartTest, CalculationFillsOneStackPerPaneForThePeriodShown) {
+  auto security = MakeSecurity(300);
+  security->CalculateHeikinAshi();
+  security->CalculateRQC();
+  Chart(security);
+  auto& layout = QuorvantChartProbe::Layout(chart);
+  ASSERT_TRUE(layout);
+  ASSERT_EQ(layout->Type.size(), chart.ChartItems()->size());
+  ASSERT_FALSE(layout->Data.empty());
+  ASSERT_GE(layout->Data[0]->Sequence.size(), 4u);
+  EXPECT_EQ(layout->Data[0]->GetArray(3).size(), 300u);
+
+  chart.SetPeriodRow(1);
+  ASSERT_EQ(layout->Type.size(), chart.ChartItems()->size());
+  EXPECT_EQ(layout->Data[0]->GetArray(3).size(), 60u);
+}
