@@ -225,6 +225,12 @@ class QuorvantChart : public QWidget {
   double ValueToPixels(PriceKind kind, double difference) const;
   double YToScale(PriceKind kind, int64_t y) const;
 
+  // Painting: the paint pass and its frame (header, geometry, pane stack, crosshair).
+
+  // Painting: indicator panes, timeline, scales, signal arrows and read-outs.
+
+  // Painting: price panes with their overlays and drawings.
+
   // Model.
   Quorvant::ChartItemListPtr mChartItems;
   IndicatorListPtr mIndicators;
