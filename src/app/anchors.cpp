@@ -19,6 +19,15 @@ void Anchors::Apply() {
   for (const Entry& e : mEntries) e.child->setGeometry(Place(e.design, e.edges, mDesignSize, mContainer->size()));
 }
 
+void Anchors::Shift(QWidget* child, int dx, int dWidth) {
+  for (Entry& e : mEntries) {
+    if (e.child != child) continue;
+    e.design.translate(dx, 0);
+    e.design.setWidth(e.design.width() + dWidth);
+    child->setGeometry(Place(e.design, e.edges, mDesignSize, mContainer->size()));
+  }
+}
+
 QRect Anchors::Place(QRect design, int edges, QSize designSize, QSize size) {
   // One axis: the near edge, the extent and the far distance of the design.
   auto axis = [](int pos, int extent, int designTotal, int total, bool nearEdge, bool farEdge) {

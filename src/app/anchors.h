@@ -27,6 +27,9 @@ class Anchors : public QObject {
   void Add(QWidget* child, QRect design, int edges);
   // Places every anchored child for the container's present size.
   void Apply();
+  // Moves a child's design left edge by dx and widens its design width by dWidth (a divider
+  // drag), then places it again; later resizes keep the change.
+  void Shift(QWidget* child, int dx, int dWidth);
 
   // The geometry of a child designed at design with the edges, in a container of size.
   static QRect Place(QRect design, int edges, QSize designSize, QSize size);

@@ -1,0 +1,48 @@
+#pragma once
+// The rows of the main window's securities list: one security list item per row, in the
+// listing's order, shown in the columns Exchange, Symbol and Security. The item itself is
+// the row's tag. While reordering is on, a row dragged to a new place is moved with its
+// item (a copy is dropped in, the view then removes the original).
+
+#include <QAbstractTableModel>
+#include <vector>
+
+#include "platform/settings.h"
+
+namespace Quorvant {
+
+class SecurityListModel : public QAbstractTableModel {
+  Q_OBJECT
+
+ public:
+  using QAbstractTableModel::QAbstractTableModel;
+
+  // Replaces every row by the items of a listing (a JSON array), in its order.
+  void SetItems(Platform::Json listing);
+  const Platform::Json& Item(int row) const { return mItems[static_cast<size_t>(row)]; }
+  // "securityid" of a row's item, 0 when missing.
+  int64_t SecurityID(int row) const;
+  int Count() const { return static_cast<int>(mItems.size()); }
+
+  bool Reorderable() const { return mReorderable; }
+  void SetReorderable(bool on) { mReorderable = on; }
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+  Qt::DropActions supportedDropActions() const override;
+  QStringList mimeTypes() const override;
+  QMimeData* mimeData(const QModelIndexList& indexes) const override;
+  bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                    const QModelIndex& parent) override;
+  bool removeRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
+
+ private:
+  std::vector<Platform::Json> mItems;
+  bool mReorderable = false;
+};
+
+}  // namespace Quorvant

@@ -1,0 +1,298 @@
+// Construction, the global instance, the opening and first activation, and the chart
+// hosting that the opening relies on (templates, signal generator, developer mode and
+// the selected security).
+#include "main/window_main.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLayout>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QTreeView>
+#include <algorithm>
+
+#include "app/anchors.h"
+#include "app/app.h"
+#include "app/main_menu_bar.h"
+#include "chart/quorvant_chart.h"
+#include "main/security_list_model.h"
+#include "main/view_row_tag.h"
+#include "net/socket.h"
+#include "store/data_driver.h"
+
+namespace Quorvant {
+
+WindowMain::WindowMain() {
+  setAttribute(Qt::WA_DeleteOnClose);
+  Layout();
+  CreateControls();
+  AddMenuHandlers();
+}
+
+WindowMain::~WindowMain() = default;
+
+WindowMain* WindowMain::Find() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* window = qobject_cast<WindowMain*>(widget);
+    if (window && !window->mClosed) return window;
+  }
+  return nullptr;
+}
+
+WindowMain* WindowMain::Get() {
+  if (WindowMain* open = Find()) return open;
+  auto* window = new WindowMain();
+  // Shown first, so that the members' own open steps have run and the opening finds
+  // this window as the open one.
+  window->show();
+  window->Event_Open();
+  return window;
+}
+
+void WindowMain::Layout() {
+  setMenuBar(MainMenuBar::Get());
+  mContent = new QWidget(this);
+  mContent->setObjectName(QStringLiteral("Content"));
+  mContent->resize(kDesignWidth, kDesignHeight);
+  mContent->setMouseTracking(true);
+  mContent->installEventFilter(this);
+  setCentralWidget(mContent);
+  resize(kDesignWidth, kDesignHeight + menuBar()->sizeHint().height());
+  setMinimumSize(840, 600);
+  setMaximumSize(32000, 32000);
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+  setWindowTitle(QStringLiteral("Halvorsk Quorvant"));
+}
+
+void WindowMain::CreateControls() {
+  mAnchors = new Anchors(mContent, QSize(kDesignWidth, kDesignHeight));
+  _CreateControls0();
+}
+
+void WindowMain::ResizeContent(QSize size) {
+  for (int pass = 0; pass < 2; ++pass) {
+    resize(size + (this->size() - mContent->size()));
+    if (layout()) layout()->activate();
+    QCoreApplication::processEvents();
+  }
+}
+
+void WindowMain::Event_Open() {
+  Loading = true;
+  setWindowTitle(QStringLiteral("Halvorsk Quorvant v%1.%2.%3")
+                     .arg(AppContext::MajorVersion())
+                     .arg(AppContext::MinorVersion())
+                     .arg(AppContext::BugVersion()));
+  showMaximized();
+  DisplayWatchlists(-1);
+  if (App::Get().Settings().LookupBool("devmode", false)) {
+    EnableDeveloperMode();
+  } else {
+    DisableDeveloperMode();
+  }
+  LoadTemplates();
+  mChartMain->SetChartItems(App::Get().ChartLayout());
+  const int64_t templateIndex = App::Get().Settings().LookupInt("templateindex", -1);
+  if (templateIndex >= 0 && templateIndex < mComTemplate->count())
+    SelectPopupRow(mComTemplate, static_cast<int>(templateIndex));
+  static const char* generators[] = {"none", "rqc1", "rqc2", "macd", "powersignals", "powersignals2"};
+  const std::string generator =
+      App::Get().Settings().LookupText("signalgenerator", QStringLiteral("powersignals")).toStdString();
+  int row = 0;
+  for (int i = 1; i < 6; ++i) {
+    if (generator == generators[i]) row = i;
+  }
+  SelectPopupRow(mComSignalGenerator, row);
+  DisplaySecurities(QString());
+  Loading = false;
+  SyncWatchlists();
+  actionGettingStarted();
+}
+
+void WindowMain::Event_Activate() {
+  if (!FirstActivation) return;
+  FirstActivation = false;
+  // The client is the main window's from its creation on; this keeps it so.
+  mAPISocket->SetFromMain(true);
+}
+
+bool WindowMain::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate) Event_Activate();
+  return QMainWindow::event(event);
+}
+
+void WindowMain::closeEvent(QCloseEvent* event) {
+  mClosed = true;
+  QMainWindow::closeEvent(event);
+}
+
+bool WindowMain::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == mTxtFilter && event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    QString text = key->text();
+    if (key->key() == Qt::Key_Down) text = QString(QChar(31));
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) text = QString(QChar(13));
+    return txtFilter_KeyDown(mTxtFilter, text);
+  }
+  if (watched == mContent) {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress: {
+        const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+        mSplitterDragging = Event_MouseDown(p.x(), p.y());
+        return mSplitterDragging;
+      }
+      case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint p = mouse->position().toPoint();
+        if (mouse->buttons() == Qt::NoButton) {
+          Event_MouseMove(p.x(), p.y());
+        } else if (mSplitterDragging) {
+          Event_MouseDrag(p.x(), p.y());
+        }
+        return false;
+      }
+      case QEvent::MouseButtonRelease:
+        mSplitterDragging = false;
+        return false;
+      default:
+        break;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void WindowMain::SelectPopupRow(QComboBox* popup, int row) {
+  if (popup->currentIndex() == row) {
+    const QSignalBlocker blocker(popup);
+    popup->setCurrentIndex(-1);
+  }
+  popup->setCurrentIndex(row);
+}
+
+int WindowMain::SelectedSecurityRow() const {
+  const QModelIndexList rows = mLstSecurities->selectionModel()->selectedRows();
+  return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void WindowMain::SelectSecurityRow(int row) {
+  QItemSelectionModel* selection = mLstSecurities->selectionModel();
+  if (row < 0 || row >= mSecurityList->Count()) {
+    selection->clearSelection();
+    return;
+  }
+  selection->setCurrentIndex(mSecurityList->index(row, 0),
+                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+// --- Chart hosting -----------------------------------------------------------------
+
+void WindowMain::chartMain_ViewSecurityData(QuorvantChart*) { actionViewSecurityData(); }
+
+void WindowMain::chartMain_ChartLayoutChanged(QuorvantChart*, const ChartItemListPtr&) {
+  // Comes with the chart commands: makes the pane list the application's layout, saves
+  // it and clears the template popup's selection.
+}
+
+void WindowMain::chartMain_SaveTemplate(QuorvantChart*, const ChartItemListPtr&) {
+  // Comes with the chart commands: shows the save-template dialog for the pane list.
+}
+
+void WindowMain::chartMain_RemovedTemplate(QuorvantChart*) {
+  // Comes with the chart commands: refills the template popup (LoadTemplates).
+}
+
+void WindowMain::chartMain_AddedTrendline(QuorvantChart*) {
+  // Comes with the drawing-tool bar: repaints canControlbar.
+}
+
+void WindowMain::chartMain_AddedGainRuler(QuorvantChart*) {
+  // Comes with the drawing-tool bar: repaints canControlbar.
+}
+
+void WindowMain::chartMain_AddedNote(QuorvantChart*) {
+  // Comes with the drawing-tool bar: repaints canControlbar.
+}
+
+void WindowMain::LoadTemplates() {
+  ChartTemplateList templates = App::Get().Templates();
+  std::stable_sort(templates.begin(), templates.end(),
+                   [](const ChartTemplatePtr& a, const ChartTemplatePtr& b) { return a->Name < b->Name; });
+  // Emptying and filling run no change handler, so the stored "templateindex" stays.
+  const QSignalBlocker blocker(mComTemplate);
+  mComTemplate->clear();
+  for (const ChartTemplatePtr& t : templates)
+    mComTemplate->addItem(t->Name, QVariant::fromValue(CopyChartTemplate(*t)));
+  mComTemplate->setCurrentIndex(-1);
+}
+
+void WindowMain::comTemplate_Change(QComboBox* popup) {
+  const int row = popup->currentIndex();
+  if (row >= 0) {
+    const auto chosen = popup->itemData(row).value<ChartTemplatePtr>();
+    if (chosen) {
+      if (chosen->Indicators.is_null()) chosen->Indicators = Json::array();
+      App::Get().ChartLayout() = chosen->Layout;
+      mChartMain->SetChartItems(CopyChartItems(*chosen->Layout));
+      // The overlays are the template copy's own array, shared with the chart.
+      mChartMain->SetIndicators(IndicatorListPtr(chosen, &chosen->Indicators));
+      App::Get().SaveChartLayout();
+    }
+  }
+  App::Get().Settings().Set("templateindex", row);
+  App::Get().SaveSettings();
+}
+
+void WindowMain::comSignalGenerator_Change(QComboBox* popup) {
+  static const char* values[] = {"none", "rqc1", "rqc2", "macd", "powersignals", "powersignals2"};
+  const int row = popup->currentIndex();
+  App::Get().Settings().Set("signalgenerator", row >= 1 && row <= 5 ? values[row] : "none");
+  App::Get().SaveSettings();
+  mChartMain->CalculateData();
+  mChartMain->RefreshRQC();
+  mChartMain->update();
+}
+
+void WindowMain::EnableDeveloperMode() {
+  MainMenuBar::Get()->ShowDeveloperMode(true);
+  mChartMain->update();
+}
+
+void WindowMain::DisableDeveloperMode() {
+  MainMenuBar::Get()->ShowDeveloperMode(false);
+  mChartMain->update();
+}
+
+void WindowMain::DisplaySelectedSecurity() {
+  if (mComTemplate->currentIndex() < 0) {
+    const int candlesticks = mComTemplate->findText(QStringLiteral("Candlesticks"), Qt::MatchExactly);
+    if (candlesticks >= 0) mComTemplate->setCurrentIndex(candlesticks);
+    if (mComTemplate->currentIndex() < 0 && mComTemplate->count() > 0) mComTemplate->setCurrentIndex(0);
+  }
+  const int row = SelectedSecurityRow();
+  if (row < 0) return;
+  const int64_t id = mSecurityList->SecurityID(row);
+  if (mChartMain->Security() && mChartMain->Security()->ID == id) return;
+  mChartMain->SetSecurity(nullptr);
+  SecurityPtr security = App::Get().DataDriver()->GetSecurity(id, false, 0);
+  if (security && !security->Close.empty()) mChartMain->SetSecurity(security);
+}
+
+void WindowMain::RefreshSelectedSecurity() {
+  const int row = SelectedSecurityRow();
+  if (row < 0) return;
+  SecurityPtr security = App::Get().DataDriver()->GetSecurity(mSecurityList->SecurityID(row), false, 0);
+  mChartMain->SetSecurity(nullptr);
+  if (security && !security->Close.empty()) mChartMain->SetSecurity(security);
+}
+
+void WindowMain::SetChartSecurity(int64_t) {
+  // Comes with the chart hosting of the scanner windows: charts the security of the id
+  // and clears the list's selection.
+}
+
+}  // namespace Quorvant

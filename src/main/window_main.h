@@ -1,0 +1,222 @@
+#pragma once
+// The main window: the securities list with its view popup and search field, the chart,
+// the template and signal popups, the two tool bars, two timers and the window's own
+// data-service client. One instance at a time, reached through WindowMain::Get(); other
+// windows ask it for its controls and call its list and chart methods.
+//
+// The controls lie on the content area (the central widget) at their places for the
+// design size of 840 x 599 and follow its edges by their anchors. Handlers keep the
+// names of their control and event and are connected in _CreateControls0.
+//
+// Split by seam: window_main.cpp (construction, opening, chart hosting),
+// window_main_form.cpp (the controls), window_main_splitter.cpp (the divider),
+// window_main_list.cpp (list, view popup and search), window_main_list_menu.cpp (the
+// list's context menu and its commands), window_main_sync.cpp (the data service),
+// window_main_commands.cpp (tool bars and menu commands).
+
+#include <QMainWindow>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+#include "chart/chart_item.h"
+#include "net/api_reply.h"
+#include "platform/settings.h"
+#include "store/watchlist.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPainter;
+class QTimer;
+class QTreeView;
+class QuorvantChart;
+
+namespace Halvorsk {
+class Socket;
+}
+
+namespace Quorvant {
+
+class Anchors;
+class Graphics;
+class SecurityListModel;
+
+class WindowMain : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  using Json = Platform::Json;
+
+  WindowMain();
+  ~WindowMain() override;
+
+  // The open main window; when there is none, a new one is built, shown and opened.
+  static WindowMain* Get();
+  // The open main window, or nullptr; never builds one.
+  static WindowMain* Find();
+
+  // Design size of the content area.
+  static constexpr int kDesignWidth = 840;
+  static constexpr int kDesignHeight = 599;
+
+  // Properties.
+  bool BlockWLRefresh = false;
+  int64_t cbX = 0, cbY = 0;
+  bool FirstActivation = true;
+  int64_t LastSyncTime = 0;
+  bool Loading = false;
+  int64_t PrevMouseX = 0;
+  bool ResizeSymbolList = false;
+  int64_t SyncState = 0;
+  std::vector<WatchlistPtr> SyncWatchlistQueue;
+  QString TooltipString;
+  int64_t TooltipX = 0, TooltipY = 0;
+  bool UpdateWindowOpen = false;
+
+  // Control accessors.
+  QTreeView* lstSecurities() const { return mLstSecurities; }
+  QLineEdit* txtFilter() const { return mTxtFilter; }
+  QuorvantChart* chartMain() const { return mChartMain; }
+  QComboBox* comTemplate() const { return mComTemplate; }
+  QLabel* lblTemplate() const { return mLblTemplate; }
+  QLabel* lblSearch() const { return mLblSearch; }
+  QLabel* lblSignalGenerator() const { return mLblSignalGenerator; }
+  QComboBox* comSignalGenerator() const { return mComSignalGenerator; }
+  QWidget* canControlbar() const { return mCanControlbar; }
+  QComboBox* comWatchlists() const { return mComWatchlists; }
+  QWidget* canToolbar() const { return mCanToolbar; }
+  QLabel* lblView() const { return mLblView; }
+  QTimer* tmrTooltip() const { return mTmrTooltip; }
+  Halvorsk::Socket* APISocket() const { return mAPISocket; }
+  QTimer* tmrSync() const { return mTmrSync; }
+
+  // The content area that the controls lie on, and the list's rows.
+  QWidget* Content() const { return mContent; }
+  SecurityListModel* SecurityList() const { return mSecurityList; }
+  // Resizes the window so that its content area has the size.
+  void ResizeContent(QSize size);
+  // The list's selected row, -1 for none; selecting runs lstSecurities_Change.
+  int SelectedSecurityRow() const;
+  void SelectSecurityRow(int row);
+  // Selects a popup row so that its change handler runs once, also for the row shown.
+  static void SelectPopupRow(QComboBox* popup, int row);
+
+  // Securities list and view (window_main_list.cpp).
+  virtual void lstSecurities_Change(QTreeView* list);
+  virtual void txtFilter_TextChange(QLineEdit* field);
+  virtual bool txtFilter_KeyDown(QLineEdit* field, const QString& key);
+  virtual void comWatchlists_Change(QComboBox* popup);
+  void DisplaySecurities(const QString& filter);
+  void DisplaySecurity(int64_t securityId);
+  void DisplayWatchlists(int64_t index);
+
+  // The list's context menu and its commands (window_main_list_menu.cpp).
+  virtual bool lstSecurities_ConstructContextualMenu(QTreeView* list, QMenu* base, int64_t x, int64_t y);
+  virtual bool lstSecurities_ContextualMenuAction(QTreeView* list, QAction* chosen);
+  void actionReloadSecurityData();
+  void actionRenameWatchlist(const WatchlistPtr& watchlist);
+  void actionSaveSecuritiesOrder();
+  void actionViewSecurityData();
+
+  // Chart hosting (window_main.cpp).
+  virtual void chartMain_ViewSecurityData(QuorvantChart* chart);
+  virtual void chartMain_ChartLayoutChanged(QuorvantChart* chart, const Quorvant::ChartItemListPtr& layout);
+  virtual void chartMain_SaveTemplate(QuorvantChart* chart, const Quorvant::ChartItemListPtr& layout);
+  virtual void chartMain_RemovedTemplate(QuorvantChart* chart);
+  virtual void chartMain_AddedTrendline(QuorvantChart* chart);
+  virtual void chartMain_AddedGainRuler(QuorvantChart* chart);
+  virtual void chartMain_AddedNote(QuorvantChart* chart);
+  virtual void comTemplate_Change(QComboBox* popup);
+  virtual void comSignalGenerator_Change(QComboBox* popup);
+  void DisableDeveloperMode();
+  void EnableDeveloperMode();
+  void DisplaySelectedSecurity();
+  void LoadTemplates();
+  void RefreshSelectedSecurity();
+  void SetChartSecurity(int64_t securityId);
+
+  // Tool bars and menu commands (window_main_commands.cpp).
+  virtual void canControlbar_Paint(QWidget* canvas, Graphics& g, const std::vector<QRect>& areas);
+  virtual void canControlbar_MouseMove(QWidget* canvas, int64_t x, int64_t y);
+  virtual void canControlbar_MouseExit(QWidget* canvas);
+  virtual bool canControlbar_MouseDown(QWidget* canvas, int64_t x, int64_t y);
+  virtual void canControlbar_MouseUp(QWidget* canvas, int64_t x, int64_t y);
+  virtual void canToolbar_Paint(QWidget* canvas, Graphics& g, const std::vector<QRect>& areas);
+  virtual void canToolbar_MouseMove(QWidget* canvas, int64_t x, int64_t y);
+  virtual void canToolbar_MouseExit(QWidget* canvas);
+  virtual bool canToolbar_MouseDown(QWidget* canvas, int64_t x, int64_t y);
+  virtual void canToolbar_MouseUp(QWidget* canvas, int64_t x, int64_t y);
+  virtual void tmrTooltip_Action(QTimer* timer);
+  void AddMenuHandlers();
+  void actionFeedback();
+  void actionGettingStarted();
+  void actionNewWatchlist();
+  void actionSpotlight();
+  void actionSwingMoves();
+  void actionTrendTriggers();
+  void actionUpdateData();
+  void actionVoderovIzavar();
+  void ShowAnnouncements();
+
+  // The data service (window_main_sync.cpp).
+  virtual void APISocket_Response(Halvorsk::Socket* socket, const Halvorsk::ApiReply& reply);
+  virtual void APISocket_Error(Halvorsk::Socket* socket, const QString& message);
+  virtual void tmrSync_Action(QTimer* timer);
+  void SyncWatchlists();
+  void sync_AddSecurity(int64_t watchlistId, const Json& entry);
+  void sync_CreateNext();
+  void sync_DeleteWatchlist(int64_t watchlistId);
+  void sync_ListWatchlists();
+  void sync_OverwriteWatchlist(const Json& watchlist);
+  void sync_QueueWatchlists();
+  void sync_RemoveSecurity(int64_t watchlistId, int64_t securityId);
+  void sync_RenameWatchlist(int64_t watchlistId, const QString& name);
+
+  // Window events.
+  void Event_Open();
+  void Event_Activate();
+  bool Event_MouseDown(int64_t x, int64_t y);
+  void Event_MouseDrag(int64_t x, int64_t y);
+  void Event_MouseMove(int64_t x, int64_t y);
+
+ protected:
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void Layout();
+  void CreateControls();
+  void _CreateControls0();
+  void ShowListContextMenu(const QPoint& pos);
+  bool InSplitterBand(int64_t x) const;
+
+  int64_t tbX = 0, tbY = 0;
+
+  bool mClosed = false;
+  bool mSplitterDragging = false;  // a press on the content area answered true
+  QWidget* mContent = nullptr;
+  Anchors* mAnchors = nullptr;
+  SecurityListModel* mSecurityList = nullptr;
+
+  QTreeView* mLstSecurities = nullptr;
+  QLineEdit* mTxtFilter = nullptr;
+  QuorvantChart* mChartMain = nullptr;
+  QComboBox* mComTemplate = nullptr;
+  QLabel* mLblTemplate = nullptr;
+  QLabel* mLblSearch = nullptr;
+  QLabel* mLblSignalGenerator = nullptr;
+  QComboBox* mComSignalGenerator = nullptr;
+  QWidget* mCanControlbar = nullptr;
+  QComboBox* mComWatchlists = nullptr;
+  QWidget* mCanToolbar = nullptr;
+  QLabel* mLblView = nullptr;
+  QTimer* mTmrTooltip = nullptr;
+  Halvorsk::Socket* mAPISocket = nullptr;
+  QTimer* mTmrSync = nullptr;
+};
+
+}  // namespace Quorvant

@@ -1,0 +1,177 @@
+// The securities list's context menu and its commands: rename the watchlist on view,
+// save its order, remove from it, add to a watchlist, view and reload the data.
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QTreeView>
+
+#include "app/app.h"
+#include "app/delete_watchlist_item.h"
+#include "chart/quorvant_chart.h"
+#include "main/security_list_model.h"
+#include "main/view_row_tag.h"
+#include "main/window_main.h"
+#include "store/data_driver.h"
+#include "windows/window_rename_watchlist.h"
+#include "windows/window_security_data.h"
+
+namespace Quorvant {
+namespace {
+
+QAction* AddItem(QMenu* menu, const char* name, const QString& caption) {
+  QAction* item = caption == QLatin1String("-") ? menu->addSeparator() : menu->addAction(caption);
+  item->setObjectName(QString::fromLatin1(name));
+  return item;
+}
+
+// The watchlist of the popup's selected row, or null for "All securities" and exchanges.
+WatchlistPtr WatchlistOnView(QComboBox* popup) {
+  const int row = popup->currentIndex();
+  if (row < 1) return nullptr;
+  const QVariant tag = popup->itemData(row);
+  return tag.canConvert<WatchlistPtr>() ? tag.value<WatchlistPtr>() : nullptr;
+}
+
+}  // namespace
+
+void WindowMain::ShowListContextMenu(const QPoint& pos) {
+  QMenu menu(mLstSecurities);
+  lstSecurities_ConstructContextualMenu(mLstSecurities, &menu, pos.x(), pos.y());
+  if (QAction* chosen = menu.exec(mLstSecurities->viewport()->mapToGlobal(pos)))
+    lstSecurities_ContextualMenuAction(mLstSecurities, chosen);
+}
+
+bool WindowMain::lstSecurities_ConstructContextualMenu(QTreeView*, QMenu* base, int64_t, int64_t) {
+  const WatchlistPtr onView = WatchlistOnView(mComWatchlists);
+  const int row = SelectedSecurityRow();
+  const bool selected = row >= 0 && row < mSecurityList->Count();
+  if (onView && !onView->System) {
+    AddItem(base, "mnuRenameWatchlist", QStringLiteral("Rename Watchlist"))->setData(QVariant::fromValue(onView));
+    AddItem(base, "mnuSaveSecuritiesOrder", QStringLiteral("Save Securities Order"));
+    AddItem(base, "mnuSep1", QStringLiteral("-"));
+    QAction* remove = AddItem(base, "mnuRemoveFromWatchlist", QStringLiteral("Remove From Watchlist"));
+    remove->setEnabled(selected);
+    if (selected) remove->setData(QVariant::fromValue<qlonglong>(mSecurityList->SecurityID(row)));
+  }
+  QMenu* add = base->addMenu(QStringLiteral("Add To Watchlist"));
+  add->setObjectName(QStringLiteral("mnuAddToWatchlist"));
+  add->menuAction()->setObjectName(QStringLiteral("mnuAddToWatchlist"));
+  add->menuAction()->setEnabled(selected);
+  const auto& watchlists = App::Get().Watchlists();
+  for (size_t i = 0; i < watchlists.size(); ++i) {
+    if (watchlists[i]->System) continue;
+    // Menus read "&" as a mnemonic mark: doubled, the name shows as written.
+    QAction* item = add->addAction(MenuCaption(watchlists[i]->Name));
+    item->setObjectName(QStringLiteral("mnuWatchlist%1").arg(i + 1));
+    item->setData(QVariant::fromValue(watchlists[i]));
+  }
+  AddItem(base, "mnuViewData", QStringLiteral("View Data"));
+  AddItem(base, "mnuReloadData", QStringLiteral("Reload Data"))->setEnabled(selected);
+  return false;
+}
+
+bool WindowMain::lstSecurities_ContextualMenuAction(QTreeView*, QAction* chosen) {
+  const QString name = chosen->objectName();
+  if (name == QLatin1String("mnuReloadData")) {
+    actionReloadSecurityData();
+  } else if (name == QLatin1String("mnuRenameWatchlist")) {
+    actionRenameWatchlist(chosen->data().value<WatchlistPtr>());
+  } else if (name == QLatin1String("mnuSaveSecuritiesOrder")) {
+    actionSaveSecuritiesOrder();
+  } else if (name == QLatin1String("mnuViewData")) {
+    actionViewSecurityData();
+  } else if (name == QLatin1String("mnuRemoveFromWatchlist")) {
+    const WatchlistPtr watchlist = WatchlistOnView(mComWatchlists);
+    if (!watchlist) return false;
+    const int64_t id = chosen->data().toLongLong();
+    auto& entries = watchlist->Securities;
+    for (size_t i = 0; i < entries.size(); ++i) {
+      if (entries[i].SecurityID() == id) {
+        entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
+        break;
+      }
+    }
+    watchlist->Save();
+    sync_RemoveSecurity(watchlist->WatchlistID, id);
+    DisplaySecurities(QString());
+  } else if (name.left(12) == QLatin1String("mnuWatchlist")) {
+    const int row = SelectedSecurityRow();
+    const WatchlistPtr target = chosen->data().value<WatchlistPtr>();
+    if (row < 0 || !target) return false;
+    const int64_t id = mSecurityList->SecurityID(row);
+    for (const WatchlistEntry& entry : target->Securities) {
+      if (entry.SecurityID() == id) return false;
+    }
+    const WatchlistEntry entry(id, 0);
+    target->Securities.push_back(entry);
+    target->Save();
+    sync_AddSecurity(target->WatchlistID, entry.ToJson());
+  }
+  return false;
+}
+
+void WindowMain::actionRenameWatchlist(const WatchlistPtr& watchlist) {
+  if (!watchlist) return;
+  WindowRenameWatchlist* window = WindowRenameWatchlist::Get();
+  window->SetWatchlist(watchlist);
+  window->SendRename = [this](int64_t id, const QString& name) { sync_RenameWatchlist(id, name); };
+  window->Reload = [this] {
+    App::Get().LoadWatchlists();
+    DisplayWatchlists(mComWatchlists->currentIndex());
+  };
+  window->exec();
+}
+
+void WindowMain::actionSaveSecuritiesOrder() {
+  const WatchlistPtr watchlist = WatchlistOnView(mComWatchlists);
+  if (!watchlist || watchlist->System) return;
+  // The listed rows in their order, then the entries that have no row in the list (their
+  // security is not in the catalogue), with their share counts, so that none is lost.
+  std::vector<WatchlistEntry> kept;
+  for (int row = 0; row < mSecurityList->Count(); ++row) {
+    if (auto entry = WatchlistEntry::FromJson(mSecurityList->Item(row))) kept.push_back(*entry);
+  }
+  std::vector<WatchlistEntry> unlisted;
+  std::vector<bool> used(kept.size(), false);
+  for (const WatchlistEntry& entry : watchlist->Securities) {
+    bool listed = false;
+    for (size_t i = 0; i < kept.size() && !listed; ++i) {
+      if (!used[i] && kept[i].SecurityID() == entry.SecurityID()) listed = used[i] = true;
+    }
+    if (!listed) unlisted.push_back(entry);
+  }
+  kept.insert(kept.end(), unlisted.begin(), unlisted.end());
+  watchlist->Securities = std::move(kept);
+  watchlist->Save();
+  sync_OverwriteWatchlist(watchlist->JSON());
+}
+
+void WindowMain::actionReloadSecurityData() {
+  const int row = SelectedSecurityRow();
+  if (row < 0) return;
+  // Reload: WindowUpdate with SecurityID = the row's "securityid", shown modally, comes
+  // with the Update Data window; the chart then shows the list's selection.
+  DisplaySelectedSecurity();
+}
+
+void WindowMain::actionViewSecurityData() {
+  SecurityPtr security;
+  const int row = SelectedSecurityRow();
+  if (row < 0) {
+    security = mChartMain->Security();
+  } else {
+    const int64_t id = mSecurityList->SecurityID(row);
+    if (mChartMain->Security() && mChartMain->Security()->ID == id) {
+      security = mChartMain->Security();
+    } else {
+      security = App::Get().DataDriver()->GetSecurity(id, false, 0);
+    }
+  }
+  if (!security || security->Close.empty()) return;
+  WindowSecurityData* window = WindowSecurityData::Get();
+  window->SetSecurity(security);
+  window->show();
+  window->raise();
+}
+
+}  // namespace Quorvant

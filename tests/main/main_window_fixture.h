@@ -1,0 +1,103 @@
+#pragma once
+// The main window on a small synthetic market: the application's stores are opened once
+// per process in its temporary data folder and filled with two exchanges of twenty
+// securities; each test starts from empty settings, no watchlists and no templates, and
+// builds the window through its global instance.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QTreeView>
+
+#include "app/app.h"
+#include "chart/quorvant_chart.h"
+#include "main/security_list_model.h"
+#include "main/window_main.h"
+#include "store/data_driver.h"
+#include "store/market_generator.h"
+#include "store/watchlist.h"
+#include "support/base/scripted_ui.h"
+
+namespace TestSupport {
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static bool opened = false;
+    if (opened) return;
+    opened = true;
+    Quorvant::App::Get().Event_Open();
+    Quorvant::MarketSpec spec;
+    spec.exchanges = 2;
+    spec.securitiesPerExchange = 20;
+    spec.bars = 60;
+    ASSERT_TRUE(Quorvant::GenerateMarket(*Quorvant::App::Get().DataDriver(), spec));
+  }
+
+  void SetUp() override {
+    auto& app = Quorvant::App::Get();
+    app.Settings().Reset();
+    QFile::remove(app.SettingsFile());
+    QDir folder(app.WatchlistFolder());
+    for (const QString& name : folder.entryList(QDir::Files)) folder.remove(name);
+    app.LoadWatchlists();
+    app.Templates().clear();
+    app.ChartLayout() = Quorvant::CopyChartItems(*app.DefaultTemplate());
+  }
+
+  void TearDown() override {
+    std::vector<QPointer<QWidget>> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (qobject_cast<Quorvant::WindowMain*>(widget) || !widget->parent()) windows.emplace_back(widget);
+    }
+    for (const QPointer<QWidget>& w : windows) {
+      if (w && (qobject_cast<Quorvant::WindowMain*>(w) || w->inherits("Quorvant::WindowSecurityData") ||
+                w->inherits("Quorvant::WindowRenameWatchlist")))
+        delete w.data();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  Quorvant::WindowMain* Open() {
+    window = Quorvant::WindowMain::Get();
+    return window;
+  }
+
+  // A user watchlist file of the securities, with the shares given, loaded into the
+  // application and the popup.
+  Quorvant::WatchlistPtr AddWatchlist(const QString& name, const std::vector<std::pair<int64_t, int64_t>>& entries,
+                                      int64_t serviceId = 5, const char* ending = ".wl") {
+    Quorvant::Watchlist list;
+    list.Name = name;
+    list.WatchlistID = serviceId;
+    for (const auto& [id, shares] : entries) list.Securities.emplace_back(id, shares);
+    const QString file = QDir(Quorvant::App::Get().WatchlistFolder())
+                             .filePath(QStringLiteral("w%1%2").arg(++mFiles).arg(QString::fromLatin1(ending)));
+    EXPECT_TRUE(list.Save(file));
+    Quorvant::App::Get().LoadWatchlists();
+    if (window) window->DisplayWatchlists(window->comWatchlists()->currentIndex());
+    for (const auto& w : Quorvant::App::Get().Watchlists()) {
+      if (w->File == file) return w;
+    }
+    return nullptr;
+  }
+
+  // The security ids of the list's rows, top to bottom.
+  std::vector<int64_t> ListedIds() const {
+    std::vector<int64_t> ids;
+    for (int row = 0; row < window->SecurityList()->Count(); ++row) ids.push_back(window->SecurityList()->SecurityID(row));
+    return ids;
+  }
+  // The popup row of a text, -1 when none.
+  int PopupRow(const QString& text) const { return window->comWatchlists()->findText(text, Qt::MatchExactly); }
+
+  ScopedScriptedUi ui;
+  Quorvant::WindowMain* window = nullptr;
+  int mFiles = 0;
+};
+
+}  // namespace TestSupport
