@@ -92,6 +92,8 @@ class MainWindowTest : public ::testing::Test {
     for (int row = 0; row < window->SecurityList()->Count(); ++row) ids.push_back(window->SecurityList()->SecurityID(row));
     return ids;
   }
+  // How many securities the catalogue holds.
+  static size_t AllCount() { return Quorvant::App::Get().DataDriver()->ListSecurities(QString(), 0).size(); }
   // The popup row of a text, -1 when none.
   int PopupRow(const QString& text) const { return window->comWatchlists()->findText(text, Qt::MatchExactly); }
 

@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTimer>
 
 #include "app/main_menu_bar.h"
@@ -81,7 +82,7 @@ TEST_F(MainWindowTest, OpensWithEmptySettings) {
   EXPECT_FALSE(MainMenuBar::Get()->Item("HelpDeveloperMode")->isChecked());
   EXPECT_FALSE(MainMenuBar::Get()->Item("ToolsDeveloperOptions")->isVisible());
   EXPECT_EQ(window->chartMain()->ChartItems(), App::Get().ChartLayout()) << "the layout itself";
-  EXPECT_EQ(window->SecurityList()->Count(), 40);
+  EXPECT_EQ(static_cast<size_t>(window->SecurityList()->Count()), AllCount());
   EXPECT_FALSE(window->Loading);
   EXPECT_EQ(window->SyncState, 1);
   EXPECT_EQ(window->chartMain()->ZoomDays(), 150);

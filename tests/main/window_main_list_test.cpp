@@ -1,0 +1,175 @@
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTest>
+
+#include "main_window_fixture.h"
+
+using namespace Quorvant;
+using TestSupport::MainWindowTest;
+
+namespace {
+
+// The ids of a listing of the store.
+std::vector<int64_t> Ids(const Platform::Json& listing) {
+  std::vector<int64_t> ids;
+  for (const auto& item : listing) ids.push_back(item["securityid"].get<int64_t>());
+  return ids;
+}
+
+}  // namespace
+
+TEST_F(MainWindowTest, EachKindOfViewListsItsSecurities) {
+  const WatchlistPtr list = AddWatchlist("Mine", {{7, 10}, {3, 0}, {25, 4}});
+  AddWatchlist("System list", {{2, 0}}, 9, ".swl");
+  Open();
+  const DataDriver& store = *App::Get().DataDriver();
+  EXPECT_EQ(ListedIds(), Ids(store.ListSecurities("", 0)));
+  EXPECT_EQ(window->comWatchlists()->itemText(1), "Harbour Board");
+
+  window->comWatchlists()->setCurrentIndex(PopupRow("Harbour Board"));
+  const std::vector<int64_t> exchange = Ids(store.ListSecurities("", 2));
+  ASSERT_EQ(exchange.size(), 20u);
+  EXPECT_EQ(ListedIds(), exchange);
+  EXPECT_EQ(window->lstSecurities()->dragDropMode(), QAbstractItemView::NoDragDrop);
+
+  window->comWatchlists()->setCurrentIndex(PopupRow("Mine"));
+  EXPECT_EQ(ListedIds(), (std::vector<int64_t>{7, 3, 25}));
+  EXPECT_EQ(window->SecurityList()->Item(0)["shares"], 10);
+  EXPECT_EQ(window->lstSecurities()->dragDropMode(), QAbstractItemView::InternalMove);
+
+  window->comWatchlists()->setCurrentIndex(PopupRow("System list"));
+  EXPECT_EQ(ListedIds(), (std::vector<int64_t>{2}));
+  EXPECT_EQ(window->SelectedSecurityRow(), 0) << "a single row is selected";
+  EXPECT_EQ(window->lstSecurities()->dragDropMode(), QAbstractItemView::NoDragDrop);
+}
+
+TEST_F(MainWindowTest, ExchangeRowListsByIdNotBySymbolText) {
+  // A security of the other exchange whose name holds "NEX:" would match the old text
+  // filter; the row lists by the exchange's id.
+  App::Get().DataDriver()->AddSecurity(900, 2, "Annex: NEX: Holdings", "ANX", "HBX:ANX");
+  App::Get().DataDriver()->AddSecurity(901, 1, "Plain", "PLN", "odd-symbol");
+  Open();
+  window->comWatchlists()->setCurrentIndex(PopupRow("Northern Exchange"));
+  const std::vector<int64_t> ids = ListedIds();
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), 900), 0);
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), 901), 1) << "its full symbol need not carry the exchange";
+  EXPECT_EQ(ids.size(), 21u);
+}
+
+TEST_F(MainWindowTest, SearchNarrowsAndReturnsToAllSecurities) {
+  AddWatchlist("Mine", {{7, 0}});
+  Open();
+  const DataDriver& store = *App::Get().DataDriver();
+  const QString symbol = QString::fromStdString(window->SecurityList()->Item(5)["securitysymbol"].get<std::string>());
+  window->comWatchlists()->setCurrentIndex(PopupRow("Mine"));
+  window->txtFilter()->setText(symbol.left(2).toLower());
+  EXPECT_EQ(window->comWatchlists()->currentIndex(), 0) << "typing returns to all securities";
+  EXPECT_EQ(window->txtFilter()->text(), symbol.left(2).toLower());
+  EXPECT_EQ(ListedIds(), Ids(store.ListSecurities(symbol.left(2), 0)));
+  window->txtFilter()->setText("  " + symbol + " ");
+  EXPECT_EQ(ListedIds(), Ids(store.ListSecurities(symbol, 0)));
+  window->txtFilter()->setText("   ");
+  EXPECT_EQ(ListedIds().size(), AllCount()) << "blanks are the empty filter";
+  window->txtFilter()->setText("mining");
+  EXPECT_EQ(ListedIds(), Ids(store.ListSecurities("mining", 0)));
+  // Choosing a view empties the field and lists the view whole.
+  window->comWatchlists()->setCurrentIndex(PopupRow("Mine"));
+  EXPECT_TRUE(window->txtFilter()->text().isEmpty());
+  EXPECT_EQ(ListedIds(), (std::vector<int64_t>{7}));
+}
+
+TEST_F(MainWindowTest, DownAndReturnInTheSearchField) {
+  Open();
+  window->activateWindow();
+  window->txtFilter()->setFocus();
+  window->txtFilter()->setText("mining");
+  ASSERT_GT(window->SecurityList()->Count(), 1);
+  EXPECT_EQ(window->SelectedSecurityRow(), -1);
+  QTest::keyClick(window->txtFilter(), Qt::Key_Down);
+  EXPECT_EQ(window->SelectedSecurityRow(), 0) << "the first row is selected and charted";
+  ASSERT_TRUE(window->chartMain()->Security());
+  EXPECT_EQ(window->chartMain()->Security()->ID, window->SecurityList()->SecurityID(0));
+  EXPECT_TRUE(window->txtFilter_KeyDown(window->txtFilter(), QString(QChar(31))));
+  EXPECT_EQ(window->SelectedSecurityRow(), 0) << "a selection stays";
+  EXPECT_FALSE(window->txtFilter_KeyDown(window->txtFilter(), "a"));
+  EXPECT_FALSE(window->txtFilter_KeyDown(window->txtFilter(), QString(QChar(13))));
+  EXPECT_TRUE(window->txtFilter()->text().isEmpty());
+  EXPECT_EQ(ListedIds().size(), AllCount());
+}
+
+TEST_F(MainWindowTest, SelectionIsKeptAcrossARefillBySecurityId) {
+  AddWatchlist("Mine", {{4, 0}, {12, 0}, {12, 0}});
+  Open();
+  window->comWatchlists()->setCurrentIndex(PopupRow("Mine"));
+  window->SelectSecurityRow(1);
+  ASSERT_EQ(window->chartMain()->Security()->ID, 12);
+  const SecurityPtr charted = window->chartMain()->Security();
+  window->DisplaySecurities(QString());
+  EXPECT_EQ(window->SelectedSecurityRow(), 1) << "the upper of two rows of the security";
+  EXPECT_EQ(window->chartMain()->Security(), charted) << "not loaded again";
+  // All securities: the same security at its own row.
+  window->comWatchlists()->setCurrentIndex(0);
+  const int row = window->SelectedSecurityRow();
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(window->SecurityList()->SecurityID(row), 12);
+  // Not in the new listing: no row, the chart keeps its security.
+  window->txtFilter()->setText("zzzz-none");
+  EXPECT_EQ(window->SelectedSecurityRow(), -1);
+  EXPECT_EQ(window->chartMain()->Security()->ID, 12);
+}
+
+TEST_F(MainWindowTest, BlockedRefreshLeavesAllSecuritiesAlone) {
+  AddWatchlist("Mine", {{4, 0}});
+  Open();
+  window->txtFilter()->setText("mining");
+  const std::vector<int64_t> filtered = ListedIds();
+  window->BlockWLRefresh = true;
+  window->DisplayWatchlists(0);
+  EXPECT_TRUE(window->txtFilter()->text().isEmpty());
+  EXPECT_EQ(ListedIds(), filtered);
+  window->DisplayWatchlists(PopupRow("Mine"));
+  EXPECT_EQ(ListedIds(), (std::vector<int64_t>{4})) << "other rows refill";
+  window->BlockWLRefresh = false;
+}
+
+TEST_F(MainWindowTest, ViewPopupRowsAndSelection) {
+  AddWatchlist("R&D", {{4, 0}});
+  Open();
+  QComboBox* popup = window->comWatchlists();
+  ASSERT_EQ(popup->count(), 4);
+  EXPECT_EQ(popup->itemText(3), "R&D") << "shown as written";
+  window->DisplayWatchlists(99);
+  EXPECT_EQ(popup->currentIndex(), 0);
+  window->DisplayWatchlists(3);
+  EXPECT_EQ(popup->currentIndex(), 3);
+  EXPECT_EQ(ListedIds(), (std::vector<int64_t>{4}));
+  // Refilled at the row shown: the list is refilled too.
+  window->txtFilter()->setText("x");
+  window->DisplayWatchlists(0);
+  EXPECT_TRUE(window->txtFilter()->text().isEmpty());
+  EXPECT_EQ(ListedIds().size(), AllCount());
+}
+
+TEST_F(MainWindowTest, DisplaySecurityShowsItAmongAllSecurities) {
+  AddWatchlist("Mine", {{4, 0}});
+  Open();
+  window->comWatchlists()->setCurrentIndex(PopupRow("Mine"));
+  window->DisplaySecurity(33);
+  EXPECT_EQ(window->comWatchlists()->currentIndex(), 0);
+  ASSERT_GE(window->SelectedSecurityRow(), 0);
+  EXPECT_EQ(window->SecurityList()->SecurityID(window->SelectedSecurityRow()), 33);
+  EXPECT_EQ(window->chartMain()->Security()->ID, 33);
+}
+
+TEST_F(MainWindowTest, DraggedRowMovesWithItsItem) {
+  AddWatchlist("Mine", {{4, 1}, {5, 2}, {6, 3}});
+  Open();
+  window->comWatchlists()->setCurrentIndex(PopupRow("Mine"));
+  SecurityListModel& model = *window->SecurityList();
+  std::unique_ptr<QMimeData> data(model.mimeData({model.index(2, 0)}));
+  QPersistentModelIndex source = model.index(2, 0);
+  ASSERT_TRUE(model.dropMimeData(data.get(), Qt::MoveAction, 0, 0, QModelIndex()));
+  ASSERT_TRUE(model.removeRows(source.row(), 1));  // the view removes the original
+  EXPECT_EQ(ListedIds(), (std::vector<int64_t>{6, 4, 5}));
+  EXPECT_EQ(model.Item(0)["shares"], 3);
+}
