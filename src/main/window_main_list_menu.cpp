@@ -171,7 +171,6 @@ void WindowMain::actionViewSecurityData() {
   WindowSecurityData* window = WindowSecurityData::Get();
   window->SetSecurity(security);
   window->show();
-  window->raise();
 }
 
 }  // namespace Quorvant

@@ -1,0 +1,250 @@
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "main_window_fixture.h"
+#include "net/socket.h"
+#include "support/fake_service.h"
+#include "windows/window_rename_watchlist.h"
+#include "windows/price_table_model.h"
+#include "windows/window_security_data.h"
+
+using namespace Quorvant;
+using TestSupport::MainWindowTest;
+
+namespace {
+
+struct MenuEntry {
+  QString name;
+  bool enabled;
+};
+
+std::vector<MenuEntry> Entries(QMenu& menu) {
+  std::vector<MenuEntry> entries;
+  for (QAction* a : menu.actions()) entries.push_back({a->objectName(), a->isEnabled()});
+  return entries;
+}
+
+QAction* Named(QMenu& menu, const QString& name) {
+  for (QAction* a : menu.findChildren<QAction*>()) {
+    if (a->objectName() == name) return a;
+  }
+  for (QAction* a : menu.actions()) {
+    if (a->objectName() == name) return a;
+  }
+  return nullptr;
+}
+
+QByteArray FileText(const WatchlistPtr& list) {
+  QFile f(list->File);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class ListMenuTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    service.SetRequireToken(false);
+  }
+  // Opens the window with its client on the fake service and the watchlist on view.
+  void OpenOn(const WatchlistPtr& onView) {
+    Open();
+    window->APISocket()->SetApiUrl(service.Url());
+    if (onView) window->comWatchlists()->setCurrentIndex(PopupRow(onView->Name));
+  }
+  // Builds the menu and runs the item of that name.
+  void Choose(const QString& name) {
+    QMenu menu;
+    window->lstSecurities_ConstructContextualMenu(window->lstSecurities(), &menu, 0, 0);
+    QAction* item = Named(menu, name);
+    ASSERT_TRUE(item) << name.toStdString();
+    EXPECT_FALSE(window->lstSecurities_ContextualMenuAction(window->lstSecurities(), item));
+  }
+  // Lets the requests reach the service.
+  void Settle(size_t requests) { EXPECT_TRUE(service.WaitForRequests(requests)); }
+
+  TestSupport::FakeService service;
+};
+
+}  // namespace
+
+TEST_F(ListMenuTest, MenuFollowsTheViewAndTheSelection) {
+  const WatchlistPtr mine = AddWatchlist("Mine & Co", {{4, 0}, {5, 0}});
+  AddWatchlist("System", {{2, 0}}, 9, ".swl");
+  OpenOn(nullptr);
+  struct Case {
+    const char* view;
+    int row;
+    std::vector<std::pair<const char*, bool>> expected;
+  } cases[] = {
+      {"All securities", -1, {{"mnuAddToWatchlist", false}, {"mnuViewData", true}, {"mnuReloadData", false}}},
+      {"Harbour Board", 0, {{"mnuAddToWatchlist", true}, {"mnuViewData", true}, {"mnuReloadData", true}}},
+      {"System", 0, {{"mnuAddToWatchlist", true}, {"mnuViewData", true}, {"mnuReloadData", true}}},
+      {"Mine & Co", 1,
+       {{"mnuRenameWatchlist", true}, {"mnuSaveSecuritiesOrder", true}, {"mnuSep1", true},
+        {"mnuRemoveFromWatchlist", true}, {"mnuAddToWatchlist", true}, {"mnuViewData", true},
+        {"mnuReloadData", true}}},
+      {"Mine & Co", -1,
+       {{"mnuRenameWatchlist", true}, {"mnuSaveSecuritiesOrder", true}, {"mnuSep1", true},
+        {"mnuRemoveFromWatchlist", false}, {"mnuAddToWatchlist", false}, {"mnuViewData", true},
+        {"mnuReloadData", false}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.view);
+    window->comWatchlists()->setCurrentIndex(PopupRow(c.view));
+    window->SelectSecurityRow(c.row);
+    QMenu menu;
+    EXPECT_FALSE(window->lstSecurities_ConstructContextualMenu(window->lstSecurities(), &menu, 3, 4));
+    const auto entries = Entries(menu);
+    ASSERT_EQ(entries.size(), c.expected.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+      EXPECT_EQ(entries[i].name, c.expected[i].first);
+      EXPECT_EQ(entries[i].enabled, c.expected[i].second) << c.expected[i].first;
+    }
+    // Only the user's watchlist, named by its position among all, its "&" shown as is.
+    QMenu* add = Named(menu, "mnuAddToWatchlist")->menu();
+    ASSERT_EQ(add->actions().size(), 1);
+    EXPECT_EQ(add->actions()[0]->objectName(), "mnuWatchlist2");
+    EXPECT_EQ(add->actions()[0]->text(), "Mine && Co");
+    if (QAction* remove = Named(menu, "mnuRemoveFromWatchlist"); remove && c.row >= 0)
+      EXPECT_EQ(remove->data().toLongLong(), 5);
+  }
+  EXPECT_EQ(mine->Name, "Mine & Co");
+}
+
+TEST_F(ListMenuTest, AddingWritesTheFileAndSendsOneRequest) {
+  const WatchlistPtr target = AddWatchlist("Target", {{4, 2}, {5, 0}, {6, 1}}, 11);
+  OpenOn(nullptr);
+  window->DisplaySecurity(9);
+  Choose("mnuWatchlist1");
+  Settle(1);
+  EXPECT_EQ(FileText(target),
+            QByteArray(R"({"name":"Target","watchlistid":11,"securities":[{"securityid":4,"shares":2},)"
+                       R"({"securityid":5,"shares":0},{"securityid":6,"shares":1},{"securityid":9,"shares":0}]})"));
+  EXPECT_EQ(window->SyncState, 200);
+  ASSERT_EQ(service.Count("watchlists/addsecurities"), 1);
+  EXPECT_EQ(service.Last().Field("watchlistid"), "11");
+  EXPECT_EQ(service.Last().Field("securities"), R"([{"securityid":9,"shares":0}])");
+  // Already there: nothing is written or sent.
+  const QByteArray before = FileText(target);
+  Choose("mnuWatchlist1");
+  QTest::qWait(50);
+  EXPECT_EQ(service.Requests().size(), 1u);
+  EXPECT_EQ(FileText(target), before);
+}
+
+TEST_F(ListMenuTest, RemovingTakesTheFirstEntryAndRefills) {
+  const WatchlistPtr mine = AddWatchlist("Mine", {{4, 0}, {5, 3}, {4, 1}}, 12);
+  OpenOn(mine);
+  window->SelectSecurityRow(0);
+  Choose("mnuRemoveFromWatchlist");
+  Settle(1);
+  ASSERT_EQ(mine->Securities.size(), 2u);
+  EXPECT_EQ(mine->Securities[0].SecurityID(), 5);
+  EXPECT_EQ(mine->Securities[1].Shares(), 1);
+  EXPECT_EQ(FileText(mine),
+            QByteArray(R"({"name":"Mine","watchlistid":12,"securities":[{"securityid":5,"shares":3},)"
+                       R"({"securityid":4,"shares":1}]})"));
+  EXPECT_EQ(ListedIds(), (std::vector<int64_t>{5, 4}));
+  EXPECT_EQ(service.Count("watchlists/removesecurities"), 1);
+  EXPECT_EQ(service.Last().method, "DELETE");
+  EXPECT_EQ(service.Last().Field("securities"), "[4]");
+}
+
+TEST_F(ListMenuTest, AWatchlistTheServiceDoesNotKnowIsOnlySavedLocally) {
+  const WatchlistPtr fresh = AddWatchlist("Fresh", {{4, 0}}, 0);
+  OpenOn(fresh);
+  window->SelectSecurityRow(0);
+  Choose("mnuRemoveFromWatchlist");
+  window->DisplaySecurity(8);
+  Choose("mnuWatchlist1");
+  window->comWatchlists()->setCurrentIndex(PopupRow("Fresh"));
+  window->actionSaveSecuritiesOrder();
+  QTest::qWait(100);
+  EXPECT_TRUE(service.Requests().empty());
+  EXPECT_EQ(window->SyncState, 1) << "no single change is in flight";
+  EXPECT_TRUE(FileText(fresh).startsWith(R"({"name":"Fresh","watchlistid":0,"securities":[{"securityid":8,)"));
+  ASSERT_EQ(fresh->Securities.size(), 1u);
+  EXPECT_EQ(fresh->Securities[0].SecurityID(), 8);
+}
+
+TEST_F(ListMenuTest, SaveOrderKeepsEntriesWithoutARow) {
+  // 9999 is not in the catalogue: the list has no row for it, the file keeps it.
+  const WatchlistPtr mine = AddWatchlist("Mine", {{4, 1}, {5, 2}, {6, 3}}, 14);
+  mine->Securities.insert(mine->Securities.begin() + 1, WatchlistEntry(9999, 7));
+  OpenOn(mine);
+  SecurityListModel& model = *window->SecurityList();
+  std::unique_ptr<QMimeData> data(model.mimeData({model.index(2, 0)}));
+  QPersistentModelIndex source = model.index(2, 0);
+  ASSERT_TRUE(model.dropMimeData(data.get(), Qt::MoveAction, 0, 0, QModelIndex()));
+  model.removeRows(source.row(), 1);
+  Choose("mnuSaveSecuritiesOrder");
+  Settle(1);
+  std::vector<std::pair<int64_t, int64_t>> saved;
+  for (const WatchlistEntry& e : mine->Securities) saved.emplace_back(e.SecurityID(), e.Shares());
+  EXPECT_EQ(saved, (std::vector<std::pair<int64_t, int64_t>>{{6, 3}, {4, 1}, {5, 2}, {9999, 7}}));
+  EXPECT_EQ(mine->Securities[0].ToJson().size(), 7u) << "the row's item itself";
+  const Platform::Json sent = service.Last().JsonField("watchlist");
+  EXPECT_EQ(service.Last().endpoint, "watchlists/overwrite");
+  ASSERT_EQ(sent["securities"].size(), 4u);
+  EXPECT_EQ(sent["securities"][3]["securityid"], 9999);
+  EXPECT_TRUE(QString::fromUtf8(FileText(mine)).contains(R"({"securityid":9999,"shares":7})"));
+}
+
+TEST_F(ListMenuTest, SaveOrderDoesNothingOffAUserWatchlist) {
+  const WatchlistPtr system = AddWatchlist("System", {{2, 0}}, 9, ".swl");
+  OpenOn(nullptr);
+  const QByteArray before = FileText(system);
+  window->actionSaveSecuritiesOrder();
+  window->comWatchlists()->setCurrentIndex(PopupRow("System"));
+  window->actionSaveSecuritiesOrder();
+  QTest::qWait(50);
+  EXPECT_TRUE(service.Requests().empty());
+  EXPECT_EQ(FileText(system), before);
+}
+
+TEST_F(ListMenuTest, RenameSavesSendsAndRefillsThePopup) {
+  const WatchlistPtr mine = AddWatchlist("Mine", {{4, 0}}, 15);
+  OpenOn(mine);
+  QTimer::singleShot(0, [] {
+    WindowRenameWatchlist* dialog = WindowRenameWatchlist::Get();
+    EXPECT_EQ(dialog->txtWatchlistName()->selectedText(), "Mine");
+    dialog->txtWatchlistName()->setText("   ");
+    dialog->cmdCreate()->click();  // refused: the window stays
+    dialog->txtWatchlistName()->setText("  Renamed ");
+    dialog->cmdCreate()->click();
+  });
+  Choose("mnuRenameWatchlist");
+  Settle(1);
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(ui->messages[0].text, "Please provide a valid name.");
+  EXPECT_TRUE(FileText(mine).startsWith(R"({"name":"Renamed","watchlistid":15)"));
+  EXPECT_EQ(service.Last().endpoint, "watchlists/rename");
+  EXPECT_EQ(service.Last().Field("watchlistname"), "Renamed");
+  EXPECT_EQ(window->comWatchlists()->currentText(), "Renamed");
+  EXPECT_EQ(ListedIds(), (std::vector<int64_t>{4}));
+}
+
+TEST_F(ListMenuTest, ViewDataShowsTheSelectedOrTheChartedSecurity) {
+  OpenOn(nullptr);
+  window->actionViewSecurityData();
+  EXPECT_EQ(WindowSecurityData::Get()->Security(), nullptr) << "nothing charted, nothing shown";
+  window->DisplaySecurity(6);
+  const SecurityPtr charted = window->chartMain()->Security();
+  ASSERT_TRUE(charted);
+  Choose("mnuViewData");
+  WindowSecurityData* data = WindowSecurityData::Get();
+  EXPECT_TRUE(data->isVisible());
+  EXPECT_EQ(data->Security(), charted) << "the chart's own object";
+  EXPECT_EQ(data->PriceTable()->rowCount(), 60);
+  // No row selected: the charted security.
+  window->SelectSecurityRow(-1);
+  window->chartMain_ViewSecurityData(window->chartMain());
+  EXPECT_EQ(WindowSecurityData::Get(), data) << "one window";
+  EXPECT_EQ(data->Security(), charted);
+}
