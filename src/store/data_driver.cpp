@@ -212,4 +212,10 @@ bool DataDriver::UpdateLastDate(int64_t securityId, int64_t date) {
   return RunWrite(st);
 }
 
+bool DataDriver::SetLastDate(int64_t securityId, int64_t date) {
+  SqliteStatement st = mDb.Prepare("UPDATE KXSecurity SET LastDate = ?2 WHERE KXSecurityID = ?1");
+  st.Bind(1, securityId).Bind(2, date);
+  return RunWrite(st);
+}
+
 }  // namespace Quorvant

@@ -63,6 +63,8 @@ class DataDriver : public CatalogueLookup {
   bool VacuumSecurities();
   // Raises LastDate to the date, never lowers it.
   bool UpdateLastDate(int64_t securityId, int64_t date);
+  // Sets LastDate to the date, lower or higher: after the price file was written anew.
+  bool SetLastDate(int64_t securityId, int64_t date);
 
   // [{"securityid", "lastdate"}] of one exchange (0 = all), by LastDate then symbol.
   Platform::Json SecuritiesUpdateList(int64_t exchangeId) const;
