@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStackedWidget>
 #include <QTest>
 #include <memory>
 #include <vector>
