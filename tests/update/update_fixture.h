@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
 #include <memory>
@@ -110,7 +111,9 @@ class WindowFixture : public StoreFixture {
     return WaitFor([this] { return window->pagMain()->currentIndex() == 1; });
   }
   bool WaitEnded() {
-    return WaitFor([this] { return !window->InProgress && window->State != 50; });
+    return WaitFor([this] {
+      return window->IsClosed() || window->cmdCancel()->text() == QStringLiteral("Continue...");
+    });
   }
   std::vector<QString> Endpoints() const {
     std::vector<QString> endpoints;
