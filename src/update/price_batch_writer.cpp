@@ -118,17 +118,23 @@ WriterResult PriceBatchWriter::Write(const Halvorsk::Json& rows,
   std::optional<PriceFileCursor> file;
   QString error;
   bool cancelled = false;
+  // Last dates of the securities whose files were closed, moved together at the end.
+  std::vector<std::pair<int64_t, int64_t>> lastDates;
 
-  // Closes the current security's file and moves its last date; false when the close failed.
+  // Closes the current security's file and notes its last date; false when the close failed.
   auto finishSecurity = [&]() {
     if (!file) return true;
     const bool closed = file->Close(error);
     file.reset();
     if (!closed) return false;
-    mDriver.UpdateLastDate(current, greatest);
+    lastDates.emplace_back(current, greatest);
     if (mHooks.securityWritten) mHooks.securityWritten();
     greatest = 0;
     return true;
+  };
+  auto end = [&](WriterResult result) {
+    mDriver.UpdateLastDates(lastDates);
+    return result;
   };
 
   for (size_t i = 0; i < rows.size(); ++i) {
@@ -141,21 +147,21 @@ WriterResult PriceBatchWriter::Write(const Halvorsk::Json& rows,
     if (row.is_array() && !row.empty() && PriceRow::ReadId(row[0], id) &&
         (!allowed || allowed->count(id))) {
       if (id != current || !file) {
-        if (!finishSecurity()) return WriterResult::Failed(error);
+        if (!finishSecurity()) return end(WriterResult::Failed(error));
         current = id;
         file.emplace(mDriver.PriceFilePath(id));
-        if (!file->Open(error)) return WriterResult::Failed(error);
+        if (!file->Open(error)) return end(WriterResult::Failed(error));
       }
       PriceRecord record;
       if (ReadRecord(row, record)) {
-        if (!file->Place(record, error)) return WriterResult::Failed(error);
+        if (!file->Place(record, error)) return end(WriterResult::Failed(error));
         greatest = std::max<int64_t>(greatest, record.date);
       }
     }
     if (i % 100 == 0 && mHooks.processEvents) mHooks.processEvents();
   }
-  if (!finishSecurity()) return WriterResult::Failed(error);
-  return cancelled ? WriterResult::Cancelled() : WriterResult();
+  if (!finishSecurity()) return end(WriterResult::Failed(error));
+  return end(cancelled ? WriterResult::Cancelled() : WriterResult());
 }
 
 }  // namespace Quorvant

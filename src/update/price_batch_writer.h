@@ -5,6 +5,9 @@
 // a stored date replaced, so a file stays in date order with one record per date. A file
 // is never read or written whole to append.
 //
+// A security's last date moves to the greatest date written for it once its rows are
+// written; the dates of one call are stored together in one transaction.
+//
 // Window-free: the update window gives it the cancel test, a step of its progress bar
 // per security and a call that lets pending events run every 100 rows.
 
