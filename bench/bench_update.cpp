@@ -1,6 +1,6 @@
 // Speed of the update writers: one getbatch reply of 64 securities x 250 new days into
 // existing price files, and one security's 5,000-day history written anew.
-#include <benchmark/benchmark.h>
+#include "bench_main.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -94,12 +94,4 @@ BENCHMARK(BM_WriteFullHistory5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QTemporaryDir dataHome;
-  setenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit().constData(), 1);
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+QUORVANT_BENCHMARK_MAIN()

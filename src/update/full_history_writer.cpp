@@ -20,11 +20,9 @@ bool ReadDayName(const std::string& name, int64_t& date) {
 
 bool ReadDay(const std::string& name, const Halvorsk::Json& value, PriceRecord& record) {
   int64_t date = 0;
-  if (!ReadDayName(name, date) || !value.is_array() || value.size() < 5) return false;
+  if (!ReadDayName(name, date)) return false;
   record.date = static_cast<uint32_t>(date);
-  return PriceRow::ReadPrice(value[0], record.open) && PriceRow::ReadPrice(value[1], record.high) &&
-         PriceRow::ReadPrice(value[2], record.low) && PriceRow::ReadPrice(value[3], record.close) &&
-         PriceRow::ReadVolume(value[4], record.volume);
+  return PriceRow::ReadBar(value, 0, record);
 }
 
 }  // namespace

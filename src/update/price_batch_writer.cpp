@@ -89,9 +89,7 @@ bool ReadRecord(const Halvorsk::Json& row, PriceRecord& record) {
   int64_t date = 0;
   if (!PriceRow::ReadDate(row[1], date)) return false;
   record.date = static_cast<uint32_t>(date);
-  return PriceRow::ReadPrice(row[2], record.open) && PriceRow::ReadPrice(row[3], record.high) &&
-         PriceRow::ReadPrice(row[4], record.low) && PriceRow::ReadPrice(row[5], record.close) &&
-         PriceRow::ReadVolume(row[6], record.volume);
+  return PriceRow::ReadBar(row, 2, record);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <limits>
 
-#include "store/price_file.h"
 
 namespace Quorvant::PriceRow {
 
@@ -39,6 +38,13 @@ bool ReadVolume(const Halvorsk::Json& value, uint64_t& out) {
     return false;
   }
   return true;
+}
+
+bool ReadBar(const Halvorsk::Json& values, size_t first, PriceRecord& record) {
+  if (!values.is_array() || values.size() < first + 5) return false;
+  return ReadPrice(values[first], record.open) && ReadPrice(values[first + 1], record.high) &&
+         ReadPrice(values[first + 2], record.low) && ReadPrice(values[first + 3], record.close) &&
+         ReadVolume(values[first + 4], record.volume);
 }
 
 }  // namespace Quorvant::PriceRow

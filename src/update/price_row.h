@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "net/api_reply.h"
+#include "store/price_file.h"
 
 namespace Quorvant::PriceRow {
 
@@ -15,5 +16,9 @@ bool ReadDate(const Halvorsk::Json& value, int64_t& out);
 bool ReadPrice(const Halvorsk::Json& value, double& out);
 // A volume: an integer as stored, a float truncated, a negative one as 0.
 bool ReadVolume(const Halvorsk::Json& value, uint64_t& out);
+
+// Open, high, low, close and volume from the five elements of `values` from `first` on;
+// the date is left alone.
+bool ReadBar(const Halvorsk::Json& values, size_t first, PriceRecord& record);
 
 }  // namespace Quorvant::PriceRow

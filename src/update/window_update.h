@@ -20,6 +20,7 @@
 #include "net/api_reply.h"
 #include "net/socket.h"
 #include "update/update_context.h"
+#include "update/writer_result.h"
 
 class QLabel;
 class QLineEdit;
@@ -142,6 +143,8 @@ class WindowUpdate : public QDialog {
   void ShowContinue();
   // Ends the update as failed: red status, State 0, "Continue...", the chart refreshed.
   void EndFailed(const QString& status, const Halvorsk::ApiReply* reply = nullptr);
+  // Ends the update as failed after a writer's failure; false then.
+  bool AfterWriter(const WriterResult& result);
   void OnSuccess(const Halvorsk::ApiReply& reply);
   void OnFailure(const Halvorsk::ApiReply& reply);
   bool AskClose();

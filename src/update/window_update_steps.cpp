@@ -156,20 +156,29 @@ void WindowUpdate::NextPriceBatch() {
   mSocket->GetBatchPrices(batch);
 }
 
-// The writers. A failure ends the update as a refused reply would.
+// The writers. A failure ends the update as a refused reply would; a writer that saw a
+// cancel has kept its files whole and closes the window (already closed by the cancel).
+
+bool WindowUpdate::AfterWriter(const WriterResult& result) {
+  if (!result.ok && !CancelUpdate) {
+    EndFailed(QStringLiteral("ERROR: ") + result.error);
+    return false;
+  }
+  if (CancelUpdate) {
+    InProgress = false;
+    CloseWindow();
+  }
+  return true;
+}
 
 bool WindowUpdate::UpdateExchanges(const Json& data) {
   if (!mContext.dataDriver) return false;
-  WriterResult result = CatalogueWriter::WriteExchanges(*mContext.dataDriver, data);
-  if (!result.ok) EndFailed(QStringLiteral("ERROR: ") + result.error);
-  return result.ok;
+  return AfterWriter(CatalogueWriter::WriteExchanges(*mContext.dataDriver, data));
 }
 
 bool WindowUpdate::UpdateSecurities(int64_t exchangeId, const Json& data) {
   if (!mContext.dataDriver) return false;
-  WriterResult result = CatalogueWriter::WriteSecurities(*mContext.dataDriver, exchangeId, data);
-  if (!result.ok) EndFailed(QStringLiteral("ERROR: ") + result.error);
-  return result.ok;
+  return AfterWriter(CatalogueWriter::WriteSecurities(*mContext.dataDriver, exchangeId, data));
 }
 
 bool WindowUpdate::UpdateSystemWatchlist(int64_t systemWatchlistId, const Json& data) {
@@ -198,16 +207,7 @@ bool WindowUpdate::UpdatePrices(const Json& data) {
                              progress->repaint();
                            },
                            ProcessEvents});
-  WriterResult result = writer.Write(data, mBatchIds);
-  if (!result.ok && !CancelUpdate) {
-    EndFailed(QStringLiteral("ERROR: ") + result.error);
-    return false;
-  }
-  if (CancelUpdate) {
-    InProgress = false;
-    CloseWindow();
-  }
-  return true;
+  return AfterWriter(writer.Write(data, mBatchIds));
 }
 
 bool WindowUpdate::UpdateFullEOD(int64_t securityId, const Json& data) {
@@ -225,16 +225,7 @@ bool WindowUpdate::UpdateFullEOD(int64_t securityId, const Json& data) {
          progress->repaint();
        },
        ProcessEvents});
-  WriterResult result = writer.Write(securityId, data);
-  if (!result.ok && !CancelUpdate) {
-    EndFailed(QStringLiteral("ERROR: ") + result.error);
-    return false;
-  }
-  if (CancelUpdate) {
-    InProgress = false;
-    CloseWindow();
-  }
-  return true;
+  return AfterWriter(writer.Write(securityId, data));
 }
 
 }  // namespace Quorvant
