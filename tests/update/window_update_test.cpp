@@ -264,6 +264,38 @@ TEST_F(WindowUpdateTest, NetworkErrorShowsTheBoxAndCloses) {
   EXPECT_FALSE(Platform::AppState::Get().UpdateWindowOpen);
 }
 
+TEST_F(WindowUpdateTest, StartStoresEveryTickAsABooleanAndKeepsOtherEntries) {
+  ASSERT_TRUE(Driver().AddExchange(7, "Beta", "B"));
+  ASSERT_TRUE(Driver().AddExchange(12, "Alpha", "A"));
+  Platform::Settings::Get().Set("updatechecks", {{"_99", true}});
+  Open();
+  window->cmdDeselectAll_Action();
+  window->lstExchanges()->topLevelItem(1)->setCheckState(0, Qt::Checked);  // Beta
+  window->cmdStart_Action();
+  EXPECT_EQ(Platform::Settings::Get().Object()["updatechecks"],
+            Json::parse(R"({"_99": true, "_12": false, "_7": true})"));
+  EXPECT_EQ(settingsSaves, 1);
+  EXPECT_TRUE(window->UpdatedWatchlists.has_value());
+  EXPECT_FALSE(window->progUpdate()->isHidden());
+  EXPECT_FALSE(window->cmdCancel()->isHidden());
+  EXPECT_EQ(window->cmdCancel()->text(), "Cancel");
+  window->cmdSelectAll_Action();  // the list is disabled, the ticks are stored already
+  EXPECT_EQ(Platform::Settings::Get().Object()["updatechecks"]["_12"], false);
+}
+
+TEST_F(WindowUpdateTest, TheServiceMessageIsShownAsPlainText) {
+  FillMarket();
+  ASSERT_TRUE(Driver().SetSignInDetails("ann", "secret"));
+  service.Refuse("announcements/list", "<b>Closed</b> for maintenance");
+  Open();
+  ASSERT_TRUE(WaitSignedIn());
+  window->cmdStart_Action();
+  ASSERT_TRUE(WaitEnded());
+  EXPECT_EQ(window->lblStatus()->text(), "ERROR: <b>Closed</b> for maintenance");
+  EXPECT_EQ(window->lblStatus()->textFormat(), Qt::PlainText);
+  EXPECT_TRUE(window->cmdViewResponse()->isHidden());
+}
+
 TEST_F(WindowUpdateTest, UnexpectedStateShowsTheStartButtonsAgain) {
   Open();
   window->APISocket_Response(window->APISocket(), Halvorsk::ApiReply(Json{{"success", true}}));
