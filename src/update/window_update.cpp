@@ -80,7 +80,6 @@ WindowUpdate* WindowUpdate::Get(const UpdateContext& context) {
   if (instance && !instance->IsClosed()) return instance;
   if (instance) instance->deleteLater();
   instance = new WindowUpdate(context);
-  instance->setAttribute(Qt::WA_DeleteOnClose, false);
   return instance;
 }
 
@@ -115,7 +114,8 @@ void WindowUpdate::CreateControls() {
   mProgress->setValue(0);
   mProgress->setTextVisible(false);
   mProgress->hide();
-  mStatus = Label(update, QStringLiteral("[Status]"), Qt::AlignLeft, 20, 211, 280);
+  mStatus = Label(update, QString(), Qt::AlignLeft, 20, 211, 280);
+  SetStatus(QStringLiteral("[Status]"), Qt::black);
   mPasswordLabel = Label(signIn, QStringLiteral("Password"), Qt::AlignRight, 28, 107, 158);
   mPasswordField = Place(new QLineEdit(signIn), 198, 107, 252, 22);
   mPasswordField->setEchoMode(QLineEdit::Password);
