@@ -159,6 +159,27 @@ TEST_F(UpdateEndToEndTest, ReloadingOneSecurityRewritesItsHistory) {
   EXPECT_FALSE(announcements.has_value());
 }
 
+// Closing the window while the history is written cancels; the old file stays whole.
+TEST_F(UpdateEndToEndTest, ClosingDuringAReloadKeepsTheOldFile) {
+  FillMarket(150);
+  RunUpdate();
+  WriteRecords(Driver().PriceFilePath(101), {{20240101, 1, 1, 1, 1, 1}});
+  ASSERT_TRUE(Driver().UpdateLastDate(101, 20240101));
+  refreshes = 0;
+  Open(101);
+  QObject::connect(window->progUpdate(), &QProgressBar::valueChanged, window.get(),
+                   [this](int value) {
+                     if (value == 1) window->close();
+                   });
+  ASSERT_TRUE(WaitFor([this] { return window->IsClosed(); }));
+  EXPECT_EQ(window->State, 200);
+  EXPECT_FALSE(window->InProgress);
+  EXPECT_NE(window->lblStatus()->text(), "Successfully updated data.");
+  EXPECT_EQ(ReadRecords(Driver().PriceFilePath(101)).size(), 1u);
+  EXPECT_EQ(LastDate(101), 20240101);
+  EXPECT_EQ(refreshes, 0);
+}
+
 TEST_F(UpdateEndToEndTest, AMalformedHistoryKeepsTheOldFileAndEndsAsFailed) {
   FillMarket(30);
   RunUpdate();
