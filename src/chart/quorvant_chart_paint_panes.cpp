@@ -231,7 +231,8 @@ void QuorvantChart::PaintPane(Quorvant::Graphics& g, size_t pane, int64_t top, i
 }
 
 void QuorvantChart::PaintPriceOverlays(Quorvant::Graphics& g, size_t pane, int64_t top, int64_t bottom,
-                                       int64_t scaleWidth, double lowest, double highest, int64_t buyLevel) {
+                                       [[maybe_unused]] int64_t scaleWidth, [[maybe_unused]] double lowest,
+                                       [[maybe_unused]] double highest, int64_t buyLevel) {
   const Quorvant::Security& s = *mSecurityPeriod;
   // The arrow routines index the security's own series by visible bar.
   const auto covers = [this](const Quorvant::Series& x) { return static_cast<int64_t>(x.size()) > mEndIndex; };
@@ -262,7 +263,4 @@ void QuorvantChart::PaintPriceOverlays(Quorvant::Graphics& g, size_t pane, int64
   [[maybe_unused]] auto readOut =
       g.Clip(10, static_cast<double>(top - 16), mGraphWidth, static_cast<double>(bottom - top + 1));
   // printOHLC(*readOut, *PaneSeries(pane, 0), *PaneSeries(pane, 1), *PaneSeries(pane, 2), *PaneSeries(pane, 3));
-  (void)scaleWidth;
-  (void)lowest;
-  (void)highest;
 }
