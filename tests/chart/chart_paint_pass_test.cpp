@@ -134,3 +134,21 @@ TEST_F(PaintTest, EmptyPeriodSeriesDrawsHeaderAndBadgeOnly) {
   EXPECT_EQ(chart.mStartIndex, 3) << "the geometry keeps its earlier values";
   EXPECT_EQ(QuorvantChartProbe::DayWidth(chart), 4.5);
 }
+
+TEST_F(PaintTest, EveryPaneKindPaintsFromItsCalculatedSeries) {
+  TestSupport::ScopedScriptedUi ui;
+  auto security = MakeSecurity(300);
+  security->CalculateHeikinAshi();
+  security->CalculateRQC();
+  Chart(security);
+  for (const char* kind : {"candlesticks", "derosc", "rudiruzirir", "rqc1", "rqc2", "rqoscillator", "heikinashi",
+                           "trendcandles", "macd", "rmi", "rsi", "stochastic", "trendfactor", "volume"}) {
+    SCOPED_TRACE(kind);
+    SetPanes({{"rsi", 0.5}, {kind, 0.5}});
+    Settle(ui);
+    Paint(800, 600);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ui->messages.empty()) << (ui->messages.empty() ? "" : ui->messages[0].text.toStdString());
+    EXPECT_EQ(QuorvantChartProbe::Layout(chart)->Y1, (std::vector<int64_t>{40, 305}));
+  }
+}
