@@ -21,6 +21,10 @@ struct QuorvantChartProbe {
   static int64_t RepaintRequests(QuorvantChart& c) { return c.mRepaintRequests; }
   static QPushButton* ZoomIn(QuorvantChart& c) { return c.cmdZoomIn(); }
   static QPushButton* ZoomOut(QuorvantChart& c) { return c.cmdZoomOut(); }
+  static double& DayWidth(QuorvantChart& c) { return c.mDayWidth; }
+  static double& GraphWidth(QuorvantChart& c) { return c.mGraphWidth; }
+  static int64_t& LegendX(QuorvantChart& c) { return c.LegendX; }
+  static int64_t& LegendY(QuorvantChart& c) { return c.LegendY; }
 };
 
 namespace ChartTestSupport {
