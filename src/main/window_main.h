@@ -23,6 +23,7 @@
 #include "net/api_reply.h"
 #include "platform/settings.h"
 #include "store/watchlist.h"
+#include "update/update_context.h"
 
 class QAction;
 class QComboBox;
@@ -192,6 +193,8 @@ class WindowMain : public QMainWindow {
   void CreateControls();
   void _CreateControls0();
   void ShowListContextMenu(const QPoint& pos);
+  // What the Update Data window asks of this window.
+  UpdateMainWindow UpdateHooks();
   bool InSplitterBand(int64_t x) const;
 
   int64_t tbX = 0, tbY = 0;

@@ -12,6 +12,8 @@
 #include "main/view_row_tag.h"
 #include "main/window_main.h"
 #include "store/data_driver.h"
+#include "update/app_update_context.h"
+#include "update/window_update.h"
 #include "windows/window_rename_watchlist.h"
 #include "windows/window_security_data.h"
 
@@ -149,9 +151,20 @@ void WindowMain::actionSaveSecuritiesOrder() {
 void WindowMain::actionReloadSecurityData() {
   const int row = SelectedSecurityRow();
   if (row < 0) return;
-  // Reload: WindowUpdate with SecurityID = the row's "securityid", shown modally, comes
-  // with the Update Data window; the chart then shows the list's selection.
+  WindowUpdate* update = WindowUpdate::Get(AppUpdateContext());
+  update->SecurityID = mSecurityList->SecurityID(row);
+  update->MainWindow = UpdateHooks();
+  update->exec();
   DisplaySelectedSecurity();
+}
+
+UpdateMainWindow WindowMain::UpdateHooks() {
+  UpdateMainWindow hooks;
+  hooks.refreshSelectedSecurity = [this] { RefreshSelectedSecurity(); };
+  hooks.displaySecurities = [this] { DisplaySecurities(QString()); };
+  hooks.displayWatchlists = [this] { DisplayWatchlists(mComWatchlists->currentIndex()); };
+  hooks.displaySelectedSecurity = [this] { DisplaySelectedSecurity(); };
+  return hooks;
 }
 
 void WindowMain::actionViewSecurityData() {

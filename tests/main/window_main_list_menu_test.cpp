@@ -10,6 +10,8 @@
 #include "main_window_fixture.h"
 #include "net/socket.h"
 #include "support/fake_service.h"
+#include "update/app_update_context.h"
+#include "update/window_update.h"
 #include "windows/window_rename_watchlist.h"
 #include "windows/price_table_model.h"
 #include "windows/window_security_data.h"
@@ -247,4 +249,21 @@ TEST_F(ListMenuTest, ViewDataShowsTheSelectedOrTheChartedSecurity) {
   window->chartMain_ViewSecurityData(window->chartMain());
   EXPECT_EQ(WindowSecurityData::Get(), data) << "one window";
   EXPECT_EQ(data->Security(), charted);
+}
+
+TEST_F(ListMenuTest, ReloadDataOpensTheUpdateWindowForTheSelectedSecurity) {
+  OpenOn(nullptr);
+  Choose("mnuReloadData");  // disabled without a row; its command does nothing
+  window->DisplaySecurity(6);
+  window->chartMain()->SetSecurity(nullptr);
+  int64_t asked = 0;
+  QTimer::singleShot(0, [&] {
+    WindowUpdate* update = WindowUpdate::Get(AppUpdateContext());
+    asked = update->SecurityID;
+    update->CloseWindow();
+  });
+  Choose("mnuReloadData");
+  EXPECT_EQ(asked, 6);
+  ASSERT_TRUE(window->chartMain()->Security()) << "the selection is charted after the window closed";
+  EXPECT_EQ(window->chartMain()->Security()->ID, 6);
 }
