@@ -9,6 +9,7 @@
 #include <QTreeView>
 
 #include "app/anchors.h"
+#include "app/multi_column_list.h"
 #include "chart/quorvant_chart.h"
 #include "main/bar_canvas.h"
 #include "main/security_list_model.h"
@@ -36,18 +37,8 @@ void WindowMain::_CreateControls0() {
   QWidget* w = mContent;
 
   // 1. lstSecurities
-  mLstSecurities = new QTreeView(w);
-  mLstSecurities->setObjectName(QStringLiteral("lstSecurities"));
-  mSecurityList = new SecurityListModel(mLstSecurities);
-  mLstSecurities->setModel(mSecurityList);
-  mLstSecurities->setRootIsDecorated(false);
-  mLstSecurities->setItemsExpandable(false);
-  mLstSecurities->setUniformRowHeights(true);
-  mLstSecurities->setSortingEnabled(false);
-  mLstSecurities->setSelectionMode(QAbstractItemView::SingleSelection);
-  mLstSecurities->setSelectionBehavior(QAbstractItemView::SelectRows);
-  mLstSecurities->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  mLstSecurities->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  mSecurityList = new SecurityListModel();
+  mLstSecurities = NewMultiColumnList(w, QStringLiteral("lstSecurities"), mSecurityList);
   mLstSecurities->setDragDropMode(QAbstractItemView::NoDragDrop);
   mLstSecurities->setDropIndicatorShown(false);
   mLstSecurities->setContextMenuPolicy(Qt::CustomContextMenu);

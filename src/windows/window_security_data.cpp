@@ -7,6 +7,7 @@
 #include <QTreeView>
 
 #include "app/anchors.h"
+#include "app/multi_column_list.h"
 #include <QMainWindow>
 #include "platform/ui.h"
 #include "windows/price_table_model.h"
@@ -47,17 +48,8 @@ void WindowSecurityData::CreateControls() {
 }
 
 void WindowSecurityData::_CreateControls0() {
-  mLstData = new QTreeView(this);
-  mLstData->setObjectName(QStringLiteral("lstData"));
-  mPriceTable = new PriceTableModel(mLstData);
-  mLstData->setModel(mPriceTable);
-  mLstData->setRootIsDecorated(false);
-  mLstData->setItemsExpandable(false);
-  mLstData->setUniformRowHeights(true);
-  mLstData->setSortingEnabled(false);
-  mLstData->setSelectionMode(QAbstractItemView::SingleSelection);
-  mLstData->setSelectionBehavior(QAbstractItemView::SelectRows);
-  mLstData->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  mPriceTable = new PriceTableModel();
+  mLstData = NewMultiColumnList(this, QStringLiteral("lstData"), mPriceTable);
   mLstData->header()->setSectionResizeMode(QHeaderView::Interactive);
   mLstData->header()->setSectionsClickable(false);
   mAnchors->Add(mLstData, QRect(0, 27, 490, 449), Anchors::AllEdges);
