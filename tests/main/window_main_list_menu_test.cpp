@@ -267,3 +267,19 @@ TEST_F(ListMenuTest, ReloadDataOpensTheUpdateWindowForTheSelectedSecurity) {
   ASSERT_TRUE(window->chartMain()->Security()) << "the selection is charted after the window closed";
   EXPECT_EQ(window->chartMain()->Security()->ID, 6);
 }
+
+TEST_F(ListMenuTest, SignInReplyOfTheOpeningReachesTheWindowBeforeActivation) {
+  service.AddUser("ann", "secret");
+  ASSERT_TRUE(App::Get().DataDriver()->SetSignInDetails("ann", "secret"));
+  auto* built = new WindowMain();
+  built->APISocket()->SetApiUrl(service.Url());
+  QSignalSpy replies(built->APISocket(), &Halvorsk::Socket::Response);
+  built->show();
+  built->Event_Open();
+  EXPECT_EQ(built->SyncState, 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return replies.count() == 1; }, 10000));
+  EXPECT_EQ(service.Requests().front().endpoint, "users/signin");
+  EXPECT_EQ(service.Requests().front().Field("username"), "ann");
+  EXPECT_EQ(WindowMain::Find(), built) << "the opening found this window, no second one";
+  App::Get().DataDriver()->ClearSignInDetails();
+}

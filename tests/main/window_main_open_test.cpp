@@ -2,6 +2,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QTest>
 #include <QTimer>
 
 #include "app/main_menu_bar.h"
@@ -203,4 +205,41 @@ TEST_F(MainWindowTest, SingleChangeFailureShowsTheServiceMessage) {
   ASSERT_EQ(ui->messages.size(), 2u);
   EXPECT_EQ(ui->messages[0].text, "No such list");
   EXPECT_EQ(ui->messages[1].text, "Unexpected server socket error.");
+}
+
+TEST_F(MainWindowTest, MouseOnTheBareWindowReachesTheDivider) {
+  Open();
+  window->showNormal();
+  window->ResizeContent(QSize(840, 599));
+  QWidget* content = window->Content();
+  QTest::mouseMove(content, QPoint(430, 300));
+  EXPECT_EQ(content->cursor().shape(), Qt::SizeHorCursor);
+  QTest::mouseMove(content, QPoint(200, 5));
+  EXPECT_EQ(content->cursor().shape(), Qt::ArrowCursor);
+  QTest::mousePress(content, Qt::LeftButton, Qt::NoModifier, QPoint(430, 300));
+  EXPECT_TRUE(window->ResizeSymbolList);
+  QMouseEvent drag(QEvent::MouseMove, QPointF(450, 300), content->mapToGlobal(QPointF(450, 300)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(content, &drag);
+  QTest::mouseRelease(content, Qt::LeftButton, Qt::NoModifier, QPoint(450, 300));
+  EXPECT_EQ(window->lstSecurities()->width(), 371);
+  EXPECT_EQ(window->chartMain()->x(), 455);
+}
+
+TEST_F(MainWindowTest, TooltipTimerStopsItselfWithNothingPending) {
+  Open();
+  EXPECT_TRUE(window->tmrTooltip()->isActive());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !window->tmrTooltip()->isActive(); }, 2000));
+  EXPECT_FALSE(window->tmrSync()->isActive());
+}
+
+TEST_F(MainWindowTest, LoadingHoldsOffTheViewAndSearchHandlers) {
+  Open();
+  const size_t all = AllCount();
+  window->Loading = true;
+  window->txtFilter()->setText("mining");
+  window->comWatchlists()->setCurrentIndex(1);
+  EXPECT_EQ(window->txtFilter()->text(), "mining");
+  EXPECT_EQ(static_cast<size_t>(window->SecurityList()->Count()), all);
+  window->Loading = false;
 }
