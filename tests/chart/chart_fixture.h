@@ -21,6 +21,14 @@ struct QuorvantChartProbe {
   static int64_t RepaintRequests(QuorvantChart& c) { return c.mRepaintRequests; }
   static QPushButton* ZoomIn(QuorvantChart& c) { return c.cmdZoomIn(); }
   static QPushButton* ZoomOut(QuorvantChart& c) { return c.cmdZoomOut(); }
+  static double& DayWidth(QuorvantChart& c) { return c.mDayWidth; }
+  static double& GraphWidth(QuorvantChart& c) { return c.mGraphWidth; }
+  template <class... A>
+  static void PlotCandlesticks(const QuorvantChart& c, A&&... a) { c.plotCandlesticks(std::forward<A>(a)...); }
+  template <class... A>
+  static void PlotHeikinAshi(const QuorvantChart& c, A&&... a) { c.plotHeikinAshi(std::forward<A>(a)...); }
+  template <class... A>
+  static void PlotTrendCandles(const QuorvantChart& c, A&&... a) { c.plotTrendCandles(std::forward<A>(a)...); }
 };
 
 namespace ChartTestSupport {
