@@ -18,7 +18,12 @@ QString PricePaneReport::MessageText(const QString& fault) {
 
 void PricePaneReport::Skipped(const QString& fault) {
   if (mSeen[fault]++ > 0) return;
-  auto show = [text = MessageText(fault)] {
+  mPending.append(MessageText(fault));
+  if (mPending.size() > 1) return;  // one message for all the faults of a paint is on its way
+  auto show = [this] {
+    if (mPending.isEmpty()) return;
+    const QString text = mPending.join(QLatin1Char('\n'));
+    mPending.clear();
     Platform::Ui::Show(Platform::MessageIcon::Stop, QStringLiteral("Unexpected Error"), text);
   };
   // Called inside a paint: the box opens from the event loop afterwards.
