@@ -40,6 +40,15 @@ bool UsableItem(const DrawingItem* item, const char* kind, size_t index, uint32_
   return false;
 }
 
+// Calls draw(item, opaque colour) for every item that can be drawn, in list order.
+template <class List, class Draw>
+void ForEachUsable(const List& list, const char* kind, Draw draw) {
+  for (size_t i = 0; i < list.size(); ++i) {
+    uint32_t color = 0;
+    if (UsableItem(list[i].get(), kind, i, color)) draw(*list[i], color);
+  }
+}
+
 QPointF PointOf(const PriceMapping& m, const DrawingPoint& p) { return {m.X(p.x), m.Y(p.y)}; }
 
 // The faded disc on a drawing's point, in the current colour.
@@ -51,14 +60,11 @@ void Handle(Graphics& g, const QPointF& p) { g.FillOval(p.x() - 5, p.y() - 5, 11
 // the first visible bar back to the left point. Left and right are taken on the screen,
 // so a line stored right to left draws as the same line stored left to right.
 void QuorvantChart::plotTrendlines(Graphics& g, const PriceMapping& m, const Quorvant::TrendlineList& lines) const {
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const Quorvant::TrendlineItem* line = lines[i].get();
-    uint32_t color = 0;
-    if (!UsableItem(line, "trendline", i, color)) continue;
+  ForEachUsable(lines, "trendline", [&](const Quorvant::TrendlineItem& line, uint32_t color) {
     g.SetColor(color);
-    g.SetPenSize(static_cast<double>(line->LineWidth));
-    DrawingPoint left = line->Start;
-    DrawingPoint right = line->End;
+    g.SetPenSize(static_cast<double>(line.LineWidth));
+    DrawingPoint left = line.Start;
+    DrawingPoint right = line.End;
     if (m.X(left.x) > m.X(right.x)) std::swap(left, right);
     const QPointF a = PointOf(m, left);
     const QPointF b = PointOf(m, right);
@@ -77,29 +83,26 @@ void QuorvantChart::plotTrendlines(Graphics& g, const PriceMapping& m, const Quo
     }
     // No test against the first visible bar: the clip hides what lies left of the pane.
     if (left.x <= m.lastBar) Handle(g, a);
-    if (!line->Horizontal && right.x <= m.lastBar) Handle(g, b);
-  }
+    if (!line.Horizontal && right.x <= m.lastBar) Handle(g, b);
+  });
 }
 
 void QuorvantChart::plotGainRulers(Graphics& g, const PriceMapping& m, const Quorvant::GainRulerList& rulers) const {
-  for (size_t i = 0; i < rulers.size(); ++i) {
-    const Quorvant::GainRulerItem* ruler = rulers[i].get();
-    uint32_t color = 0;
-    if (!UsableItem(ruler, "gain ruler", i, color)) continue;
+  ForEachUsable(rulers, "gain ruler", [&](const Quorvant::GainRulerItem& ruler, uint32_t color) {
     g.SetColor(color);
-    g.SetPenSize(static_cast<double>(ruler->LineWidth));
-    const QPointF start = PointOf(m, ruler->Start);
-    const QPointF end = PointOf(m, ruler->End);
+    g.SetPenSize(static_cast<double>(ruler.LineWidth));
+    const QPointF start = PointOf(m, ruler.Start);
+    const QPointF end = PointOf(m, ruler.End);
     g.DrawLine(start.x(), start.y(), end.x(), end.y());
     g.SetColor(color | Quorvant::kFadedTransparency);
-    if (ruler->Start.x <= m.lastBar) Handle(g, start);
+    if (ruler.Start.x <= m.lastBar) Handle(g, start);
     // The editor never marks a ruler horizontal; a stored mark still drops the end's disc.
     bool horizontal = false;
-    if (auto it = ruler->Extra.find("horizontal"); it != ruler->Extra.end()) Platform::ToBool(*it, horizontal);
-    if (!horizontal && ruler->End.x <= m.lastBar) Handle(g, end);
+    if (auto it = ruler.Extra.find("horizontal"); it != ruler.Extra.end()) Platform::ToBool(*it, horizontal);
+    if (!horizontal && ruler.End.x <= m.lastBar) Handle(g, end);
     g.SetPenSize(1);
-    plotGainRulerLabel(g, *ruler, start.x(), start.y(), end.x(), end.y());
-  }
+    plotGainRulerLabel(g, ruler, start.x(), start.y(), end.x(), end.y());
+  });
 }
 
 // The change from the point on the earlier bar to the one on the later bar (start to end
@@ -143,14 +146,11 @@ void QuorvantChart::plotGainRulerLabel(Graphics& g, const Quorvant::GainRulerIte
 // A note is its bare text from its anchor, whatever its bar: the clip cuts what lies
 // outside the pane.
 void QuorvantChart::plotNotes(Graphics& g, const PriceMapping& m, const Quorvant::NoteList& notes) const {
-  for (size_t i = 0; i < notes.size(); ++i) {
-    const Quorvant::NoteItem* note = notes[i].get();
-    uint32_t color = 0;
-    if (!UsableItem(note, "note", i, color)) continue;
+  ForEachUsable(notes, "note", [&](const Quorvant::NoteItem& note, uint32_t color) {
     g.SetColor(color);
     g.SetFontName(QStringLiteral("Arial"));
     g.SetFontSize(12);
-    const QPointF anchor = PointOf(m, note->Pos);
-    g.DrawText(note->Text, anchor.x(), anchor.y());
-  }
+    const QPointF anchor = PointOf(m, note.Pos);
+    g.DrawText(note.Text, anchor.x(), anchor.y());
+  });
 }
