@@ -29,6 +29,8 @@ struct QuorvantChartProbe {
   static void PlotHeikinAshi(const QuorvantChart& c, A&&... a) { c.plotHeikinAshi(std::forward<A>(a)...); }
   template <class... A>
   static void PlotTrendCandles(const QuorvantChart& c, A&&... a) { c.plotTrendCandles(std::forward<A>(a)...); }
+  static int64_t& LegendX(QuorvantChart& c) { return c.LegendX; }
+  static int64_t& LegendY(QuorvantChart& c) { return c.LegendY; }
 };
 
 namespace ChartTestSupport {
