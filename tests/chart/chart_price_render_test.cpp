@@ -6,8 +6,10 @@
 #include <QPainter>
 #include <cmath>
 #include <set>
+#include <utility>
 
 #include "chart_price_fixture.h"
+#include "platform/clock.h"
 
 using namespace ChartTestSupport;
 
@@ -43,12 +45,8 @@ Quorvant::SecurityPtr WalkingSecurity(int bars) {
 
 Quorvant::ChartItemListPtr PricePanes() {
   auto items = std::make_shared<Quorvant::ChartItemList>();
-  for (const char* type : {"candlesticks", "heikinashi", "trendcandles"}) {
-    auto item = std::make_shared<Quorvant::ChartItem>();
-    item->Chart = type;
-    item->Height = 1;
-    items->push_back(item);
-  }
+  for (const auto& [type, share] : {std::pair{"candlesticks", 0.4}, {"heikinashi", 0.3}, {"trendcandles", 0.3}})
+    items->push_back(std::make_shared<Quorvant::ChartItem>(Quorvant::ChartItem{type, share}));
   return items;
 }
 
@@ -73,107 +71,72 @@ bool Shows(const std::set<QRgb>& colors, QRgb color) {
 TEST_F(PricePaneTest, WholeChartOfThePricePanes) {
   const int bars = 300;
   chart.SetChartItems(PricePanes());
-  Chart(WalkingSecurity(bars));
+  chart.SetZoomDays(130);
+  const auto security = WalkingSecurity(bars);
+  // Viewed on the day of the last bar: the data is up to date.
+  const int64_t lastDate = security->Date.back();
+  Platform::Clock::SetFixed(QDateTime(
+      QDate(static_cast<int>(lastDate / 10000), static_cast<int>(lastDate / 100 % 100), static_cast<int>(lastDate % 100)),
+      QTime(18, 0)));
+  Chart(security);
   const auto& layout = QuorvantChartProbe::Layout(chart);
   ASSERT_TRUE(layout);
   ASSERT_EQ(layout->Count(), 3);
 
-  const int width = 1000, height = 780, scaleWidth = 60;
+  // Drawings and overlays placed on the bars the view will show: the newest 130.
   const int64_t first = bars - 130, last = bars - 1;
-  const double graphWidth = width - 20 - scaleWidth;
-  View(first, last, (graphWidth - 0.02 * width) / static_cast<double>(last - first + 1));
-  QuorvantChartProbe::GraphWidth(chart) = graphWidth;
-
   const auto& close = layout->Data[0]->GetArray(3);
-  const double recent = close[static_cast<size_t>(last)];
-  const double older = close[static_cast<size_t>(first + 20)];
-  chart.TrendLinesDaily = {Line(first + 20, older * 0.97, first + 70, close[static_cast<size_t>(first + 70)] * 0.97,
-                                "0066cc"),
-                           Line(first + 30, recent * 1.04, first + 31, recent * 1.04, "cc3300", true)};
+  const auto at = [&](int64_t bar) { return close[static_cast<size_t>(bar)]; };
+  chart.TrendLinesDaily = {Line(first + 20, at(first + 20) * 0.97, first + 70, at(first + 70) * 0.97, "0066cc"),
+                           Line(first + 30, at(last) * 1.04, first + 31, at(last) * 1.04, "cc3300", true)};
   chart.TrendLinesDaily[0]->LineWidth = 2;
-  chart.GainRulersDaily = {Ruler(first + 45, close[static_cast<size_t>(first + 45)], first + 95,
-                                 close[static_cast<size_t>(first + 95)], "444444")};
-  chart.NotesDaily = {Note(first + 98, recent * 1.13, "Watch the breakdown", "aa00aa"),
-                      Note(first + 10, older, "Base")};
+  chart.GainRulersDaily = {Ruler(first + 45, at(first + 45), first + 95, at(first + 95), "444444")};
+  chart.NotesDaily = {Note(first + 98, at(last) * 1.13, "Watch the breakdown", "aa00aa"),
+                      Note(first + 10, at(first + 20), "Base")};
   Overlays(Platform::Json::parse(R"([{"type":"simplema","period":20,"color":"0000ff","linewidth":1},
                                     {"type":"expma","period":50,"color":"ff8800","linewidth":2},
                                     {"type":"zigzag","percentage":6,"color":"8800cc","linewidth":1}])"));
 
+  const int width = 1000, height = 800;
   QImage image(width, height, QImage::Format_RGB32);
   image.fill(Qt::white);
-  QPainter painter(&image);
-  Graphics canvas(&painter, width, height);
-  struct Band {
-    int top, bottom;
-  };
-  const std::vector<Band> bands = {{30, 320}, {330, 540}, {550, 760}};
-  for (int64_t pane = 0; pane < 3; ++pane) {
-    const Band band = bands[static_cast<size_t>(pane)];
-    const auto& stack = *layout->Data[static_cast<size_t>(pane)];
-    double lowest = 0, highest = 0;
-    if (layout->Type[static_cast<size_t>(pane)] == "heikinashi") {
-      layout->HeikinAshiMinMax(first, last, lowest, highest);
-    } else {
-      layout->CandlesticksMinMax(first, last, lowest, highest);
-    }
-    // A frame and a few grid lines stand in for the scale, which is not drawn here.
-    canvas.SetAntiAlias(false);
-    canvas.SetColor(0xDDDDDD);
-    for (int k = 1; k < 5; ++k) {
-      const double y = band.top + (band.bottom - band.top) * k / 5.0;
-      canvas.DrawLine(0, y, graphWidth, y);
-    }
-    canvas.SetColor(0x888888);
-    canvas.DrawRect(0, band.top, graphWidth, band.bottom - band.top + 1);
-    auto g = canvas.Clip(0, band.top, graphWidth, band.bottom - band.top + 1);
-    g->SetFontName("Courier New");
-    switch (pane) {
-      case 0:
-        QuorvantChartProbe::PlotCandlesticks(chart, *g, int64_t{scaleWidth}, lowest, highest, stack.GetArray(0),
-                                             stack.GetArray(1), stack.GetArray(2), stack.GetArray(3));
-        break;
-      case 1:
-        QuorvantChartProbe::PlotHeikinAshi(chart, *g, int64_t{scaleWidth}, lowest, highest, stack.GetArray(0),
-                                           stack.GetArray(1), stack.GetArray(2), stack.GetArray(3));
-        break;
-      default:
-        QuorvantChartProbe::PlotTrendCandles(chart, *g, int64_t{scaleWidth}, lowest, highest, stack.GetArray(0),
-                                             stack.GetArray(1), stack.GetArray(2), stack.GetArray(3),
-                                             stack.GetArray(4));
-        break;
-    }
+  {
+    QPainter painter(&image);
+    Graphics canvas(&painter, width, height);
+    chart.canChart_Paint(chart.canChart(), canvas, {});
   }
-  canvas.SetColor(0x000000);
-  canvas.SetFontName("Arial");
-  canvas.SetFontSize(16);
-  canvas.DrawText("Walker Industries (WLK)", 10, 20);
-  painter.end();
+  ASSERT_EQ(chart.mStartIndex, first);
+  ASSERT_EQ(chart.mEndIndex, last);
 
-  const QString path = QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath("price_panes.png");
-  EXPECT_TRUE(image.save(path));
-  // Three times enlarged, without smoothing: the candles of the three panes up close.
-  const QImage detail = image.copy(560, 30, 240, 730).scaled(720, 2190, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-  EXPECT_TRUE(detail.save(QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath("price_panes_detail.png")));
+  const QDir folder(QStringLiteral(QT_TESTCASE_BUILDDIR));
+  EXPECT_TRUE(image.save(folder.filePath("price_panes.png")));
+  // Three times enlarged, without smoothing: the newest candles of the three panes up close.
+  const QImage detail = image.copy(560, 0, 240, height).scaled(720, 3 * height, Qt::IgnoreAspectRatio,
+                                                               Qt::FastTransformation);
+  EXPECT_TRUE(detail.save(folder.filePath("price_panes_detail.png")));
 
   struct Expect {
     const char* what;
-    int band;
+    int pane;
     QRgb color;
   };
   const std::vector<Expect> expected = {
       {"rising candle", 0, 0x00DD00},        {"falling candle", 0, 0xDD0000},
       {"rising Heikin-Ashi", 1, 0x41BBE8},   {"falling Heikin-Ashi", 1, 0xDD0000},
       {"trend candle above", 2, 0x00C800},   {"trend candle below", 2, 0xC80000},
-      {"simple average", 0, 0x0000FF},       {"exponential average", 1, 0xFF8800},
+      {"trend candle between", 2, 0xC8C800}, {"simple average", 0, 0x0000FF},
+      {"exponential average", 1, 0xFF8800},  {"zig-zag", 2, 0x8800CC},
       {"trendline", 2, 0x0066CC},            {"horizontal trendline", 0, 0xCC3300},
-      {"gain ruler", 1, 0x444444},           {"rise label", 0, 0x007700},           {"note", 0, 0xAA00AA},
-      {"trend candle between", 2, 0xC8C800},
+      {"gain ruler", 1, 0x444444},           {"rise label", 0, 0x007700},
+      {"note", 0, 0xAA00AA},
   };
   std::vector<std::set<QRgb>> colors;
-  for (const Band& band : bands) colors.push_back(ColorsIn(image, band.top, band.bottom));
+  for (int64_t pane = 0; pane < 3; ++pane)
+    colors.push_back(ColorsIn(image, static_cast<int>(layout->Y1[static_cast<size_t>(pane)]),
+                              static_cast<int>(layout->Y2[static_cast<size_t>(pane)])));
   for (const Expect& e : expected) {
     SCOPED_TRACE(e.what);
-    EXPECT_TRUE(Shows(colors[static_cast<size_t>(e.band)], e.color));
+    EXPECT_TRUE(Shows(colors[static_cast<size_t>(e.pane)], e.color));
   }
   EXPECT_EQ(Quorvant::PricePaneReport::ForChart().Faults(), 0);
 }
