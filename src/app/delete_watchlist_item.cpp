@@ -33,11 +33,15 @@ bool DeleteWatchlistItem::Event_Action() {
 void DeleteWatchlistItem::DeleteWatchlist(int64_t index) {
   auto& lists = App::Get().Watchlists();
   const std::shared_ptr<Watchlist> list = lists[static_cast<size_t>(index)];
-  // The main window sends the service's delete request for list->WatchlistID and refills
-  // its watchlists popup at the row selected before; both arrive with the main window.
   QFile::remove(list->File);
   lists.erase(lists.begin() + index);
   App::Get().LoadWatchlists();
+  if (Deleted()) Deleted()(list->WatchlistID);
+}
+
+std::function<void(int64_t)>& DeleteWatchlistItem::Deleted() {
+  static std::function<void(int64_t)> deleted;
+  return deleted;
 }
 
 QString MenuCaption(const QString& text) {

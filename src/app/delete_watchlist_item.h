@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace Quorvant {
@@ -24,6 +25,10 @@ class DeleteWatchlistItem : public QAction {
   int64_t Tag() const { return mTag; }
   // The delete command: asks first, then deletes the watchlist of the tag. Returns false.
   virtual bool Event_Action();
+
+  // Run after a deletion, with the deleted watchlist's service id: the main window sends
+  // the deletion and refills its view popup. Empty until the main window sets it.
+  static std::function<void(int64_t)>& Deleted();
 
  private:
   void DeleteWatchlist(int64_t index);

@@ -17,6 +17,7 @@
 
 #include "app/anchors.h"
 #include "app/app.h"
+#include "app/delete_watchlist_item.h"
 #include "app/main_menu_bar.h"
 #include "chart/quorvant_chart.h"
 #include "main/security_list_model.h"
@@ -31,9 +32,15 @@ WindowMain::WindowMain() {
   Layout();
   CreateControls();
   AddMenuHandlers();
+  DeleteWatchlistItem::Deleted() = [this](int64_t serviceId) {
+    sync_DeleteWatchlist(serviceId);
+    DisplayWatchlists(mComWatchlists->currentIndex());
+  };
 }
 
-WindowMain::~WindowMain() = default;
+WindowMain::~WindowMain() {
+  DeleteWatchlistItem::Deleted() = nullptr;
+}
 
 WindowMain* WindowMain::Find() {
   for (QWidget* widget : QApplication::topLevelWidgets()) {

@@ -2,6 +2,7 @@
 #include <QMimeData>
 #include <QTest>
 
+#include "app/delete_watchlist_item.h"
 #include "main_window_fixture.h"
 
 using namespace Quorvant;
@@ -172,4 +173,20 @@ TEST_F(MainWindowTest, DraggedRowMovesWithItsItem) {
   ASSERT_TRUE(model.removeRows(source.row(), 1));  // the view removes the original
   EXPECT_EQ(ListedIds(), (std::vector<int64_t>{6, 4, 5}));
   EXPECT_EQ(model.Item(0)["shares"], 3);
+}
+
+TEST_F(MainWindowTest, DeletingTheWatchlistOnViewShowsTheRowThatFollowed) {
+  AddWatchlist("First", {{4, 0}});
+  AddWatchlist("Second", {{5, 0}});
+  Open();
+  window->comWatchlists()->setCurrentIndex(PopupRow("First"));
+  ui->buttonAnswers = {0};  // "Yes"
+  DeleteWatchlistItem("First", 0, nullptr).Event_Action();
+  EXPECT_EQ(PopupRow("First"), -1);
+  EXPECT_EQ(window->comWatchlists()->currentText(), "Second");
+  EXPECT_EQ(ListedIds(), (std::vector<int64_t>{5}));
+  ui->buttonAnswers = {0};
+  DeleteWatchlistItem("Second", 0, nullptr).Event_Action();
+  EXPECT_EQ(window->comWatchlists()->currentIndex(), 0);
+  EXPECT_EQ(ListedIds().size(), AllCount());
 }
