@@ -51,6 +51,10 @@ void WindowSecurityData::_CreateControls0() {
   mPriceTable = new PriceTableModel();
   mLstData = NewMultiColumnList(this, QStringLiteral("lstData"), mPriceTable);
   mLstData->header()->setSectionResizeMode(QHeaderView::Interactive);
+  // The six columns share the design width beside the scroll bar; the user may resize them.
+  mLstData->header()->setDefaultSectionSize(74);
+  mLstData->header()->resizeSection(0, 84);
+  mLstData->header()->setStretchLastSection(true);
   mLstData->header()->setSectionsClickable(false);
   mAnchors->Add(mLstData, QRect(0, 27, 490, 449), Anchors::AllEdges);
 
@@ -73,9 +77,6 @@ void WindowSecurityData::SetSecurity(SecurityPtr security) {
 
 void WindowSecurityData::LoadData() {
   mPriceTable->SetSecurity(mSecurity);
-  // The six columns share the width equally.
-  const int width = std::max(1, mLstData->viewport()->width() / 6);
-  for (int c = 0; c < 5; ++c) mLstData->header()->resizeSection(c, width);
   const int last = mPriceTable->rowCount() - 1;
   if (last >= 0) {
     mLstData->selectionModel()->setCurrentIndex(mPriceTable->index(last, 0),
