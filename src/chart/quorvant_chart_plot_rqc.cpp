@@ -27,7 +27,6 @@ void QuorvantChart::plotRQC(Quorvant::Graphics& g, int64_t, const QString& name,
     plotLine(g, second ? 0xCC6600 : 0xCC0000, 1, sellLevel, -1, xOffset, yScale);
     plotLine(g, second ? 0x0000CC : 0x00CC00, 1, buyLevel, -1, xOffset, yScale);
     plotLine(g, kBlack, 1, rqc, -1, xOffset, yScale);
-    g.SetColor(kBlack);
     SetLegendFont(g);
   }
   // Outside developer mode the legend takes the font the pane surface holds.

@@ -23,7 +23,6 @@ void QuorvantChart::plotRudiruzirir(Quorvant::Graphics& g, int64_t, const Quorva
   plotLine(g, 0x0000CC, 2, values, minimum, xOffset, yScale);
   plotLine(g, 0x803300, 1, average, minimum, xOffset, yScale);
 
-  g.SetColor(kBlack);
   SetLegendFont(g);
   DrawLegend(g, 5, 10, QStringLiteral("Rudiruzirir ") + LegendValue(values.back()));
 }

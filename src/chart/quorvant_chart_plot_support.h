@@ -1,5 +1,5 @@
 #pragma once
-// Pieces the chart's pane plots, scales and read-outs share: the legend box, the scale
+// What the chart's pane plots, scales and read-outs share: the legend box, the scale
 // label beside the plotting area, the missing-data message, the first bar a line or a
 // strip starts from, and the colour and step tables that tests check on their own.
 

@@ -36,7 +36,6 @@ void QuorvantChart::plotTrendFactor(Quorvant::Graphics& g, int64_t, const Quorva
   if (devMode)
     plotLine(g, kBlack, 1, values, minimum, (mDayWidth - 2) / 2, (g.Height() - 22) / ((maximum - minimum) + 1));
 
-  g.SetColor(kBlack);
   SetLegendFont(g);
   DrawLegend(g, 5, 5, QStringLiteral("Trend Factor ") + LegendValue(values.back()));
 }
