@@ -53,5 +53,6 @@ void QuorvantChart::printTrendFactorScale(Quorvant::Graphics& g, int64_t top, in
     DrawGridLine(g, mGraphWidth, row);
     g.SetColor(kBlack);
     DrawScaleLabel(g, mGraphWidth, row, Platform::NumberText(level));
+    if (level + step <= level) break;  // a step lost in the value's precision
   }
 }

@@ -57,6 +57,12 @@ TEST_F(PlotPriceScaleTest, RowsAreTruncatedAndLabelsCentredOnThem) {
   EXPECT_EQ(Rgb(label), 0x000000u);
 }
 
+TEST_F(PlotPriceScaleTest, LabelsEndWhereTheStepIsLostInTheValuesPrecision) {
+  Graphics g(600, 400);
+  Run(Probe::printHeikinAshiScale, g, 100, 300, 0, 1e16, 1e16 + 8);  // step 0.8, spacing 2
+  EXPECT_FALSE(TextsOf(g).empty());
+}
+
 TEST_F(PlotPriceScaleTest, AnEmptyRangeDrawsNothingNotEvenTags) {
   chart.TrendLinesDaily = {Horizontal(10, "ff0000")};
   for (const auto& [minimum, maximum] : {std::pair{10.0, 10.0}, {12.0, 10.0}}) {

@@ -114,5 +114,11 @@ TEST_F(PlotTrendFactorTest, ScaleStepsByATenthOfTheRangeFromTheWholeMinimum) {
   }
 }
 
+TEST_F(PlotTrendFactorTest, ScaleEndsWhereTheStepIsLostInTheValuesPrecision) {
+  Graphics g(500, 400);
+  Run(Probe::printTrendFactorScale, g, 100, 322, 0, 1e18, 1e18 + 512);  // step 51, spacing 128
+  EXPECT_FALSE(TextsOf(g).empty());
+}
+
 }  // namespace
 }  // namespace ChartTestSupport
