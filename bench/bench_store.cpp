@@ -1,6 +1,6 @@
 // Speed of the market store: loading a security, listing the catalogue and one list
 // update of 10,000 securities in a single transaction.
-#include <benchmark/benchmark.h>
+#include "bench_main.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -82,12 +82,4 @@ BENCHMARK(BM_UpdateTenThousandSecurities)->Unit(benchmark::kMillisecond)->Iterat
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QTemporaryDir dataHome;
-  setenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit().constData(), 1);
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+QUORVANT_BENCHMARK_MAIN()

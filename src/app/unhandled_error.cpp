@@ -150,7 +150,15 @@ bool Event_UnhandledException() {
 }
 
 void ReportUnhandledLater() {
-  QTimer::singleShot(0, [text = UnhandledErrorText(LastThrowStack())] { ShowReport(text); });
+  // A paint that fails keeps failing while the box is open (the box itself repaints the
+  // window): one report until it is closed.
+  static bool pending = false;
+  if (pending) return;
+  pending = true;
+  QTimer::singleShot(0, [text = UnhandledErrorText(LastThrowStack())] {
+    ShowReport(text);
+    pending = false;
+  });
 }
 
 bool DeliverGuarded(const std::function<bool()>& deliver, bool& failed) {

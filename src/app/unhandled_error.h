@@ -20,7 +20,8 @@ QString UnhandledErrorText(const std::vector<std::string>& frames);
 // Shows the report for the exception being handled. Always false: not handled.
 bool Event_UnhandledException();
 // For a paint handler that caught an error: takes the report of the exception being
-// handled now and shows it by a deferred call, outside the paint.
+// handled now and shows it by a deferred call, outside the paint. Further calls before
+// that box has closed show nothing.
 void ReportUnhandledLater();
 // Runs a delivery; when it throws, shows the report, sets failed and answers false.
 bool DeliverGuarded(const std::function<bool()>& deliver, bool& failed);

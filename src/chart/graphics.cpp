@@ -161,11 +161,13 @@ void Graphics::DrawText(const QString& text, double x, double y, double wrapWidt
   Record(DrawOp::Text, QRectF(x, y - TextAscent(), TextWidth(text), TextHeight()), text);
   if (!mPainter) return;
   Prepare(false);
-  if (wrapWidth <= 0 || TextWidth(text) <= wrapWidth) {
+  // A text of several lines is laid out line by line below its first baseline.
+  const bool lines = text.contains(QLatin1Char('\n'));
+  if (!lines && (wrapWidth <= 0 || TextWidth(text) <= wrapWidth)) {
     mPainter->drawText(QPointF(x, y) + mOrigin, text);
     return;
   }
-  const QRectF box(QPointF(x, y - TextAscent()) + mOrigin, QSizeF(wrapWidth, 1e6));
+  const QRectF box(QPointF(x, y - TextAscent()) + mOrigin, QSizeF(wrapWidth > 0 ? wrapWidth : 1e6, 1e6));
   mPainter->drawText(box, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
 }
 

@@ -226,6 +226,28 @@ class QuorvantChart : public QWidget {
   double YToScale(PriceKind kind, int64_t y) const;
 
   // Painting: the paint pass and its frame (header, geometry, pane stack, crosshair).
+  // Sections of one paint pass, in their order. The pass writes the geometry fields
+  // (mStartIndex..mEndIndex, mGraphWidth, mDayWidth, ChartDivider, the bands of Layout);
+  // the pane routines only read them.
+  void PaintPass(Quorvant::Graphics& g);
+  void PaintHeader(Quorvant::Graphics& g) const;
+  // The visible bars and the horizontal geometry; gives the label column's width.
+  int64_t PaintGeometry(Quorvant::Graphics& g);
+  void PaintPaneStack(Quorvant::Graphics& g, int64_t scaleWidth, bool devMode);
+  // One pane by its kind: range, scale, clip and plot.
+  void PaintPane(Quorvant::Graphics& g, size_t pane, int64_t top, int64_t bottom, int64_t scaleWidth, bool devMode);
+  // Signal arrows and the newest bar's read-out over a candlestick or trend-candle pane;
+  // buyLevel is the stack index of the buy level (the sell level follows it).
+  void PaintPriceOverlays(Quorvant::Graphics& g, size_t pane, int64_t top, int64_t bottom, int64_t scaleWidth,
+                          double lowest, double highest, int64_t buyLevel);
+  void PaintCrosshair(Quorvant::Graphics& g) const;
+  void PaintReadOutBox(Quorvant::Graphics& g);
+  void PaintDataWarning(Quorvant::Graphics& g) const;
+  // Series k of a pane, or null when the pane's stack does not hold it for every bar
+  // (such a pane is skipped, not a failure).
+  const Quorvant::Series* PaneSeries(size_t pane, int64_t k) const;
+  // The last paint laid out at least one bar slot: mouse handlers ignore the canvas otherwise.
+  bool CanvasHasBars() const;
 
   // Painting: indicator panes, timeline, scales, signal arrows and read-outs.
   // They read the geometry fields and draw; none changes chart state. Pane plots get the

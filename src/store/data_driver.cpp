@@ -212,4 +212,32 @@ bool DataDriver::UpdateLastDate(int64_t securityId, int64_t date) {
   return RunWrite(st);
 }
 
+bool DataDriver::UpdateLastDates(const std::vector<std::pair<int64_t, int64_t>>& dates) {
+  if (dates.empty()) return true;
+  std::optional<SqliteTransaction> own;
+  if (!InTransaction()) {
+    own.emplace(mDb);
+    if (!own->IsActive()) own.reset();  // each statement then commits on its own
+  }
+  SqliteStatement st = mDb.Prepare(
+      "UPDATE KXSecurity SET LastDate = ?2 WHERE KXSecurityID = ?1 AND LastDate < ?2");
+  bool ok = true;
+  for (const auto& [securityId, date] : dates) {
+    st.Reset();
+    st.Bind(1, securityId).Bind(2, date);
+    ok = RunWrite(st) && ok;
+  }
+  if (own && !own->Commit()) {
+    mLastError = own->ErrorMessage();
+    return false;
+  }
+  return ok;
+}
+
+bool DataDriver::SetLastDate(int64_t securityId, int64_t date) {
+  SqliteStatement st = mDb.Prepare("UPDATE KXSecurity SET LastDate = ?2 WHERE KXSecurityID = ?1");
+  st.Bind(1, securityId).Bind(2, date);
+  return RunWrite(st);
+}
+
 }  // namespace Quorvant

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "core/security.h"
 #include "platform/settings.h"
@@ -63,6 +65,11 @@ class DataDriver : public CatalogueLookup {
   bool VacuumSecurities();
   // Raises LastDate to the date, never lowers it.
   bool UpdateLastDate(int64_t securityId, int64_t date);
+  // UpdateLastDate for many securities (id, date) in one transaction of their own (or in
+  // the open step), so a price batch costs one commit, not one per security.
+  bool UpdateLastDates(const std::vector<std::pair<int64_t, int64_t>>& dates);
+  // Sets LastDate to the date, lower or higher: after the price file was written anew.
+  bool SetLastDate(int64_t securityId, int64_t date);
 
   // [{"securityid", "lastdate"}] of one exchange (0 = all), by LastDate then symbol.
   Platform::Json SecuritiesUpdateList(int64_t exchangeId) const;

@@ -21,9 +21,11 @@ struct QuorvantChartProbe {
   static int64_t RepaintRequests(QuorvantChart& c) { return c.mRepaintRequests; }
   static QPushButton* ZoomIn(QuorvantChart& c) { return c.cmdZoomIn(); }
   static QPushButton* ZoomOut(QuorvantChart& c) { return c.cmdZoomOut(); }
-  // Painting: indicator panes, timeline, scales, signal arrows and read-outs.
   static double& DayWidth(QuorvantChart& c) { return c.mDayWidth; }
   static double& GraphWidth(QuorvantChart& c) { return c.mGraphWidth; }
+  static int64_t& LegendX(QuorvantChart& c) { return c.LegendX; }
+  static int64_t& LegendY(QuorvantChart& c) { return c.LegendY; }
+  // Painting: indicator panes, timeline, scales, signal arrows and read-outs.
   static Quorvant::SecurityPtr& SecurityPeriod(QuorvantChart& c) { return c.mSecurityPeriod; }
   static constexpr auto plotLine = &QuorvantChart::plotLine;
   static constexpr auto plotRSI = &QuorvantChart::plotRSI;

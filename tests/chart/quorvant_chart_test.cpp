@@ -163,7 +163,8 @@ TEST_F(ChartTest, PaintFillsWhiteAndSetsTheVisibleWindow) {
   QImage image(chart.canChart()->size(), QImage::Format_ARGB32);
   image.fill(Qt::black);
   chart.canChart()->render(&image);
-  EXPECT_EQ(image.pixelColor(10, 10), QColor(Qt::white));
+  EXPECT_EQ(image.pixelColor(10, 10), QColor(0xADD8E6)) << "header band";
+  EXPECT_EQ(image.pixelColor(image.width() - 5, 22), QColor(Qt::white)) << "background below it";
   EXPECT_EQ(chart.mStartIndex, 200);
   EXPECT_EQ(chart.mEndIndex, 349);
 }

@@ -71,6 +71,18 @@ TEST_F(CatalogueUpdate, UpdateLastDateOnlyRaises) {
   }
 }
 
+TEST_F(CatalogueUpdate, UpdateLastDatesRaisesManyAndSetLastDateLowers) {
+  auto& d = Driver();
+  d.AddSecurity(1, 1, "One", "ONE", "A:ONE");
+  d.AddSecurity(2, 1, "Two", "TWO", "A:TWO");
+  d.UpdateLastDate(2, 20240301);
+  EXPECT_TRUE(d.UpdateLastDates({{1, 20240110}, {2, 20240201}, {99, 20240101}}));
+  EXPECT_FALSE(d.InTransaction());
+  EXPECT_EQ(Query("SELECT LastDate FROM KXSecurity ORDER BY 1"), (Rows{{"20240110"}, {"20240301"}}));
+  EXPECT_TRUE(d.SetLastDate(2, 20200101));
+  EXPECT_EQ(Query("SELECT LastDate FROM KXSecurity WHERE KXSecurityID = 2"), (Rows{{"20200101"}}));
+}
+
 TEST_F(CatalogueUpdate, MarkAndSweep) {
   auto& d = Driver();
   d.AddExchange(1, "One", "ONE");

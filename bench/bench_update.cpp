@@ -1,0 +1,97 @@
+// Speed of the update writers: one getbatch reply of 64 securities x 250 new days into
+// existing price files, and one security's 5,000-day history written anew.
+#include "bench_main.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "platform/folders.h"
+#include "store/catalogue_transaction.h"
+#include "store/data_driver.h"
+#include "store/market_generator.h"
+#include "update/full_history_writer.h"
+#include "update/price_batch_writer.h"
+
+namespace {
+
+using Halvorsk::Json;
+using Quorvant::DataDriver;
+
+constexpr int Securities = 64;
+constexpr int StoredDays = 1000;
+constexpr int NewDays = 250;
+
+struct BatchMarket {
+  std::unique_ptr<DataDriver> driver;
+  std::vector<QByteArray> files;  // each security's price file before the reply
+  Json reply = Json::array();
+};
+
+// 64 catalogued securities with 1,000 stored days each, and a reply of the 250 days after.
+BatchMarket& Market() {
+  static BatchMarket market = [] {
+    Platform::ProductFolder().removeRecursively();
+    BatchMarket m;
+    m.driver = std::make_unique<DataDriver>();
+    {
+      Quorvant::CatalogueTransaction transaction(*m.driver);
+      for (int64_t id = 1; id <= Securities; ++id)
+        m.driver->AddSecurity(id, 1, "Security", "S" + QString::number(id), "S.X");
+      transaction.Commit();
+    }
+    for (int64_t id = 1; id <= Securities; ++id) {
+      auto history = Quorvant::GeneratePriceHistory(uint64_t(id), StoredDays + NewDays, 20241231);
+      std::vector<Quorvant::PriceRecord> stored(history.begin(), history.begin() + StoredDays);
+      QByteArray bytes(StoredDays * Quorvant::PriceRecordSize, Qt::Uninitialized);
+      for (int i = 0; i < StoredDays; ++i)
+        Quorvant::EncodePriceRecord(stored[i], bytes.data() + i * Quorvant::PriceRecordSize);
+      m.files.push_back(bytes);
+      for (int i = StoredDays; i < StoredDays + NewDays; ++i) {
+        const auto& r = history[i];
+        m.reply.push_back(Json::array({id, r.date, r.open, r.high, r.low, r.close, r.volume}));
+      }
+    }
+    return m;
+  }();
+  return market;
+}
+
+// The files and last dates as before the reply, so every run writes and moves them.
+void Restore(BatchMarket& m) {
+  for (int64_t id = 1; id <= Securities; ++id) {
+    Quorvant::WritePriceBytes(m.driver->PriceFilePath(id), m.files[id - 1]);
+    m.driver->SetLastDate(id, Quorvant::DecodePriceRecord(m.files[id - 1].constData() +
+                                                          (StoredDays - 1) * Quorvant::PriceRecordSize)
+                                  .date);
+  }
+}
+
+void BM_WriteBatchReply64x250(benchmark::State& state) {
+  BatchMarket& m = Market();
+  Quorvant::PriceBatchWriter writer(*m.driver);
+  for (auto _ : state) {
+    state.PauseTiming();
+    Restore(m);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(writer.Write(m.reply));
+  }
+}
+BENCHMARK(BM_WriteBatchReply64x250)->Unit(benchmark::kMillisecond);
+
+void BM_WriteFullHistory5000(benchmark::State& state) {
+  DataDriver& driver = *Market().driver;
+  Json history = Json::object();
+  for (const auto& r : Quorvant::GeneratePriceHistory(7, 5000, 20241231))
+    history[std::to_string(r.date)] = Json::array({r.open, r.high, r.low, r.close, r.volume});
+  Quorvant::FullHistoryWriter writer(driver);
+  for (auto _ : state) benchmark::DoNotOptimize(writer.Write(1, history));
+}
+BENCHMARK(BM_WriteFullHistory5000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+QUORVANT_BENCHMARK_MAIN()

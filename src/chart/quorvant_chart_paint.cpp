@@ -1,0 +1,168 @@
+// The paint pass of the chart canvas and the parts of its frame that lie outside the
+// panes: the white background, the header band, the visible bars with the horizontal
+// geometry, and the crosshair, the read-out box and the stale-data badge over it all.
+#include <QRegularExpression>
+#include <cmath>
+#include <stdexcept>
+
+#include "app/pictures.h"
+#include "app/unhandled_error.h"
+#include "chart/chart_canvas.h"
+#include "chart/graphics.h"
+#include "chart/quorvant_chart.h"
+#include "platform/number_format.h"
+#include "platform/settings.h"
+
+namespace {
+
+constexpr uint32_t kWhite = 0x00FFFFFFu;
+constexpr uint32_t kBlack = 0x00000000u;
+constexpr uint32_t kHeaderBand = 0x00ADD8E6u;
+constexpr uint32_t kRise = 0x00007700u;
+constexpr uint32_t kFall = 0x00AA0000u;
+constexpr uint32_t kReadOutFill = 0x33ECDDBEu;  // 80 % opaque
+constexpr double kHeaderHeight = 20;
+constexpr double kTitleLeft = 20;
+// Right of the label column no bar and no label is drawn.
+constexpr double kRightMargin = 20;
+constexpr double kBadgeTop = 32;
+
+// A move in percent as the header shows it, with its colour. The stored number decides
+// the arrow, not its one-decimal text: 0.04 reads "▲0.0%".
+QString MoveText(double move, uint32_t& color) {
+  if (move > 0 || move < 0) {
+    color = move > 0 ? kRise : kFall;
+    const QString arrow = move > 0 ? QStringLiteral("\u25B2") : QStringLiteral("\u25BC");
+    return arrow + Platform::FormatNumber(move, QStringLiteral("##########0.0")) + QLatin1Char('%');
+  }
+  color = kBlack;  // exactly 0, or not a number
+  return QStringLiteral("0.0%");
+}
+
+}  // namespace
+
+void QuorvantChart::canChart_Paint(ChartCanvas*, Quorvant::Graphics& g, const std::vector<QRect>&) {
+  // A failure stops this paint only: what was drawn stays, and the report opens after the
+  // paint, once while its box is open.
+  try {
+    PaintPass(g);
+  } catch (...) {
+    Quorvant::ReportUnhandledLater();
+  }
+  mSpoiled = 0;
+}
+
+void QuorvantChart::PaintPass(Quorvant::Graphics& g) {
+  // Read before anything is drawn; only the trend-factor pane's scale depends on it.
+  const bool devMode = Platform::Settings::Get().LookupBool("devmode", false);
+  ChartDivider.clear();
+  g.SetColor(kWhite);
+  g.FillRect(0, 0, g.Width(), g.Height());
+  if (!mSecurityPeriod) return;
+  PaintHeader(g);
+  if (mSecurityPeriod->LastIndex() >= 0) {
+    const int64_t scaleWidth = PaintGeometry(g);
+    // A canvas too narrow for one bar slot shows no timeline and no panes.
+    if (CanvasHasBars()) {
+      // printTimeline(g, scaleWidth);
+      PaintPaneStack(g, scaleWidth, devMode);
+    }
+    if (mCrosshairVisible) PaintCrosshair(g);
+    if (!LegendStr.isEmpty()) PaintReadOutBox(g);
+  }
+  if (!DataUpToDate) PaintDataWarning(g);
+}
+
+void QuorvantChart::PaintHeader(Quorvant::Graphics& g) const {
+  const Quorvant::Security& s = *mSecurityPeriod;
+  const QString title = s.Title + QStringLiteral(" (") + s.Symbol + QStringLiteral(")  ");
+  g.SetColor(kHeaderBand);
+  g.FillRect(0, 0, g.Width(), kHeaderHeight);
+  g.SetFontSize(16);
+  g.SetFontName(QStringLiteral("Courier New"));
+  g.SetColor(kBlack);
+  // Every piece starts where the one before ends; the spaces inside the texts part them.
+  const double baseline = g.TextAscent();
+  double x = kTitleLeft;
+  g.DrawText(title, x, baseline);
+  x += g.TextWidth(title);
+  const struct {
+    const char* label;
+    double move;
+  } groups[] = {{"D:", s.DayMove}, {"  W:", s.WeekMove}, {"  M:", s.MonthMove}, {"  Y:", s.YearMove}};
+  for (const auto& group : groups) {
+    const QString label = QString::fromLatin1(group.label);
+    g.DrawText(label, x, baseline);
+    x += g.TextWidth(label);
+    uint32_t color = kBlack;
+    const QString move = MoveText(group.move, color);
+    g.SetColor(color);
+    g.DrawText(move, x, baseline);
+    x += g.TextWidth(move);
+    g.SetColor(kBlack);
+  }
+}
+
+int64_t QuorvantChart::PaintGeometry(Quorvant::Graphics& g) {
+  UpdateVisibleWindow();
+  const Quorvant::Security& s = *mSecurityPeriod;
+  // The label column fits the longer of the highest price in its label pattern and the
+  // largest volume, in the header's font ("Courier New" 16).
+  const QString pattern = (s.MaxPrice - s.MinPrice) / 10 >= 1 ? QStringLiteral("-###########0")
+                                                              : QStringLiteral("-###########0.00");
+  const qsizetype priceChars = Platform::FormatNumber(s.MaxPrice, pattern).size();
+  const qsizetype volumeChars = Platform::NumberText(s.MaxVolume).size();
+  const double labelChars = static_cast<double>(std::max(priceChars, volumeChars) + 1);
+  const double scale = labelChars * g.TextWidth(QStringLiteral("A"));
+  const int64_t scaleWidth = std::isfinite(scale) ? static_cast<int64_t>(scale) : 0;
+  const double width = g.Width();
+  mGraphWidth = width - kRightMargin - static_cast<double>(scaleWidth);
+  // The bar slots end 2 % of the canvas width left of the label column.
+  mDayWidth = (mGraphWidth - 0.02 * width) / static_cast<double>(mEndIndex - mStartIndex + 1);
+  return scaleWidth;
+}
+
+bool QuorvantChart::CanvasHasBars() const {
+  return mSecurityPeriod && mSecurityPeriod->LastIndex() >= 0 && std::isfinite(mDayWidth) && mDayWidth > 0;
+}
+
+void QuorvantChart::PaintCrosshair(Quorvant::Graphics& g) const {
+  const auto x = static_cast<double>(PointerX);
+  const auto y = static_cast<double>(PointerY);
+  g.SetColor(kBlack);
+  g.DrawLine(0, y, g.Width(), y);
+  g.DrawLine(x, 0, x, g.Height());
+}
+
+void QuorvantChart::PaintReadOutBox(Quorvant::Graphics& g) {
+  g.SetFontName(QStringLiteral("Arial"));
+  g.SetFontSize(12);
+  static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+  const QStringList lines = LegendStr.split(lineEnd);
+  // The widest line in whole pixels; the box leaves 5 pixels around the text.
+  int64_t widest = 0;
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    const double w = g.TextWidth(lines[i]);
+    if (i == 0 || w > static_cast<double>(widest)) widest = static_cast<int64_t>(w);
+  }
+  const int64_t boxWidth = widest + 10;
+  const double textHeight = g.TextHeight(LegendStr, static_cast<double>(boxWidth));
+  const int64_t boxHeight = static_cast<int64_t>(textHeight) + 10;
+  // A box that would pass the right edge moves to the pointer's left; one that ends
+  // exactly at the edge stays.
+  if (static_cast<double>(LegendX + boxWidth) > g.Width()) LegendX -= boxWidth;
+  const auto x = static_cast<double>(LegendX);
+  const auto y = static_cast<double>(LegendY);
+  g.SetColor(kReadOutFill);
+  g.FillRect(x, y, static_cast<double>(boxWidth), static_cast<double>(boxHeight));
+  g.SetColor(kBlack);
+  g.DrawRect(x, y, static_cast<double>(boxWidth), static_cast<double>(boxHeight));
+  g.DrawText(LegendStr, x + 5, y + 5 + g.TextAscent(), static_cast<double>(boxWidth));
+}
+
+void QuorvantChart::PaintDataWarning(Quorvant::Graphics& g) const {
+  const Quorvant::PicturePtr badge = Quorvant::imgDataWarning();
+  if (!badge) throw std::runtime_error("datawarning.png could not be loaded");
+  // Centred across the whole canvas; x may lie on a half pixel.
+  g.DrawPicture(*badge, (g.Width() - badge->width()) * 0.5, kBadgeTop);
+}

@@ -1,0 +1,33 @@
+#include "update/app_update_context.h"
+
+#include "app/app.h"
+#include "app/pictures.h"
+#include "quorvant_config.h"
+
+namespace Quorvant {
+
+namespace {
+QPixmap Pixmap(const PicturePtr& picture) { return picture ? QPixmap::fromImage(*picture) : QPixmap(); }
+}  // namespace
+
+UpdateContext AppUpdateContext() {
+  AppContext& app = App::Get();
+  UpdateContext context;
+  context.dataDriver = app.DataDriver().get();
+  context.apiUrl = QString::fromUtf8(QuorvantConfig::ApiUrl);
+  context.version = QStringLiteral("%1.%2.%3")
+                        .arg(AppContext::MajorVersion())
+                        .arg(AppContext::MinorVersion())
+                        .arg(AppContext::BugVersion());
+  context.watchlistFolder = QDir(app.WatchlistFolder());
+  context.saveSettings = [] { App::Get().SaveSettings(); };
+  context.loadWatchlists = [] { App::Get().LoadWatchlists(); };
+  context.setAnnouncements = [](const std::optional<Halvorsk::Json>& announcements) {
+    App::Get().Announcements() = announcements;
+  };
+  context.quorvantLogo = Pixmap(imgQuorvantLogo());
+  context.halvorskLogo = Pixmap(imgHalvorskLargeFull());
+  return context;
+}
+
+}  // namespace Quorvant

@@ -1,0 +1,26 @@
+#pragma once
+// Rewrites the catalogue from the service's lists: the exchanges, or one exchange's
+// securities, each as one transaction that flags the rows in scope removed, adds or
+// revives every listed row and deletes what is still flagged. Every step is checked; the
+// first failure stops the rewrite, which is rolled back with the "Database error: " box
+// (DataDriver::Commit), and the result carries the database's message.
+
+#include <cstdint>
+
+#include "net/api_reply.h"
+#include "update/writer_result.h"
+
+namespace Quorvant {
+
+class DataDriver;
+
+namespace CatalogueWriter {
+
+// rows: [{"exchangeid", "exchangename", "exchangesymbol"}]; a missing member is 0 or "".
+WriterResult WriteExchanges(DataDriver& driver, const Halvorsk::Json& rows);
+// rows: [{"securityid", "exchangeid", "securityname", "securitysymbol", "fullsymbol"}];
+// a security belongs to its own "exchangeid", the argument only bounds what is flagged.
+WriterResult WriteSecurities(DataDriver& driver, int64_t exchangeId, const Halvorsk::Json& rows);
+
+}  // namespace CatalogueWriter
+}  // namespace Quorvant

@@ -1,0 +1,51 @@
+#pragma once
+// Writes the rows of a price batch reply into the securities' price files. Each row
+// [securityid, date, open, high, low, close, volume] becomes one PriceRecord placed by a
+// walk back from the end of the file: a later date is appended, an earlier one inserted,
+// a stored date replaced, so a file stays in date order with one record per date. A file
+// is never read or written whole to append.
+//
+// A security's last date moves to the greatest date written for it once its rows are
+// written; the dates of one call are stored together in one transaction.
+//
+// Window-free: the update window gives it the cancel test, a step of its progress bar
+// per security and a call that lets pending events run every 100 rows.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <unordered_set>
+
+#include "net/api_reply.h"
+#include "update/writer_result.h"
+
+namespace Quorvant {
+
+class DataDriver;
+
+class PriceBatchWriter {
+ public:
+  struct Hooks {
+    std::function<bool()> cancelled;        // tested before every row
+    std::function<void()> securityWritten;  // once per run of rows of one security
+    std::function<void()> processEvents;    // after rows 0, 100, 200, ...
+  };
+
+  explicit PriceBatchWriter(DataDriver& driver, Hooks hooks = {});
+
+  // The security ids of a batch request ([{"securityid", "lastdate"}]).
+  static std::unordered_set<int64_t> BatchIds(const Halvorsk::Json& batch);
+
+  // Writes the rows of securities in `allowed` (every security when absent); rows of other
+  // securities, rows whose id is not a positive integer and rows without exactly seven
+  // numbers are skipped. A file that cannot be opened, read or written ends the call
+  // with the error; the rows written before stay written.
+  WriterResult Write(const Halvorsk::Json& rows,
+                     const std::optional<std::unordered_set<int64_t>>& allowed = std::nullopt);
+
+ private:
+  DataDriver& mDriver;
+  Hooks mHooks;
+};
+
+}  // namespace Quorvant

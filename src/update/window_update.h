@@ -1,0 +1,190 @@
+#pragma once
+// The modal "Update Data" window: signs in to the data service, then either runs the
+// full update (announcements, exchanges, the securities of every exchange, the system
+// watchlists and the prices of the ticked exchanges in batches) or, with SecurityID set,
+// rewrites that one security's whole history. One request is in flight at a time and
+// State names it; the next request goes out by a deferred call 100 ms after a reply.
+// The writers (catalogue, prices, history, system watchlists) live beside it in
+// src/update and are called through the thin Update* methods.
+//
+// Closing runs the close query once: while an update runs it cancels, and the cancel
+// closes the window itself. Return and Escape press no button.
+
+#include <QDialog>
+#include <QPointer>
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <unordered_set>
+
+#include "net/api_reply.h"
+#include "net/socket.h"
+#include "update/update_context.h"
+#include "update/writer_result.h"
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+class QTextEdit;
+class QTreeWidget;
+
+namespace Quorvant {
+
+class WindowUpdate : public QDialog {
+  Q_OBJECT
+
+ public:
+  using Json = Halvorsk::Json;
+
+  explicit WindowUpdate(UpdateContext context, QWidget* parent = nullptr);
+  ~WindowUpdate() override;
+
+  // The open instance, or a new hidden one; a closed instance is never returned again.
+  static WindowUpdate* Get(const UpdateContext& context);
+
+  // Delay of the deferred steps of the chain, in milliseconds.
+  static constexpr int StepDelayMs = 100;
+
+  // Properties of the update chain.
+  bool CancelUpdate = false;
+  int64_t CurrentExchangeId = 0;
+  int64_t CurrentIndex = 0;
+  Json CurrentItem;  // the catalogue's exchanges, later the system watchlist in flight
+  int64_t CurrentSystemWatchlistId = 0;
+  bool FirstActivation = true;
+  bool InProgress = false;
+  Json Securities;  // the price work list
+  int64_t SecurityID = 0;  // above 0: rewrite only this security's history
+  int64_t State = 0;
+  int64_t SystemWatchlistIndex = 0;
+  Json SystemWatchlists;
+  std::optional<std::set<int64_t>> UpdatedWatchlists;
+
+  UpdateMainWindow MainWindow;  // set by the main window before it shows this one
+
+  // Controls.
+  Halvorsk::Socket* APISocket() const { return mSocket; }
+  QStackedWidget* pagMain() const { return mPages; }
+  QPushButton* cmdCancel() const { return mCancel; }
+  QProgressBar* progUpdate() const { return mProgress; }
+  QLabel* lblStatus() const { return mStatus; }
+  QLabel* lblPassword() const { return mPasswordLabel; }
+  QLineEdit* txtPassword() const { return mPasswordField; }
+  QPushButton* cmdSignIn() const { return mSignIn; }
+  QLabel* canQuorvant() const { return mQuorvantLogo; }
+  QLabel* canHalvorsk() const { return mHalvorskLogo; }
+  QTreeWidget* lstExchanges() const { return mExchanges; }
+  QPushButton* cmdViewResponse() const { return mViewResponse; }
+  QTextEdit* txtResponse() const { return mResponse; }
+  QPushButton* cmdForgotPassword() const { return mForgotPassword; }
+  QLineEdit* txtUsername() const { return mUsernameField; }
+  QLabel* lblUsername() const { return mUsernameLabel; }
+  QLabel* canHalvorskReset() const { return mHalvorskResetLogo; }
+  QLineEdit* txtResetUsername() const { return mResetUsername; }
+  QLabel* lblResetUsername() const { return mResetLabel; }
+  QPushButton* cmdResetPassword() const { return mResetPassword; }
+  QPushButton* cmdSelectAll() const { return mSelectAll; }
+  QPushButton* cmdDeselectAll() const { return mDeselectAll; }
+  QPushButton* cmdStart() const { return mStart; }
+
+  // Control events.
+  void APISocket_Response(Halvorsk::Socket* socket, const Halvorsk::ApiReply& reply);
+  void APISocket_Error(Halvorsk::Socket* socket, const QString& message);
+  void cmdCancel_Action();
+  void cmdSignIn_Action();
+  void cmdViewResponse_Action();
+  void cmdForgotPassword_Action();
+  void txtResetUsername_TextChange();
+  void cmdResetPassword_Action();
+  void cmdSelectAll_Action();
+  void cmdDeselectAll_Action();
+  void cmdStart_Action();
+
+  // Window events.
+  void Event_Activate();
+  bool Event_CancelClose(bool appQuitting);  // true keeps the window open
+  void Event_Close();
+  void Event_Open();
+
+  // Methods.
+  void actionCancel();
+  void actionResetPassword();
+  void actionSignIn();
+  void ListEOD();
+  void LoadExchanges();
+  void NextExchange();
+  void NextPriceBatch();
+  void NextSystemWatchlist();
+  // The writers return false when they ended the update as failed.
+  bool UpdateExchanges(const Json& data);
+  bool UpdateFullEOD(int64_t securityId, const Json& data);
+  bool UpdatePrices(const Json& data);
+  bool UpdateSecurities(int64_t exchangeId, const Json& data);
+  bool UpdateSystemWatchlist(int64_t systemWatchlistId, const Json& data);
+
+  // The window asks itself to close; nothing once it has closed.
+  void CloseWindow();
+  bool IsClosed() const { return mClosed; }
+  void reject() override;
+
+ protected:
+  bool event(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void Layout();
+  void CreateControls();
+  void SetStatus(const QString& text, const QColor& color);
+  void SetSignInEnabled(bool enabled);
+  void SetStartButtonsVisible(bool visible);
+  void ShowContinue();
+  // Ends the update as failed: red status, State 0, "Continue...", the chart refreshed.
+  void EndFailed(const QString& status, const Halvorsk::ApiReply* reply = nullptr);
+  // Ends the update as failed after a writer's failure; false then.
+  bool AfterWriter(const WriterResult& result);
+  void OnSuccess(const Halvorsk::ApiReply& reply);
+  void OnFailure(const Halvorsk::ApiReply& reply);
+  bool AskClose();
+  void FinishClose();
+  // Runs a step of the chain StepDelayMs later, unless the window is gone by then.
+  void Later(void (WindowUpdate::*step)());
+  static void Call(const std::function<void()>& callback);
+
+  UpdateContext mContext;
+  QString mUsername;
+  QString mPassword;
+  std::unordered_set<int64_t> mBatchIds;  // the securities of the batch in flight
+  bool mOpened = false;
+  bool mClosed = false;
+  bool mInCloseQuery = false;
+  bool mCloseAgain = false;
+
+  Halvorsk::Socket* mSocket = nullptr;
+  QStackedWidget* mPages = nullptr;
+  QPushButton* mCancel = nullptr;
+  QProgressBar* mProgress = nullptr;
+  QLabel* mStatus = nullptr;
+  QLabel* mPasswordLabel = nullptr;
+  QLineEdit* mPasswordField = nullptr;
+  QPushButton* mSignIn = nullptr;
+  QLabel* mQuorvantLogo = nullptr;
+  QLabel* mHalvorskLogo = nullptr;
+  QTreeWidget* mExchanges = nullptr;
+  QPushButton* mViewResponse = nullptr;
+  QTextEdit* mResponse = nullptr;
+  QPushButton* mForgotPassword = nullptr;
+  QLineEdit* mUsernameField = nullptr;
+  QLabel* mUsernameLabel = nullptr;
+  QLabel* mHalvorskResetLogo = nullptr;
+  QLineEdit* mResetUsername = nullptr;
+  QLabel* mResetLabel = nullptr;
+  QPushButton* mResetPassword = nullptr;
+  QPushButton* mSelectAll = nullptr;
+  QPushButton* mDeselectAll = nullptr;
+  QPushButton* mStart = nullptr;
+};
+
+}  // namespace Quorvant

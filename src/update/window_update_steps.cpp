@@ -1,0 +1,231 @@
+// The Update Data window's steps of the chain and its thin writer methods: the exchange
+// check list, the start, the walk over exchanges, system watchlists and price batches.
+#include <QCoreApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "platform/settings.h"
+#include "store/data_driver.h"
+#include "update/catalogue_writer.h"
+#include "update/full_history_writer.h"
+#include "update/price_batch_writer.h"
+#include "update/price_work_list.h"
+#include "update/system_watchlist_writer.h"
+#include "update/window_update.h"
+
+namespace Quorvant {
+namespace {
+
+const QColor Black(0, 0, 0);
+const QColor Green(0x22, 0x77, 0x22);
+constexpr int TagRole = Qt::UserRole;
+const char* const ChecksKey = "updatechecks";
+
+std::string CheckKey(int64_t exchangeId) { return "_" + std::to_string(exchangeId); }
+
+int64_t RowExchangeId(const QTreeWidgetItem* row) { return row->data(0, TagRole).toLongLong(); }
+
+void ProcessEvents() { QCoreApplication::processEvents(); }
+
+}  // namespace
+
+void WindowUpdate::LoadExchanges() {
+  Platform::Settings& settings = Platform::Settings::Get();
+  const Json* checks = settings.Find(ChecksKey);
+  if (!checks || !checks->is_object()) {
+    settings.Set(ChecksKey, Json::object());
+    Call(mContext.saveSettings);
+    checks = settings.Find(ChecksKey);
+  }
+  mExchanges->clear();
+  const Json exchanges = mContext.dataDriver ? mContext.dataDriver->ListExchanges() : Json::array();
+  for (const Json& exchange : exchanges) {
+    int64_t id = 0;
+    QString name;
+    Platform::ToInt64(exchange.value("exchangeid", Json(0)), id);
+    Platform::ToText(exchange.value("exchangename", Json("")), name);
+    bool ticked = true;
+    auto entry = checks->find(CheckKey(id));
+    if (entry != checks->end()) Platform::ToBool(*entry, ticked);
+    auto* row = new QTreeWidgetItem(mExchanges);
+    row->setText(0, QStringLiteral(" "));
+    row->setText(1, name);
+    row->setCheckState(0, ticked ? Qt::Checked : Qt::Unchecked);
+    row->setData(0, TagRole, QVariant::fromValue<qlonglong>(id));
+  }
+}
+
+void WindowUpdate::cmdSelectAll_Action() {
+  for (int i = 0; i < mExchanges->topLevelItemCount(); ++i)
+    mExchanges->topLevelItem(i)->setCheckState(0, Qt::Checked);
+}
+
+void WindowUpdate::cmdDeselectAll_Action() {
+  for (int i = 0; i < mExchanges->topLevelItemCount(); ++i)
+    mExchanges->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+}
+
+void WindowUpdate::cmdStart_Action() {
+  Json& settings = Platform::Settings::Get().Object();
+  if (!settings[ChecksKey].is_object()) settings[ChecksKey] = Json::object();
+  Json& checks = settings[ChecksKey];
+  for (int i = 0; i < mExchanges->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* row = mExchanges->topLevelItem(i);
+    checks[CheckKey(RowExchangeId(row))] = row->checkState(0) == Qt::Checked;
+  }
+  Call(mContext.saveSettings);
+  mExchanges->setEnabled(false);
+  UpdatedWatchlists.emplace();
+  SetStartButtonsVisible(false);
+  mProgress->setRange(0, 100);
+  mProgress->setValue(0);
+  mProgress->show();
+  mCancel->show();
+  InProgress = true;
+  State = 50;
+  SetStatus(QStringLiteral("Getting announcements..."), Black);
+  mSocket->ListAnnouncements(mContext.version);
+}
+
+void WindowUpdate::NextExchange() {
+  if (!InProgress) return;
+  if (CurrentItem.is_array() && CurrentIndex < static_cast<int64_t>(CurrentItem.size())) {
+    CurrentExchangeId = CurrentItem[CurrentIndex].value("exchangeid", int64_t(0));
+    mSocket->ListSecurities(CurrentExchangeId);
+    ++CurrentIndex;
+    return;
+  }
+  State = 5;
+  SetStatus(QStringLiteral("Updating system watchlists..."), Black);
+  mSocket->ListSystemWatchlists();
+}
+
+void WindowUpdate::NextSystemWatchlist() {
+  if (!InProgress) return;
+  if (SystemWatchlistIndex < static_cast<int64_t>(SystemWatchlists.size())) {
+    CurrentItem = SystemWatchlists[SystemWatchlistIndex];
+    int64_t id = 0;
+    if (!CurrentItem.is_object() || !CurrentItem.contains("systemwatchlistid") ||
+        !Platform::ToInt64(CurrentItem["systemwatchlistid"], id)) {
+      EndFailed(QStringLiteral("ERROR: The system watchlist list holds a malformed item."));
+      return;
+    }
+    CurrentSystemWatchlistId = id;
+    mSocket->ListSystemWatchlistSecurities(CurrentSystemWatchlistId);
+    ++SystemWatchlistIndex;
+    return;
+  }
+  SystemWatchlistWriter::Sweep(mContext.watchlistFolder,
+                               UpdatedWatchlists.value_or(std::set<int64_t>()));
+  Call(mContext.loadWatchlists);
+  Call(MainWindow.displayWatchlists);
+
+  std::vector<int64_t> ticked;
+  for (int i = 0; i < mExchanges->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* row = mExchanges->topLevelItem(i);
+    if (row->checkState(0) == Qt::Checked) ticked.push_back(RowExchangeId(row));
+  }
+  Securities = mContext.dataDriver ? PriceWorkList::Build(*mContext.dataDriver, ticked)
+                                   : Json::array();
+  if (Securities.empty()) {
+    mProgress->setMaximum(1);
+    mProgress->setValue(1);
+  } else {
+    mProgress->setMaximum(static_cast<int>(Securities.size()));
+  }
+  State = 4;
+  SetStatus(QStringLiteral("Updating prices..."), Black);
+  NextPriceBatch();
+}
+
+void WindowUpdate::NextPriceBatch() {
+  if (!InProgress) return;
+  if (!Securities.is_array() || Securities.empty()) {
+    InProgress = false;
+    SetStatus(QStringLiteral("Successfully updated data."), Green);
+    mProgress->setValue(mProgress->maximum());
+    ShowContinue();
+    Call(MainWindow.displaySecurities);
+    Call(MainWindow.refreshSelectedSecurity);
+    return;
+  }
+  const Json batch = PriceWorkList::TakeBatch(Securities);
+  mBatchIds = PriceBatchWriter::BatchIds(batch);
+  mSocket->GetBatchPrices(batch);
+}
+
+// The writers. A failure ends the update as a refused reply would; a writer that saw a
+// cancel has kept its files whole and closes the window (already closed by the cancel).
+
+bool WindowUpdate::AfterWriter(const WriterResult& result) {
+  if (!result.ok && !CancelUpdate) {
+    EndFailed(QStringLiteral("ERROR: ") + result.error);
+    return false;
+  }
+  if (CancelUpdate) {
+    InProgress = false;
+    CloseWindow();
+  }
+  return true;
+}
+
+bool WindowUpdate::UpdateExchanges(const Json& data) {
+  if (!mContext.dataDriver) return false;
+  return AfterWriter(CatalogueWriter::WriteExchanges(*mContext.dataDriver, data));
+}
+
+bool WindowUpdate::UpdateSecurities(int64_t exchangeId, const Json& data) {
+  if (!mContext.dataDriver) return false;
+  return AfterWriter(CatalogueWriter::WriteSecurities(*mContext.dataDriver, exchangeId, data));
+}
+
+bool WindowUpdate::UpdateSystemWatchlist(int64_t systemWatchlistId, const Json& data) {
+  if (!data.is_array()) {
+    EndFailed(QStringLiteral("ERROR: The system watchlist reply is not a list."));
+    return false;
+  }
+  QString name;
+  if (CurrentItem.is_object() && CurrentItem.contains("watchlistname"))
+    Platform::ToText(CurrentItem["watchlistname"], name);
+  // A failed save has been shown by the watchlist; the id still counts as refreshed, so
+  // an older file of it survives the sweep.
+  SystemWatchlistWriter::Write(mContext.watchlistFolder, systemWatchlistId, name, data);
+  if (UpdatedWatchlists) UpdatedWatchlists->insert(systemWatchlistId);
+  return true;
+}
+
+bool WindowUpdate::UpdatePrices(const Json& data) {
+  if (!mContext.dataDriver) return false;
+  QPointer<QProgressBar> progress = mProgress;
+  PriceBatchWriter writer(*mContext.dataDriver,
+                          {[this] { return CancelUpdate; },
+                           [progress] {
+                             if (!progress) return;
+                             progress->setValue(progress->value() + 1);
+                             progress->repaint();
+                           },
+                           ProcessEvents});
+  return AfterWriter(writer.Write(data, mBatchIds));
+}
+
+bool WindowUpdate::UpdateFullEOD(int64_t securityId, const Json& data) {
+  if (!mContext.dataDriver) return false;
+  QPointer<QProgressBar> progress = mProgress;
+  FullHistoryWriter writer(
+      *mContext.dataDriver,
+      {[this] { return CancelUpdate; },
+       [progress](int64_t maximum) {
+         if (progress) progress->setMaximum(static_cast<int>(maximum));
+       },
+       [progress](int64_t value) {
+         if (!progress) return;
+         progress->setValue(static_cast<int>(value));
+         progress->repaint();
+       },
+       ProcessEvents});
+  return AfterWriter(writer.Write(securityId, data));
+}
+
+}  // namespace Quorvant

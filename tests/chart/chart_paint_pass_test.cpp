@@ -1,0 +1,154 @@
+#include <QCoreApplication>
+#include <cmath>
+#include <limits>
+
+#include "chart_paint_fixture.h"
+#include "support/base/scripted_ui.h"
+
+using namespace ChartTestSupport;
+using Quorvant::DrawOp;
+
+namespace {
+
+// Lets the calculation's own deferred reports (of the default panes) pass, then forgets them.
+void Settle(TestSupport::ScopedScriptedUi& ui) {
+  QCoreApplication::processEvents();
+  ui->messages.clear();
+}
+
+bool AllWhite(const QImage& image) {
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixelColor(x, y) != QColor(Qt::white)) return false;
+  return true;
+}
+
+}  // namespace
+
+TEST_F(PaintTest, WithoutSecurityTheCanvasIsWhite) {
+  chart.resize(800, 600);
+  chart.SetCrosshairVisible(true);
+  chart.SetSecurity(nullptr);
+  ASSERT_FALSE(chart.DataUpToDate);
+  const QImage image = chart.canChart()->grab().toImage();
+  ASSERT_FALSE(image.isNull());
+  EXPECT_TRUE(AllWhite(image)) << "no header, no crosshair, no badge";
+  EXPECT_TRUE(QuorvantChartProbe::ChartDivider(chart).empty());
+}
+
+TEST_F(PaintTest, WithSecurityTheCanvasShowsTheHeaderBand) {
+  chart.resize(800, 600);
+  Chart(MakeSecurity(300));
+  const QImage image = chart.canChart()->grab().toImage();
+  EXPECT_EQ(image.pixelColor(5, 5), QColor(0xADD8E6));
+  EXPECT_EQ(image.pixelColor(image.width() - 3, 19), QColor(0xADD8E6)) << "the band spans the canvas";
+  EXPECT_EQ(image.pixelColor(image.width() - 3, 21), QColor(Qt::white));
+}
+
+TEST_F(PaintTest, FailureStopsThePaintAndIsReportedOnceWhileItsBoxIsOpen) {
+  TestSupport::ScopedScriptedUi ui;
+  Chart(MakeSecurity(300));
+  SetPanes({{"rsi", 0.5}, {"macd", 0.5}});
+  Settle(ui);
+  // A layout that lost its panes: recording the first band fails.
+  QuorvantChartProbe::Layout(chart) = std::make_shared<Quorvant::ChartLayout>();
+  const auto first = Paint(800, 600);
+  const auto second = Paint(800, 600);
+  EXPECT_TRUE(ui->messages.empty()) << "no box from inside a paint";
+  EXPECT_FALSE(OpsOf(*first, DrawOp::Text).empty()) << "the header drawn before the failure stays";
+  EXPECT_TRUE(OpsOf(*first, DrawOp::Picture).empty()) << "no later step runs";
+  QCoreApplication::processEvents();
+  ASSERT_EQ(ui->messages.size(), 1u) << "the repeat is not reported again" << ui->messages[0].text.toStdString();
+  EXPECT_EQ(ui->messages[0].title, "Unexpected Error");
+  // Once the box has closed, a new failure is reported again.
+  Paint(800, 600);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ui->messages.size(), 2u);
+}
+
+TEST_F(PaintTest, PaneWithoutItsSeriesIsSkipped) {
+  TestSupport::ScopedScriptedUi ui;
+  Chart(MakeSecurity(300));
+  SetPanes({{"rsi", 0.5}, {"macd", 0.25}, {"candlesticks", 0.25}});
+  Settle(ui);
+  auto& layout = QuorvantChartProbe::Layout(chart);
+  layout->Data[1] = std::make_shared<Quorvant::DoubleSequenceStack>();
+  layout->Data[2]->Sequence.resize(2);  // open and high only
+  Paint(800, 600);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(ui->messages.empty()) << (ui->messages.empty() ? "" : ui->messages[0].text.toStdString());
+  EXPECT_EQ(layout->Y1, (std::vector<int64_t>{40, 297, 433})) << "every band is still recorded";
+  EXPECT_EQ(QuorvantChartProbe::ChartDivider(chart).size(), 2u);
+}
+
+TEST_F(PaintTest, NonFiniteSharesGiveEmptyBands) {
+  TestSupport::ScopedScriptedUi ui;
+  Chart(MakeSecurity(300));
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  SetPanes({{"rsi", nan}, {"macd", inf}, {"volume", 1e300}});
+  Settle(ui);
+  Paint(800, 600);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(ui->messages.empty());
+  const auto& layout = QuorvantChartProbe::Layout(chart);
+  EXPECT_EQ(layout->Y1, (std::vector<int64_t>{40, 55, 70}));
+  EXPECT_EQ(layout->Y2[0], 40);
+  EXPECT_EQ(layout->Y2[1], 55);
+  EXPECT_GT(layout->Y2[2], 70) << "a huge share is held to a finite row";
+}
+
+TEST_F(PaintTest, TooNarrowCanvasDrawsNoPanesAndIgnoresThePointer) {
+  TestSupport::ScopedScriptedUi ui;
+  Chart(MakeSecurity(300));
+  SetPanes({{"rsi", 0.5}, {"macd", 0.5}});
+  Settle(ui);
+  const auto g = Paint(30, 600);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(ui->messages.empty());
+  EXPECT_LE(QuorvantChartProbe::DayWidth(chart), 0);
+  EXPECT_TRUE(QuorvantChartProbe::ChartDivider(chart).empty());
+  EXPECT_EQ(QuorvantChartProbe::Layout(chart)->Y1, (std::vector<int64_t>{0, 0})) << "no band recorded";
+  chart.PointerX = 5;
+  chart.canChart_MouseMove(chart.canChart(), 12, 100);
+  EXPECT_EQ(chart.PointerX, 5);
+  EXPECT_FALSE(chart.canChart_MouseDown(chart.canChart(), 12, 100));
+  // Wide enough again: the panes and the pointer are back.
+  Paint(800, 600);
+  EXPECT_GT(QuorvantChartProbe::DayWidth(chart), 0);
+  EXPECT_EQ(QuorvantChartProbe::ChartDivider(chart).size(), 1u);
+  chart.canChart_MouseMove(chart.canChart(), 12, 100);
+  EXPECT_EQ(chart.PointerX, 12);
+}
+
+TEST_F(PaintTest, EmptyPeriodSeriesDrawsHeaderAndBadgeOnly) {
+  chart.SetCrosshairVisible(true);
+  Chart(std::make_shared<Quorvant::Security>());
+  QuorvantChartProbe::LegendStr(chart) = QStringLiteral("Close 1.00");
+  chart.mStartIndex = 3;
+  QuorvantChartProbe::DayWidth(chart) = 4.5;
+  const auto g = Paint(800, 600);
+  EXPECT_EQ(OpsOf(*g, DrawOp::Picture).size(), 1u) << "stale: the badge";
+  EXPECT_TRUE(OpsOf(*g, DrawOp::Line).empty()) << "no crosshair, no divider";
+  EXPECT_EQ(OpsOf(*g, DrawOp::FillRect).size(), 2u) << "background and header band, no read-out box";
+  EXPECT_EQ(chart.mStartIndex, 3) << "the geometry keeps its earlier values";
+  EXPECT_EQ(QuorvantChartProbe::DayWidth(chart), 4.5);
+}
+
+TEST_F(PaintTest, EveryPaneKindPaintsFromItsCalculatedSeries) {
+  TestSupport::ScopedScriptedUi ui;
+  auto security = MakeSecurity(300);
+  security->CalculateHeikinAshi();
+  security->CalculateRQC();
+  Chart(security);
+  for (const char* kind : {"candlesticks", "derosc", "rudiruzirir", "rqc1", "rqc2", "rqoscillator", "heikinashi",
+                           "trendcandles", "macd", "rmi", "rsi", "stochastic", "trendfactor", "volume"}) {
+    SCOPED_TRACE(kind);
+    SetPanes({{"rsi", 0.5}, {kind, 0.5}});
+    Settle(ui);
+    Paint(800, 600);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ui->messages.empty()) << (ui->messages.empty() ? "" : ui->messages[0].text.toStdString());
+    EXPECT_EQ(QuorvantChartProbe::Layout(chart)->Y1, (std::vector<int64_t>{40, 305}));
+  }
+}

@@ -1,0 +1,84 @@
+#include "store/store_fixture.h"
+#include "update/catalogue_writer.h"
+#include "update/update_fixture.h"
+
+namespace UpdateTest {
+namespace {
+
+namespace Writer = Quorvant::CatalogueWriter;
+
+class CatalogueWriterTest : public StoreFixture {
+ protected:
+  std::vector<std::string> ExchangeNames() {
+    std::vector<std::string> names;
+    for (const Json& e : Driver().ListExchanges()) names.push_back(e["exchangename"]);
+    return names;
+  }
+  std::vector<int64_t> SecurityIds() {
+    std::vector<int64_t> ids;
+    for (const Json& s : Driver().SecuritiesUpdateList(0)) ids.push_back(s["securityid"]);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  }
+};
+
+TEST_F(CatalogueWriterTest, ExchangesMirrorTheReply) {
+  ASSERT_TRUE(Driver().AddExchange(1, "Gone", "G"));
+  ASSERT_TRUE(Driver().AddExchange(2, "Old name", "O"));
+  ASSERT_TRUE(Writer::WriteExchanges(Driver(), Json::parse(R"([
+      {"exchangeid": 2, "exchangename": " New name ", "exchangesymbol": "N"},
+      {"exchangeid": 3, "exchangename": "O'Brien"}])"))
+                  .ok);
+  EXPECT_EQ(ExchangeNames(), (std::vector<std::string>{"New name", "O'Brien"}));
+  EXPECT_TRUE(Writer::WriteExchanges(Driver(), Json::array()).ok);
+  EXPECT_TRUE(ExchangeNames().empty());
+}
+
+TEST_F(CatalogueWriterTest, SecuritiesOfOneExchangeMirrorTheReplyAndKeepTheirLastDate) {
+  ASSERT_TRUE(Driver().AddSecurity(10, 1, "A", "A", "A.X"));
+  ASSERT_TRUE(Driver().AddSecurity(11, 1, "B", "B", "B.X"));
+  ASSERT_TRUE(Driver().AddSecurity(20, 2, "C", "C", "C.X"));
+  ASSERT_TRUE(Driver().UpdateLastDate(10, 20240105));
+  ASSERT_TRUE(Writer::WriteSecurities(Driver(), 1, Json::parse(R"([
+      {"securityid": 10, "exchangeid": 1, "securityname": "A2", "securitysymbol": "A",
+       "fullsymbol": "A.X"},
+      {"securityid": 12, "exchangeid": 3, "securityname": "D"}])"))
+                  .ok);
+  EXPECT_EQ(SecurityIds(), (std::vector<int64_t>{10, 12, 20}));
+  EXPECT_EQ(LastDate(10), 20240105);
+  EXPECT_EQ(LastDate(12), 0);
+}
+
+// A refused statement rolls the whole reply back, shows the database's message and
+// reports the failure instead of committing a half-applied list.
+TEST_F(CatalogueWriterTest, ARefusedStepRollsBackAndReports) {
+  ASSERT_TRUE(Driver().AddSecurity(10, 1, "A", "A", "A.X"));
+  ASSERT_TRUE(Driver().AddSecurity(11, 1, "B", "B", "B.X"));
+  ASSERT_TRUE(StoreTest::RawExec(Driver().DatabasePath(),
+                                 "CREATE TRIGGER refuse BEFORE INSERT ON KXSecurity "
+                                 "WHEN NEW.KXSecurityID = 99 BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+  const Quorvant::WriterResult result = Writer::WriteSecurities(Driver(), 1, Json::parse(R"([
+      {"securityid": 10, "exchangeid": 1, "securityname": "A2"},
+      {"securityid": 99, "exchangeid": 1, "securityname": "X"}])"));
+  EXPECT_FALSE(result.ok);
+  EXPECT_EQ(result.error, "Database error: refused");
+  ASSERT_EQ(MessageTexts().size(), 1u);
+  EXPECT_EQ(MessageTexts()[0], "Database error: refused");
+  EXPECT_EQ(SecurityIds(), (std::vector<int64_t>{10, 11}));
+  EXPECT_FALSE(Driver().InTransaction());
+  const auto names = StoreTest::RawQuery(Driver().DatabasePath(),
+                                         "SELECT SecurityName, Removed FROM KXSecurity "
+                                         "WHERE KXSecurityID = 10");
+  // The update of 10 and the removal flags were rolled back too.
+  EXPECT_EQ(names, (std::vector<std::vector<std::string>>{{"A", "0"}}));
+}
+
+TEST_F(CatalogueWriterTest, ARowThatIsNoObjectFailsBeforeAnyWrite) {
+  ASSERT_TRUE(Driver().AddExchange(1, "Kept", "K"));
+  EXPECT_FALSE(Writer::WriteExchanges(Driver(), Json::parse(R"([{"exchangeid": 2}, 5])")).ok);
+  EXPECT_FALSE(Writer::WriteExchanges(Driver(), Json()).ok);
+  EXPECT_EQ(ExchangeNames(), (std::vector<std::string>{"Kept"}));
+}
+
+}  // namespace
+}  // namespace UpdateTest

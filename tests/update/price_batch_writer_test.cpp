@@ -1,0 +1,156 @@
+#include <QDir>
+#include <QtEndian>
+#include <cstring>
+
+#include "update/price_batch_writer.h"
+#include "update/update_fixture.h"
+
+namespace UpdateTest {
+namespace {
+
+using Quorvant::PriceBatchWriter;
+using Quorvant::PriceRecord;
+
+PriceRecord Rec(uint32_t date, double close) { return {date, close, close + 1, close - 1, close, 10}; }
+
+Json Row(int64_t id, int64_t date, double close) {
+  return Json::array({id, date, close, close + 1, close - 1, close, 10});
+}
+
+class PriceBatchWriterTest : public StoreFixture {
+ protected:
+  QString Path(int64_t id) { return Driver().PriceFilePath(id); }
+  std::vector<uint32_t> Dates(int64_t id) {
+    std::vector<uint32_t> dates;
+    for (const auto& r : ReadRecords(Path(id))) dates.push_back(r.date);
+    return dates;
+  }
+  void AddSecurity(int64_t id) { ASSERT_TRUE(Driver().AddSecurity(id, 1, "S", "S", "S.X")); }
+};
+
+TEST_F(PriceBatchWriterTest, OneRowIntoANewFileIsExactlyOneRecord) {
+  PriceBatchWriter writer(Driver());
+  ASSERT_TRUE(writer.Write(Json::parse("[[123, 20240115, 1.5, 2.0, 1.0, 1.75, 1000]]")).ok);
+  QFile file(Path(123));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  QByteArray expected(44, '\0');
+  char* out = expected.data();
+  qToLittleEndian<uint32_t>(20240115, out);
+  const double prices[] = {1.5, 2.0, 1.0, 1.75};
+  for (int i = 0; i < 4; ++i) {
+    uint64_t bits;
+    std::memcpy(&bits, &prices[i], 8);
+    qToLittleEndian(bits, out + 4 + 8 * i);
+  }
+  qToLittleEndian<uint64_t>(1000, out + 36);
+  EXPECT_EQ(bytes, expected);
+}
+
+TEST_F(PriceBatchWriterTest, RowsArePlacedInDateOrderOnePerDate) {
+  AddSecurity(5);
+  WriteRecords(Path(5), {Rec(20240102, 1), Rec(20240104, 2)});
+  PriceBatchWriter writer(Driver());
+  ASSERT_TRUE(writer.Write(Json::array({Row(5, 20240104, 9), Row(5, 20240103, 8),
+                                        Row(5, 20240101, 7)}))
+                  .ok);
+  const auto records = ReadRecords(Path(5));
+  ASSERT_EQ(records.size(), 4u);
+  EXPECT_TRUE(SameRecord(records[0], Rec(20240101, 7)));
+  EXPECT_TRUE(SameRecord(records[1], Rec(20240102, 1)));
+  EXPECT_TRUE(SameRecord(records[2], Rec(20240103, 8)));
+  EXPECT_TRUE(SameRecord(records[3], Rec(20240104, 9)));
+  EXPECT_EQ(LastDate(5), 20240104);
+}
+
+TEST_F(PriceBatchWriterTest, LastDateMovesToTheGreatestDateOfTheRunAndNeverBack) {
+  AddSecurity(5);
+  AddSecurity(6);
+  ASSERT_TRUE(Driver().UpdateLastDate(6, 20240301));
+  int steps = 0;
+  PriceBatchWriter writer(Driver(), {nullptr, [&] { ++steps; }, nullptr});
+  ASSERT_TRUE(writer.Write(Json::array({Row(5, 20240110, 1), Row(5, 20240108, 1),
+                                        Row(6, 20240105, 1), Row(5, 20240111, 1)}))
+                  .ok);
+  EXPECT_EQ(LastDate(5), 20240111);
+  EXPECT_EQ(LastDate(6), 20240301);
+  EXPECT_EQ(steps, 3);  // one per run: 5, 6, 5 again
+  EXPECT_EQ(Dates(5), (std::vector<uint32_t>{20240108, 20240110, 20240111}));
+}
+
+// Rows of securities that the batch did not ask for, and ids that are no positive integer,
+// name no file.
+TEST_F(PriceBatchWriterTest, OnlySecuritiesOfTheBatchAreWritten) {
+  PriceBatchWriter writer(Driver());
+  const auto allowed = PriceBatchWriter::BatchIds(
+      Json::parse(R"([{"securityid":5,"lastdate":0},{"securityid":6,"lastdate":0}])"));
+  Json rows = Json::array({Row(5, 20240101, 1), Row(9, 20240101, 1),
+                           Json::array({"../x", 20240101, 1, 1, 1, 1, 1}),
+                           Json::array({-3, 20240101, 1, 1, 1, 1, 1}),
+                           Json::array({2.5, 20240101, 1, 1, 1, 1, 1}), Row(6, 20240101, 1)});
+  ASSERT_TRUE(writer.Write(rows, allowed).ok);
+  QStringList files = Driver().DataFolder().entryList({"*.dat"}, QDir::Files, QDir::Name);
+  EXPECT_EQ(files, (QStringList{"5.dat", "6.dat"}));
+}
+
+TEST_F(PriceBatchWriterTest, RowsOfAnotherLengthAreSkippedButOpenTheirFile) {
+  AddSecurity(5);
+  int steps = 0;
+  PriceBatchWriter writer(Driver(), {nullptr, [&] { ++steps; }, nullptr});
+  ASSERT_TRUE(writer.Write(Json::array({Json::array({5, 20240101, 1, 1, 1, 1}),
+                                        Json::array({5, 20240102, 1, 1, 1, 1, 1, 1})}))
+                  .ok);
+  EXPECT_TRUE(QFile::exists(Path(5)));
+  EXPECT_TRUE(Dates(5).empty());
+  EXPECT_EQ(steps, 1);
+  EXPECT_EQ(LastDate(5), 0);
+}
+
+TEST_F(PriceBatchWriterTest, EventsRunAfterEveryHundredthRowAndACancelStopsBeforeTheNext) {
+  AddSecurity(5);
+  Json rows = Json::array();
+  for (int i = 0; i < 250; ++i) rows.push_back(Row(5, 20200101 + i, 1));
+  int events = 0;
+  bool cancel = false;
+  PriceBatchWriter writer(Driver(), {[&] { return cancel; }, nullptr, [&] {
+                                       if (++events == 2) cancel = true;  // after row 101
+                                     }});
+  const Quorvant::WriterResult result = writer.Write(rows);
+  EXPECT_TRUE(result.cancelled);
+  EXPECT_EQ(events, 2);
+  EXPECT_EQ(Dates(5).size(), 101u);
+  EXPECT_EQ(LastDate(5), 20200101 + 100);
+
+  events = 0;
+  cancel = false;
+  PriceBatchWriter all(Driver(), {nullptr, nullptr, [&] { ++events; }});
+  EXPECT_TRUE(all.Write(rows).ok);
+  EXPECT_EQ(events, 3);
+}
+
+TEST_F(PriceBatchWriterTest, ATrailingFragmentIsCutBeforeAppending) {
+  AddSecurity(5);
+  WriteRecords(Path(5), {Rec(20240102, 1)});
+  {
+    QFile file(Path(5));
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("xyz");
+  }
+  PriceBatchWriter writer(Driver());
+  ASSERT_TRUE(writer.Write(Json::array({Row(5, 20240103, 2)})).ok);
+  EXPECT_EQ(QFileInfo(Path(5)).size(), 88);
+  EXPECT_EQ(Dates(5), (std::vector<uint32_t>{20240102, 20240103}));
+}
+
+TEST_F(PriceBatchWriterTest, AFileThatCannotBeOpenedFailsTheCall) {
+  AddSecurity(5);
+  ASSERT_TRUE(QDir().mkpath(Path(5)));  // a folder where the file should be
+  PriceBatchWriter writer(Driver());
+  const Quorvant::WriterResult result = writer.Write(Json::array({Row(5, 20240103, 2)}));
+  EXPECT_FALSE(result.ok);
+  EXPECT_TRUE(result.error.startsWith("Cannot write ")) << result.error.toStdString();
+  EXPECT_EQ(LastDate(5), 0);
+}
+
+}  // namespace
+}  // namespace UpdateTest

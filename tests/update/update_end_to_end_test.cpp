@@ -1,0 +1,213 @@
+// Whole updates against the fake data service, from an empty data folder.
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "update/update_fixture.h"
+
+namespace UpdateTest {
+namespace {
+
+class UpdateEndToEndTest : public WindowFixture {
+ protected:
+  UpdateEndToEndTest() { EXPECT_TRUE(Driver().SetSignInDetails("ann", "secret")); }
+
+  // One opening of the window that runs the full update to its end.
+  void RunUpdate() {
+    Open();
+    ASSERT_TRUE(WaitSignedIn());
+    window->cmdStart_Action();
+    ASSERT_TRUE(WaitEnded());
+    ASSERT_EQ(window->lblStatus()->text(), "Successfully updated data.");
+    window->cmdCancel_Action();
+  }
+  void ExpectCatalogueMatchesMarket() {
+    const auto& m = service.Market();
+    const Json exchanges = Driver().ListExchanges();
+    ASSERT_EQ(exchanges.size(), m.exchanges.size());
+    for (const auto& e : m.exchanges) {
+      bool found = false;
+      for (const Json& row : exchanges)
+        found = found || (row["exchangeid"] == e.id && row["exchangename"] == e.name.toStdString() &&
+                          row["exchangesymbol"] == e.symbol.toStdString());
+      EXPECT_TRUE(found) << e.name.toStdString();
+    }
+    const Json securities = Driver().SecuritiesUpdateList(0);
+    ASSERT_EQ(securities.size(), m.securities.size());
+    for (const auto& s : m.securities) {
+      Quorvant::SecurityPtr security = Driver().GetSecurity(s.id, true, 0);
+      ASSERT_TRUE(security) << s.id;
+    }
+  }
+  void ExpectPricesMatchMarket() {
+    for (const auto& s : service.Market().securities) {
+      SCOPED_TRACE(s.id);
+      const auto expected = MarketRecords(s.id);
+      const auto stored = ReadRecords(Driver().PriceFilePath(s.id));
+      ASSERT_EQ(stored.size(), expected.size());
+      for (size_t i = 0; i < stored.size(); ++i) ASSERT_TRUE(SameRecord(stored[i], expected[i])) << i;
+      EXPECT_EQ(LastDate(s.id), expected.back().date);
+    }
+  }
+  std::vector<Json> Batches() const {
+    std::vector<Json> batches;
+    for (const auto& r : service.Requests())
+      if (r.endpoint == "data/eod/getbatch") batches.push_back(r.JsonField("batch"));
+    return batches;
+  }
+};
+
+TEST_F(UpdateEndToEndTest, UpdatesFillTheStoreFromTheServiceAndThenFetchOnlyNewDays) {
+  FillMarket(40, 20240628);
+  // The first update finds no exchange to tick: it fills the catalogue only.
+  RunUpdate();
+  ExpectCatalogueMatchesMarket();
+  EXPECT_TRUE(Batches().empty());
+
+  // The second lists the new exchanges, ticked, and fetches every price.
+  service.ClearRequests();
+  RunUpdate();
+  ExpectPricesMatchMarket();
+  std::vector<Json> batches = Batches();
+  ASSERT_EQ(batches.size(), 1u);  // six securities without prices fit one batch
+  for (const Json& item : batches[0]) EXPECT_EQ(item["lastdate"], 0);
+  EXPECT_EQ(window->progUpdate()->value(), 6);
+
+  // New days on the service: the third update asks from each security's last date.
+  for (const auto& s : service.Market().securities) {
+    auto records = MarketRecords(s.id);
+    auto more = Quorvant::GeneratePriceHistory(uint64_t(s.id) + 1000, 45, 20240705);
+    for (const auto& r : more)
+      if (r.date > records.back().date) records.push_back(r);
+    SetBars(s.id, records);
+  }
+  service.ClearRequests();
+  RunUpdate();
+  ExpectPricesMatchMarket();
+  batches = Batches();
+  ASSERT_EQ(batches.size(), 1u);
+  for (const Json& item : batches[0]) EXPECT_EQ(item["lastdate"], 20240628);
+}
+
+TEST_F(UpdateEndToEndTest, SystemWatchlistFilesMatchTheServiceAndStaleOnesGo) {
+  FillMarket();
+  QDir folder = Quorvant::Watchlist::Folder();
+  for (const char* stale : {"13.swl", "99.swl"}) {
+    QFile file(folder.filePath(stale));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  QFile user(folder.filePath("mine1.wl"));
+  ASSERT_TRUE(user.open(QIODevice::WriteOnly));
+  user.close();
+  RunUpdate();
+  EXPECT_EQ(folder.entryList(QDir::Files, QDir::Name),
+            (QStringList{"12.swl", "40.swl", "mine1.wl"}));
+  auto bytes = [&](const char* name) {
+    QFile file(folder.filePath(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  EXPECT_EQ(bytes("12.swl"),
+            R"({"name":"Top Movers","watchlistid":0,"securities":[{"securityid":100,"shares":0},)"
+            R"({"securityid":104,"shares":0}]})");
+  EXPECT_EQ(bytes("40.swl"), R"({"name":"Empty One","watchlistid":0,"securities":[]})");
+}
+
+// The window's Cancel pressed while a batch is being written: the writer stops before
+// its next row and no further batch goes out.
+TEST_F(UpdateEndToEndTest, CancelDuringThePriceBatchesStopsBeforeTheNextRow) {
+  FillMarket(30);
+  RunUpdate();  // the catalogue
+  Open();
+  ASSERT_TRUE(WaitSignedIn());
+  QObject::connect(window->progUpdate(), &QProgressBar::valueChanged, window.get(),
+                   [this](int value) {
+                     if (value == 1) window->cmdCancel()->click();
+                   });
+  window->cmdStart_Action();
+  ASSERT_TRUE(WaitFor([this] { return window->IsClosed(); }));
+  QTest::qWait(300);
+  EXPECT_EQ(service.Count("data/eod/getbatch"), 1);
+  EXPECT_EQ(window->State, 200);
+  EXPECT_TRUE(window->CancelUpdate);
+  EXPECT_FALSE(window->InProgress);
+  // The work list starts with Harbour Board's securities by symbol: S103 was written
+  // whole, the row that opened S104 is written, nothing after it.
+  EXPECT_EQ(ReadRecords(Driver().PriceFilePath(103)).size(), 30u);
+  EXPECT_EQ(ReadRecords(Driver().PriceFilePath(104)).size(), 1u);
+  EXPECT_FALSE(QFile::exists(Driver().PriceFilePath(105)));
+  EXPECT_FALSE(QFile::exists(Driver().PriceFilePath(100)));
+  EXPECT_EQ(LastDate(103), MarketRecords(103).back().date);
+}
+
+TEST_F(UpdateEndToEndTest, ReloadingOneSecurityRewritesItsHistory) {
+  FillMarket(30);
+  RunUpdate();
+  WriteRecords(Driver().PriceFilePath(101), {{20991231, 1, 1, 1, 1, 1}});
+  ASSERT_TRUE(Driver().UpdateLastDate(101, 20991231));
+  service.ClearRequests();
+  Open(101);
+  ASSERT_TRUE(WaitEnded());
+  EXPECT_EQ(Endpoints(), (std::vector<QString>{"users/signin", "data/eod/list"}));
+  EXPECT_EQ(window->lblStatus()->text(), "Successfully updated data.");
+  EXPECT_TRUE(window->cmdStart()->isHidden());
+  EXPECT_EQ(window->cmdCancel()->text(), "Continue...");
+  const auto stored = ReadRecords(Driver().PriceFilePath(101));
+  const auto expected = MarketRecords(101);
+  ASSERT_EQ(stored.size(), expected.size());
+  for (size_t i = 0; i < stored.size(); ++i) EXPECT_TRUE(SameRecord(stored[i], expected[i]));
+  EXPECT_EQ(LastDate(101), expected.back().date);  // lowered from 20991231
+  EXPECT_FALSE(announcements.has_value());
+}
+
+// Closing the window while the history is written cancels; the old file stays whole.
+TEST_F(UpdateEndToEndTest, ClosingDuringAReloadKeepsTheOldFile) {
+  FillMarket(150);
+  RunUpdate();
+  WriteRecords(Driver().PriceFilePath(101), {{20240101, 1, 1, 1, 1, 1}});
+  ASSERT_TRUE(Driver().UpdateLastDate(101, 20240101));
+  refreshes = 0;
+  Open(101);
+  QObject::connect(window->progUpdate(), &QProgressBar::valueChanged, window.get(),
+                   [this](int value) {
+                     if (value == 1) window->close();
+                   });
+  ASSERT_TRUE(WaitFor([this] { return window->IsClosed(); }));
+  EXPECT_EQ(window->State, 200);
+  EXPECT_FALSE(window->InProgress);
+  EXPECT_NE(window->lblStatus()->text(), "Successfully updated data.");
+  EXPECT_EQ(ReadRecords(Driver().PriceFilePath(101)).size(), 1u);
+  EXPECT_EQ(LastDate(101), 20240101);
+  EXPECT_EQ(refreshes, 0);
+}
+
+TEST_F(UpdateEndToEndTest, AMalformedHistoryKeepsTheOldFileAndEndsAsFailed) {
+  FillMarket(30);
+  RunUpdate();
+  WriteRecords(Driver().PriceFilePath(101), {{20240101, 1, 1, 1, 1, 1}});
+  service.RespondJson("data/eod/list",
+                      {{"success", true}, {"data", {{"20240102", {1, 2}}}}});
+  Open(101);
+  ASSERT_TRUE(WaitEnded());
+  EXPECT_EQ(window->lblStatus()->text(), "ERROR: Malformed price history day \"20240102\".");
+  EXPECT_EQ(window->cmdCancel()->text(), "Continue...");
+  EXPECT_EQ(ReadRecords(Driver().PriceFilePath(101)).size(), 1u);
+}
+
+// A price file that cannot be written ends the update as a refused reply would.
+TEST_F(UpdateEndToEndTest, AFileThatCannotBeWrittenEndsTheUpdateAsFailed) {
+  FillMarket(30);
+  RunUpdate();
+  ASSERT_TRUE(QDir().mkpath(Driver().PriceFilePath(103)));
+  Open();
+  ASSERT_TRUE(WaitSignedIn());
+  window->cmdStart_Action();
+  ASSERT_TRUE(WaitEnded());
+  EXPECT_TRUE(window->lblStatus()->text().startsWith("ERROR: Cannot write "));
+  EXPECT_EQ(window->State, 0);
+  EXPECT_EQ(window->cmdCancel()->text(), "Continue...");
+  QTest::qWait(300);
+  EXPECT_EQ(service.Count("data/eod/getbatch"), 1);
+}
+
+}  // namespace
+}  // namespace UpdateTest

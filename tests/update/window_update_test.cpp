@@ -1,0 +1,361 @@
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+#include "update/update_fixture.h"
+
+namespace UpdateTest {
+namespace {
+
+using Quorvant::WindowUpdate;
+
+QColor StatusColor(const WindowUpdate& w) {
+  return w.lblStatus()->palette().color(QPalette::WindowText);
+}
+
+class WindowUpdateTest : public WindowFixture {};
+
+TEST_F(WindowUpdateTest, NewWindowIsHiddenWithTheFormState) {
+  WindowUpdate w(Context());
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(w.windowTitle(), "Update Data");
+  EXPECT_EQ(w.size(), QSize(584, 259));
+  EXPECT_EQ(w.pagMain()->currentIndex(), 0);
+  EXPECT_FALSE(w.cmdResetPassword()->isEnabled());
+  EXPECT_TRUE(w.cmdCancel()->isHidden());
+  EXPECT_TRUE(w.cmdViewResponse()->isHidden());
+  EXPECT_TRUE(w.progUpdate()->isHidden());
+  EXPECT_EQ(w.progUpdate()->maximum(), 100);
+  EXPECT_EQ(w.progUpdate()->value(), 0);
+  EXPECT_EQ(w.lstExchanges()->topLevelItemCount(), 0);
+  EXPECT_EQ(w.lblStatus()->text(), "[Status]");
+  EXPECT_EQ(w.txtPassword()->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(w.cmdSignIn()->geometry(), QRect(198, 141, 120, 29));
+  EXPECT_EQ(w.lstExchanges()->geometry(), QRect(20, 20, 280, 143));
+  EXPECT_EQ(w.APISocket(), w.APISocket());
+  EXPECT_TRUE(w.FirstActivation);
+  EXPECT_FALSE(w.InProgress);
+  EXPECT_FALSE(w.CancelUpdate);
+  EXPECT_EQ(w.State, 0);
+  EXPECT_FALSE(Platform::AppState::Get().UpdateWindowOpen);
+  for (QPushButton* b : w.findChildren<QPushButton*>()) {
+    EXPECT_FALSE(b->autoDefault()) << b->text().toStdString();
+    EXPECT_FALSE(b->isDefault()) << b->text().toStdString();
+  }
+}
+
+TEST_F(WindowUpdateTest, OpenFillsTheExchangeListFromTheCatalogueAndTheTicks) {
+  ASSERT_TRUE(Driver().AddExchange(7, "Beta", "B"));
+  ASSERT_TRUE(Driver().AddExchange(12, "Alpha", "A"));
+  Platform::Settings::Get().Set("updatechecks", {{"_7", false}});
+  Open();
+  EXPECT_TRUE(Platform::AppState::Get().UpdateWindowOpen);
+  EXPECT_EQ(window->lblStatus()->text(), "");
+  QTreeWidget* list = window->lstExchanges();
+  ASSERT_EQ(list->topLevelItemCount(), 2);
+  EXPECT_EQ(list->topLevelItem(0)->text(1), "Alpha");
+  EXPECT_EQ(list->topLevelItem(0)->checkState(0), Qt::Checked);
+  EXPECT_EQ(list->topLevelItem(1)->text(1), "Beta");
+  EXPECT_EQ(list->topLevelItem(1)->checkState(0), Qt::Unchecked);
+  EXPECT_EQ(settingsSaves, 0);
+}
+
+TEST_F(WindowUpdateTest, FirstOpeningCreatesTheTicksObjectAndSavesIt) {
+  Open();
+  EXPECT_EQ(Platform::Settings::Get().Object()["updatechecks"], Json::object());
+  EXPECT_EQ(settingsSaves, 1);
+  EXPECT_EQ(window->State, 0);
+  EXPECT_EQ(service.Requests().size(), 0u);  // nothing stored: no automatic sign-in
+}
+
+TEST_F(WindowUpdateTest, StoredDetailsSignInAutomatically) {
+  ASSERT_TRUE(Driver().SetSignInDetails("ann", "secret"));
+  Open();
+  EXPECT_FALSE(window->txtUsername()->isEnabled());
+  EXPECT_EQ(window->txtUsername()->text(), "ann");
+  EXPECT_EQ(window->State, 1);
+  ASSERT_TRUE(WaitSignedIn());
+  EXPECT_EQ(service.Requests()[0].endpoint, "users/signin");
+  EXPECT_EQ(service.Requests()[0].Field("password"), "secret");
+  EXPECT_EQ(service.Requests()[0].Field("productid"), "2");
+  EXPECT_EQ(window->State, 1);
+  EXPECT_FALSE(window->InProgress);
+  window->Event_Activate();  // a later activation does nothing
+  QTest::qWait(50);
+  EXPECT_EQ(service.Requests().size(), 1u);
+}
+
+TEST_F(WindowUpdateTest, TypedSignInStoresTheTrimmedNameAndThePasswordAsTyped) {
+  service.AddUser("  ann ", " pass word ");
+  Open();
+  window->txtUsername()->setText("  ann ");
+  window->txtPassword()->setText(" pass word ");
+  window->cmdSignIn_Action();
+  ASSERT_TRUE(WaitSignedIn());
+  EXPECT_EQ(service.Requests()[0].Field("username"), "  ann ");
+  EXPECT_EQ(service.Requests()[0].Field("password"), " pass word ");
+  QString user, password;
+  Driver().GetSignInDetails(user, password);
+  EXPECT_EQ(user, "ann");
+  EXPECT_EQ(password, " pass word ");
+}
+
+TEST_F(WindowUpdateTest, RefusedSignInClearsTheStoredDetailsAndEnablesTheFields) {
+  ASSERT_TRUE(Driver().SetSignInDetails("ann", "old"));
+  Open();
+  ASSERT_TRUE(WaitFor([this] { return !ui->messages.empty(); }));
+  EXPECT_EQ(ui->messages[0].title, "Sign In Error");
+  EXPECT_EQ(ui->messages[0].text, "Invalid user name or password.");
+  EXPECT_EQ(ui->messages[0].icon, Platform::MessageIcon::Stop);
+  QString user, password;
+  Driver().GetSignInDetails(user, password);
+  EXPECT_TRUE(user.isEmpty());
+  EXPECT_EQ(window->State, 1);
+  EXPECT_EQ(window->pagMain()->currentIndex(), 0);
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           window->lblUsername(), window->txtUsername(), window->lblPassword(),
+           window->txtPassword(), window->cmdSignIn(), window->cmdForgotPassword()})
+    EXPECT_TRUE(w->isEnabled());
+  EXPECT_EQ(window->txtPassword()->text(), "old");
+}
+
+// A proxy's page instead of the service's JSON says nothing about the stored details.
+TEST_F(WindowUpdateTest, SignInAnsweredWithoutJsonKeepsTheStoredDetails) {
+  ASSERT_TRUE(Driver().SetSignInDetails("ann", "secret"));
+  service.RespondRaw("users/signin", 502, "<html>Bad gateway</html>");
+  Open();
+  ASSERT_TRUE(WaitFor([this] { return !ui->messages.empty(); }));
+  EXPECT_EQ(ui->messages[0].title, "Sign In Error");
+  EXPECT_EQ(ui->messages[0].text, "Invalid JSON response.");
+  QString user, password;
+  Driver().GetSignInDetails(user, password);
+  EXPECT_EQ(user, "ann");
+  EXPECT_EQ(password, "secret");
+  EXPECT_TRUE(window->cmdViewResponse()->isHidden());
+  EXPECT_TRUE(window->cmdSignIn()->isEnabled());
+}
+
+TEST_F(WindowUpdateTest, ResetSendsTheUserNameAsTyped) {
+  Open();
+  window->cmdForgotPassword_Action();
+  EXPECT_EQ(window->pagMain()->currentIndex(), 3);
+  window->txtResetUsername()->setText("   ");
+  EXPECT_FALSE(window->cmdResetPassword()->isEnabled());
+  window->txtResetUsername()->setText(" ann ");
+  EXPECT_TRUE(window->cmdResetPassword()->isEnabled());
+  window->cmdResetPassword_Action();
+  EXPECT_FALSE(window->txtResetUsername()->isEnabled());
+  EXPECT_EQ(window->State, 300);
+  ASSERT_TRUE(WaitFor([this] { return !ui->messages.empty(); }));
+  ASSERT_EQ(service.ResetRequests().size(), 1u);
+  EXPECT_EQ(service.ResetRequests()[0], " ann ");
+  // " ann " is no account: refused, the field is given back with its text.
+  EXPECT_EQ(ui->messages[0].title, "Reset Password");
+  EXPECT_EQ(ui->messages[0].text, "No account has that user name.");
+  EXPECT_TRUE(window->txtResetUsername()->isEnabled());
+  EXPECT_TRUE(window->cmdResetPassword()->isEnabled());
+  EXPECT_EQ(window->txtResetUsername()->text(), " ann ");
+  EXPECT_FALSE(window->IsClosed());
+}
+
+TEST_F(WindowUpdateTest, AcceptedResetShowsTheNoticeAndCloses) {
+  Open();
+  window->cmdForgotPassword_Action();
+  window->txtResetUsername()->setText("ann");
+  window->cmdResetPassword_Action();
+  ASSERT_TRUE(WaitFor([this] { return window->IsClosed(); }));
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(ui->messages[0].icon, Platform::MessageIcon::Note);
+  EXPECT_EQ(ui->messages[0].text,
+            "An email has been sent your registered email address with instructions on how to "
+            "reset your password.");
+  EXPECT_FALSE(Platform::AppState::Get().UpdateWindowOpen);
+}
+
+TEST_F(WindowUpdateTest, FullUpdateFromAnEmptyCatalogueSendsTheChain) {
+  FillMarket();
+  service.Announcements().push_back({5, "Hello"});
+  ASSERT_TRUE(Driver().SetSignInDetails("ann", "secret"));
+  Open();
+  ASSERT_TRUE(WaitSignedIn());
+  window->cmdStart_Action();
+  EXPECT_EQ(window->State, 50);
+  EXPECT_TRUE(window->InProgress);
+  EXPECT_EQ(window->lblStatus()->text(), "Getting announcements...");
+  EXPECT_TRUE(window->cmdStart()->isHidden());
+  EXPECT_FALSE(window->lstExchanges()->isEnabled());
+  ASSERT_TRUE(WaitEnded());
+  const std::vector<QString> expected = {"users/signin",
+                                         "announcements/list",
+                                         "data/exchanges/list",
+                                         "data/securities/list",
+                                         "data/securities/list",
+                                         "data/systemwatchlists/list",
+                                         "data/systemwatchlists/listsecurities",
+                                         "data/systemwatchlists/listsecurities"};
+  EXPECT_EQ(Endpoints(), expected);
+  EXPECT_EQ(service.Requests()[1].Field("version"), "4.7.5");
+  // By exchange name: Harbour Board (3) before Northern Exchange (7).
+  EXPECT_EQ(service.Requests()[3].Field("exchangeid"), "3");
+  EXPECT_EQ(service.Requests()[4].Field("exchangeid"), "7");
+  EXPECT_EQ(window->lblStatus()->text(), "Successfully updated data.");
+  EXPECT_EQ(StatusColor(*window), QColor(0x22, 0x77, 0x22));
+  EXPECT_EQ(window->cmdCancel()->text(), "Continue...");
+  EXPECT_FALSE(window->cmdCancel()->isHidden());
+  EXPECT_EQ(window->progUpdate()->maximum(), 1);
+  EXPECT_EQ(window->progUpdate()->value(), 1);
+  EXPECT_EQ(window->State, 4);
+  ASSERT_TRUE(announcements.has_value());
+  EXPECT_EQ((*announcements)[0]["announcementid"], 5);
+  EXPECT_EQ(Driver().ListExchanges().size(), 2u);
+  EXPECT_EQ(listRefills, 1);
+  EXPECT_EQ(watchlistLoads, 1);
+  window->cmdCancel_Action();  // "Continue..." closes without cancelling
+  EXPECT_TRUE(window->IsClosed());
+  EXPECT_FALSE(window->CancelUpdate);
+}
+
+TEST_F(WindowUpdateTest, FailedStepShowsTheMessageAndTheRawResponse) {
+  FillMarket();
+  ASSERT_TRUE(Driver().SetSignInDetails("ann", "secret"));
+  service.RespondRaw("data/exchanges/list", 500, "<b>down</b>");
+  Open();
+  ASSERT_TRUE(WaitSignedIn());
+  window->cmdStart_Action();
+  ASSERT_TRUE(WaitEnded());
+  EXPECT_EQ(window->lblStatus()->text(), "ERROR: Invalid JSON response.");
+  EXPECT_EQ(window->lblStatus()->textFormat(), Qt::PlainText);
+  EXPECT_EQ(StatusColor(*window), QColor(0x77, 0x22, 0x22));
+  EXPECT_EQ(window->State, 0);
+  EXPECT_EQ(window->cmdCancel()->text(), "Continue...");
+  EXPECT_FALSE(window->cmdViewResponse()->isHidden());
+  EXPECT_EQ(window->txtResponse()->toPlainText(), "<b>down</b>");
+  EXPECT_EQ(refreshes, 1);
+  window->cmdViewResponse_Action();
+  EXPECT_EQ(window->pagMain()->currentIndex(), 2);
+  QTest::qWait(250);
+  EXPECT_EQ(service.Count("data/securities/list"), 0);
+}
+
+TEST_F(WindowUpdateTest, NetworkErrorShowsTheBoxAndCloses) {
+  FillMarket();
+  ASSERT_TRUE(Driver().SetSignInDetails("ann", "secret"));
+  service.Drop("data/exchanges/list", -1);
+  Open();
+  QSignalSpy errors(window->APISocket(), &Halvorsk::Socket::Error);
+  ASSERT_TRUE(WaitSignedIn());
+  window->cmdStart_Action();
+  ASSERT_TRUE(WaitFor([this] { return window->IsClosed(); }));
+  ASSERT_EQ(errors.count(), 1);
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(ui->messages[0].title, "Network Error");
+  EXPECT_EQ(ui->messages[0].icon, Platform::MessageIcon::Stop);
+  EXPECT_EQ(ui->messages[0].text,
+            "An unexpected network error occured.\nPlease make sure you have a working Internet "
+            "connection.\n\nERROR: " + errors.at(0).at(1).toString());
+  EXPECT_FALSE(window->InProgress);
+  EXPECT_EQ(window->State, 2);
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_FALSE(Platform::AppState::Get().UpdateWindowOpen);
+}
+
+TEST_F(WindowUpdateTest, StartStoresEveryTickAsABooleanAndKeepsOtherEntries) {
+  ASSERT_TRUE(Driver().AddExchange(7, "Beta", "B"));
+  ASSERT_TRUE(Driver().AddExchange(12, "Alpha", "A"));
+  Platform::Settings::Get().Set("updatechecks", {{"_99", true}});
+  Open();
+  window->cmdDeselectAll_Action();
+  window->lstExchanges()->topLevelItem(1)->setCheckState(0, Qt::Checked);  // Beta
+  window->cmdStart_Action();
+  EXPECT_EQ(Platform::Settings::Get().Object()["updatechecks"],
+            Json::parse(R"({"_99": true, "_12": false, "_7": true})"));
+  EXPECT_EQ(settingsSaves, 1);
+  EXPECT_TRUE(window->UpdatedWatchlists.has_value());
+  EXPECT_FALSE(window->progUpdate()->isHidden());
+  EXPECT_FALSE(window->cmdCancel()->isHidden());
+  EXPECT_EQ(window->cmdCancel()->text(), "Cancel");
+  window->cmdSelectAll_Action();  // the list is disabled, the ticks are stored already
+  EXPECT_EQ(Platform::Settings::Get().Object()["updatechecks"]["_12"], false);
+}
+
+TEST_F(WindowUpdateTest, TheServiceMessageIsShownAsPlainText) {
+  FillMarket();
+  ASSERT_TRUE(Driver().SetSignInDetails("ann", "secret"));
+  service.Refuse("announcements/list", "<b>Closed</b> for maintenance");
+  Open();
+  ASSERT_TRUE(WaitSignedIn());
+  window->cmdStart_Action();
+  ASSERT_TRUE(WaitEnded());
+  EXPECT_EQ(window->lblStatus()->text(), "ERROR: <b>Closed</b> for maintenance");
+  EXPECT_EQ(window->lblStatus()->textFormat(), Qt::PlainText);
+  EXPECT_TRUE(window->cmdViewResponse()->isHidden());
+}
+
+TEST_F(WindowUpdateTest, UnexpectedStateShowsTheStartButtonsAgain) {
+  Open();
+  window->APISocket_Response(window->APISocket(), Halvorsk::ApiReply(Json{{"success", true}}));
+  EXPECT_EQ(window->lblStatus()->text(), "ERROR: Unexpected state!");
+  EXPECT_EQ(window->State, 0);
+  EXPECT_FALSE(window->cmdStart()->isHidden());
+}
+
+TEST_F(WindowUpdateTest, ReplyWithoutSuccessEndsTheUpdate) {
+  Open();
+  window->InProgress = true;
+  window->State = 4;
+  window->APISocket_Response(window->APISocket(), Halvorsk::ApiReply(Json::object()));
+  EXPECT_EQ(window->lblStatus()->text(), "ERROR: Empty JSON object.");
+  EXPECT_EQ(window->State, 0);
+  EXPECT_FALSE(window->InProgress);
+  EXPECT_EQ(window->cmdCancel()->text(), "Continue...");
+}
+
+TEST_F(WindowUpdateTest, ClosingDuringAnUpdateCancelsAndClosesOnce) {
+  int closes = 0;
+  Open();
+  window->MainWindow.displaySelectedSecurity = [&] { ++closes; };
+  window->InProgress = true;
+  window->State = 3;
+  EXPECT_TRUE(window->close());
+  EXPECT_TRUE(window->IsClosed());
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(window->State, 200);
+  EXPECT_TRUE(window->CancelUpdate);
+  EXPECT_FALSE(window->InProgress);
+  EXPECT_EQ(window->lblStatus()->text(), "Cancelling update. Please wait...");
+  EXPECT_EQ(closes, 1);
+  window->CloseWindow();  // a later close changes nothing
+  window->NextExchange();  // nor does a deferred step
+  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(service.Requests().size(), 0u);
+}
+
+TEST_F(WindowUpdateTest, EscapeOnTheSignInPageClosesWithoutCancelling) {
+  Open();
+  QTest::keyClick(window->txtPassword(), Qt::Key_Return);
+  EXPECT_EQ(service.Requests().size(), 0u);
+  EXPECT_FALSE(window->IsClosed());
+  window->reject();
+  EXPECT_TRUE(window->IsClosed());
+  EXPECT_EQ(window->State, 0);
+  EXPECT_FALSE(window->CancelUpdate);
+}
+
+TEST_F(WindowUpdateTest, GetReturnsTheOpenInstanceUntilItCloses) {
+  WindowUpdate* first = WindowUpdate::Get(Context());
+  EXPECT_EQ(WindowUpdate::Get(Context()), first);
+  first->show();
+  first->CloseWindow();
+  WindowUpdate* second = WindowUpdate::Get(Context());
+  EXPECT_NE(second, first);
+  EXPECT_EQ(second->SecurityID, 0);
+  delete second;
+}
+
+}  // namespace
+}  // namespace UpdateTest
