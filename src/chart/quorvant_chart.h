@@ -308,12 +308,6 @@ class QuorvantChart : public QWidget {
   void plotPowerSignals2(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t labelWidth, double lowest,
                          double highest, const Quorvant::Series& line, const Quorvant::Series& average,
                          const Quorvant::Series& highs, const Quorvant::Series& lows) const;
-  // The arrows of the generator that "signalgenerator" names (none for "none" or any other
-  // text), from the period security's series; the buy and sell levels of "rqc1" and "rqc2"
-  // are series buyLevelIndex and buyLevelIndex + 1 of the price pane's stack.
-  void plotGeneratorSignals(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t labelWidth, double lowest,
-                            double highest, const Quorvant::DoubleSequenceStack& paneStack,
-                            int64_t buyLevelIndex) const;
   // Not const: the trendline tags ask TextColorFor.
   void printCandlesticksScale(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t labelWidth,
                               double minimum, double maximum);

@@ -9,7 +9,6 @@
 #include "app/pictures.h"
 #include "chart/graphics.h"
 #include "chart/quorvant_chart.h"
-#include "core/signal_generator.h"
 #include "core/window_extremes.h"
 
 namespace {
@@ -132,24 +131,4 @@ void QuorvantChart::plotPowerSignals2(Quorvant::Graphics& g, int64_t top, int64_
                }
                return Arrow::None;
              });
-}
-
-void QuorvantChart::plotGeneratorSignals(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t labelWidth,
-                                         double lowest, double highest, const Quorvant::DoubleSequenceStack& paneStack,
-                                         int64_t buyLevelIndex) const {
-  if (!mSecurityPeriod) return;
-  const Quorvant::Security& s = *mSecurityPeriod;
-  const QString generator = Quorvant::SignalGenerator();
-  const int64_t cyclic = Quorvant::CyclicGeneratorNumber(generator);
-  if (cyclic != 0) {
-    // Only the cyclic generators store levels in the price pane's stack.
-    plotSignals(g, top, bottom, labelWidth, lowest, highest, s.RQC, paneStack.GetArray(buyLevelIndex),
-                paneStack.GetArray(buyLevelIndex + 1), s.High, s.Low, cyclic);
-  } else if (generator == QLatin1String("macd")) {
-    plotMACDSignals(g, top, bottom, labelWidth, lowest, highest, s.MACD, s.MACDMA, s.High, s.Low);
-  } else if (generator == QLatin1String("powersignals")) {
-    plotPowerSignals(g, top, bottom, labelWidth, lowest, highest, s.RQC, s.RQC2, s.FR, s.FRMA, s.High, s.Low);
-  } else if (generator == QLatin1String("powersignals2")) {
-    plotPowerSignals2(g, top, bottom, labelWidth, lowest, highest, s.FR, s.FRMA, s.High, s.Low);
-  }
 }

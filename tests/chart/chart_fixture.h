@@ -53,11 +53,11 @@ struct QuorvantChartProbe {
   static constexpr auto plotMACDSignals = &QuorvantChart::plotMACDSignals;
   static constexpr auto plotPowerSignals = &QuorvantChart::plotPowerSignals;
   static constexpr auto plotPowerSignals2 = &QuorvantChart::plotPowerSignals2;
-  static constexpr auto plotGeneratorSignals = &QuorvantChart::plotGeneratorSignals;
   static constexpr auto printCandlesticksScale = &QuorvantChart::printCandlesticksScale;
   static constexpr auto printTrendCandlesScale = &QuorvantChart::printTrendCandlesScale;
   static constexpr auto printHeikinAshiScale = &QuorvantChart::printHeikinAshiScale;
   static constexpr auto printOHLC = &QuorvantChart::printOHLC;
+  static constexpr auto PaintPriceOverlays = &QuorvantChart::PaintPriceOverlays;
 };
 
 namespace ChartTestSupport {

@@ -48,8 +48,10 @@ TEST_F(PaintTest, CrosshairCrossesTheWholeCanvas) {
     chart.SetCrosshairVisible(on);
     const auto g = Paint(800, 600);
     std::vector<QRectF> black;
+    // The crosshair's lines cross the whole canvas; the panes draw short black lines of their own.
     for (const auto& op : OpsOf(*g, DrawOp::Line))
-      if (op.color == QColor(Qt::black)) black.push_back(op.rect);
+      if (op.color == QColor(Qt::black) && (op.rect.width() == 800 || op.rect.height() == 600))
+        black.push_back(op.rect);
     if (!on) {
       EXPECT_TRUE(black.empty());
       continue;

@@ -1,7 +1,7 @@
-// The signal arrows: the frame all generators share, the rules of each generator and the
-// choice of generator by "signalgenerator".
+// The signal arrows: the frame all generators share, the rules of each generator and, through
+// the paint's price-pane overlay, the choice of generator by "signalgenerator".
 #include "app/pictures.h"
-#include "chart/double_sequence_stack.h"
+#include "chart/chart_layout.h"
 #include "chart_plot_fixture.h"
 
 namespace ChartTestSupport {
@@ -214,10 +214,12 @@ TEST_F(PlotSignalsTest, TheSettingChoosesTheGenerator) {
   security->FRMA = Series(10, 1);
   security->RQC2 = Series(10, 10);
   Probe::SecurityPeriod(chart) = security;
-  Quorvant::DoubleSequenceStack stack;
-  for (int i = 0; i < 4; ++i) stack.Sequence.push_back(std::make_shared<Series>(10, 12));
-  stack.Sequence.push_back(std::make_shared<Series>(10, 25));  // buy level
-  stack.Sequence.push_back(std::make_shared<Series>(10, 55));  // sell level
+  auto stack = std::make_shared<Quorvant::DoubleSequenceStack>();
+  for (int i = 0; i < 4; ++i) stack->Sequence.push_back(std::make_shared<Series>(10, 12));
+  stack->Sequence.push_back(std::make_shared<Series>(10, 25));  // buy level
+  stack->Sequence.push_back(std::make_shared<Series>(10, 55));  // sell level
+  Probe::Layout(chart) = std::make_shared<Quorvant::ChartLayout>();
+  Probe::Layout(chart)->AddChartData("candlesticks", stack);
 
   struct Case {
     const char* generator;  // nullptr: the key absent
@@ -241,7 +243,7 @@ TEST_F(PlotSignalsTest, TheSettingChoosesTheGenerator) {
     else
       Platform::Settings::Get().Remove("signalgenerator");
     Graphics g(600, 400);
-    Run(Probe::plotGeneratorSignals, g, kTop, kBottom, 0, kLowest, kHighest, stack, int64_t{4});
+    Run(Probe::PaintPriceOverlays, g, size_t{0}, kTop, kBottom, int64_t{0}, kLowest, kHighest, int64_t{4});
     ExpectArrows(g, c.arrows, c.buy, c.sell);
   }
 }
