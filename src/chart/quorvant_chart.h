@@ -33,6 +33,7 @@ class ChartCanvas;
 namespace Quorvant {
 class Anchors;
 class Graphics;
+struct PriceMapping;
 }  // namespace Quorvant
 
 // The overlays of the price panes: a JSON array of overlay records, shared with whoever
@@ -323,6 +324,41 @@ class QuorvantChart : public QWidget {
                              int64_t secondPen, bool drawSecond) const;
 
   // Painting: price panes with their overlays and drawings.
+  // Each plot draws one price pane on its clipped surface g (y 0 the pane's top row, its
+  // height the pane's) over the visible bars, lowest on the bottom edge and highest on the
+  // top; labelWidth is not read. The series hold one value per bar of the charted period.
+  // Nothing is drawn (Heikin-Ashi: only its read-out) unless highest > lowest. A malformed
+  // overlay or drawing is passed over and reported once; nothing here throws for one.
+  void plotCandlesticks(Quorvant::Graphics& g, int64_t labelWidth, double lowest, double highest,
+                        const Quorvant::Series& open, const Quorvant::Series& high, const Quorvant::Series& low,
+                        const Quorvant::Series& close) const;
+  void plotHeikinAshi(Quorvant::Graphics& g, int64_t labelWidth, double lowest, double highest,
+                      const Quorvant::Series& haOpen, const Quorvant::Series& haHigh, const Quorvant::Series& haLow,
+                      const Quorvant::Series& haClose) const;
+  // trend: the 8-bar exponential average of the close that colours the bars.
+  void plotTrendCandles(Quorvant::Graphics& g, int64_t labelWidth, double lowest, double highest,
+                        const Quorvant::Series& open, const Quorvant::Series& high, const Quorvant::Series& low,
+                        const Quorvant::Series& close, const Quorvant::Series& trend) const;
+  // The mapping of a price pane on g for this paint's visible bars and bar width.
+  Quorvant::PriceMapping PriceMappingOf(const Quorvant::Graphics& g, double lowest, double highest) const;
+  // What follows the candles on every price pane: anti-aliasing on, the overlays, then the
+  // period's trendlines, gain rulers and notes while each is shown; the pen is 1 x 1 after.
+  void plotPriceLayers(Quorvant::Graphics& g, const Quorvant::PriceMapping& m, const Quorvant::Series& high,
+                       const Quorvant::Series& low, const Quorvant::Series& close) const;
+  // The overlays of Indicators(): moving averages of close, zig-zags of high and low.
+  void plotPriceOverlays(Quorvant::Graphics& g, const Quorvant::PriceMapping& m, const Quorvant::Series& high,
+                         const Quorvant::Series& low, const Quorvant::Series& close) const;
+  void plotTrendlines(Quorvant::Graphics& g, const Quorvant::PriceMapping& m,
+                      const Quorvant::TrendlineList& lines) const;
+  void plotGainRulers(Quorvant::Graphics& g, const Quorvant::PriceMapping& m,
+                      const Quorvant::GainRulerList& rulers) const;
+  // The change label of one ruler, centred on the middle of its line (x1, y1)-(x2, y2).
+  void plotGainRulerLabel(Quorvant::Graphics& g, const Quorvant::GainRulerItem& ruler, double x1, double y1,
+                          double x2, double y2) const;
+  void plotNotes(Quorvant::Graphics& g, const Quorvant::PriceMapping& m, const Quorvant::NoteList& notes) const;
+  // The newest Heikin-Ashi bar's values on a translucent strip at the pane's top left.
+  void printHeikinAshiReadout(Quorvant::Graphics& g, const Quorvant::Series& haOpen, const Quorvant::Series& haHigh,
+                              const Quorvant::Series& haLow, const Quorvant::Series& haClose) const;
 
   // Model.
   Quorvant::ChartItemListPtr mChartItems;

@@ -116,8 +116,8 @@ void QuorvantChart::PaintPane(Quorvant::Graphics& g, size_t pane, int64_t top, i
     case PaneKind::Candlesticks: {
       Layout->CandlesticksMinMax(mStartIndex, mEndIndex, lowest, highest);
       printCandlesticksScale(g, top, bottom, scaleWidth, lowest, highest);
-      [[maybe_unused]] auto paneGraphics = priceClip();
-      // plotCandlesticks(*paneGraphics, scaleWidth, lowest, highest, series(0), series(1), series(2), series(3));
+      auto paneGraphics = priceClip();
+      plotCandlesticks(*paneGraphics, scaleWidth, lowest, highest, series(0), series(1), series(2), series(3));
       PaintPriceOverlays(g, pane, top, bottom, scaleWidth, lowest, highest, 4);
       break;
     }
@@ -154,16 +154,16 @@ void QuorvantChart::PaintPane(Quorvant::Graphics& g, size_t pane, int64_t top, i
     case PaneKind::HeikinAshi: {
       Layout->HeikinAshiMinMax(mStartIndex, mEndIndex, lowest, highest);
       printHeikinAshiScale(g, top, bottom, scaleWidth, lowest, highest);
-      [[maybe_unused]] auto paneGraphics = priceClip();
-      // plotHeikinAshi(*paneGraphics, scaleWidth, lowest, highest, series(0), series(1), series(2), series(3));
+      auto paneGraphics = priceClip();
+      plotHeikinAshi(*paneGraphics, scaleWidth, lowest, highest, series(0), series(1), series(2), series(3));
       break;
     }
     case PaneKind::TrendCandles: {
       Layout->CandlesticksMinMax(mStartIndex, mEndIndex, lowest, highest);
       printTrendCandlesScale(g, top, bottom, scaleWidth, lowest, highest);
-      [[maybe_unused]] auto paneGraphics = priceClip();
-      // plotTrendCandles(*paneGraphics, scaleWidth, lowest, highest, series(0), series(1), series(2), series(3),
-      //                  series(4));
+      auto paneGraphics = priceClip();
+      plotTrendCandles(*paneGraphics, scaleWidth, lowest, highest, series(0), series(1), series(2), series(3),
+                       series(4));
       PaintPriceOverlays(g, pane, top, bottom, scaleWidth, lowest, highest, 5);
       break;
     }

@@ -23,6 +23,12 @@ struct QuorvantChartProbe {
   static QPushButton* ZoomOut(QuorvantChart& c) { return c.cmdZoomOut(); }
   static double& DayWidth(QuorvantChart& c) { return c.mDayWidth; }
   static double& GraphWidth(QuorvantChart& c) { return c.mGraphWidth; }
+  template <class... A>
+  static void PlotCandlesticks(const QuorvantChart& c, A&&... a) { c.plotCandlesticks(std::forward<A>(a)...); }
+  template <class... A>
+  static void PlotHeikinAshi(const QuorvantChart& c, A&&... a) { c.plotHeikinAshi(std::forward<A>(a)...); }
+  template <class... A>
+  static void PlotTrendCandles(const QuorvantChart& c, A&&... a) { c.plotTrendCandles(std::forward<A>(a)...); }
   static int64_t& LegendX(QuorvantChart& c) { return c.LegendX; }
   static int64_t& LegendY(QuorvantChart& c) { return c.LegendY; }
   // Painting: indicator panes, timeline, scales, signal arrows and read-outs.

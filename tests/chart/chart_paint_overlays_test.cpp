@@ -47,11 +47,10 @@ TEST_F(PaintTest, CrosshairCrossesTheWholeCanvas) {
     SCOPED_TRACE(on);
     chart.SetCrosshairVisible(on);
     const auto g = Paint(800, 600);
+    // Candle wicks are black too: the crosshair's lines are those across the whole canvas.
     std::vector<QRectF> black;
-    // The crosshair's lines cross the whole canvas; the panes draw short black lines of their own.
     for (const auto& op : OpsOf(*g, DrawOp::Line))
-      if (op.color == QColor(Qt::black) && (op.rect.width() == 800 || op.rect.height() == 600))
-        black.push_back(op.rect);
+      if (op.color == QColor(Qt::black) && (op.rect.width() == 800 || op.rect.height() == 600)) black.push_back(op.rect);
     if (!on) {
       EXPECT_TRUE(black.empty());
       continue;

@@ -1,0 +1,319 @@
+// Trendlines, gain rulers with their change labels, and notes on the three price panes.
+#include <QComboBox>
+#include <set>
+
+#include "chart_price_fixture.h"
+#include "support/base/scripted_ui.h"
+
+using namespace ChartTestSupport;
+
+namespace {
+
+const QColor kBlue = Rgb(0x0000FF);
+const QColor kFadedBlue(0, 0, 255, 85);
+
+QRectF Segment(double x1, double y1, double x2, double y2) { return QRectF(QPointF(x1, y1), QPointF(x2, y2)); }
+QRectF Disc(double x, double y) { return QRectF(x - 5, y - 5, 11, 11); }
+
+// What a blue drawing left, in drawing order, as kind, colour and rectangle.
+struct Mark {
+  DrawOp::Kind kind;
+  QColor color;
+  QRectF rect;
+};
+
+std::vector<Mark> BlueMarks(const Graphics& g) {
+  std::vector<Mark> out;
+  for (const DrawOp& op : g.Recorded())
+    if (op.color == kBlue || op.color == kFadedBlue) out.push_back({op.kind, op.color, op.rect});
+  return out;
+}
+
+void ExpectMarks(const std::vector<Mark>& got, const std::vector<Mark>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(got[i].kind, want[i].kind);
+    EXPECT_EQ(got[i].color, want[i].color);
+    EXPECT_NEAR(got[i].rect.left(), want[i].rect.left(), 1e-9);
+    EXPECT_NEAR(got[i].rect.top(), want[i].rect.top(), 1e-9);
+    EXPECT_NEAR(got[i].rect.right(), want[i].rect.right(), 1e-9);
+    EXPECT_NEAR(got[i].rect.bottom(), want[i].rect.bottom(), 1e-9);
+  }
+}
+
+Mark Solid(QRectF r) { return {DrawOp::Line, kBlue, r}; }
+Mark Faded(QRectF r) { return {DrawOp::Line, kFadedBlue, r}; }
+Mark Handle(double x, double y) { return {DrawOp::FillOval, kFadedBlue, Disc(x, y)}; }
+
+}  // namespace
+
+// With bars 0..99 at 8 pixels a slot, bar b lies at x = 8b + 4 and price p at y = 100 - p.
+TEST_F(PricePaneTest, TrendlinesAreRaysOnEveryPane) {
+  struct Case {
+    const char* name;
+    int64_t first;
+    int64_t x1;
+    double y1;
+    int64_t x2;
+    double y2;
+    bool horizontal;
+    std::vector<Mark> marks;
+  };
+  const double slope = -10.0 / 80;  // from bar 10 at 10 to bar 20 at 20
+  const std::vector<Case> cases = {
+      {"left to right", 0, 10, 10, 20, 20, false,
+       {Solid(Segment(84, 90, 796, 80 + (796 - 164) * slope)), Faded(Segment(4, 90 - 80 * slope, 84, 90)),
+        Handle(84, 90), Handle(164, 80)}},
+      {"stored right to left draws the same", 0, 20, 20, 10, 10, false,
+       {Solid(Segment(84, 90, 796, 80 + (796 - 164) * slope)), Faded(Segment(4, 90 - 80 * slope, 84, 90)),
+        Handle(84, 90), Handle(164, 80)}},
+      {"right point on the last bar", 0, 10, 10, 99, 20, false,
+       {Solid(Segment(84, 90, 796, 80)), Faded(Segment(4, 90 + 80 * (10.0 / 712), 84, 90)), Handle(84, 90),
+        Handle(796, 80)}},
+      {"right point past the last bar", 0, 10, 10, 150, 20, false,
+       {Solid(Segment(84, 90, 796, 80 + (796 - 1204) * (-10.0 / 1120))),
+        Faded(Segment(4, 90 + 80 * (10.0 / 1120), 84, 90)), Handle(84, 90)}},
+      {"from the last bar back: solid from the left point", 0, 99, 20, 50, 10, false,
+       {Solid(Segment(404, 90, 796, 80)), Faded(Segment(4, 90 + 400 * (10.0 / 392), 404, 90)), Handle(404, 90),
+        Handle(796, 80)}},
+      {"from the last bar on: no solid part", 0, 99, 20, 120, 10, false,
+       {Faded(Segment(4, 80 - 792 * (10.0 / 168), 796, 80)), Handle(796, 80)}},
+      {"wholly past the last bar", 0, 120, 20, 130, 10, false, {Faded(Segment(4, 80 - 960 * 0.125, 964, 80))}},
+      {"both points on one bar", 0, 30, 10, 30, 20, false,
+       {Solid(Segment(244, 90, 244, 80)), Handle(244, 90), Handle(244, 80)}},
+      {"horizontal", 0, 40, 50, 41, 50, true, {Solid(Segment(324, 50, 796, 50)), Faded(Segment(4, 50, 324, 50)),
+                                               Handle(324, 50)}},
+      {"both points left of the view", 20, 5, 10, 10, 20, false,
+       {Solid(Segment(-116, 90, 796, 80 - 872 * 0.25)), Faded(Segment(4, 90, -116, 90)), Handle(-116, 90),
+        Handle(-76, 80)}},
+  };
+  const PaneBars bars = PaneBars::Flat(200, 50, 50);
+  for (PricePane pane : AllPricePanes()) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(PaneName(pane)) + ": " + c.name);
+      View(c.first, c.first + 99, 8);
+      chart.TrendLinesDaily = {Line(c.x1, c.y1, c.x2, c.y2, "0000ff", c.horizontal)};
+      Graphics g(800, 100);
+      Plot(pane, g, 0, 100, bars);
+      ExpectMarks(BlueMarks(g), c.marks);
+    }
+  }
+}
+
+TEST_F(PricePaneTest, TrendlinePenAndVisibility) {
+  View(0, 99, 8);
+  const PaneBars bars = PaneBars::Flat(100, 50, 50);
+  auto wide = Line(10, 10, 20, 20, "0000ff");
+  wide->LineWidth = 3;
+  chart.TrendLinesDaily = {wide};
+  Graphics g(800, 100);
+  Plot(PricePane::Candlesticks, g, 0, 100, bars);
+  for (const DrawOp& op : Ops(g, DrawOp::Line, kBlue)) EXPECT_EQ(op.penSize, 3);
+  EXPECT_EQ(g.PenSize(), 1);
+
+  chart.SetTrendlinesVisible(false);
+  Graphics hidden(800, 100);
+  Plot(PricePane::Candlesticks, hidden, 0, 100, bars);
+  EXPECT_TRUE(BlueMarks(hidden).empty());
+}
+
+TEST_F(PricePaneTest, DrawingsOfTheShownPeriod) {
+  View(0, 99, 8);
+  const PaneBars bars = PaneBars::Flat(100, 50, 50);
+  chart.TrendLinesDaily = {Line(1, 10, 2, 20, "000001")};
+  chart.TrendLinesWeekly = {Line(1, 10, 2, 20, "000002")};
+  chart.TrendLinesMonthly = {Line(1, 10, 2, 20, "000003")};
+  chart.GainRulersDaily = {Ruler(1, 10, 2, 20, "000001")};
+  chart.GainRulersWeekly = {Ruler(1, 10, 2, 20, "000002")};
+  chart.GainRulersMonthly = {Ruler(1, 10, 2, 20, "000003")};
+  chart.NotesDaily = {Note(1, 10, "n", "000001")};
+  chart.NotesWeekly = {Note(1, 10, "n", "000002")};
+  chart.NotesMonthly = {Note(1, 10, "n", "000003")};
+  for (int row : {0, 1, 2, -1}) {
+    SCOPED_TRACE(row);
+    chart.comPeriod()->setCurrentIndex(row);
+    Graphics g(800, 100);
+    Plot(PricePane::TrendCandles, g, 0, 100, bars);
+    std::set<QRgb> colors;
+    for (const DrawOp& op : g.Recorded())
+      if ((op.color.rgb() & 0xFFFFFF) >= 1 && (op.color.rgb() & 0xFFFFFF) <= 3) colors.insert(op.color.rgb() & 0xFFFFFF);
+    if (row < 0) {
+      EXPECT_TRUE(colors.empty());
+    } else {
+      EXPECT_EQ(colors, (std::set<QRgb>{static_cast<QRgb>(row + 1)}));
+    }
+  }
+}
+
+TEST_F(PricePaneTest, GainRulerChangeLabels) {
+  struct Case {
+    const char* name;
+    int64_t x1;
+    double y1;
+    int64_t x2;
+    double y2;
+    QString text;
+    uint32_t color;
+  };
+  const std::vector<Case> cases = {
+      {"rise", 10, 100, 20, 110, "\u25B210.0%", 0x007700},
+      {"rise drawn right to left", 20, 110, 10, 100, "\u25B210.0%", 0x007700},
+      {"fall, no minus sign", 10, 110, 20, 100, "\u25BC9.1%", 0xAA0000},
+      {"one bar: start is the base", 10, 100, 10, 80, "\u25BC20.0%", 0xAA0000},
+      {"one bar, rising", 10, 80, 10, 100, "\u25B225.0%", 0x007700},
+      {"no change", 10, 100, 20, 100, "0.0%", 0x000000},
+      {"tiny rise keeps its arrow", 10, 100, 20, 100.04, "\u25B20.0%", 0x007700},
+      {"tiny fall keeps its arrow", 10, 100, 20, 99.96, "\u25BC0.0%", 0xAA0000},
+      {"no thousands separator", 10, 2, 20, 50, "\u25B22400.0%", 0x007700},
+      {"base price 0: no number", 10, 0, 20, 5, "%", 0x000000},
+      {"base price 0 on the end", 20, 5, 10, 0, "%", 0x000000},
+      {"both prices 0", 10, 0, 20, 0, "%", 0x000000},
+  };
+  View(0, 99, 8);
+  const PaneBars bars = PaneBars::Flat(100, 50, 50);
+  for (PricePane pane : AllPricePanes()) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(PaneName(pane)) + ": " + c.name);
+      chart.GainRulersDaily = {Ruler(c.x1, c.y1, c.x2, c.y2, "0000ff")};
+      Graphics g(800, 200);
+      Plot(pane, g, 0, 200, bars);
+      auto texts = Texts(g);
+      if (pane == PricePane::HeikinAshi) texts.pop_back();  // the read-out comes last
+      ASSERT_EQ(texts.size(), 1u);
+      EXPECT_EQ(texts[0].text, c.text);
+      EXPECT_EQ(texts[0].color, Rgb(c.color));
+    }
+  }
+}
+
+TEST_F(PricePaneTest, GainRulerLineHandlesAndLabelBox) {
+  View(0, 99, 8);
+  const PaneBars bars = PaneBars::Flat(100, 50, 50);
+  auto ruler = Ruler(10, 20, 30, 40, "0000ff");
+  ruler->LineWidth = 4;
+  chart.GainRulersDaily = {ruler};
+  Graphics g(800, 100);
+  Plot(PricePane::Candlesticks, g, 0, 100, bars);
+  const auto marks = BlueMarks(g);
+  ExpectMarks(marks, {Solid(Segment(84, 80, 244, 60)), Handle(84, 80), Handle(244, 60)});
+  EXPECT_EQ(Ops(g, DrawOp::Line, kBlue)[0].penSize, 4);
+
+  // The label box: centred on the line's middle (164, 70), 10 wider than the text, 26 high.
+  Graphics metrics(800, 100);
+  metrics.SetFontName("Courier New");
+  metrics.SetFontSize(16);
+  const QString text = "\u25B2100.0%";
+  const double w = metrics.TextWidth(text);
+  const QRectF box(164 - w / 2 - 5, 70 - metrics.TextAscent() - 5, w + 10, 26);
+  const auto fills = Ops(g, DrawOp::FillRect, Rgb(0xFFFFFF));
+  ASSERT_EQ(fills.size(), 1u);
+  EXPECT_EQ(fills[0].rect, box);
+  const auto frames = Ops(g, DrawOp::Rect, Rgb(0x000000));
+  ASSERT_FALSE(frames.empty());
+  EXPECT_EQ(frames.back().rect, box);
+  EXPECT_EQ(frames.back().penSize, 1);
+  const auto texts = Texts(g);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].text, text);
+  EXPECT_DOUBLE_EQ(texts[0].rect.left(), 164 - w / 2);
+  EXPECT_TRUE(g.AntiAlias());
+}
+
+TEST_F(PricePaneTest, GainRulerHandlesStopAtTheLastBar) {
+  struct Case {
+    const char* name;
+    int64_t x1, x2;
+    bool horizontal;
+    size_t handles;
+  };
+  const std::vector<Case> cases = {
+      {"both on the last bar or before", 99, 50, false, 2},
+      {"start one bar past", 100, 50, false, 1},
+      {"end one bar past", 50, 100, false, 1},
+      {"wholly left of the view", -20, -10, false, 2},
+      {"wholly right of the view", 120, 130, false, 0},
+      {"marked horizontal", 10, 20, true, 1},
+  };
+  View(0, 99, 8);
+  const PaneBars bars = PaneBars::Flat(100, 50, 50);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto ruler = Ruler(c.x1, 10, c.x2, 20, "0000ff");
+    if (c.horizontal) ruler->Extra["horizontal"] = true;
+    chart.GainRulersDaily = {ruler};
+    Graphics g(800, 100);
+    Plot(PricePane::Candlesticks, g, 0, 100, bars);
+    EXPECT_EQ(Ops(g, DrawOp::Line, kBlue).size(), 1u);
+    EXPECT_EQ(Ops(g, DrawOp::FillOval, kFadedBlue).size(), c.handles);
+    EXPECT_EQ(Texts(g).size(), 1u);  // every ruler has its label
+  }
+  chart.SetGainRulersVisible(false);
+  Graphics hidden(800, 100);
+  Plot(PricePane::Candlesticks, hidden, 0, 100, bars);
+  EXPECT_TRUE(BlueMarks(hidden).empty());
+  EXPECT_TRUE(Texts(hidden).empty());
+}
+
+TEST_F(PricePaneTest, NotesAreBareTextFromTheirAnchor) {
+  View(0, 99, 7.5);
+  const PaneBars bars = PaneBars::Flat(100, 50, 50);
+  auto untitled = std::make_shared<Quorvant::NoteItem>();
+  untitled->Pos = {-3, 100};
+  chart.GainRulersDaily = {Ruler(1, 20, 3, 40, "0000ff")};
+  chart.NotesDaily = {Note(1, 30, "Breakout", "0000ff"), untitled, Note(150, 0, "")};
+  for (PricePane pane : AllPricePanes()) {
+    SCOPED_TRACE(PaneName(pane));
+    Graphics g(800, 100);
+    Plot(pane, g, 0, 100, bars);
+    auto texts = Texts(g);
+    if (pane == PricePane::HeikinAshi) texts.pop_back();
+    ASSERT_EQ(texts.size(), 4u);  // the ruler's label, then the notes over it
+    Graphics metrics(800, 100);
+    metrics.SetFontName("Arial");
+    metrics.SetFontSize(12);
+    const double ascent = metrics.TextAscent();
+    EXPECT_EQ(texts[1].text, "Breakout");
+    EXPECT_EQ(texts[1].color, kBlue);
+    EXPECT_DOUBLE_EQ(texts[1].rect.left(), 11.5);  // 7.5 + 1 + 3, the wick stands at 11
+    EXPECT_DOUBLE_EQ(texts[1].rect.top(), 70 - ascent);
+    EXPECT_EQ(texts[2].text, "Untitled");
+    EXPECT_EQ(texts[2].color, Rgb(0x000000));
+    EXPECT_DOUBLE_EQ(texts[2].rect.left(), -3 * 7.5 + 4);
+    EXPECT_DOUBLE_EQ(texts[2].rect.top(), -ascent);
+    EXPECT_EQ(texts[3].text, "");
+    EXPECT_EQ(g.FontName(), "Arial");
+  }
+  chart.SetNotesVisible(false);
+  Graphics hidden(800, 100);
+  hidden.SetPenSize(3);
+  Plot(PricePane::TrendCandles, hidden, 0, 100, bars);
+  EXPECT_EQ(Texts(hidden).size(), 1u);  // the ruler's label alone
+  EXPECT_EQ(hidden.PenSize(), 1);
+}
+
+TEST_F(PricePaneTest, MalformedDrawingsAreSkippedAndReportedOnce) {
+  TestSupport::ScopedScriptedUi ui;
+  View(0, 99, 8);
+  const PaneBars bars = PaneBars::Flat(100, 50, 50);
+  chart.TrendLinesDaily = {nullptr, Line(1, 10, 5, 10, "red"), Line(1, 10, 5, 20, "0000ff")};
+  chart.GainRulersDaily = {nullptr, Ruler(1, 10, 5, 20, "0000ff")};
+  chart.NotesDaily = {nullptr, Note(1, 10, "after", "0000ff")};
+  for (int paint = 0; paint < 3; ++paint) {
+    for (PricePane pane : AllPricePanes()) {
+      Graphics g(800, 100);
+      Plot(pane, g, 0, 100, bars);
+      EXPECT_EQ(Ops(g, DrawOp::Line, kBlue).size(), 2u);  // the good trendline and ruler
+      EXPECT_EQ(Ops(g, DrawOp::Text, kBlue).size(), 1u);  // the good note
+    }
+  }
+  auto& report = Quorvant::PricePaneReport::ForChart();
+  EXPECT_EQ(report.Faults(), 4);
+  EXPECT_EQ(report.Count("trendline 0: no item"), 9);
+  EXPECT_EQ(report.Count("trendline 1: colour \"red\" is not six hexadecimal digits"), 9);
+  EXPECT_EQ(report.Count("gain ruler 0: no item"), 9);
+  EXPECT_EQ(report.Count("note 0: no item"), 9);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_TRUE(ui->messages[0].text.startsWith("The chart passed over an item it cannot draw: trendline 0: no item"));
+}

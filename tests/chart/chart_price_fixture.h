@@ -1,0 +1,137 @@
+#pragma once
+// Shared pieces of the price pane tests: bars made in memory, the view set through the
+// probe, one call that plots any of the three panes, and filters over what a recording
+// surface saw.
+
+#include <QColor>
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chart/graphics.h"
+#include "chart/price_mapping.h"
+#include "chart/price_pane_report.h"
+#include "chart_fixture.h"
+#include "core/series.h"
+#include "store/drawing_items.h"
+
+namespace ChartTestSupport {
+
+using Quorvant::DrawOp;
+using Quorvant::Graphics;
+using Quorvant::Series;
+
+// The series of one price pane: open, high, low, close and, for trend candles, the trend.
+struct PaneBars {
+  Series open, high, low, close, trend;
+
+  // count bars of one shape: open o, close c, high and low one above and below the body.
+  static PaneBars Flat(size_t count, double o, double c) {
+    PaneBars b;
+    for (size_t i = 0; i < count; ++i) b.Add(o, std::max(o, c) + 1, std::min(o, c) - 1, c, 0);
+    return b;
+  }
+  void Add(double o, double h, double l, double c, double t) {
+    open.push_back(o);
+    high.push_back(h);
+    low.push_back(l);
+    close.push_back(c);
+    trend.push_back(t);
+  }
+};
+
+enum class PricePane { Candlesticks, HeikinAshi, TrendCandles };
+
+inline const char* PaneName(PricePane pane) {
+  switch (pane) {
+    case PricePane::Candlesticks: return "candlesticks";
+    case PricePane::HeikinAshi: return "heikinashi";
+    case PricePane::TrendCandles: return "trendcandles";
+  }
+  return "";
+}
+
+inline const std::vector<PricePane>& AllPricePanes() {
+  static const std::vector<PricePane> panes = {PricePane::Candlesticks, PricePane::HeikinAshi,
+                                               PricePane::TrendCandles};
+  return panes;
+}
+
+inline QColor Rgb(uint32_t rgb) { return Quorvant::ColorFromValue(rgb); }
+
+class PricePaneTest : public ChartTest {
+ protected:
+  void SetUp() override { Quorvant::PricePaneReport::ForChart().Clear(); }
+
+  void View(int64_t first, int64_t last, double dayWidth) {
+    chart.mStartIndex = first;
+    chart.mEndIndex = last;
+    QuorvantChartProbe::DayWidth(chart) = dayWidth;
+  }
+
+  void Plot(PricePane pane, Graphics& g, double lowest, double highest, const PaneBars& b) {
+    switch (pane) {
+      case PricePane::Candlesticks:
+        QuorvantChartProbe::PlotCandlesticks(chart, g, int64_t{60}, lowest, highest, b.open, b.high, b.low, b.close);
+        break;
+      case PricePane::HeikinAshi:
+        QuorvantChartProbe::PlotHeikinAshi(chart, g, int64_t{60}, lowest, highest, b.open, b.high, b.low, b.close);
+        break;
+      case PricePane::TrendCandles:
+        QuorvantChartProbe::PlotTrendCandles(chart, g, int64_t{60}, lowest, highest, b.open, b.high, b.low, b.close,
+                                             b.trend);
+        break;
+    }
+  }
+
+  // The mapping the panes use for this view on a surface of the given height.
+  Quorvant::PriceMapping Mapping(double lowest, double highest, double height) {
+    return Quorvant::PriceMapping::Make(chart.mStartIndex, chart.mEndIndex, QuorvantChartProbe::DayWidth(chart),
+                                        lowest, highest, height);
+  }
+
+  static std::vector<DrawOp> Ops(const Graphics& g, DrawOp::Kind kind) {
+    std::vector<DrawOp> out;
+    for (const DrawOp& op : g.Recorded())
+      if (op.kind == kind) out.push_back(op);
+    return out;
+  }
+  static std::vector<DrawOp> Ops(const Graphics& g, DrawOp::Kind kind, const QColor& color) {
+    std::vector<DrawOp> out;
+    for (const DrawOp& op : Ops(g, kind))
+      if (op.color == color) out.push_back(op);
+    return out;
+  }
+  static std::vector<DrawOp> Texts(const Graphics& g) { return Ops(g, DrawOp::Text); }
+
+  // Drawing items as the store reads them.
+  static std::shared_ptr<Quorvant::TrendlineItem> Line(int64_t x1, double y1, int64_t x2, double y2,
+                                                       const char* color = "000000", bool horizontal = false) {
+    auto item = std::make_shared<Quorvant::TrendlineItem>();
+    item->Start = {x1, y1};
+    item->End = {x2, y2};
+    item->Color = color;
+    item->Horizontal = horizontal;
+    return item;
+  }
+  static std::shared_ptr<Quorvant::GainRulerItem> Ruler(int64_t x1, double y1, int64_t x2, double y2,
+                                                        const char* color = "000000") {
+    auto item = std::make_shared<Quorvant::GainRulerItem>();
+    item->Start = {x1, y1};
+    item->End = {x2, y2};
+    item->Color = color;
+    return item;
+  }
+  static std::shared_ptr<Quorvant::NoteItem> Note(int64_t x, double y, const QString& text,
+                                                  const char* color = "000000") {
+    auto item = std::make_shared<Quorvant::NoteItem>();
+    item->Pos = {x, y};
+    item->Text = text;
+    item->Color = color;
+    return item;
+  }
+  void Overlays(Platform::Json list) { chart.SetIndicators(std::make_shared<Platform::Json>(std::move(list))); }
+};
+
+}  // namespace ChartTestSupport
