@@ -64,7 +64,7 @@ void QuorvantChart::PaintPass(Quorvant::Graphics& g) {
     const int64_t scaleWidth = PaintGeometry(g);
     // A canvas too narrow for one bar slot shows no timeline and no panes.
     if (CanvasHasBars()) {
-      // printTimeline(g, scaleWidth);
+      printTimeline(g, scaleWidth);
       PaintPaneStack(g, scaleWidth, devMode);
     }
     if (mCrosshairVisible) PaintCrosshair(g);

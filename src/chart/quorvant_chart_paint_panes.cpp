@@ -59,23 +59,6 @@ int64_t ToRow(double y) {
   return static_cast<int64_t>(std::clamp(y, -kRowLimit, kRowLimit));
 }
 
-// The MACD pane's range from the MACD line and the histogram over the visible bars, with
-// 2 % margins; a flat range opens to one either side first.
-void MacdRange(const Quorvant::Series& line, const Quorvant::Series& histogram, int64_t first, int64_t last,
-               double& lowest, double& highest) {
-  double min0 = 0, max0 = 0, min2 = 0, max2 = 0;
-  QuorvantUtil::ArrayRangeMinMaxValues(line, first, last, min0, max0);
-  QuorvantUtil::ArrayRangeMinMaxValues(histogram, first, last, min2, max2);
-  lowest = min2 < min0 ? min2 : min0;
-  highest = max2 > max0 ? max2 : max0;
-  if (lowest >= highest) {
-    lowest = highest - 1;
-    highest = highest + 1;
-  }
-  lowest -= 0.02 * (highest - lowest);
-  highest += 0.02 * (highest - lowest);
-}
-
 }  // namespace
 
 const Quorvant::Series* QuorvantChart::PaneSeries(size_t pane, int64_t k) const {
@@ -126,13 +109,13 @@ void QuorvantChart::PaintPane(Quorvant::Graphics& g, size_t pane, int64_t top, i
   // Price panes stop at the label column; indicator panes take the whole width.
   const auto priceClip = [&] { return g.Clip(0, static_cast<double>(top), mGraphWidth, height); };
   const auto indicatorClip = [&] { return g.Clip(0, static_cast<double>(top), g.Width(), height); };
-  [[maybe_unused]] double lowest = 0;
-  [[maybe_unused]] double highest = 0;
+  double lowest = 0;
+  double highest = 0;
 
   switch (info->kind) {
     case PaneKind::Candlesticks: {
       Layout->CandlesticksMinMax(mStartIndex, mEndIndex, lowest, highest);
-      // printCandlesticksScale(g, top, bottom, scaleWidth, lowest, highest);
+      printCandlesticksScale(g, top, bottom, scaleWidth, lowest, highest);
       auto paneGraphics = priceClip();
       plotCandlesticks(*paneGraphics, scaleWidth, lowest, highest, series(0), series(1), series(2), series(3));
       PaintPriceOverlays(g, pane, top, bottom, scaleWidth, lowest, highest, 4);
@@ -142,42 +125,42 @@ void QuorvantChart::PaintPane(Quorvant::Graphics& g, size_t pane, int64_t top, i
       // Over the whole series: the scale keeps its span while the view scrolls.
       lowest = QuorvantUtil::ArrayMinValue(series(0));
       highest = QuorvantUtil::ArrayMaxValue(series(0));
-      // printDerOscScale(g, top, bottom, scaleWidth, lowest, highest);
-      [[maybe_unused]] auto paneGraphics = indicatorClip();
-      // plotDerOsc(*paneGraphics, scaleWidth, lowest, highest, series(0));
+      printDerOscScale(g, top, bottom, scaleWidth, lowest, highest);
+      auto paneGraphics = indicatorClip();
+      plotDerOsc(*paneGraphics, scaleWidth, lowest, highest, series(0));
       break;
     }
     case PaneKind::Rudiruzirir: {
       QuorvantUtil::ArrayRangeMinMaxValues(series(0), mStartIndex, mEndIndex, lowest, highest);
-      // printRudiruzirirScale(g, top, bottom, scaleWidth, lowest, highest);
-      [[maybe_unused]] auto paneGraphics = indicatorClip();
-      // plotRudiruzirir(*paneGraphics, scaleWidth, series(0), series(1));
+      printRudiruzirirScale(g, top, bottom, scaleWidth, lowest, highest);
+      auto paneGraphics = indicatorClip();
+      plotRudiruzirir(*paneGraphics, scaleWidth, series(0), series(1));
       break;
     }
     case PaneKind::RQC1:
     case PaneKind::RQC2: {
       // No scale: the plot draws the whole pane with its legend.
-      [[maybe_unused]] const QString name = info->kind == PaneKind::RQC1 ? QStringLiteral("RQC1") : QStringLiteral("RQC2");
-      [[maybe_unused]] auto paneGraphics = indicatorClip();
-      // plotRQC(*paneGraphics, scaleWidth, name, series(0), series(1), series(2));
+      const QString name = info->kind == PaneKind::RQC1 ? QStringLiteral("RQC1") : QStringLiteral("RQC2");
+      auto paneGraphics = indicatorClip();
+      plotRQC(*paneGraphics, scaleWidth, name, series(0), series(1), series(2));
       break;
     }
     case PaneKind::RQOscillator: {
-      // printOSCScale(g, top, bottom, scaleWidth);
-      [[maybe_unused]] auto paneGraphics = indicatorClip();
-      // plotOSC(*paneGraphics, scaleWidth, series(0), series(1), series(2));
+      printOSCScale(g, top, bottom, scaleWidth);
+      auto paneGraphics = indicatorClip();
+      plotOSC(*paneGraphics, scaleWidth, series(0), series(1), series(2));
       break;
     }
     case PaneKind::HeikinAshi: {
       Layout->HeikinAshiMinMax(mStartIndex, mEndIndex, lowest, highest);
-      // printHeikinAshiScale(g, top, bottom, scaleWidth, lowest, highest);
+      printHeikinAshiScale(g, top, bottom, scaleWidth, lowest, highest);
       auto paneGraphics = priceClip();
       plotHeikinAshi(*paneGraphics, scaleWidth, lowest, highest, series(0), series(1), series(2), series(3));
       break;
     }
     case PaneKind::TrendCandles: {
       Layout->CandlesticksMinMax(mStartIndex, mEndIndex, lowest, highest);
-      // printTrendCandlesScale(g, top, bottom, scaleWidth, lowest, highest);
+      printTrendCandlesScale(g, top, bottom, scaleWidth, lowest, highest);
       auto paneGraphics = priceClip();
       plotTrendCandles(*paneGraphics, scaleWidth, lowest, highest, series(0), series(1), series(2), series(3),
                        series(4));
@@ -186,43 +169,41 @@ void QuorvantChart::PaintPane(Quorvant::Graphics& g, size_t pane, int64_t top, i
     }
     case PaneKind::MACD: {
       // Series 1, the signal line, takes no part in the range.
-      MacdRange(series(0), series(2), mStartIndex, mEndIndex, lowest, highest);
-      // printMACDScale(g, top, bottom, scaleWidth, lowest, highest);
-      [[maybe_unused]] auto paneGraphics = indicatorClip();
-      // plotMACD(*paneGraphics, scaleWidth, series(0), series(1), series(2));
+      MACDRange(series(0), series(2), lowest, highest);
+      printMACDScale(g, top, bottom, scaleWidth, lowest, highest);
+      auto paneGraphics = indicatorClip();
+      plotMACD(*paneGraphics, scaleWidth, series(0), series(1), series(2));
       break;
     }
     case PaneKind::RMI: {
-      // printRMIScale(g, top, bottom, scaleWidth);
-      [[maybe_unused]] auto paneGraphics = indicatorClip();
-      // plotRMI(*paneGraphics, scaleWidth, series(0), series(1));
+      printRMIScale(g, top, bottom, scaleWidth);
+      auto paneGraphics = indicatorClip();
+      plotRMI(*paneGraphics, scaleWidth, series(0), series(1));
       break;
     }
     case PaneKind::RSI: {
-      // printRSIScale(g, top, bottom, scaleWidth);
-      [[maybe_unused]] auto paneGraphics = indicatorClip();
-      // plotRSI(*paneGraphics, scaleWidth, series(0), series(1));
+      printRSIScale(g, top, bottom, scaleWidth);
+      auto paneGraphics = indicatorClip();
+      plotRSI(*paneGraphics, scaleWidth, series(0), series(1));
       break;
     }
     case PaneKind::Stochastic: {
-      // printStochScale(g, top, bottom, scaleWidth);
-      [[maybe_unused]] auto paneGraphics = indicatorClip();
-      // plotStoch(*paneGraphics, scaleWidth, series(0), series(1));
+      printStochScale(g, top, bottom, scaleWidth);
+      auto paneGraphics = indicatorClip();
+      plotStoch(*paneGraphics, scaleWidth, series(0), series(1));
       break;
     }
     case PaneKind::TrendFactor: {
       QuorvantUtil::ArrayRangeMinMaxValues(series(0), mStartIndex, mEndIndex, lowest, highest);
       // Outside developer mode the plot's coloured band needs no scale.
-      if (devMode) {
-        // printTrendFactorScale(g, top, bottom, scaleWidth, lowest, highest);
-      }
-      [[maybe_unused]] auto paneGraphics = indicatorClip();
-      // plotTrendFactor(*paneGraphics, scaleWidth, series(0));
+      if (devMode) printTrendFactorScale(g, top, bottom, scaleWidth, lowest, highest);
+      auto paneGraphics = indicatorClip();
+      plotTrendFactor(*paneGraphics, scaleWidth, series(0));
       break;
     }
     case PaneKind::Volume: {
       // No clip: the plot draws its own labels on the canvas.
-      // plotVolume(g, top, bottom, scaleWidth, series(0));
+      plotVolume(g, top, bottom, scaleWidth, series(0));
       break;
     }
     case PaneKind::None:
@@ -231,8 +212,7 @@ void QuorvantChart::PaintPane(Quorvant::Graphics& g, size_t pane, int64_t top, i
 }
 
 void QuorvantChart::PaintPriceOverlays(Quorvant::Graphics& g, size_t pane, int64_t top, int64_t bottom,
-                                       [[maybe_unused]] int64_t scaleWidth, [[maybe_unused]] double lowest,
-                                       [[maybe_unused]] double highest, int64_t buyLevel) {
+                                       int64_t scaleWidth, double lowest, double highest, int64_t buyLevel) {
   const Quorvant::Security& s = *mSecurityPeriod;
   // The arrow routines index the security's own series by visible bar.
   const auto covers = [this](const Quorvant::Series& x) { return static_cast<int64_t>(x.size()) > mEndIndex; };
@@ -240,27 +220,26 @@ void QuorvantChart::PaintPriceOverlays(Quorvant::Graphics& g, size_t pane, int64
   const QString generator = Quorvant::SignalGenerator();  // afresh for each price pane
   if (generator == QLatin1String("rqc1") || generator == QLatin1String("rqc2")) {
     // The levels are in the stack only when the last calculation ran for a cyclic generator.
-    [[maybe_unused]] const Quorvant::Series* buy = PaneSeries(pane, buyLevel);
-    [[maybe_unused]] const Quorvant::Series* sell = PaneSeries(pane, buyLevel + 1);
-    [[maybe_unused]] const int64_t arrowSet = generator == QLatin1String("rqc2") ? 2 : 1;
+    const Quorvant::Series* buy = PaneSeries(pane, buyLevel);
+    const Quorvant::Series* sell = PaneSeries(pane, buyLevel + 1);
+    const int64_t arrowSet = generator == QLatin1String("rqc2") ? 2 : 1;
     if (prices && buy && sell && covers(s.RQC)) {
-      // plotSignals(g, top, bottom, scaleWidth, lowest, highest, s.RQC, *buy, *sell, s.High, s.Low, arrowSet);
+      plotSignals(g, top, bottom, scaleWidth, lowest, highest, s.RQC, *buy, *sell, s.High, s.Low, arrowSet);
     }
   } else if (generator == QLatin1String("macd")) {
     if (prices && covers(s.MACD) && covers(s.MACDMA)) {
-      // plotMACDSignals(g, top, bottom, scaleWidth, lowest, highest, s.MACD, s.MACDMA, s.High, s.Low);
+      plotMACDSignals(g, top, bottom, scaleWidth, lowest, highest, s.MACD, s.MACDMA, s.High, s.Low);
     }
   } else if (generator == QLatin1String("powersignals")) {
     if (prices && covers(s.RQC) && covers(s.RQC2) && covers(s.FR) && covers(s.FRMA)) {
-      // plotPowerSignals(g, top, bottom, scaleWidth, lowest, highest, s.RQC, s.RQC2, s.FR, s.FRMA, s.High, s.Low);
+      plotPowerSignals(g, top, bottom, scaleWidth, lowest, highest, s.RQC, s.RQC2, s.FR, s.FRMA, s.High, s.Low);
     }
   } else if (generator == QLatin1String("powersignals2")) {
     if (prices && covers(s.FR) && covers(s.FRMA)) {
-      // plotPowerSignals2(g, top, bottom, scaleWidth, lowest, highest, s.FR, s.FRMA, s.High, s.Low);
+      plotPowerSignals2(g, top, bottom, scaleWidth, lowest, highest, s.FR, s.FRMA, s.High, s.Low);
     }
   }
   // The newest bar's read-out: the pane's clip moved 10 right and 16 up.
-  [[maybe_unused]] auto readOut =
-      g.Clip(10, static_cast<double>(top - 16), mGraphWidth, static_cast<double>(bottom - top + 1));
-  // printOHLC(*readOut, *PaneSeries(pane, 0), *PaneSeries(pane, 1), *PaneSeries(pane, 2), *PaneSeries(pane, 3));
+  auto readOut = g.Clip(10, static_cast<double>(top - 16), mGraphWidth, static_cast<double>(bottom - top + 1));
+  printOHLC(*readOut, *PaneSeries(pane, 0), *PaneSeries(pane, 1), *PaneSeries(pane, 2), *PaneSeries(pane, 3));
 }

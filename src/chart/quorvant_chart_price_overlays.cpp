@@ -1,6 +1,5 @@
 // What every price pane draws over its candles: the overlays of Indicators() and, while
 // each kind is shown, the period's drawings.
-#include <algorithm>
 
 #include "chart/graphics.h"
 #include "chart/price_mapping.h"
@@ -84,31 +83,6 @@ Series OverlaySeries(const Overlay& overlay, const Series& high, const Series& l
   return {};
 }
 
-// A series as one line over the visible bars, from the bar before the first visible one
-// (bar 1 at the start of the series) and past its leading missing values; the pen is
-// 1 x 1 afterwards. Nothing for fewer than two values.
-void PlotOverlayLine(Graphics& g, const PriceMapping& m, uint32_t color, int64_t width, const Series& values) {
-  if (values.size() < 2) return;
-  g.SetColor(color);
-  g.SetPenSize(static_cast<double>(width));
-  const auto lastIndex = static_cast<int64_t>(values.size()) - 1;
-  int64_t bar = m.firstBar <= 0 ? 1 : m.firstBar - 1;
-  while (bar < lastIndex && !Quorvant::IsPresent(values[static_cast<size_t>(bar)])) ++bar;
-  const int64_t last = std::min(m.lastBar, lastIndex);
-  if (bar <= lastIndex) {
-    double x = m.X(bar);
-    double y = m.Y(values[static_cast<size_t>(bar)]);
-    for (int64_t j = bar + 1; j <= last; ++j) {
-      const double nextX = m.X(j);
-      const double nextY = m.Y(values[static_cast<size_t>(j)]);
-      g.DrawLine(x, y, nextX, nextY);
-      x = nextX;
-      y = nextY;
-    }
-  }
-  g.SetPenSize(1);
-}
-
 // The list of the period row: 0 daily, 1 weekly, 2 monthly, none for any other row.
 template <class List>
 const List& PeriodList(int row, const List& daily, const List& weekly, const List& monthly) {
@@ -146,6 +120,7 @@ void QuorvantChart::plotPriceOverlays(Graphics& g, const PriceMapping& m, const 
       continue;
     }
     if (overlay.kind == Overlay::Skip) continue;
-    PlotOverlayLine(g, m, overlay.color, overlay.lineWidth, OverlaySeries(overlay, high, low, close));
+    // The line's points lie over the candles' wicks: half a body right of the slot's edge.
+    plotLine(g, overlay.color, overlay.lineWidth, OverlaySeries(overlay, high, low, close), m.lowest, m.half, m.scale);
   }
 }

@@ -71,13 +71,20 @@ Series CCI(const Series& high, const Series& low, const Series& close, int64_t n
   return r;
 }
 
+namespace {
+
+std::array<int64_t, 4> TrendFactorPeriods(bool weekly, bool monthly) {
+  if (weekly) return {22, 44, 88, 176};
+  if (monthly) return {6, 12, 24, 48};
+  return {110, 220, 440, 880};
+}
+
+}  // namespace
+
+int64_t TrendFactorFirstPeriod(bool weekly, bool monthly) { return TrendFactorPeriods(weekly, monthly)[0]; }
+
 Series TrendFactor(const Series& x, bool weekly, bool monthly) {
-  std::array<int64_t, 4> periods{110, 220, 440, 880};
-  if (weekly) {
-    periods = {22, 44, 88, 176};
-  } else if (monthly) {
-    periods = {6, 12, 24, 48};
-  }
+  const std::array<int64_t, 4> periods = TrendFactorPeriods(weekly, monthly);
   static constexpr std::array<double, 4> kWeights{4, 3, 2, 1};
   const int64_t count = static_cast<int64_t>(x.size());
   const int64_t first = std::max(LeadingMissing(x), periods[0]);

@@ -17,5 +17,7 @@ Series CCI(const Series& high, const Series& low, const Series& close, int64_t n
 // Weighted rates of change over four periods chosen by the bar length: 22/44/88/176
 // weekly (wins over monthly), 6/12/24/48 monthly, 110/220/440/880 daily.
 Series TrendFactor(const Series& x, bool weekly, bool monthly);
+// The shortest of those periods (110, 22 or 6): the trend factor's first value lies there.
+int64_t TrendFactorFirstPeriod(bool weekly, bool monthly);
 
 }  // namespace Quorvant

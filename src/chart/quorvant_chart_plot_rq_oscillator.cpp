@@ -1,0 +1,67 @@
+// The RQ oscillator pane (three lines on the fixed 0..100 scale) and the derivative
+// oscillator pane (one line between the whole series' lowest and highest value).
+#include <cmath>
+#include <utility>
+
+#include "chart/graphics.h"
+#include "chart/quorvant_chart.h"
+#include "chart/quorvant_chart_plot_support.h"
+#include "platform/number_format.h"
+
+using namespace Quorvant::PanePaint;
+
+void QuorvantChart::plotOSC(Quorvant::Graphics& g, int64_t, const Quorvant::Series& rq2,
+                            const Quorvant::Series& rq3, const Quorvant::Series& rq4) const {
+  // The legend reads the newest value of all three.
+  if (rq4.empty() || rq3.empty() || rq2.empty()) return;
+  constexpr uint32_t kOrange = 0xFF6400, kGreen = 0x00AA00, kBlue = 0x0000CC;
+  const double yScale = g.Height() / 104;
+  const double xOffset = (mDayWidth - 2) * 0.5;
+  // RQ2 last, on top.
+  plotLine(g, kBlue, 2, rq4, -2, xOffset, yScale);
+  plotLine(g, kGreen, 2, rq3, -2, xOffset, yScale);
+  plotLine(g, kOrange, 2, rq2, -2, xOffset, yScale);
+
+  SetLegendFont(g);
+  const QString gap = QStringLiteral("  ");
+  const QString segment2 = QStringLiteral("RQ2 ") + LegendValue(rq2.back()) + gap;
+  const QString segment3 = QStringLiteral("RQ3 ") + LegendValue(rq3.back());
+  const QString segment4 = QStringLiteral("RQ4 ") + LegendValue(rq4.back());
+  DrawLegendBox(g, 5, 0, segment2 + segment3 + gap + segment4);
+  const double baseline = g.TextAscent();
+  g.SetColor(kOrange);
+  g.DrawText(segment2, 10, baseline);
+  g.SetColor(kGreen);
+  g.DrawText(segment3, 10 + g.TextWidth(segment2), baseline);
+  g.SetColor(kBlue);
+  g.DrawText(segment4, 10 + g.TextWidth(segment2 + segment3 + gap), baseline);
+}
+
+void QuorvantChart::printOSCScale(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t) const {
+  g.SetColor(kLightGrey);
+  for (int level : {100, 50, 0}) DrawGridLine(g, mGraphWidth, FixedScaleRow(top, bottom, level));
+  DrawFixedScaleLabels(g, mGraphWidth, top, bottom, {0, 50, 100});
+}
+
+void QuorvantChart::plotDerOsc(Quorvant::Graphics& g, int64_t, double minimum, double maximum,
+                               const Quorvant::Series& values) const {
+  if (values.empty()) return;
+  // A flat series (or one without values) has no scale to draw its line on; the legend stays.
+  if (maximum > minimum)
+    plotLine(g, 0x0000CC, 2, values, minimum, (mDayWidth - 2) * 0.5, g.Height() / (maximum - minimum));
+  SetLegendFont(g);
+  DrawLegend(g, 5, 0, QStringLiteral("Derivative Osc. ") + LegendValue(values.back()));
+}
+
+void QuorvantChart::printDerOscScale(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t, double minimum,
+                                     double maximum) const {
+  if (!(maximum > minimum)) return;
+  const double span = maximum - minimum;
+  const double topRow = std::trunc(static_cast<double>(bottom) - span * static_cast<double>(bottom - top) / span);
+  for (const auto& [row, value] : {std::pair{static_cast<double>(bottom), minimum}, {topRow, maximum}}) {
+    g.SetColor(kLightGrey);
+    DrawGridLine(g, mGraphWidth, row);
+    g.SetColor(kBlack);
+    DrawScaleLabel(g, mGraphWidth, row, Platform::NumberText(value));
+  }
+}

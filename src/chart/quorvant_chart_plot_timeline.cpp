@@ -1,0 +1,54 @@
+// The date axis along the canvas's bottom: a date label with a grid line under every n-th
+// bar of the series, and one text line lower the year where a new year begins.
+#include <algorithm>
+#include <cmath>
+
+#include "chart/graphics.h"
+#include "chart/quorvant_chart.h"
+#include "chart/quorvant_chart_plot_support.h"
+
+using namespace Quorvant::PanePaint;
+
+void QuorvantChart::printTimeline(Quorvant::Graphics& g, int64_t) const {
+  g.SetFontSize(12);
+  g.SetColor(kBlack);
+  if (!mSecurityPeriod || mEndIndex < 0) return;
+  const Quorvant::DateSeries& dates = mSecurityPeriod->Date;
+  const int64_t end = std::min(mEndIndex, static_cast<int64_t>(dates.size()) - 1);
+  const int64_t start = std::max<int64_t>(mStartIndex, 0);
+  if (end < start) return;
+
+  // The smallest label step, at most 100 bars, whose slots hold 1.4 typical labels.
+  const double labelWidth = 1.4 * g.TextWidth(QStringLiteral("aaa aa"));
+  int64_t step = 1;
+  while (step <= 99 && labelWidth > static_cast<double>(step) * mDayWidth) ++step;
+  const double centre = (mDayWidth - 2) * 0.5 + 1;
+  const double row = std::trunc(g.Height() - 48);
+  const double ascent = g.TextAscent();
+  const double lineHeight = g.TextHeight();
+
+  // Labels stay with multiples of the step counted from the series' first bar.
+  for (int64_t bar = (start + step - 1) / step * step; bar <= end; bar += step) {
+    const double x = static_cast<double>(bar - mStartIndex) * mDayWidth;
+    const QString label = formatDate(dates[static_cast<size_t>(bar)]);
+    g.SetColor(kBlack);
+    g.DrawText(label, x + centre - 0.5 * g.TextWidth(label), row + ascent);
+    g.SetColor(kLightGrey);
+    g.DrawLine(x + centre - 1, 24, x + centre - 1, row);
+  }
+
+  // A year is written at the first visible bar of each new year; the first bar of the
+  // series always counts as one.
+  g.SetColor(kBlack);
+  const double yearGap = g.TextWidth(QStringLiteral("aaa"));
+  int64_t previousYear = start > 0 ? dates[static_cast<size_t>(start - 1)] / 10000 : 0;
+  for (int64_t bar = start; bar <= end; ++bar) {
+    const int64_t year = dates[static_cast<size_t>(bar)] / 10000;
+    if (year != previousYear) {
+      const double x = static_cast<double>(bar - mStartIndex) * mDayWidth;
+      g.DrawText(QString::number(year), x + yearGap, row + lineHeight + ascent);
+      g.DrawLine(x, row + lineHeight, x, row + 2 * lineHeight);
+    }
+    previousYear = year;
+  }
+}

@@ -1,0 +1,64 @@
+// The volume pane, drawn on the canvas surface: bars rising from the pane's bottom row
+// above the smallest visible volume, the top and bottom values as labels, and a legend.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "chart/graphics.h"
+#include "chart/quorvant_chart.h"
+#include "chart/quorvant_chart_plot_support.h"
+#include "platform/number_format.h"
+
+using namespace Quorvant::PanePaint;
+
+namespace {
+
+// A volume as a whole count, truncated; nothing below 0.
+uint64_t VolumeCount(double volume) {
+  if (!(volume >= 1)) return 0;
+  if (volume >= 18446744073709551615.0) return std::numeric_limits<uint64_t>::max();
+  return static_cast<uint64_t>(volume);
+}
+
+}  // namespace
+
+void QuorvantChart::plotVolume(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t,
+                               const Quorvant::Series& volumes) const {
+  const int64_t end = LastDrawnBar(volumes, mEndIndex);
+  if (mStartIndex >= 0 && mStartIndex <= end) {
+    uint64_t highest = VolumeCount(volumes[static_cast<size_t>(mStartIndex)]);
+    uint64_t lowest = highest;
+    for (int64_t bar = mStartIndex + 1; bar <= end; ++bar) {
+      const double volume = volumes[static_cast<size_t>(bar)];
+      if (volume > static_cast<double>(highest)) highest = VolumeCount(volume);
+      if (static_cast<double>(lowest) > volume) lowest = VolumeCount(volume);
+    }
+    // Equal volumes fill the pane from zero; otherwise the bars rise above the smallest.
+    const uint64_t base = highest == lowest ? 0 : lowest;
+    if (highest != 0) {
+      g.SetColor(kLightGrey);
+      DrawGridLine(g, mGraphWidth, static_cast<double>(top));
+      g.SetColor(kBlack);
+      DrawScaleLabel(g, mGraphWidth, static_cast<double>(top), QString::number(highest));
+      g.SetColor(kLightGrey);
+      DrawGridLine(g, mGraphWidth, static_cast<double>(bottom));
+      g.SetColor(kBlack);
+      DrawScaleLabel(g, mGraphWidth, static_cast<double>(bottom), QString::number(base));
+
+      g.SetColor(0x00CC00);
+      const double width = mDayWidth - 2;  // not widened: slots of 2 pixels or less get no bars
+      const double k = static_cast<double>(bottom - top) / static_cast<double>(highest - base);
+      for (int64_t bar = mStartIndex; width > 0 && bar <= end; ++bar) {
+        const double x = std::trunc(static_cast<double>(bar - mStartIndex) * mDayWidth + 1);
+        const double y =
+            std::trunc(static_cast<double>(bottom) - (volumes[static_cast<size_t>(bar)] - static_cast<double>(base)) * k);
+        g.FillRect(x, y, width, static_cast<double>(bottom) - y);
+      }
+    }
+  }
+  // The scales drawn after this pane in the same paint keep the legend's font.
+  SetLegendFont(g);
+  if (volumes.empty()) return;
+  DrawLegend(g, 5, static_cast<double>(top),
+             QStringLiteral("Volume: ") + Platform::FormatNumber(volumes.back(), QStringLiteral("################")));
+}
