@@ -104,9 +104,8 @@ void WindowMain::Event_Open() {
   }
   LoadTemplates();
   mChartMain->SetChartItems(App::Get().ChartLayout());
-  const int64_t templateIndex = App::Get().Settings().LookupInt("templateindex", -1);
-  if (templateIndex >= 0 && templateIndex < mComTemplate->count())
-    SelectPopupRow(mComTemplate, static_cast<int>(templateIndex));
+  const int templateRow = StoredTemplateRow();
+  if (templateRow >= 0) SelectPopupRow(mComTemplate, templateRow);
   static const char* generators[] = {"none", "rqc1", "rqc2", "macd", "powersignals", "powersignals2"};
   const std::string generator =
       App::Get().Settings().LookupText("signalgenerator", QStringLiteral("powersignals")).toStdString();
@@ -119,6 +118,16 @@ void WindowMain::Event_Open() {
   Loading = false;
   SyncWatchlists();
   actionGettingStarted();
+}
+
+int WindowMain::StoredTemplateRow() const {
+  const Platform::Settings& settings = App::Get().Settings();
+  if (settings.Has("templatename")) {
+    const QString name = settings.LookupText("templatename", QString());
+    return name.isEmpty() ? -1 : mComTemplate->findText(name, Qt::MatchExactly);
+  }
+  const int64_t index = settings.LookupInt("templateindex", -1);
+  return index >= 0 && index < mComTemplate->count() ? static_cast<int>(index) : -1;
 }
 
 void WindowMain::Event_Activate() {
@@ -200,30 +209,17 @@ void WindowMain::SelectSecurityRow(int row) {
 
 void WindowMain::chartMain_ViewSecurityData(QuorvantChart*) { actionViewSecurityData(); }
 
-void WindowMain::chartMain_ChartLayoutChanged(QuorvantChart*, const ChartItemListPtr&) {
-  // Comes with the chart commands: makes the pane list the application's layout, saves
-  // it and clears the template popup's selection.
+void WindowMain::chartMain_ChartLayoutChanged(QuorvantChart*, const ChartItemListPtr& layout) {
+  App::Get().ChartLayout() = layout;
+  App::Get().SaveChartLayout();
+  mComTemplate->setCurrentIndex(-1);
 }
 
 void WindowMain::chartMain_SaveTemplate(QuorvantChart*, const ChartItemListPtr&) {
-  // Comes with the chart commands: shows the save-template dialog for the pane list.
+  // The save-template dialog is not part of the program yet.
 }
 
-void WindowMain::chartMain_RemovedTemplate(QuorvantChart*) {
-  // Comes with the chart commands: refills the template popup (LoadTemplates).
-}
-
-void WindowMain::chartMain_AddedTrendline(QuorvantChart*) {
-  // Comes with the drawing-tool bar: repaints canControlbar.
-}
-
-void WindowMain::chartMain_AddedGainRuler(QuorvantChart*) {
-  // Comes with the drawing-tool bar: repaints canControlbar.
-}
-
-void WindowMain::chartMain_AddedNote(QuorvantChart*) {
-  // Comes with the drawing-tool bar: repaints canControlbar.
-}
+void WindowMain::chartMain_RemovedTemplate(QuorvantChart*) { LoadTemplates(); }
 
 void WindowMain::LoadTemplates() {
   ChartTemplateList templates = App::Get().Templates();
@@ -250,7 +246,9 @@ void WindowMain::comTemplate_Change(QComboBox* popup) {
       App::Get().SaveChartLayout();
     }
   }
+  // The name finds the template again when others have been added or removed since.
   App::Get().Settings().Set("templateindex", row);
+  App::Get().Settings().Set("templatename", (row >= 0 ? popup->itemText(row) : QString()).toStdString());
   App::Get().SaveSettings();
 }
 
@@ -264,42 +262,40 @@ void WindowMain::comSignalGenerator_Change(QComboBox* popup) {
   mChartMain->update();
 }
 
-void WindowMain::EnableDeveloperMode() {
-  MainMenuBar::Get()->ShowDeveloperMode(true);
-  mChartMain->update();
+void WindowMain::ChooseDefaultTemplate() {
+  if (mComTemplate->currentIndex() >= 0) return;
+  const int candlesticks = mComTemplate->findText(QStringLiteral("Candlesticks"), Qt::MatchExactly);
+  if (candlesticks >= 0) mComTemplate->setCurrentIndex(candlesticks);
+  if (mComTemplate->currentIndex() < 0 && mComTemplate->count() > 0) mComTemplate->setCurrentIndex(0);
 }
 
-void WindowMain::DisableDeveloperMode() {
-  MainMenuBar::Get()->ShowDeveloperMode(false);
-  mChartMain->update();
+void WindowMain::LoadChartSecurity(int64_t securityId) {
+  SecurityPtr security = App::Get().DataDriver()->GetSecurity(securityId, false, 0);
+  mChartMain->SetSecurity(nullptr);
+  if (security && !security->Close.empty()) mChartMain->SetSecurity(security);
 }
 
 void WindowMain::DisplaySelectedSecurity() {
-  if (mComTemplate->currentIndex() < 0) {
-    const int candlesticks = mComTemplate->findText(QStringLiteral("Candlesticks"), Qt::MatchExactly);
-    if (candlesticks >= 0) mComTemplate->setCurrentIndex(candlesticks);
-    if (mComTemplate->currentIndex() < 0 && mComTemplate->count() > 0) mComTemplate->setCurrentIndex(0);
-  }
   const int row = SelectedSecurityRow();
   if (row < 0) return;
   const int64_t id = mSecurityList->SecurityID(row);
+  // A refill that selects the charted security again keeps the user's panes.
   if (mChartMain->Security() && mChartMain->Security()->ID == id) return;
-  mChartMain->SetSecurity(nullptr);
-  SecurityPtr security = App::Get().DataDriver()->GetSecurity(id, false, 0);
-  if (security && !security->Close.empty()) mChartMain->SetSecurity(security);
+  ChooseDefaultTemplate();
+  LoadChartSecurity(id);
 }
 
 void WindowMain::RefreshSelectedSecurity() {
   const int row = SelectedSecurityRow();
   if (row < 0) return;
-  SecurityPtr security = App::Get().DataDriver()->GetSecurity(mSecurityList->SecurityID(row), false, 0);
-  mChartMain->SetSecurity(nullptr);
-  if (security && !security->Close.empty()) mChartMain->SetSecurity(security);
+  LoadChartSecurity(mSecurityList->SecurityID(row));
 }
 
-void WindowMain::SetChartSecurity(int64_t) {
-  // Comes with the chart hosting of the scanner windows: charts the security of the id
-  // and clears the list's selection.
+void WindowMain::SetChartSecurity(int64_t securityId) {
+  if (mChartMain->Security() && mChartMain->Security()->ID == securityId) return;
+  SelectSecurityRow(-1);
+  ChooseDefaultTemplate();
+  LoadChartSecurity(securityId);
 }
 
 }  // namespace Quorvant

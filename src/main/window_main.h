@@ -15,6 +15,7 @@
 // window_main_commands.cpp (tool bars and menu commands).
 
 #include <QMainWindow>
+#include <QPoint>
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -152,6 +153,13 @@ class WindowMain : public QMainWindow {
   virtual void canToolbar_MouseUp(QWidget* canvas, int64_t x, int64_t y);
   virtual void tmrTooltip_Action(QTimer* timer);
   void AddMenuHandlers();
+  bool _DataUpdate_Action();
+  bool _HelpDeveloperMode_Action();
+  bool _HelpUpdate_Action();
+  bool _IndicatorsHTrendline_Action();
+  bool _IndicatorsTrendLine_Action();
+  // Where the pending tooltip is shown on the screen.
+  QPoint TooltipScreenPoint() const;
   void actionFeedback();
   void actionGettingStarted();
   void actionNewWatchlist();
@@ -196,6 +204,15 @@ class WindowMain : public QMainWindow {
   // What the Update Data window asks of this window.
   UpdateMainWindow UpdateHooks();
   bool InSplitterBand(int64_t x) const;
+  // The delayed tooltip of the tool bars: requested anew at every move over a button.
+  void RequestTooltip(const QString& text, int64_t x, int64_t y);
+  void CancelTooltip();
+  // Selects "Candlesticks", else the first template, when no template is selected.
+  void ChooseDefaultTemplate();
+  // Reads the security and charts it when it has bars; the chart is emptied first.
+  void LoadChartSecurity(int64_t securityId);
+  // The template row that the settings name: by "templatename", else by "templateindex".
+  int StoredTemplateRow() const;
 
   int64_t tbX = 0, tbY = 0;
 

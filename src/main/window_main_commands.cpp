@@ -1,98 +1,122 @@
-// The tool bars, the tooltip timer and the menu commands. The handlers are wired; their
-// work comes with the main window's commands.
-#include <QTimer>
-#include <QWidget>
+// The menu commands and developer mode. Items whose window is not part of the program
+// yet stay disabled.
+#include <QAction>
+#include <QUrl>
 
+#include "app/app.h"
 #include "app/main_menu_bar.h"
+#include "chart/quorvant_chart.h"
+#include "main/developer_password.h"
 #include "main/window_main.h"
+#include "platform/ui.h"
+#include "quorvant_config.h"
+#include "update/app_update_context.h"
+#include "update/window_update.h"
+#include "windows/window_developer_password.h"
 
 namespace Quorvant {
 
-void WindowMain::canControlbar_Paint(QWidget*, Graphics&, const std::vector<QRect>&) {
-  // Draws the drawing tools and the crosshair switch, the one under cbY highlighted.
-}
-
-void WindowMain::canControlbar_MouseMove(QWidget*, int64_t, int64_t) {
-  // Arms the tooltip of the button under the pointer; stores cbX, cbY.
-}
-
-void WindowMain::canControlbar_MouseExit(QWidget*) {
-  // Switches the tooltip off and clears cbX, cbY.
-}
-
-bool WindowMain::canControlbar_MouseDown(QWidget*, int64_t, int64_t) { return true; }
-
-void WindowMain::canControlbar_MouseUp(QWidget*, int64_t, int64_t) {
-  // Starts the drawing tool under cbY on chartMain, or toggles its crosshair.
-}
-
-void WindowMain::canToolbar_Paint(QWidget*, Graphics&, const std::vector<QRect>&) {
-  // Draws the six command buttons, the one under tbY highlighted.
-}
-
-void WindowMain::canToolbar_MouseMove(QWidget*, int64_t, int64_t) {
-  // Arms the tooltip of the button under the pointer; stores tbX, tbY.
-}
-
-void WindowMain::canToolbar_MouseExit(QWidget*) {
-  // Switches the tooltip off and clears tbX, tbY.
-}
-
-bool WindowMain::canToolbar_MouseDown(QWidget*, int64_t, int64_t) { return true; }
-
-void WindowMain::canToolbar_MouseUp(QWidget*, int64_t, int64_t) {
-  // Runs the command under tbY: Update Data, Spotlight, Voderov Izavar, Trend Triggers,
-  // Swing Moves, Feedback.
-}
-
-void WindowMain::tmrTooltip_Action(QTimer* timer) {
-  // Showing a pending tooltip comes with the tool bars; with none pending the timer stops.
-  timer->stop();
-}
-
 void WindowMain::AddMenuHandlers() {
   MainMenuBar* bar = MainMenuBar::Get();
-  // Each command answers its item; its work comes with the main window's commands.
-  for (const char* name : {"DataNewWatchlist", "DataUpdate", "HelpAbout", "HelpDeveloperMode", "HelpReleaseNotes",
-                           "HelpUpdate", "IndicatorsHTrendline", "IndicatorsMovingAverage", "IndicatorsTrendLine",
+  const std::pair<const char*, bool (WindowMain::*)()> handlers[] = {
+      {"DataUpdate", &WindowMain::_DataUpdate_Action},
+      {"HelpDeveloperMode", &WindowMain::_HelpDeveloperMode_Action},
+      {"HelpUpdate", &WindowMain::_HelpUpdate_Action},
+      {"IndicatorsHTrendline", &WindowMain::_IndicatorsHTrendline_Action},
+      {"IndicatorsTrendLine", &WindowMain::_IndicatorsTrendLine_Action},
+  };
+  for (const auto& [name, method] : handlers) {
+    bar->AddHandler(QString::fromLatin1(name), [this, method = method] { return (this->*method)(); });
+  }
+  // Their windows come later; until then the items cannot be chosen.
+  for (const char* name : {"DataNewWatchlist", "HelpAbout", "HelpReleaseNotes", "IndicatorsMovingAverage",
                            "ToolsVoderovIzavar", "ToolsDeveloperOptions", "ToolsOptions", "ToolsSwingMoves",
-                           "ToolsTrendTriggers"})
-    bar->AddHandler(QString::fromLatin1(name), [] { return true; });
+                           "ToolsTrendTriggers"}) {
+    if (QAction* item = bar->Item(QString::fromLatin1(name))) item->setEnabled(false);
+  }
 }
 
-void WindowMain::actionFeedback() {
-  // Shows the Client Feedback window.
+bool WindowMain::_DataUpdate_Action() {
+  actionUpdateData();
+  return true;
 }
 
-void WindowMain::actionGettingStarted() {}
-
-void WindowMain::actionNewWatchlist() {
-  // Shows the New Watchlist window.
+bool WindowMain::_HelpUpdate_Action() {
+  Platform::Ui::Get().OpenUrl(QUrl(QString::fromUtf8(QuorvantConfig::WebSiteUrl)));
+  return true;
 }
 
-void WindowMain::actionSpotlight() {
-  // Shows the Spotlight scanner window.
+bool WindowMain::_IndicatorsHTrendline_Action() {
+  mChartMain->AddTrendLine(true);
+  mCanControlbar->update();
+  return true;
 }
 
-void WindowMain::actionSwingMoves() {
-  // Shows the Swing Moves scanner window.
+bool WindowMain::_IndicatorsTrendLine_Action() {
+  mChartMain->AddTrendLine(false);
+  mCanControlbar->update();
+  return true;
 }
 
-void WindowMain::actionTrendTriggers() {
-  // Shows the Trend Triggers scanner window.
+bool WindowMain::_HelpDeveloperMode_Action() {
+  AppContext& app = App::Get();
+  if (app.Settings().LookupBool("devmode", false)) {
+    app.Settings().Set("devmode", false);
+    app.SaveSettings();
+    DisableDeveloperMode();
+    return true;
+  }
+  QString& typed = app.DevPassword();
+  typed.clear();
+  WindowDeveloperPassword::Get()->exec();
+  const bool matches = DeveloperPassword::Matches(typed);
+  const bool empty = typed.isEmpty();
+  // The typed text is not kept once it has been compared.
+  typed.fill(QChar(0));
+  typed.clear();
+  if (matches) {
+    app.Settings().Set("devmode", true);
+    app.SaveSettings();
+    EnableDeveloperMode();
+  } else if (!empty) {
+    Platform::Ui::Show(Platform::MessageIcon::Stop, QStringLiteral("Password Error"),
+                       QStringLiteral("Developer authorization failed."));
+  }
+  return true;
+}
+
+void WindowMain::EnableDeveloperMode() {
+  MainMenuBar::Get()->ShowDeveloperMode(true);
+  mChartMain->update();
+}
+
+void WindowMain::DisableDeveloperMode() {
+  MainMenuBar::Get()->ShowDeveloperMode(false);
+  mChartMain->update();
 }
 
 void WindowMain::actionUpdateData() {
-  // Shows the Update Data window modally, then refills the list and shows the
-  // announcements.
+  WindowUpdate* update = WindowUpdate::Get(AppUpdateContext());
+  update->MainWindow = UpdateHooks();
+  update->exec();
+  DisplaySecurities(QString());
+  RefreshSelectedSecurity();
+  if (App::Get().Announcements()) ShowAnnouncements();
 }
 
-void WindowMain::actionVoderovIzavar() {
-  // Shows the Voderov Izavar scanner window.
-}
+// The scanner, feedback and new-watchlist windows are not part of the program yet; their
+// tool-bar buttons run these, which open nothing until the windows exist.
+void WindowMain::actionFeedback() {}
+void WindowMain::actionNewWatchlist() {}
+void WindowMain::actionSpotlight() {}
+void WindowMain::actionSwingMoves() {}
+void WindowMain::actionTrendTriggers() {}
+void WindowMain::actionVoderovIzavar() {}
+
+void WindowMain::actionGettingStarted() {}
 
 void WindowMain::ShowAnnouncements() {
-  // Shows each announcement of the last update that is not marked as viewed.
+  // The announcement window is not part of the program yet: nothing is shown.
 }
 
 }  // namespace Quorvant
