@@ -43,6 +43,7 @@ class Socket;
 namespace Quorvant {
 
 class Anchors;
+class WindowUpdate;
 class Graphics;
 class SecurityListModel;
 
@@ -73,6 +74,7 @@ class WindowMain : public QMainWindow {
   int64_t PrevMouseX = 0;
   bool ResizeSymbolList = false;
   int64_t SyncState = 0;
+  int64_t tbX = 0, tbY = 0;
   std::vector<WatchlistPtr> SyncWatchlistQueue;
   QString TooltipString;
   int64_t TooltipX = 0, TooltipY = 0;
@@ -203,6 +205,8 @@ class WindowMain : public QMainWindow {
   void ShowListContextMenu(const QPoint& pos);
   // What the Update Data window asks of this window.
   UpdateMainWindow UpdateHooks();
+  // The Update Data window on this window's service, with its hooks set.
+  WindowUpdate* UpdateWindow();
   bool InSplitterBand(int64_t x) const;
   // The delayed tooltip of the tool bars: requested anew at every move over a button.
   void RequestTooltip(const QString& text, int64_t x, int64_t y);
@@ -213,8 +217,6 @@ class WindowMain : public QMainWindow {
   void LoadChartSecurity(int64_t securityId);
   // The template row that the settings name: by "templatename", else by "templateindex".
   int StoredTemplateRow() const;
-
-  int64_t tbX = 0, tbY = 0;
 
   bool mClosed = false;
   bool mSplitterDragging = false;  // a press on the content area answered true

@@ -8,6 +8,7 @@
 #include "chart/quorvant_chart.h"
 #include "main/developer_password.h"
 #include "main/window_main.h"
+#include "net/socket.h"
 #include "platform/ui.h"
 #include "quorvant_config.h"
 #include "update/app_update_context.h"
@@ -95,10 +96,17 @@ void WindowMain::DisableDeveloperMode() {
   mChartMain->update();
 }
 
-void WindowMain::actionUpdateData() {
-  WindowUpdate* update = WindowUpdate::Get(AppUpdateContext());
+WindowUpdate* WindowMain::UpdateWindow() {
+  UpdateContext context = AppUpdateContext();
+  // The service that this window's own client talks to.
+  context.apiUrl = mAPISocket->ApiUrl();
+  WindowUpdate* update = WindowUpdate::Get(context);
   update->MainWindow = UpdateHooks();
-  update->exec();
+  return update;
+}
+
+void WindowMain::actionUpdateData() {
+  UpdateWindow()->exec();
   DisplaySecurities(QString());
   RefreshSelectedSecurity();
   if (App::Get().Announcements()) ShowAnnouncements();

@@ -151,9 +151,8 @@ void WindowMain::actionSaveSecuritiesOrder() {
 void WindowMain::actionReloadSecurityData() {
   const int row = SelectedSecurityRow();
   if (row < 0) return;
-  WindowUpdate* update = WindowUpdate::Get(AppUpdateContext());
+  WindowUpdate* update = UpdateWindow();
   update->SecurityID = mSecurityList->SecurityID(row);
-  update->MainWindow = UpdateHooks();
   update->exec();
   DisplaySelectedSecurity();
 }

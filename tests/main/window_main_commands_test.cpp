@@ -1,0 +1,278 @@
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolTip>
+
+#include "app/main_menu_bar.h"
+#include "chart/graphics.h"
+#include "main/developer_password.h"
+#include "main_window_fixture.h"
+#include "update/window_update.h"
+#include "windows/window_developer_password.h"
+
+using namespace Quorvant;
+using TestSupport::MainWindowTest;
+
+namespace {
+
+ChartTemplatePtr Template(const QString& name, const char* pane) {
+  auto t = std::make_shared<ChartTemplate>();
+  t->Name = name;
+  t->Layout = ChartItemsFromJson(Platform::Json::parse(std::string(R"([{"chart":")") + pane + R"(","height":1}])"));
+  return t;
+}
+
+// The settings as settings.dat holds them.
+void ReloadSettings() {
+  QFile file(App::Get().SettingsFile());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  App::Get().Settings().Reset(Platform::Json::parse(file.readAll().toStdString()));
+}
+
+std::string FirstPane(QuorvantChart* chart) { return chart->ChartItems()->front()->Chart; }
+
+// The rows of the bar's highlight fills.
+std::vector<int> HighlightedTops(const std::function<void(Graphics&)>& paint, double w, double h) {
+  Graphics g(w, h);
+  g.StartRecording();
+  paint(g);
+  std::vector<int> tops;
+  for (const DrawOp& op : g.Recorded()) {
+    if (op.kind == DrawOp::FillRect && op.color.alpha() == 102) tops.push_back(int(op.rect.top()));
+  }
+  return tops;
+}
+
+class CommandsTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    DeveloperPassword::Configure("salt", DeveloperPassword::Hash("salt", "open sesame"));
+  }
+  void TearDown() override {
+    DeveloperPassword::Configure("", "");
+    MainWindowTest::TearDown();
+  }
+  // Runs the Developer Mode command, typing the text and leaving by OK, Return or Cancel.
+  void DeveloperMode(const QString& text, const char* leave = "ok") {
+    QTimer::singleShot(0, [text, leave] {
+      WindowDeveloperPassword* prompt = WindowDeveloperPassword::Get();
+      prompt->txtPassword()->setText(text);
+      if (QByteArray(leave) == "ok") prompt->cmdOK()->click();
+      if (QByteArray(leave) == "return") emit prompt->txtPassword()->returnPressed();
+      if (QByteArray(leave) == "cancel") prompt->cmdCancel()->click();
+    });
+    EXPECT_TRUE(window->_HelpDeveloperMode_Action());
+  }
+  bool DeveloperOn() const {
+    return MainMenuBar::Get()->Item("HelpDeveloperMode")->isChecked() &&
+           MainMenuBar::Get()->Item("ToolsDeveloperOptions")->isVisible();
+  }
+};
+
+}  // namespace
+
+TEST_F(CommandsTest, ScannerBarRowsHighlightTooltipAndCommand) {
+  Open();
+  QWidget* bar = window->canToolbar();
+  struct Case {
+    int y;
+    const char* tip;  // start of the tooltip, nullptr for none
+    int tooltipY;
+  };
+  const Case cases[] = {{8, nullptr, 0},          {9, "Update Data", 88 + 59},      {59, "Update Data", 88 + 59},
+                        {60, nullptr, 0},         {68, nullptr, 0},                 {69, "Spotlight", 88 + 119},
+                        {200, "Trend Triggers", 88 + 239}, {359, "Feedback", 88 + 359}, {360, nullptr, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.y);
+    window->TooltipString.clear();
+    window->tmrTooltip()->stop();
+    window->canToolbar_MouseMove(bar, 20, c.y);
+    EXPECT_EQ(window->tbY, c.y);
+    EXPECT_EQ(window->tmrTooltip()->isActive(), c.tip != nullptr);
+    const std::vector<int> tops = HighlightedTops(
+        [&](Graphics& g) { window->canToolbar_Paint(bar, g, {}); }, bar->width(), bar->height());
+    if (!c.tip) {
+      EXPECT_TRUE(tops.empty());
+      continue;
+    }
+    EXPECT_TRUE(window->TooltipString.startsWith(c.tip));
+    EXPECT_EQ(window->TooltipX, bar->x() + 50 + 10);
+    EXPECT_EQ(window->TooltipY, c.tooltipY);
+    ASSERT_EQ(tops.size(), 1u);
+    EXPECT_EQ(tops[0], c.tooltipY - 88 - 50);
+  }
+  window->canToolbar_MouseExit(bar);
+  EXPECT_EQ(window->tbY, 0);
+  EXPECT_FALSE(window->tmrTooltip()->isActive());
+}
+
+TEST_F(CommandsTest, TooltipShowsOnceAtTheButtonsTopBesideTheBar) {
+  Open();
+  QWidget* bar = window->canToolbar();
+  window->canToolbar_MouseMove(bar, 5, 70);  // button 2
+  EXPECT_EQ(window->TooltipScreenPoint(),
+            window->Content()->mapToGlobal(QPoint(0, 0)) + QPoint(bar->x() + 60, bar->y() + 69));
+  EXPECT_EQ(window->tmrTooltip()->interval(), 500);
+  window->tmrTooltip_Action(window->tmrTooltip());
+  EXPECT_TRUE(window->TooltipString.isEmpty());
+  EXPECT_FALSE(window->tmrTooltip()->isActive());
+  // Into a gap: nothing pending is shown later.
+  window->canToolbar_MouseMove(bar, 5, 70);
+  window->canToolbar_MouseMove(bar, 5, 65);
+  EXPECT_FALSE(window->tmrTooltip()->isActive());
+}
+
+TEST_F(CommandsTest, DrawingBarArmsToolsAndShowsTheArmedOne) {
+  Open();
+  window->DisplaySecurity(3);
+  QuorvantChart* chart = window->chartMain();
+  ASSERT_TRUE(chart->Security());
+  QWidget* bar = window->canControlbar();
+  auto click = [&](int y) {
+    window->canControlbar_MouseMove(bar, 10, y);
+    EXPECT_TRUE(window->canControlbar_MouseDown(bar, 10, y));
+    window->canControlbar_MouseExit(bar);  // released outside: the last move still counts
+    window->cbY = y;
+    window->canControlbar_MouseUp(bar, 200, 200);
+  };
+  auto armedTops = [&] {
+    window->cbY = 0;
+    return HighlightedTops([&](Graphics& g) { window->canControlbar_Paint(bar, g, {}); }, bar->width(),
+                           bar->height());
+  };
+  EXPECT_TRUE(armedTops().empty());
+  click(49);
+  EXPECT_TRUE(chart->AddingTrendline);
+  EXPECT_EQ(armedTops(), std::vector<int>({9}));
+  click(59);
+  EXPECT_FALSE(chart->AddingTrendline);
+  EXPECT_TRUE(chart->AddingHTrendline);
+  EXPECT_EQ(armedTops(), std::vector<int>({59}));
+  click(55);  // a gap: nothing changes
+  EXPECT_TRUE(chart->AddingHTrendline);
+  click(249);
+  EXPECT_TRUE(chart->CrosshairVisible());
+  EXPECT_EQ(armedTops(), std::vector<int>({59, 209}));
+  click(209);
+  EXPECT_FALSE(chart->CrosshairVisible());
+
+  // The tooltip ends 10 px left of the bar, level with the button's top.
+  window->canControlbar_MouseMove(bar, 10, 120);
+  Graphics measure(1, 1);
+  measure.SetFontSize(12);
+  EXPECT_TRUE(window->TooltipString.startsWith("Gain Ruler"));
+  EXPECT_EQ(window->TooltipX, bar->x() - int64_t(measure.TextWidth(window->TooltipString)) - 10);
+  EXPECT_EQ(window->TooltipY, bar->y() + 109 + 50);
+}
+
+TEST_F(CommandsTest, DefaultTemplateOnlyForANewlyChartedSecurity) {
+  App::Get().Templates() = {Template("Alpha", "rsi"), Template("Candlesticks", "candlesticks")};
+  Open();
+  ASSERT_EQ(window->comTemplate()->currentIndex(), -1);
+  window->DisplaySecurity(2);
+  EXPECT_EQ(window->comTemplate()->currentText(), "Candlesticks");
+  EXPECT_EQ(FirstPane(window->chartMain()), "candlesticks");
+  // The user changes the panes: the template is let go.
+  window->chartMain_ChartLayoutChanged(window->chartMain(), window->chartMain()->ChartItems());
+  EXPECT_EQ(window->comTemplate()->currentIndex(), -1);
+  EXPECT_EQ(App::Get().Settings().LookupInt("templateindex", 0), -1);
+  // A refill that selects the same security again leaves the panes alone.
+  window->DisplaySecurities(QString());
+  EXPECT_EQ(window->comTemplate()->currentIndex(), -1);
+  // Another security brings the default back.
+  window->DisplaySecurity(4);
+  EXPECT_EQ(window->comTemplate()->currentText(), "Candlesticks");
+}
+
+TEST_F(CommandsTest, ChosenTemplateIsFoundByNameAfterTemplatesChange) {
+  App::Get().Templates() = {Template("Beta", "rsi"), Template("Delta", "macd")};
+  Open();
+  window->comTemplate()->setCurrentIndex(window->comTemplate()->findText("Delta"));
+  EXPECT_EQ(App::Get().Settings().LookupText("templatename", ""), "Delta");
+  delete window;
+  // A template that sorts first: the position moved, the name did not.
+  App::Get().Templates().push_back(Template("Alpha", "volume"));
+  ReloadSettings();
+  Open();
+  EXPECT_EQ(window->comTemplate()->currentText(), "Delta");
+  EXPECT_EQ(FirstPane(window->chartMain()), "macd");
+  delete window;
+  // Removed: no other template takes its place.
+  App::Get().Templates().pop_back();
+  App::Get().Templates().erase(App::Get().Templates().begin() + 1);
+  Open();
+  EXPECT_EQ(window->comTemplate()->currentIndex(), -1);
+}
+
+TEST_F(CommandsTest, SignalGeneratorIsStoredAndSurvivesARestart) {
+  Open();
+  EXPECT_EQ(window->comSignalGenerator()->currentText(), "Power Signal 1");
+  window->comSignalGenerator()->setCurrentIndex(5);
+  delete window;
+  ReloadSettings();
+  EXPECT_EQ(App::Get().Settings().LookupText("signalgenerator", ""), "powersignals2");
+  Open();
+  EXPECT_EQ(window->comSignalGenerator()->currentIndex(), 5);
+}
+
+TEST_F(CommandsTest, DeveloperModeNeedsTheConfiguredPassword) {
+  Open();
+  EXPECT_FALSE(DeveloperOn());
+  DeveloperMode("");
+  DeveloperMode("open sesame", "cancel");
+  EXPECT_TRUE(ui->messages.empty());
+  EXPECT_FALSE(DeveloperOn());
+  DeveloperMode("Open Sesame");
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(ui->messages[0].text, "Developer authorization failed.");
+  EXPECT_EQ(ui->messages[0].title, "Password Error");
+  EXPECT_FALSE(App::Get().Settings().Has("devmode"));
+  DeveloperMode("open sesame", "return");
+  EXPECT_TRUE(DeveloperOn());
+  EXPECT_TRUE(App::Get().DevPassword().isEmpty()) << "the typed text is dropped";
+  ReloadSettings();
+  EXPECT_TRUE(App::Get().Settings().LookupBool("devmode", false));
+  // Off at once, without a prompt.
+  EXPECT_TRUE(window->_HelpDeveloperMode_Action());
+  EXPECT_FALSE(DeveloperOn());
+  ReloadSettings();
+  EXPECT_FALSE(App::Get().Settings().LookupBool("devmode", true));
+}
+
+TEST_F(CommandsTest, WithoutAConfiguredPasswordNothingSwitchesOn) {
+  DeveloperPassword::Configure("salt", "");
+  Open();
+  DeveloperMode("open sesame");
+  EXPECT_FALSE(DeveloperOn());
+  EXPECT_EQ(ui->messages.size(), 1u);
+}
+
+TEST_F(CommandsTest, MenuItemsReachTheirCommandsOrStayDisabled) {
+  Open();
+  MainMenuBar* bar = MainMenuBar::Get();
+  for (const char* name : {"ToolsOptions", "HelpAbout", "ToolsSwingMoves", "DataNewWatchlist"})
+    EXPECT_FALSE(bar->Item(name)->isEnabled()) << name;
+  window->DisplaySecurity(1);
+  bar->Item("IndicatorsHTrendline")->trigger();
+  EXPECT_TRUE(window->chartMain()->AddingHTrendline);
+  bar->Item("IndicatorsTrendline")->trigger();
+  EXPECT_TRUE(window->chartMain()->AddingTrendline);
+  EXPECT_FALSE(window->chartMain()->AddingHTrendline);
+  bar->Item("HelpUpdate")->trigger();
+  ASSERT_EQ(ui->urls.size(), 1u);
+  EXPECT_TRUE(ui->urls[0].scheme() == "https");
+  // Update Data: the window opens modally; closing it refreshes the list and the chart.
+  bool opened = false;
+  QTimer::singleShot(0, [&] {
+    WindowUpdate* update = qobject_cast<WindowUpdate*>(QApplication::activeModalWidget());
+    opened = update != nullptr;
+    if (update) update->CloseWindow();
+  });
+  const SecurityPtr before = window->chartMain()->Security();
+  bar->Item("DataUpdate")->trigger();
+  EXPECT_TRUE(opened);
+  ASSERT_TRUE(window->chartMain()->Security());
+  EXPECT_NE(window->chartMain()->Security(), before) << "read again after the update";
+}
