@@ -1,6 +1,8 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QElapsedTimer>
+#include <QTest>
 #include <QTimer>
 #include <QToolTip>
 
@@ -114,8 +116,12 @@ TEST_F(CommandsTest, TooltipShowsOnceAtTheButtonsTopBesideTheBar) {
   window->canToolbar_MouseMove(bar, 5, 70);  // button 2
   EXPECT_EQ(window->TooltipScreenPoint(),
             window->Content()->mapToGlobal(QPoint(0, 0)) + QPoint(bar->x() + 60, bar->y() + 69));
-  EXPECT_EQ(window->tmrTooltip()->interval(), 500);
-  window->tmrTooltip_Action(window->tmrTooltip());
+  // Shown by the timer 500 ms after the last move, once.
+  QElapsedTimer waited;
+  waited.start();
+  window->canToolbar_MouseMove(bar, 5, 71);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->TooltipString.isEmpty(); }, 2000));
+  EXPECT_GE(waited.elapsed(), 450);
   EXPECT_TRUE(window->TooltipString.isEmpty());
   EXPECT_FALSE(window->tmrTooltip()->isActive());
   // Into a gap: nothing pending is shown later.
