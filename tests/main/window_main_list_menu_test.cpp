@@ -283,3 +283,19 @@ TEST_F(ListMenuTest, SignInReplyOfTheOpeningReachesTheWindowBeforeActivation) {
   EXPECT_EQ(WindowMain::Find(), built) << "the opening found this window, no second one";
   App::Get().DataDriver()->ClearSignInDetails();
 }
+
+TEST_F(ListMenuTest, RenameCancelledChangesNothing) {
+  const WatchlistPtr mine = AddWatchlist("Mine", {{4, 0}}, 16);
+  OpenOn(mine);
+  const QByteArray before = FileText(mine);
+  QTimer::singleShot(0, [] {
+    WindowRenameWatchlist* dialog = WindowRenameWatchlist::Get();
+    dialog->txtWatchlistName()->setText("Other");
+    dialog->cmdCancel()->click();
+  });
+  Choose("mnuRenameWatchlist");
+  QTest::qWait(50);
+  EXPECT_EQ(mine->Name, "Mine");
+  EXPECT_EQ(FileText(mine), before);
+  EXPECT_TRUE(service.Requests().empty());
+}
