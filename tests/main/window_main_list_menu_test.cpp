@@ -113,8 +113,9 @@ TEST_F(ListMenuTest, MenuFollowsTheViewAndTheSelection) {
     ASSERT_EQ(add->actions().size(), 1);
     EXPECT_EQ(add->actions()[0]->objectName(), "mnuWatchlist2");
     EXPECT_EQ(add->actions()[0]->text(), "Mine && Co");
-    if (QAction* remove = Named(menu, "mnuRemoveFromWatchlist"); remove && c.row >= 0)
+    if (QAction* remove = Named(menu, "mnuRemoveFromWatchlist"); remove && c.row >= 0) {
       EXPECT_EQ(remove->data().toLongLong(), 5);
+    }
   }
   EXPECT_EQ(mine->Name, "Mine & Co");
 }
