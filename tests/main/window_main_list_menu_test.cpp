@@ -113,8 +113,9 @@ TEST_F(ListMenuTest, MenuFollowsTheViewAndTheSelection) {
     ASSERT_EQ(add->actions().size(), 1);
     EXPECT_EQ(add->actions()[0]->objectName(), "mnuWatchlist2");
     EXPECT_EQ(add->actions()[0]->text(), "Mine && Co");
-    if (QAction* remove = Named(menu, "mnuRemoveFromWatchlist"); remove && c.row >= 0)
+    if (QAction* remove = Named(menu, "mnuRemoveFromWatchlist"); remove && c.row >= 0) {
       EXPECT_EQ(remove->data().toLongLong(), 5);
+    }
   }
   EXPECT_EQ(mine->Name, "Mine & Co");
 }
@@ -282,4 +283,20 @@ TEST_F(ListMenuTest, SignInReplyOfTheOpeningReachesTheWindowBeforeActivation) {
   EXPECT_EQ(service.Requests().front().Field("username"), "ann");
   EXPECT_EQ(WindowMain::Find(), built) << "the opening found this window, no second one";
   App::Get().DataDriver()->ClearSignInDetails();
+}
+
+TEST_F(ListMenuTest, RenameCancelledChangesNothing) {
+  const WatchlistPtr mine = AddWatchlist("Mine", {{4, 0}}, 16);
+  OpenOn(mine);
+  const QByteArray before = FileText(mine);
+  QTimer::singleShot(0, [] {
+    WindowRenameWatchlist* dialog = WindowRenameWatchlist::Get();
+    dialog->txtWatchlistName()->setText("Other");
+    dialog->cmdCancel()->click();
+  });
+  Choose("mnuRenameWatchlist");
+  QTest::qWait(50);
+  EXPECT_EQ(mine->Name, "Mine");
+  EXPECT_EQ(FileText(mine), before);
+  EXPECT_TRUE(service.Requests().empty());
 }
