@@ -282,3 +282,48 @@ TEST_F(CommandsTest, MenuItemsReachTheirCommandsOrStayDisabled) {
   ASSERT_TRUE(window->chartMain()->Security());
   EXPECT_NE(window->chartMain()->Security(), before) << "read again after the update";
 }
+
+TEST_F(CommandsTest, ScannerSecurityClearsTheSelectionAndStaysThroughARefresh) {
+  App::Get().Templates() = {Template("Candlesticks", "candlesticks")};
+  Open();
+  window->DisplaySecurity(2);
+  QuorvantChart* chart = window->chartMain();
+  window->SetChartSecurity(2);  // already charted: the selection stays
+  EXPECT_GE(window->SelectedSecurityRow(), 0);
+  window->SetChartSecurity(9);
+  EXPECT_EQ(window->SelectedSecurityRow(), -1);
+  ASSERT_TRUE(chart->Security());
+  EXPECT_EQ(chart->Security()->ID, 9);
+  const SecurityPtr shown = chart->Security();
+  window->RefreshSelectedSecurity();
+  EXPECT_EQ(chart->Security(), shown) << "no selected row: nothing is read again";
+  window->SetChartSecurity(987654);
+  EXPECT_FALSE(chart->Security()) << "unknown security: the chart is empty";
+  EXPECT_TRUE(ui->messages.empty());
+}
+
+TEST_F(CommandsTest, SecurityWithoutPricesLeavesTheChartEmptyAndTheRowSelected) {
+  Open();
+  const QString file = App::Get().DataDriver()->PriceFilePath(5);
+  const QString kept = file + ".kept";
+  ASSERT_TRUE(QFile::rename(file, kept));
+  window->DisplaySecurity(5);
+  EXPECT_FALSE(window->chartMain()->Security());
+  EXPECT_GE(window->SelectedSecurityRow(), 0);
+  ASSERT_TRUE(QFile::rename(kept, file));
+  // Prices arrived: the end of an update shows them.
+  window->RefreshSelectedSecurity();
+  ASSERT_TRUE(window->chartMain()->Security());
+  EXPECT_EQ(window->chartMain()->Security()->ID, 5);
+}
+
+TEST_F(CommandsTest, RemovedTemplateRefillsThePopupAndKeepsThePanes) {
+  App::Get().Templates() = {Template("Alpha", "rsi"), Template("Beta", "macd")};
+  Open();
+  window->comTemplate()->setCurrentIndex(1);
+  App::Get().Templates().erase(App::Get().Templates().begin());
+  window->chartMain_RemovedTemplate(window->chartMain());
+  EXPECT_EQ(window->comTemplate()->count(), 1);
+  EXPECT_EQ(window->comTemplate()->currentIndex(), -1);
+  EXPECT_EQ(FirstPane(window->chartMain()), "macd");
+}
