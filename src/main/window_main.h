@@ -12,7 +12,8 @@
 // window_main_form.cpp (the controls), window_main_splitter.cpp (the divider),
 // window_main_list.cpp (list, view popup and search), window_main_list_menu.cpp (the
 // list's context menu and its commands), window_main_sync.cpp (the data service),
-// window_main_commands.cpp (tool bars and menu commands).
+// window_main_toolbars.cpp (the two tool bars and their tooltip), window_main_commands.cpp
+// (menu commands and developer mode).
 
 #include <QMainWindow>
 #include <QPoint>
@@ -142,7 +143,7 @@ class WindowMain : public QMainWindow {
   void RefreshSelectedSecurity();
   void SetChartSecurity(int64_t securityId);
 
-  // Tool bars and menu commands (window_main_commands.cpp).
+  // Tool bars (window_main_toolbars.cpp) and menu commands (window_main_commands.cpp).
   virtual void canControlbar_Paint(QWidget* canvas, Graphics& g, const std::vector<QRect>& areas);
   virtual void canControlbar_MouseMove(QWidget* canvas, int64_t x, int64_t y);
   virtual void canControlbar_MouseExit(QWidget* canvas);
