@@ -61,7 +61,10 @@ bool WindowMain::_IndicatorsTrendLine_Action() {
 
 bool WindowMain::_HelpDeveloperMode_Action() {
   AppContext& app = App::Get();
-  if (app.Settings().LookupBool("devmode", false)) {
+  const bool on = app.Settings().LookupBool("devmode", false);
+  // Choosing the item has already flipped its check mark; it follows the mode alone.
+  if (QAction* item = MainMenuBar::Get()->Item(QStringLiteral("HelpDeveloperMode"))) item->setChecked(on);
+  if (on) {
     app.Settings().Set("devmode", false);
     app.SaveSettings();
     DisableDeveloperMode();

@@ -247,6 +247,14 @@ TEST_F(CommandsTest, DeveloperModeNeedsTheConfiguredPassword) {
   EXPECT_FALSE(App::Get().Settings().LookupBool("devmode", true));
 }
 
+TEST_F(CommandsTest, CancelledPromptFromTheMenuLeavesNoCheckMark) {
+  Open();
+  QTimer::singleShot(0, [] { WindowDeveloperPassword::Get()->cmdCancel()->click(); });
+  MainMenuBar::Get()->Item("HelpDeveloperMode")->trigger();
+  EXPECT_FALSE(MainMenuBar::Get()->Item("HelpDeveloperMode")->isChecked());
+  EXPECT_FALSE(MainMenuBar::Get()->Item("ToolsDeveloperOptions")->isVisible());
+}
+
 TEST_F(CommandsTest, WithoutAConfiguredPasswordNothingSwitchesOn) {
   DeveloperPassword::Configure("salt", "");
   Open();
