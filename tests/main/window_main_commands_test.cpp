@@ -335,3 +335,21 @@ TEST_F(CommandsTest, RemovedTemplateRefillsThePopupAndKeepsThePanes) {
   EXPECT_EQ(window->comTemplate()->currentIndex(), -1);
   EXPECT_EQ(FirstPane(window->chartMain()), "macd");
 }
+
+TEST_F(CommandsTest, DefaultTemplateIsCandlesticksElseTheFirstRow) {
+  struct Case {
+    std::vector<const char*> names;
+    const char* chosen;  // "" for none
+  };
+  const Case cases[] = {{{"Alpha", "Candlesticks", "Zeta"}, "Candlesticks"}, {{"Zeta", "Beta"}, "Beta"}, {{}, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    App::Get().Templates().clear();
+    for (const char* name : c.names) App::Get().Templates().push_back(Template(name, "volume"));
+    Open();
+    window->DisplaySecurity(6);
+    EXPECT_EQ(window->comTemplate()->currentText(), c.chosen);
+    ASSERT_TRUE(window->chartMain()->Security()) << "shown with or without a template";
+    delete window;
+  }
+}
