@@ -4,6 +4,7 @@
 // failure is described by WriteFailure and shown to the user by ReportWriteFailure.
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
 #include <optional>
 
@@ -24,6 +25,11 @@ std::optional<QByteArray> Read(const QString& path);
 // Replaces the file with bytes atomically. On failure the old file is untouched and
 // failure (when given) says why.
 bool Write(const QString& path, const QByteArray& bytes, WriteFailure* failure = nullptr);
+
+// Writes all of data to a file opened Unbuffered, going on after a short write, so that
+// a full disk fails with the system's reason in the file's errorString() (a buffered
+// write can report success for bytes that never reached the file).
+bool WriteAll(QFileDevice& file, const char* data, qint64 size);
 
 // The message shown for a failed write: the permission box for a refused access, a
 // "File Error" box with the file layer's reason otherwise.
