@@ -115,7 +115,7 @@ TEST_F(WatchlistTest, HostileTextsOpenLikeTextThatIsNoJson) {
   namespace H = TestSupport::HostileJson;
   WriteBytes(Wl("deep1.wl"), R"({"name":"D","securities":[{"securityid":5,"shares":1}],"x":)" + H::Nested(99) + "}");
   Watchlist atLimit;
-  atLimit.Open(Wl("deep1.wl"), nullptr);
+  atLimit.Open(Wl("deep1.wl"));
   EXPECT_EQ(atLimit.Name, "D");
   EXPECT_EQ(atLimit.Securities.size(), 1u);
 
@@ -129,7 +129,7 @@ TEST_F(WatchlistTest, HostileTextsOpenLikeTextThatIsNoJson) {
     WriteBytes(Wl("bad1.wl"), c.text);
     Watchlist w;
     try {
-      w.Open(Wl("bad1.wl"), &mCatalogue);
+      w.Open(Wl("bad1.wl"));
     } catch (const Quorvant::WatchlistFileError&) {
       EXPECT_FALSE(c.refused) << "refused texts read as no JSON, quietly";
     }
