@@ -1,6 +1,7 @@
 #include "store/drawing_items.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "store/whole_file.h"
 
@@ -40,35 +41,52 @@ void DrawingItem::ReadCommon(const Json& object, std::initializer_list<const cha
   if (auto it = object.find("color"); it != object.end() && it->is_string())
     Color = QString::fromStdString(it->get<std::string>());
   for (auto it = object.begin(); it != object.end(); ++it)
-    if (!IsKnown(it.key(), known)) Extra[it.key()] = it.value();
+    if (!IsKnown(it.key(), known)) WholeFile::AppendNewMember(Extra, it.key(), it.value());
 }
 
 void DrawingItem::RememberSource(const Json& object) {
   mSource = object;
   mAsRead = FieldsJson();
+  mExtraAsRead = Extra;
 }
 
 Json DrawingItem::ToJson() const {
-  const Json fields = FieldsJson();
-  Json out;
+  Json fields = FieldsJson();
   if (mSource.is_null()) {
-    out = fields;
-    TrimNewJson(out);
-  } else {
-    out = mSource;
-    for (auto it = fields.begin(); it != fields.end(); ++it) {
-      auto before = mAsRead.find(it.key());
-      if (before == mAsRead.end() || *before != it.value()) out[it.key()] = it.value();
+    TrimNewJson(fields);
+    if (Extra.is_object()) WholeFile::AppendMembers(fields, Extra);
+    return fields;
+  }
+  // The members as read, a known one replaced when its field changed since; then the known
+  // members that changed and were not in the object. Members this program does not know
+  // stay as read unless a caller changed Extra. Linear in the members of the object.
+  const bool extraAsRead = Extra == mExtraAsRead;
+  std::vector<bool> placed(fields.size(), false);
+  auto fieldIndex = [&fields](const std::string& key) {
+    size_t i = 0;
+    for (auto it = fields.begin(); it != fields.end(); ++it, ++i)
+      if (it.key() == key) return i;
+    return fields.size();
+  };
+  auto changed = [this](const std::string& key, const Json& now) {
+    auto before = mAsRead.find(key);
+    return before == mAsRead.end() || *before != now;
+  };
+  Json out = Json::object();
+  for (auto it = mSource.begin(); it != mSource.end(); ++it) {
+    const size_t i = fieldIndex(it.key());
+    if (i < fields.size()) {
+      const Json& now = fields[it.key()];
+      WholeFile::AppendNewMember(out, it.key(), changed(it.key(), now) ? now : it.value());
+      placed[i] = true;
+    } else if (extraAsRead) {
+      WholeFile::AppendNewMember(out, it.key(), it.value());
     }
-    // Members this program does not know: as read, unless a caller changed Extra.
-    for (auto it = mSource.begin(); it != mSource.end(); ++it)
-      if (!fields.contains(it.key()) && !Extra.contains(it.key())) out.erase(it.key());
   }
-  if (Extra.is_object()) {
-    for (auto it = Extra.begin(); it != Extra.end(); ++it)
-      if (!fields.contains(it.key()) && (!out.contains(it.key()) || out[it.key()] != it.value()))
-        out[it.key()] = it.value();
-  }
+  size_t i = 0;
+  for (auto it = fields.begin(); it != fields.end(); ++it, ++i)
+    if (!placed[i] && changed(it.key(), it.value())) WholeFile::AppendNewMember(out, it.key(), it.value());
+  if (!extraAsRead && Extra.is_object()) WholeFile::AppendMembers(out, Extra);
   return out;
 }
 

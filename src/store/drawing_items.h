@@ -49,6 +49,7 @@ class DrawingItem {
  private:
   Platform::Json mSource;  // the object as read; null for a new item
   Platform::Json mAsRead;  // FieldsJson() right after the read
+  Platform::Json mExtraAsRead;  // Extra right after the read
 };
 
 // A drawing between two points with a line width: trendlines and gain rulers, which the

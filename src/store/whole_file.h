@@ -51,6 +51,15 @@ inline constexpr int kMaxJsonDepth = 100;
 inline constexpr size_t kMaxJsonMembers = 1000000;
 Platform::Json ParseJson(const QByteArray& text);
 
+// Appends the members of extra after those of object (made an object when it is not one),
+// leaving a key that object already holds as it is. Linear in the members of extra as long
+// as object starts small, where a member-by-member operator[] would search every member
+// before it.
+void AppendMembers(Platform::Json& object, const Platform::Json& extra);
+// Appends one member whose key the object does not hold yet (a member of another object
+// being copied), without looking for it.
+void AppendNewMember(Platform::Json& object, const std::string& key, const Platform::Json& value);
+
 // A text made safe as one file or folder name: no path separators, no control characters,
 // and nothing that is only dots ("." or ".."), which gives the empty text.
 QString FilteredStem(const QString& text);
