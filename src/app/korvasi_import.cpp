@@ -46,6 +46,9 @@ bool KorvasiImport::Run() {
       const QFileInfo item(from.filePath(name));
       if (item.exists() && !item.isSymLink()) CopyEntry(item.filePath(), mProductFolder.filePath(name), name);
     }
+    // The sign-in store is its owner's alone, whatever mode the earlier product gave it.
+    const QString store = mProductFolder.filePath("user.db");
+    if (QFileInfo::exists(store)) QFile::setPermissions(store, QFile::ReadOwner | QFile::WriteOwner);
     for (const QString& name : FolderItems()) {
       const QFileInfo item(from.filePath(name));
       if (!item.isDir() || item.isSymLink()) continue;

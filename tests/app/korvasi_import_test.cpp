@@ -50,6 +50,9 @@ TEST(KorvasiImport, CopiesTheTwelveEntriesOnce) {
   EXPECT_FALSE(QFileInfo::exists(product.filePath("data/securities.db")));
   EXPECT_FALSE(QFileInfo::exists(product.filePath("other.dat")));
   EXPECT_EQ(ReadFile(product.filePath("import.dat")), QByteArray("true"));
+  EXPECT_EQ(QFileInfo(product.filePath("user.db")).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+            QFile::ReadOwner | QFile::WriteOwner)
+      << "the copied sign-in store is its owner's alone";
 
   // Later starts do nothing, whatever the source holds.
   WriteFile(source.filePath("watchlists/two.wl"), "{}");
