@@ -95,6 +95,13 @@ class DataDriver : public CatalogueLookup {
   // Nothing when the catalogue has no row for the id. Throws std::runtime_error when
   // the price file exists but cannot be read.
   SecurityPtr GetSecurity(int64_t securityId, bool skipCalculations, int64_t recordCount) const;
+  // The bar count of the security's whole daily series, the one a load with no record
+  // limit gives and the chart places drawings in, counted from the price file alone: no
+  // catalogue lookup, no series built, the file never rewritten. 0 without a price file;
+  // throws std::runtime_error like GetSecurity when the file cannot be read. A tail load
+  // (recordCount > 0) ends at the same last bar, so the scanners place a drawing's
+  // points with this count.
+  int64_t DailyBarCount(int64_t securityId) const;
 
   // The sign-in store user.db in the product folder.
   void GetSignInDetails(QString& userName, QString& password) const;

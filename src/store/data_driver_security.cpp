@@ -8,8 +8,7 @@
 namespace Quorvant {
 namespace {
 
-// Appends the records of `bytes` (whole records only), dropping each record dated like
-// the one before it; the first record counts as following date 0. True when any was
+// Appends the bars of `bytes` under the load's record rule. True when a record was
 // dropped.
 bool AppendBars(Security& s, const QByteArray& bytes) {
   const auto count = static_cast<size_t>(bytes.size() / PriceRecordSize);
@@ -19,24 +18,15 @@ bool AppendBars(Security& s, const QByteArray& bytes) {
   s.Low.reserve(count);
   s.Close.reserve(count);
   s.Volume.reserve(count);
-  uint32_t previous = 0;
-  bool repeated = false;
-  const char* in = bytes.constData();
-  for (size_t i = 0; i < count; ++i, in += PriceRecordSize) {
-    const PriceRecord r = DecodePriceRecord(in);
-    if (r.date == previous) {
-      repeated = true;
-      continue;
-    }
-    previous = r.date;
+  const int64_t dropped = ForEachBar(bytes, [&s](const PriceRecord& r) {
     s.Date.push_back(r.date);
     s.Open.push_back(r.open);
     s.High.push_back(r.high);
     s.Low.push_back(r.low);
     s.Close.push_back(r.close);
     s.Volume.push_back(static_cast<double>(r.volume));
-  }
-  return repeated;
+  });
+  return dropped > 0;
 }
 
 std::vector<PriceRecord> RecordsOf(const Security& s) {
@@ -78,6 +68,10 @@ SecurityPtr DataDriver::GetSecurity(int64_t securityId, bool skipCalculations,
     }
   }
   return security;
+}
+
+int64_t DataDriver::DailyBarCount(int64_t securityId) const {
+  return CountBars(ReadPriceBytes(PriceFilePath(securityId), 0));
 }
 
 }  // namespace Quorvant

@@ -76,6 +76,12 @@ QByteArray ReadPriceBytes(const QString& path, int64_t count, bool* exists) {
   return bytes;
 }
 
+int64_t CountBars(const QByteArray& bytes) {
+  int64_t bars = 0;
+  ForEachBar(bytes, [&bars](const PriceRecord&) { ++bars; });
+  return bars;
+}
+
 bool WritePriceBytes(const QString& path, const QByteArray& bytes, QString* error) {
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {

@@ -33,6 +33,31 @@ uint64_t VolumeToStored(double volume);
 // file apart from an empty one.
 QByteArray ReadPriceBytes(const QString& path, int64_t count, bool* exists = nullptr);
 
+// The record rule of every load, in one place: the whole records of `bytes` in file
+// order, each handed to `bar` when it makes a bar. A record that repeats the date of the
+// bar before it makes none (the first record follows date 0). Returns the number of
+// records that made no bar.
+template <class OnBar>
+int64_t ForEachBar(const QByteArray& bytes, OnBar&& bar) {
+  const int64_t count = bytes.size() / PriceRecordSize;
+  const char* in = bytes.constData();
+  uint32_t previous = 0;
+  int64_t dropped = 0;
+  for (int64_t i = 0; i < count; ++i, in += PriceRecordSize) {
+    const PriceRecord r = DecodePriceRecord(in);
+    if (r.date == previous) {
+      ++dropped;
+      continue;
+    }
+    previous = r.date;
+    bar(r);
+  }
+  return dropped;
+}
+
+// The number of bars that `bytes` make under the load's record rule.
+int64_t CountBars(const QByteArray& bytes);
+
 // Replaces the file with these records at once (a crash leaves the old file).
 // False with the reason in `error` when it cannot be written.
 bool WritePriceFile(const QString& path, const std::vector<PriceRecord>& records,

@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 
 #include <cmath>
@@ -203,6 +204,39 @@ TEST(SecurityMoves, BasesFromTargetDates) {
     EXPECT_DOUBLE_EQ(s.MonthMove, ExpectedMove(c, c.monthBase));
     EXPECT_DOUBLE_EQ(s.YearMove, ExpectedMove(c, c.yearBase));
   }
+}
+
+TEST_F(GetSecurity, DailyBarCountFollowsTheLoadsRecordRule) {
+  auto repeated = Daily(6);
+  repeated.insert(repeated.begin() + 2, repeated[1]);
+  repeated.insert(repeated.begin() + 5, repeated[4]);
+  struct Case {
+    const char* name;
+    std::vector<PriceRecord> bars;
+    QByteArray trailing;
+  } cases[] = {
+      {"five records", Daily(5), {}},
+      {"eight records, two repeating the date before them", repeated, {}},
+      {"a trailing fragment", Daily(3), QByteArray(30, 'x')},
+      {"an empty file", {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write(c.bars);
+    if (!c.trailing.isEmpty()) {
+      QFile f(File());
+      ASSERT_TRUE(f.open(QIODevice::Append));
+      f.write(c.trailing);
+    }
+    const QByteArray before = Bytes();
+    const int64_t count = Driver().DailyBarCount(7);
+    EXPECT_EQ(Bytes(), before);  // counting never rewrites the file
+    EXPECT_EQ(count, static_cast<int64_t>(Driver().GetSecurity(7, true, 0)->Close.size()));
+  }
+  QFile::remove(File());
+  EXPECT_EQ(Driver().DailyBarCount(7), 0);
+  ASSERT_TRUE(QDir().mkpath(File()));
+  EXPECT_THROW(Driver().DailyBarCount(7), std::runtime_error);
 }
 
 }  // namespace
