@@ -3,12 +3,22 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/clock.h"
 #include "store/data_driver.h"
 
 namespace Quorvant {
 
-SecurityPtr LoadScanSecurity(const DataDriver& prices, int64_t securityId) {
-  return prices.GetSecurity(securityId, true, kScanRecords);
+ScanSources::ScanSources(const DataDriver& prices, const Database& drawings,
+                         const Platform::Settings& settings)
+    : mPrices(prices),
+      mDrawings(drawings),
+      mSettings(settings),
+      mToday(Platform::Clock::Today()),
+      mCatalogueIds(prices.SecurityIds()) {}
+
+SecurityPtr LoadScanSecurity(const ScanSources& sources, int64_t securityId) {
+  if (!sources.InCatalogue(securityId)) return nullptr;
+  return sources.Prices().GetSecurityPrices(securityId, true, kScanRecords);
 }
 
 int64_t TruncatedSigned(double value) {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <unordered_set>
 
 #include "core/security.h"
 #include "core/series.h"
@@ -21,22 +22,39 @@ namespace Quorvant {
 class DataDriver;
 class Database;
 
-// What an engine reads besides its list: the catalogue with the price files, the drawing
-// store and the settings (the signal lines; the indicator library reads its own periods
-// from the program's settings).
-struct ScanSources {
-  const DataDriver& prices;
-  const Database& drawings;
-  const Platform::Settings& settings;
+// What an engine reads besides its list, made once per run: the market store (the
+// catalogue and the price files), the drawing store, the settings (the signal lines; the
+// indicator library reads its own periods from the program's settings) and the clock.
+// It takes the catalogue's ids and today's date when it is made, so a run asks the
+// catalogue once, not once per listed security, and judges every security by one today.
+class ScanSources {
+ public:
+  ScanSources(const DataDriver& prices, const Database& drawings, const Platform::Settings& settings);
+
+  const DataDriver& Prices() const { return mPrices; }
+  const Database& Drawings() const { return mDrawings; }
+  const Platform::Settings& Settings() const { return mSettings; }
+  // Today's date on the platform clock when the run began.
+  const QDate& Today() const { return mToday; }
+  // Whether the catalogue held the security when the run began.
+  bool InCatalogue(int64_t securityId) const { return mCatalogueIds.count(securityId) > 0; }
+
+ private:
+  const DataDriver& mPrices;
+  const Database& mDrawings;
+  const Platform::Settings& mSettings;
+  QDate mToday;
+  std::unordered_set<int64_t> mCatalogueIds;
 };
 
 // Records of the tail load: the analysis sees at most the newest this many records.
 inline constexpr int64_t kScanRecords = 1000;
 
 // The security with at most its last kScanRecords daily records and none of the derived
-// series (SkipCalculations). Nothing when the catalogue no longer holds the id. Throws
-// std::runtime_error when the price file exists but cannot be read.
-SecurityPtr LoadScanSecurity(const DataDriver& prices, int64_t securityId);
+// series (SkipCalculations), read from its price file without asking the catalogue
+// again. Nothing when the catalogue did not hold the id; no bars without a price file.
+// Throws std::runtime_error when the price file exists but cannot be read.
+SecurityPtr LoadScanSecurity(const ScanSources& sources, int64_t securityId);
 
 // Truncation toward zero. NaN gives 0; a value beyond the type's range gives its limit
 // (negative values give 0 for the unsigned one).

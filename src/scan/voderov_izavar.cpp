@@ -5,7 +5,6 @@
 #include "core/averages.h"
 #include "core/composite_indicators.h"
 #include "core/rq_indicators.h"
-#include "platform/clock.h"
 #include "scan/voderov_izavar_steps.h"
 #include "store/data_driver.h"
 #include "store/database.h"
@@ -20,10 +19,10 @@ using Json = Platform::Json;
 int64_t DailyTrendlineStep(const ScanSources& sources, const Security& security,
                            int64_t& drawingsLeftOut) {
   if (security.Close.size() < 2) return 0;
-  TrendlineList day, week, month;
-  drawingsLeftOut += sources.drawings.LoadTrendlines(&security, day, week, month);
+  TrendlineList day;
+  drawingsLeftOut += sources.Drawings().LoadPeriodTrendlines(&security, DrawingPeriod::Day, day);
   if (day.empty()) return 0;
-  const int64_t wholeBars = sources.prices.DailyBarCount(security.ID);
+  const int64_t wholeBars = sources.Prices().DailyBarCount(security.ID);
   return TrendlineBreaks(security.Close, wholeBars, day);
 }
 
@@ -34,12 +33,12 @@ uint64_t TurnoverMinimum(double vcMin) { return TruncatedUnsigned(vcMin); }
 bool AnalyseSecurity(const ScanSources& sources, int64_t securityId,
                      const ExpertParameters& parameters, ExpertReadings& r,
                      int64_t& drawingsLeftOut) {
-  const SecurityPtr security = LoadScanSecurity(sources.prices, securityId);
+  const SecurityPtr security = LoadScanSecurity(sources, securityId);
   if (!security || security->Close.empty()) return false;
   const Security& s = *security;
 
   ScanFrame frame;
-  const bool passes = OpenScanFrame(s, parameters.vcMin, Platform::Clock::Today(), frame);
+  const bool passes = OpenScanFrame(s, parameters.vcMin, sources.Today(), frame);
   r.close = frame.close;
   r.volumeclose = frame.volumeclose;
   if (!passes) return false;
@@ -57,9 +56,9 @@ bool AnalyseSecurity(const ScanSources& sources, int64_t securityId,
   Series rqc1, rqc2;
   RQCLines(s.Open, s.High, s.Low, s.Close, rqc1, rqc2);
   r.rqc1 = SignalReading(rqc1);
-  r.rqc1signal = TurnSignal(rqc1, r.trendfactor, QStringLiteral("rqc1"), sources.settings);
+  r.rqc1signal = TurnSignal(rqc1, r.trendfactor, QStringLiteral("rqc1"), sources.Settings());
   r.rqc2 = SignalReading(rqc2);
-  r.rqc2signal = TurnSignal(rqc2, r.trendfactor, QStringLiteral("rqc2"), sources.settings);
+  r.rqc2signal = TurnSignal(rqc2, r.trendfactor, QStringLiteral("rqc2"), sources.Settings());
 
   // The Rudiruzirir and MACD steps read nothing of 60 bars or fewer.
   r.frdivergence.clear();

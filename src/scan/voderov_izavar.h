@@ -49,8 +49,8 @@ uint64_t TurnoverMinimum(double vcMin);
 // turns it away when stale or thinly traded, then runs the ten steps in their order (day
 // and week moves, trend factor, EMA-8 position, daily trendline breaks, high/low status,
 // RQC1 and RQC2 readings and turns, Rudiruzirir divergence and break, MACD break). True
-// when every reading is written and the security is to be reported; false without a
-// catalogue row, without bars, or turned away by a gate.
+// when every reading is written and the security is to be reported; false when the
+// catalogue did not hold it as the run began, without bars, or turned away by a gate.
 // Throws when the price file cannot be read or a step fails; the readings written up to
 // then stay. Trendline files and items that the drawing store cannot read are added to
 // drawingsLeftOut; the security is analysed with its other lines.

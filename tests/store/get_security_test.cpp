@@ -206,6 +206,34 @@ TEST(SecurityMoves, BasesFromTargetDates) {
   }
 }
 
+TEST_F(GetSecurity, PricesAloneWithoutTheCatalogue) {
+  auto repeated = Daily(1200);
+  repeated.insert(repeated.begin() + 1150, repeated[1149]);
+  Write(repeated);
+  const auto full = Driver().GetSecurity(7, true, 1000);
+  const auto prices = Driver().GetSecurityPrices(7, true, 1000);
+  ASSERT_NE(prices, nullptr);
+  EXPECT_EQ(prices->ID, 7);
+  EXPECT_TRUE(prices->Symbol.isEmpty());
+  EXPECT_EQ(prices->DataFile, File());
+  EXPECT_TRUE(prices->SkipCalculations);
+  EXPECT_EQ(prices->Date, full->Date);
+  EXPECT_EQ(prices->Close, full->Close);
+  EXPECT_EQ(prices->Volume, full->Volume);
+  EXPECT_EQ(prices->WeekMove, full->WeekMove);
+  EXPECT_EQ(prices->Close.size(), 999u);  // the tail's repeated date makes no bar
+  const auto none = Driver().GetSecurityPrices(8, true, 1000);
+  ASSERT_NE(none, nullptr);
+  EXPECT_TRUE(none->Close.empty());
+}
+
+TEST_F(GetSecurity, SecurityIdsListsTheCatalogue) {
+  Driver().AddSecurity(9, 1, "Nine Ltd", "NIN", "EX:NIN");
+  EXPECT_EQ(Driver().SecurityIds(), (std::unordered_set<int64_t>{7, 9}));
+  ASSERT_TRUE(RawExec(DataPath("securities.db"), "ALTER TABLE KXSecurity RENAME TO Gone"));
+  EXPECT_TRUE(Driver().SecurityIds().empty());
+}
+
 TEST_F(GetSecurity, DailyBarCountFollowsTheLoadsRecordRule) {
   auto repeated = Daily(6);
   repeated.insert(repeated.begin() + 2, repeated[1]);
