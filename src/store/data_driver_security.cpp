@@ -8,9 +8,8 @@
 namespace Quorvant {
 namespace {
 
-// Appends the bars of `bytes` under the load's record rule. True when a record was
-// dropped.
-bool AppendBars(Security& s, const QByteArray& bytes) {
+// Appends the bars of `bytes` to the six series.
+PriceBarTally AppendBars(Security& s, const QByteArray& bytes) {
   const auto count = static_cast<size_t>(bytes.size() / PriceRecordSize);
   s.Date.reserve(count);
   s.Open.reserve(count);
@@ -18,7 +17,7 @@ bool AppendBars(Security& s, const QByteArray& bytes) {
   s.Low.reserve(count);
   s.Close.reserve(count);
   s.Volume.reserve(count);
-  const int64_t dropped = ForEachBar(bytes, [&s](const PriceRecord& r) {
+  return ForEachPriceBar(bytes, [&s](const PriceRecord& r) {
     s.Date.push_back(r.date);
     s.Open.push_back(r.open);
     s.High.push_back(r.high);
@@ -26,15 +25,12 @@ bool AppendBars(Security& s, const QByteArray& bytes) {
     s.Close.push_back(r.close);
     s.Volume.push_back(static_cast<double>(r.volume));
   });
-  return dropped > 0;
 }
 
-std::vector<PriceRecord> RecordsOf(const Security& s) {
-  std::vector<PriceRecord> records(s.Date.size());
-  for (size_t i = 0; i < records.size(); ++i) {
-    records[i] = {static_cast<uint32_t>(s.Date[i]), s.Open[i], s.High[i], s.Low[i], s.Close[i],
-                  VolumeToStored(s.Volume[i])};
-  }
+// The bars of `bytes` as stored, volumes to the last unit.
+std::vector<PriceRecord> BarRecords(const QByteArray& bytes) {
+  std::vector<PriceRecord> records;
+  ForEachPriceBar(bytes, [&records](const PriceRecord& r) { records.push_back(r); });
   return records;
 }
 
@@ -66,10 +62,12 @@ SecurityPtr DataDriver::GetSecurityPrices(int64_t securityId, bool skipCalculati
 void DataDriver::LoadPrices(Security& security, bool skipCalculations, int64_t recordCount) const {
   security.DataFile = PriceFilePath(security.ID);
   const QByteArray bytes = ReadPriceBytes(security.DataFile, recordCount);
-  const bool repeated = AppendBars(security, bytes);
-  // Only a whole-file load cleans the file. Should the rewrite fail, the file stays as
-  // it was and the bars in memory are still right.
-  if (repeated && recordCount <= 0) WritePriceFile(security.DataFile, RecordsOf(security));
+  const PriceBarTally tally = AppendBars(security, bytes);
+  // Only a whole-file load cleans the file of repeats, and never one with damaged records,
+  // which stay for whoever can mend them. Should the rewrite fail, the file stays as it
+  // was and the bars in memory are still right.
+  if (tally.repeats > 0 && tally.damaged == 0 && recordCount <= 0)
+    WritePriceFile(security.DataFile, BarRecords(bytes));
 
   ComputeMoves(security);
   if (!security.Open.empty()) {
@@ -82,7 +80,7 @@ void DataDriver::LoadPrices(Security& security, bool skipCalculations, int64_t r
 }
 
 int64_t DataDriver::DailyBarCount(int64_t securityId) const {
-  return CountBars(ReadPriceBytes(PriceFilePath(securityId), 0));
+  return TallyPriceFile(PriceFilePath(securityId)).bars;
 }
 
 }  // namespace Quorvant
