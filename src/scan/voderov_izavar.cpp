@@ -47,7 +47,6 @@ bool AnalyseSecurity(const ScanSources& sources, int64_t securityId,
   r.persweek = WeekMove(s.Date, s.Close);
   r.trendfactor = TrendFactorOf(s.Close, parameters.periods);
   r.ema8 = Ema8Position(s.Close, EMA(s.Close, 8));
-  r.dtrends = 0;
   r.dtrends = ClampedBreakCount(DailyTrendlineStep(sources, s, drawingsLeftOut));
   r.hlstatus = HighLowStatus(s.High, s.Low, parameters.highLowPeriod);
 
