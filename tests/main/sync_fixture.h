@@ -9,11 +9,15 @@
 #include <QTest>
 #include <QTimer>
 #include <map>
+#include <ostream>
 #include <memory>
 
 #include "main_window_fixture.h"
 #include "net/socket.h"
 #include "support/fake_service.h"
+
+// Texts in failure messages as text.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace TestSupport {
 
