@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QUrl>
 
+#include "app/address_opener.h"
 #include "app/app.h"
 #include "app/main_menu_bar.h"
 #include "chart/quorvant_chart.h"
@@ -43,7 +44,13 @@ bool WindowMain::_DataUpdate_Action() {
 }
 
 bool WindowMain::_HelpUpdate_Action() {
-  Platform::Ui::Get().OpenUrl(QUrl(QString::fromUtf8(QuorvantConfig::WebSiteUrl)));
+  const QString address = QString::fromUtf8(QuorvantConfig::WebSiteUrl);
+  if (!OpenAddress(QUrl(address))) {
+    Platform::Ui::Show(Platform::MessageIcon::Caution, QStringLiteral("Update Quorvant"),
+                       QStringLiteral("The web site could not be opened in a browser. "
+                                      "Newer versions of Quorvant are found at:\n") +
+                           address);
+  }
   return true;
 }
 

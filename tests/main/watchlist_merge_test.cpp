@@ -28,7 +28,7 @@ class WatchlistMergeTest : public ::testing::Test {
   WatchlistPtr Local(const QString& fileName, const QByteArray& text) {
     Write(fileName, text);
     auto list = std::make_shared<Watchlist>();
-    list->Open(Path(fileName), nullptr);
+    list->Open(Path(fileName));
     list->System = fileName.endsWith(".swl");
     lists.push_back(list);
     return list;

@@ -277,6 +277,7 @@ TEST_F(CommandsTest, MenuItemsReachTheirCommandsOrStayDisabled) {
   bar->Item("HelpUpdate")->trigger();
   ASSERT_EQ(ui->urls.size(), 1u);
   EXPECT_TRUE(ui->urls[0].scheme() == "https");
+  EXPECT_TRUE(ui->messages.empty()) << "opened: nothing to say";
   // Update Data: the window opens modally; closing it refreshes the list and the chart.
   bool opened = false;
   QTimer::singleShot(0, [&] {
@@ -289,6 +290,18 @@ TEST_F(CommandsTest, MenuItemsReachTheirCommandsOrStayDisabled) {
   EXPECT_TRUE(opened);
   ASSERT_TRUE(window->chartMain()->Security());
   EXPECT_NE(window->chartMain()->Security(), before) << "read again after the update";
+}
+
+TEST_F(CommandsTest, UpdateQuorvantWithoutABrowserSaysWhereToGo) {
+  Open();
+  ui->openAnswers.push_back(false);
+  EXPECT_TRUE(window->_HelpUpdate_Action());
+  ASSERT_EQ(ui->urls.size(), 1u);
+  ASSERT_EQ(ui->messages.size(), 1u);
+  const Platform::MessageRequest& box = ui->messages[0];
+  EXPECT_EQ(box.title, "Update Quorvant");
+  EXPECT_EQ(box.buttons, QStringList{"OK"});
+  EXPECT_TRUE(box.text.endsWith(ui->urls[0].toString())) << box.text.toStdString();
 }
 
 TEST_F(CommandsTest, ScannerSecurityClearsTheSelectionAndStaysThroughARefresh) {

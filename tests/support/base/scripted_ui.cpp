@@ -26,7 +26,13 @@ QString ScriptedUi::SaveFile(const Platform::SaveRequest& r) {
   return answer;
 }
 
-void ScriptedUi::OpenUrl(const QUrl& url) { urls.push_back(url); }
+bool ScriptedUi::OpenUrl(const QUrl& url) {
+  urls.push_back(url);
+  if (openAnswers.empty()) return true;
+  const bool answer = openAnswers.front();
+  openAnswers.pop_front();
+  return answer;
+}
 
 ScopedScriptedUi::ScopedScriptedUi() {
   auto ui = std::make_unique<ScriptedUi>();
