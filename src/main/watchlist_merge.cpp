@@ -47,15 +47,49 @@ QString TrimmedName(const Json& element) {
   return QString::fromStdString(element.at("watchlistname").get<std::string>()).trimmed();
 }
 
-// The service's content: its id, trimmed name and entries in its order (a security listed
-// twice keeps its first share count).
+// The service's content: its id, trimmed name and entries in its order. A security listed
+// twice keeps its first share count, as AddSecurity keeps it, without a scan per entry.
 void TakeServerContent(Watchlist& list, const Json& element) {
   list.WatchlistID = element.at("watchlistid").get<int64_t>();
   list.Name = TrimmedName(element);
   list.ClearSecurities();
-  if (const auto securities = element.find("securities"); securities != element.end())
-    for (const Json& entry : *securities)
-      list.AddSecurity(entry.at("securityid").get<int64_t>(), entry.at("shares").get<int64_t>());
+  const auto securities = element.find("securities");
+  if (securities == element.end()) return;
+  std::unordered_set<int64_t> listed;
+  list.Securities.reserve(securities->size());
+  for (const Json& entry : *securities) {
+    const int64_t id = entry.at("securityid").get<int64_t>();
+    if (listed.insert(id).second) list.Securities.emplace_back(id, entry.at("shares").get<int64_t>());
+  }
+}
+
+// Whether the entry object is exactly {"securityid": id, "shares": shares}, in this order
+// and as integers: what AddSecurity makes of the service's entry.
+bool IsPlainEntry(const Json& object, int64_t id, int64_t shares) {
+  if (!object.is_object() || object.size() != 2) return false;
+  auto it = object.begin();
+  if (it.key() != "securityid" || !IsInt64(it.value()) || it.value().get<int64_t>() != id) return false;
+  ++it;
+  return it.key() == "shares" && IsInt64(it.value()) && it.value().get<int64_t>() == shares;
+}
+
+// Whether the watchlist already holds the service's content, entry objects included (an
+// entry with other keys than "securityid" and "shares" differs).
+bool HoldsServerContent(const Watchlist& list, const Json& element) {
+  if (list.WatchlistID != element.at("watchlistid").get<int64_t>() || list.Name != TrimmedName(element)) return false;
+  const auto securities = element.find("securities");
+  const size_t count = securities == element.end() ? 0 : securities->size();
+  if (list.Securities.size() != count) return false;
+  std::unordered_set<int64_t> listed;
+  for (size_t i = 0; i < count; ++i) {
+    const Json& entry = (*securities)[i];
+    const WatchlistEntry& local = list.Securities[i];
+    const int64_t id = entry.at("securityid").get<int64_t>();
+    // A security listed twice on the service would be one entry here.
+    if (!listed.insert(id).second) return false;
+    if (!IsPlainEntry(local.ToJson(), id, entry.at("shares").get<int64_t>())) return false;
+  }
+  return true;
 }
 
 // Writes the watchlist unless its file already holds what Save would write; true when it
@@ -118,7 +152,7 @@ ListingResult MergeListing(const Json& data, const std::vector<WatchlistPtr>& wa
     }
 
     if (match) {
-      TakeServerContent(*match, element);
+      if (!HoldsServerContent(*match, element)) TakeServerContent(*match, element);
       result.written += SaveChanged(*match);
     } else {
       Watchlist fresh;

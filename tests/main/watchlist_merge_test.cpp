@@ -248,6 +248,7 @@ TEST_F(WatchlistMergeTest, RetirementNeverReplacesAFile) {
 TEST_F(WatchlistMergeTest, UnchangedWatchlistIsNotRewritten) {
   const WatchlistPtr same = Local("same1.wl", R"({"name":"Same","watchlistid":3,"securities":[{"securityid":1,"shares":2}]})");
   const WatchlistPtr moved = Local("order1.wl", R"({"name":"Order","watchlistid":4,"securities":[{"securityid":1,"shares":0},{"securityid":2,"shares":0}]})");
+  const WatchlistPtr keys = Local("keys1.wl", R"({"name":"Keys","watchlistid":5,"securities":[{"shares":2,"securityid":1}]})");
   const QDateTime old = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() - 3 * 86400);
   for (const char* name : {"same1.wl", "order1.wl"}) {
     QFile f(Path(name));
@@ -255,9 +256,11 @@ TEST_F(WatchlistMergeTest, UnchangedWatchlistIsNotRewritten) {
     ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
   }
   const auto result = Merge(R"([{"watchlistid":3,"watchlistname":"Same","securities":[{"securityid":1,"shares":2}]},
-      {"watchlistid":4,"watchlistname":"Order","securities":[{"securityid":2,"shares":0},{"securityid":1,"shares":0}]}])");
+      {"watchlistid":4,"watchlistname":"Order","securities":[{"securityid":2,"shares":0},{"securityid":1,"shares":0}]},
+      {"watchlistid":5,"watchlistname":"Keys","securities":[{"securityid":1,"shares":2}]}])");
   ASSERT_EQ(result.outcome, Outcome::Merged);
-  EXPECT_EQ(result.written, 1) << "only the reordered one";
+  EXPECT_EQ(result.written, 2) << "the reordered entries and the entry of other key order";
+  EXPECT_EQ(Files()["keys1.wl"], R"({"name":"Keys","watchlistid":5,"securities":[{"securityid":1,"shares":2}]})");
   EXPECT_EQ(QFileInfo(Path("same1.wl")).lastModified(), old);
   EXPECT_NE(QFileInfo(Path("order1.wl")).lastModified(), old);
   EXPECT_EQ(Files()["order1.wl"],
