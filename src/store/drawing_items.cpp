@@ -1,6 +1,8 @@
 #include "store/drawing_items.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 
 #include "store/whole_file.h"
 
@@ -37,14 +39,12 @@ void DrawingItem::ReadCommon(const Json& object, std::initializer_list<const cha
   for (auto it = object.begin(); it != object.end(); ++it) {
     const bool isKnown = it.key() == "type" || it.key() == "color" ||
                          std::any_of(known.begin(), known.end(), [&](const char* k) { return it.key() == k; });
-    if (!isKnown) Extra[it.key()] = it.value();
+    if (!isKnown) WholeFile::AppendNewMember(Extra, it.key(), it.value());
   }
 }
 
 void DrawingItem::WriteExtra(Json& object) const {
-  if (!Extra.is_object()) return;
-  for (auto it = Extra.begin(); it != Extra.end(); ++it)
-    if (!object.contains(it.key())) object[it.key()] = it.value();
+  if (Extra.is_object()) WholeFile::AppendMembers(object, Extra);
 }
 
 Json LineItem::LineJson(bool horizontal) const {
@@ -145,9 +145,22 @@ template QByteArray DrawingListText(const NoteList&);
 bool SameJsonValue(const Json& a, const Json& b) {
   if (a.is_object() && b.is_object()) {
     if (a.size() != b.size()) return false;
-    for (auto it = a.begin(); it != a.end(); ++it) {
-      auto other = b.find(it.key());
-      if (other == b.end() || !SameJsonValue(it.value(), *other)) return false;
+    // Members in the same order are compared side by side; otherwise b's members are
+    // found by key through an index, so that a wide item stays linear.
+    bool sameOrder = true;
+    for (auto ia = a.begin(), ib = b.begin(); sameOrder && ia != a.end(); ++ia, ++ib)
+      sameOrder = ia.key() == ib.key();
+    if (sameOrder) {
+      for (auto ia = a.begin(), ib = b.begin(); ia != a.end(); ++ia, ++ib)
+        if (!SameJsonValue(ia.value(), ib.value())) return false;
+      return true;
+    }
+    std::unordered_map<std::string_view, const Json*> index;
+    index.reserve(b.size());
+    for (const auto& [key, value] : b.get_ref<const Json::object_t&>()) index.emplace(key, &value);
+    for (const auto& [key, value] : a.get_ref<const Json::object_t&>()) {
+      const auto other = index.find(key);
+      if (other == index.end() || !SameJsonValue(value, *other->second)) return false;
     }
     return true;
   }

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <cstring>
 
 #include "files_fixture.h"
+#include "support/base/file_size_limit.h"
 #include "support/base/scripted_ui.h"
 
 using namespace Quorvant;
@@ -184,6 +186,21 @@ TEST_F(DatabaseTest, FailedWeekFileStopsTheSaveAndLosesNothing) {
   ASSERT_EQ(mUi->messages.size(), 1u);
   EXPECT_EQ(mUi->messages[0].title, "File Error");
   EXPECT_TRUE(mUi->messages[0].text.endsWith(QDir::toNativeSeparators(Tl(".tlw"))));
+}
+
+TEST_F(DatabaseTest, AFullDiskIsShownWithTheSystemsReason) {
+  WriteBytes(Tl(".tld"), "[" + kLineA + "]");
+  const TrendlineList many = Lines("[" + kLineA + "," + kLineB + "," + kLineC + "]");
+  bool saved = true;
+  {
+    TestSupport::FileSizeLimit limit(200);
+    saved = mDb->SaveTrendlines(&mSecurity, many, many, many);
+  }
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(ReadBytes(Tl(".tld")), "[" + kLineA + "]");
+  ASSERT_EQ(mUi->messages.size(), 1u);
+  EXPECT_EQ(mUi->messages[0].title, "File Error");
+  EXPECT_EQ(mUi->messages[0].explanation, QString::fromLocal8Bit(std::strerror(EFBIG)));
 }
 
 TEST_F(DatabaseTest, MissingKindFolderFailsBeforeAnyFileIsWritten) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/base/hostile_json.h"
+
 using namespace Quorvant;
 
 namespace {
@@ -123,6 +125,42 @@ TEST(DrawingItems, TextsThatAreNoListGiveAnEmptyList) {
     EXPECT_TRUE(list.empty());
     EXPECT_EQ(read.parsed, parsed);
     EXPECT_EQ(read.lossless, parsed);
+  }
+}
+
+// The drawing reader over hostile texts: refused ones read as text that is not JSON, an
+// item at the depth limit or with many unknown keys is kept whole.
+TEST(DrawingItems, HostileTextsAreRefusedOrReadWhole) {
+  namespace H = TestSupport::HostileJson;
+  const QByteArray note = "{\"pos\":{\"x\":1,\"y\":1},\"deep\":";
+  NoteList list;
+  DrawingListRead read = ReadDrawingList("[" + note + H::Nested(98) + "}]", list);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_TRUE(read.parsed);
+  EXPECT_TRUE(DrawingListText(list).endsWith(",\"deep\":" + H::Nested(98) + "}]"));
+
+  QByteArray unknown = "[{\"pos\":{\"x\":1,\"y\":1}";
+  for (int i = 0; i < 160000; ++i) unknown += ",\"k" + QByteArray::number(i) + "\":" + QByteArray::number(i);
+  unknown += ",\"type\":\"note\"}]";
+  read = ReadDrawingList(unknown, list);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0]->Extra.size(), 160000u);
+  EXPECT_TRUE(DrawingListText(list).endsWith(",\"k159998\":159998,\"k159999\":159999}]"));
+
+  std::vector<H::Text> cases = {
+      {"one level past the limit", "[" + note + H::Nested(99) + "}]", true},
+      {"100,000 arrays", "[" + note + H::Nested(100000) + "}]", true},
+      {"an item past the bound", "[" + H::TooWide() + "]", true},
+  };
+  for (const auto& t : H::FiveMegabytes()) cases.push_back(t);
+  for (const H::Text& c : cases) {
+    SCOPED_TRACE(c.name);
+    list = {std::make_shared<NoteItem>()};
+    read = ReadDrawingList(c.text, list);
+    if (c.refused) {
+      EXPECT_FALSE(read.parsed);
+      EXPECT_TRUE(list.empty());
+    }
   }
 }
 
