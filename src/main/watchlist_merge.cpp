@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "store/whole_file.h"
+#include "update/service_id.h"
 
 namespace Quorvant::WatchlistMerge {
 namespace {
@@ -21,7 +22,10 @@ bool IsInt64(const Json& value) {
 }
 
 // An id the service gives: an integer from 1 to 2^63 - 1.
-bool IsId(const Json& value) { return IsInt64(value) && value.get<int64_t>() >= 1; }
+bool IsId(const Json& value) {
+  int64_t id = 0;
+  return ReadServiceId(value, id);
+}
 
 bool IsEntry(const Json& value) {
   if (!value.is_object()) return false;
