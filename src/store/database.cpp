@@ -86,18 +86,22 @@ bool Database::SaveKind(DrawingKind kind, const Security* security,
   for (int p = 0; p < 3; ++p) {
     const QString path = DrawingFilePath(*security, kind, kPeriods[p]);
     bool ok = true;
+    QByteArray old;
     if (QFileInfo::exists(path)) {
-      // Keep what the new text would lose: a file that does not read back whole as a list.
-      const std::optional<QByteArray> old = WholeFile::Read(path);
+      // Elements of the present list that are no item of the kind go back in with the new
+      // list; a text that is no list at all is kept beside the file.
+      const std::optional<QByteArray> text = WholeFile::Read(path);
       std::vector<std::shared_ptr<Item>> oldItems;
-      if (!old) {
+      if (!text) {
         failure = {path, false, QStringLiteral("The present file could not be read, so it was left as it was.")};
         ok = false;
-      } else if (!ReadDrawingList(*old, oldItems).lossless) {
-        ok = WholeFile::KeepCopy(path, *old, &failure);
+      } else if (!ReadDrawingList(*text, oldItems).parsed) {
+        ok = WholeFile::KeepCopy(path, *text, &failure);
+      } else {
+        old = *text;
       }
     }
-    if (ok) ok = WholeFile::Write(path, DrawingListText(*lists[p]), &failure);
+    if (ok) ok = WholeFile::Write(path, DrawingListText(*lists[p], old), &failure);
     if (!ok) {
       WholeFile::ReportWriteFailure(failure);
       return false;

@@ -163,15 +163,39 @@ TEST_F(DatabaseTest, SaveKeepsTextItWouldLoseBesideTheFile) {
   ASSERT_TRUE(mDb->SaveTrendlines(&mSecurity, d, w, m));
   ASSERT_TRUE(mDb->SaveTrendlines(&mSecurity, d, w, m));
   EXPECT_EQ(ReadBytes(Tl(".tld.bad")), "{not json");
-  EXPECT_EQ(ReadBytes(Tl(".tlm.bad")), "[" + kLineB + ",7]");
   EXPECT_FALSE(QFileInfo::exists(Tl(".tlw.bad")));
   EXPECT_FALSE(QFileInfo::exists(Tl(".tld.bad2")));
-  EXPECT_EQ(ReadBytes(Tl(".tlm")), "[" + kLineB + "]");
+  EXPECT_FALSE(QFileInfo::exists(Tl(".tlm.bad"))) << "an element that is no item stays in the list";
+  EXPECT_EQ(ReadBytes(Tl(".tlm")), "[" + kLineB + ",7]");
+  EXPECT_EQ(ReadBytes(Tl(".tlw")), "[" + kLineA + "]");
 
-  WriteBytes(Tl(".tld"), "[8]");
+  WriteBytes(Tl(".tld"), "{8");
   ASSERT_TRUE(mDb->SaveTrendlines(&mSecurity, d, w, m));
   EXPECT_EQ(ReadBytes(Tl(".tld.bad")), "{not json");
-  EXPECT_EQ(ReadBytes(Tl(".tld.bad2")), "[8]");
+  EXPECT_EQ(ReadBytes(Tl(".tld.bad2")), "{8");
+}
+
+// Loading and saving changes nothing the user did not change: items keep their keys and
+// values as read, and elements without points stay where they were.
+TEST_F(DatabaseTest, LoadAndSavePassDrawingsThroughAsRead) {
+  const QByteArray odd =
+      R"([{"type":"trendline","start":{"x":1,"y":2.0},"end":{"x":3,"y":4.0},"horizontal":false,"linewidth":2.5},)"
+      R"({"type":"trendline","color":"FF0000"},)" + kLineC + "]";
+  WriteBytes(Tl(".tld"), odd);
+  WriteBytes(Tl(".tlw"), "[" + kLineA + "]");
+  TrendlineList d, w, m;
+  EXPECT_EQ(mDb->LoadTrendlines(&mSecurity, d, w, m), 1) << "the element without points";
+  ASSERT_EQ(d.size(), 2u);
+  ASSERT_TRUE(mDb->SaveTrendlines(&mSecurity, d, w, m));
+  EXPECT_EQ(ReadBytes(Tl(".tld")), odd);
+  EXPECT_EQ(ReadBytes(Tl(".tlw")), "[" + kLineA + "]");
+  EXPECT_FALSE(QFileInfo::exists(Tl(".tld.bad")));
+
+  d[1]->Color = "0000FF";  // the user's one edit
+  ASSERT_TRUE(mDb->SaveTrendlines(&mSecurity, d, w, m));
+  QByteArray edited = odd;
+  edited.replace(R"("color":"00FF00")", R"("color":"0000FF")");
+  EXPECT_EQ(ReadBytes(Tl(".tld")), edited);
 }
 
 TEST_F(DatabaseTest, FailedWeekFileStopsTheSaveAndLosesNothing) {
