@@ -54,11 +54,13 @@ QString Database::DrawingFilePath(const Security& security, DrawingKind kind, Dr
 template <class Item>
 int64_t Database::LoadKind(DrawingKind kind, const Security* security,
                            std::vector<std::shared_ptr<Item>>* lists[3]) const {
-  for (int p = 0; p < 3; ++p) lists[p]->clear();
+  for (int p = 0; p < 3; ++p)
+    if (lists[p]) lists[p]->clear();
   if (!security || security->Close.empty() || security->ID < 0) return 0;
   if (GroupFolderPath(*security, kind, true).isEmpty()) return 0;
   int64_t problems = 0;
   for (int p = 0; p < 3; ++p) {
+    if (!lists[p]) continue;
     const QString path = DrawingFilePath(*security, kind, kPeriods[p]);
     if (!QFileInfo::exists(path)) continue;
     const std::optional<QByteArray> text = WholeFile::Read(path);
@@ -124,6 +126,12 @@ int64_t Database::LoadNotes(const Security* security, NoteList& day, NoteList& w
 int64_t Database::LoadTrendlines(const Security* security, TrendlineList& day, TrendlineList& week,
                                  TrendlineList& month) const {
   TrendlineList* lists[3] = {&day, &week, &month};
+  return LoadKind(DrawingKind::Trendlines, security, lists);
+}
+
+int64_t Database::LoadPeriodTrendlines(const Security* security, DrawingPeriod period, TrendlineList& list) const {
+  TrendlineList* lists[3] = {nullptr, nullptr, nullptr};
+  lists[static_cast<int>(period)] = &list;
   return LoadKind(DrawingKind::Trendlines, security, lists);
 }
 

@@ -4,8 +4,9 @@
 //   tlines/<ID>.tld .tlw .tlm   notes/<ID>.ntd .ntw .ntm   grulers/<ID>.grd .grw .grm
 // The application holds one store for the whole run; the chart loads a security's lists
 // through it when it is given a security and saves a kind's three lists when one changes.
-// The store keeps no drawing between calls. The scanner engines' analysis operations
-// join this class with their subsystems.
+// The store keeps no drawing between calls. The scanners' analysis operations
+// (AnalyseMarket, AnalyseSecurity and the other engines') live in src/scan and take this
+// store, the market store and the settings as arguments, so the store stays below them.
 
 #include <QDir>
 #include <QString>
@@ -41,6 +42,9 @@ class Database {
   virtual int64_t LoadNotes(const Security* security, NoteList& day, NoteList& week, NoteList& month) const;
   virtual int64_t LoadTrendlines(const Security* security, TrendlineList& day, TrendlineList& week,
                                  TrendlineList& month) const;
+  // One period's trendlines alone, by the same rules; the other periods' files are not
+  // read (the scanners that need only the daily lines).
+  int64_t LoadPeriodTrendlines(const Security* security, DrawingPeriod period, TrendlineList& list) const;
 
   // Each saver writes all three files of its kind, day, week, month, each replaced whole
   // and atomically with the compact JSON array of its list ("[]" when empty). Items read

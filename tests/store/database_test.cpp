@@ -154,6 +154,30 @@ TEST_F(DatabaseTest, BadFileEmptiesOnlyItsPeriodAndStaysOnDisk) {
   EXPECT_TRUE(mUi->messages.empty());
 }
 
+TEST_F(DatabaseTest, OnePeriodLoadReadsThatPeriodsFileOnly) {
+  WriteBytes(Tl(".tld"), "{not json");
+  WriteBytes(Tl(".tlw"), "[" + kLineA + "]");
+  WriteBytes(Tl(".tlm"), "[" + kLineB + ",7," + kLineC + "]");
+  struct Case {
+    DrawingPeriod period;
+    int64_t problems;
+    QByteArray text;
+  } cases[] = {
+      {DrawingPeriod::Day, 1, "[]"},
+      {DrawingPeriod::Week, 0, "[" + kLineA + "]"},
+      {DrawingPeriod::Month, 1, "[" + kLineB + "," + kLineC + "]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.period));
+    TrendlineList list = Lines("[" + kLineC + "]");  // emptied first
+    EXPECT_EQ(mDb->LoadPeriodTrendlines(&mSecurity, c.period, list), c.problems);
+    EXPECT_EQ(DrawingListText(list), c.text);
+  }
+  TrendlineList list = Lines("[" + kLineC + "]");
+  EXPECT_EQ(mDb->LoadPeriodTrendlines(nullptr, DrawingPeriod::Week, list), 0);
+  EXPECT_TRUE(list.empty());
+}
+
 TEST_F(DatabaseTest, SaveKeepsTextItWouldLoseBesideTheFile) {
   WriteBytes(Tl(".tld"), "{not json");
   WriteBytes(Tl(".tlm"), "[" + kLineB + ",7]");
