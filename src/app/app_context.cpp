@@ -201,7 +201,10 @@ void AppContext::LoadWatchlists() {
     try {
       list->Open(path);
     } catch (const Quorvant::WatchlistFileError&) {
-      ReportUnreadableWatchlist(path);
+      if (!mToldUnreadableWatchlists.contains(path)) {
+        mToldUnreadableWatchlists.insert(path);
+        ReportUnreadableWatchlist(path);
+      }
       return;
     }
     list->System = system;

@@ -121,6 +121,8 @@ std::vector<FakeWatchlist>& FakeService::Watchlists(const QString& username) {
   return mWatchlists[username];
 }
 
+void FakeService::MarkWatchlistsChanged(const QString& username) { mLastChange[username] = ++mServerTime; }
+
 const RecordedRequest& FakeService::Last() const {
   static const RecordedRequest none;
   return mRequests.empty() ? none : mRequests.back();

@@ -81,6 +81,9 @@ class FakeService : public QAbstractHttpServer {
   const std::vector<QString>& ResetRequests() const { return mResetRequests; }
   void AddUser(const QString& username, const QString& password);
   std::vector<FakeWatchlist>& Watchlists(const QString& username);
+  // After a test changed a user's watchlists by hand: "watchlists/changed" reports a change
+  // to every time given before now.
+  void MarkWatchlistsChanged(const QString& username);
 
   // Tokens: a sign-in hands one out, and every answer to a request with a valid token
   // hands out a new one (the old one then stops working unless rotation is off).
@@ -88,6 +91,8 @@ class FakeService : public QAbstractHttpServer {
   void SetRotateTokens(bool rotate) { mRotateTokens = rotate; }
   void SetRequireToken(bool require) { mRequireToken = require; }
   QString LastIssuedToken() const { return mLastToken; }
+  // A valid token for the user, for a scripted sign-in reply to hand out.
+  QString IssueTokenFor(const QString& username) { return IssueToken(username); }
   void SetServerTime(int64_t time) { mServerTime = time; }
   int64_t ServerTime() const { return mServerTime; }
 
