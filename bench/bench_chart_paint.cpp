@@ -1,6 +1,6 @@
 // One full repaint of the chart with the default panes: 150 visible bars of a
 // 10,000-bar daily security, into a 1600 x 1000 picture through the real paint handler.
-#include <benchmark/benchmark.h>
+#include "bench_main.h"
 
 #include <QApplication>
 #include <QImage>
@@ -38,10 +38,4 @@ void BM_RepaintDefaultPanes(benchmark::State& state) {
 
 BENCHMARK(BM_RepaintDefaultPanes)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
-}
+QUORVANT_BENCHMARK_MAIN_WITH(QApplication)

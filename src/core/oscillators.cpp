@@ -16,6 +16,27 @@ constexpr double kFlatRange = 0.000001;
 
 double Floor(double loss) { return loss == 0 ? kLossFloor : loss; }
 
+// Two doubles side by side: the average gain and the average loss go through their
+// smoothing together, and the values of two bars are formed together. Each lane rounds
+// as a lone double would.
+typedef double Pair __attribute__((vector_size(16)));
+typedef long long PairMask __attribute__((vector_size(16)));
+
+double StrengthValue(double gain, double loss) { return 100 - 100 / (gain / loss + 1); }
+
+// The values of the averages (gain, loss) held in pairs[0 .. count - 1] into out.
+void StrengthValues(const Pair* pairs, size_t count, double* out) {
+  size_t j = 0;
+  for (; j + 2 <= count; j += 2) {
+    const Pair gain = __builtin_shuffle(pairs[j], pairs[j + 1], PairMask{0, 2});
+    const Pair loss = __builtin_shuffle(pairs[j], pairs[j + 1], PairMask{1, 3});
+    const Pair value = 100 - 100 / (gain / loss + 1);
+    out[j] = value[0];
+    out[j + 1] = value[1];
+  }
+  if (j < count) out[j] = StrengthValue(pairs[j][0], pairs[j][1]);
+}
+
 // Shared body of RSI (lookback 1, seed from F + 1 to F + n + 1) and RMI (lookback m, seed
 // from F + m to F + n): NoValue at 0..F + lookback - 1 and over the seed, then values.
 // The two averages are Wilder's: (average * (n - 1) + change) / n.
@@ -27,7 +48,6 @@ Series StrengthIndex(const Series& x, int64_t n, int64_t lookback, int64_t seedL
   const double* in = x.data();
   double* out = r.data();
   const double period = static_cast<double>(n);
-  const double keep = period - 1;
 
   double rise = 0;
   double fall = 0;
@@ -40,17 +60,25 @@ Series StrengthIndex(const Series& x, int64_t n, int64_t lookback, int64_t seedL
       fall += -change;
     }
   }
-  double gain = rise / period;
-  double loss = Floor(fall / period);
-  out[std::max(warm - 1, seedEnd)] = 100 - 100 / (gain / loss + 1);
+  Pair averages{rise / period, Floor(fall / period)};
+  out[std::max(warm - 1, seedEnd)] = StrengthValue(averages[0], averages[1]);
 
-  for (int64_t k = std::max(warm, seedLast + 1); k < count; ++k) {
-    const double change = in[k] - in[k - lookback];
-    const double up = change > 0 ? change : 0;
-    const double down = change < 0 ? -change : 0;
-    gain = (gain * keep + up) / period;
-    loss = Floor((loss * keep + down) / period);
-    out[k] = 100 - 100 / (gain / loss + 1);
+  // Blocks of bars: the averages of each bar into a small buffer, then their values.
+  constexpr int64_t kBlock = 64;
+  Pair buffer[kBlock];
+  const Pair keep{period - 1, period - 1};
+  const Pair divisor{period, period};
+  for (int64_t k = std::max(warm, seedLast + 1); k < count;) {
+    const int64_t blockEnd = std::min(count, k + kBlock);
+    const int64_t blockStart = k;
+    for (; k < blockEnd; ++k) {
+      const double change = in[k] - in[k - lookback];
+      const Pair moves{change > 0 ? change : 0, change < 0 ? -change : 0};
+      averages = (averages * keep + moves) / divisor;
+      if (averages[1] == 0) averages[1] = kLossFloor;
+      buffer[k - blockStart] = averages;
+    }
+    StrengthValues(buffer, static_cast<size_t>(blockEnd - blockStart), out + blockStart);
   }
   return r;
 }
