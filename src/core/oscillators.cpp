@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 
 #include "core/averages.h"
 #include "core/window_extremes.h"
@@ -37,158 +38,111 @@ void StrengthValues(const Pair* pairs, size_t count, double* out) {
   if (j < count) out[j] = StrengthValue(pairs[j][0], pairs[j][1]);
 }
 
-// Shared body of RSI (lookback 1, seed from F + 1 to F + n + 1) and RMI (lookback m, seed
-// from F + m to F + n): NoValue at 0..F + lookback - 1 and over the seed, then values.
-// The two averages are Wilder's: (average * (n - 1) + change) / n.
-Series StrengthIndex(const Series& x, int64_t n, int64_t lookback, int64_t seedLast) {
-  const int64_t count = static_cast<int64_t>(x.size());
-  const int64_t f = LeadingMissing(x);
-  const int64_t warm = f + lookback;  // the first change
-  Series r(static_cast<size_t>(std::max(count, warm)), NoValue);
-  const double* in = x.data();
-  double* out = r.data();
-  const double period = static_cast<double>(n);
-
-  double rise = 0;
-  double fall = 0;
-  const int64_t seedEnd = std::min(seedLast, count - 1);
-  for (int64_t k = warm; k <= seedEnd; ++k) {
-    const double change = in[k] - in[k - lookback];
-    if (change > 0) {
-      rise += change;
-    } else if (change < 0) {
-      fall += -change;
-    }
-  }
-  Pair averages{rise / period, Floor(fall / period)};
-  out[std::max(warm - 1, seedEnd)] = StrengthValue(averages[0], averages[1]);
-
-  // Blocks of bars: the averages of each bar into a small buffer, then their values.
-  constexpr int64_t kBlock = 64;
-  Pair buffer[kBlock];
-  const Pair keep{period - 1, period - 1};
-  const Pair divisor{period, period};
-  for (int64_t k = std::max(warm, seedLast + 1); k < count;) {
-    const int64_t blockEnd = std::min(count, k + kBlock);
-    const int64_t blockStart = k;
-    for (; k < blockEnd; ++k) {
+// One RSI or RMI line (lookback 1, seed from F + 1 to F + n + 1; or lookback m, seed from
+// F + m to F + n): NoValue at 0..F + lookback - 1 and over the seed, then values. The two
+// averages are Wilder's, (average * (n - 1) + change) / n, smoothed as one pair.
+struct StrengthChain {
+  StrengthChain(const Series& x, int64_t n, int64_t lookback, int64_t seedLast)
+      : count(static_cast<int64_t>(x.size())), lookback(lookback), in(x.data()) {
+    const int64_t f = LeadingMissing(x);
+    const int64_t warm = f + lookback;  // the first change
+    line = Series(static_cast<size_t>(std::max(count, warm)), NoValue);
+    const double period = static_cast<double>(n);
+    keep = Pair{period - 1, period - 1};
+    divisor = Pair{period, period};
+    double rise = 0;
+    double fall = 0;
+    const int64_t seedEnd = std::min(seedLast, count - 1);
+    for (int64_t k = warm; k <= seedEnd; ++k) {
       const double change = in[k] - in[k - lookback];
-      const Pair moves{change > 0 ? change : 0, change < 0 ? -change : 0};
-      averages = (averages * keep + moves) / divisor;
-      if (averages[1] == 0) averages[1] = kLossFloor;
+      if (change > 0) {
+        rise += change;
+      } else if (change < 0) {
+        fall += -change;
+      }
+    }
+    averages = Pair{rise / period, Floor(fall / period)};
+    line[static_cast<size_t>(std::max(warm - 1, seedEnd))] = StrengthValue(averages[0], averages[1]);
+    start = std::max(warm, seedLast + 1);
+  }
+
+  int64_t count;
+  int64_t lookback;
+  const double* in;
+  Series line;
+  Pair keep, divisor, averages;
+  int64_t start;  // the first bar after the seed
+};
+
+// The averages of bar k from those of bar k - 1.
+inline Pair StrengthStep(Pair averages, const double* in, int64_t k, int64_t lookback, Pair keep,
+                         Pair divisor) {
+  const double change = in[k] - in[k - lookback];
+  const Pair moves{change > 0 ? change : 0, change < 0 ? -change : 0};
+  averages = (averages * keep + moves) / divisor;
+  if (averages[1] == 0) averages[1] = kLossFloor;
+  return averages;
+}
+
+constexpr int64_t kStrengthBlock = 64;
+
+// Bars from .. to - 1 of one chain: the averages of a block into a buffer, then their
+// values.
+void RunStrengthChain(StrengthChain& c, int64_t from, int64_t to) {
+  Pair buffer[kStrengthBlock];
+  Pair averages = c.averages;
+  double* out = c.line.data();
+  for (int64_t k = from; k < to;) {
+    const int64_t blockStart = k;
+    const int64_t blockEnd = std::min(to, k + kStrengthBlock);
+    for (; k < blockEnd; ++k) {
+      averages = StrengthStep(averages, c.in, k, c.lookback, c.keep, c.divisor);
       buffer[k - blockStart] = averages;
     }
     StrengthValues(buffer, static_cast<size_t>(blockEnd - blockStart), out + blockStart);
   }
-  return r;
+  c.averages = averages;
 }
 
-// Highest high and lowest low of the window of p bars ending at each bar, for bars
-// visited one after another. Bars are cut into blocks of p from index 0: a window joins
-// the tail of the previous block (its extremes from each bar to the block's end, taken
-// backward once per block) to the head of the current one (running extremes), three
-// comparisons per bar per side. Of equal values the earlier one is kept, as HHV and LLV
-// keep it; inputs must hold no NaN.
-class RangeWindow {
- public:
-  RangeWindow(const double* high, const double* low, int64_t p, double* tailHigh, double* tailLow)
-      : mHigh(high), mLow(low), mPeriod(p), mTailHigh(tailHigh), mTailLow(tailLow) {}
-
-  // First window: the one ending at bar end (at least p - 1).
-  void Start(int64_t end) {
-    mBlockStart = end / mPeriod * mPeriod;
-    if (mBlockStart >= mPeriod) FillTail(mBlockStart - mPeriod);
-    mHeadHigh = mHigh[mBlockStart];
-    mHeadLow = mLow[mBlockStart];
-    for (int64_t i = mBlockStart + 1; i <= end; ++i) Extend(i);
-    mEnd = end;
-  }
-  // The window ending one bar later.
-  void Next() {
-    ++mEnd;
-    if (mEnd - mBlockStart == mPeriod) {
-      FillTail(mBlockStart);
-      mBlockStart = mEnd;
-      mHeadHigh = mHigh[mEnd];
-      mHeadLow = mLow[mEnd];
-    } else {
-      Extend(mEnd);
+// Several chains over bars of the same count: each runs alone up to the last one's start,
+// then all run side by side, their smoothing chains overlapping in the processor.
+template <size_t N>
+void RunStrengthChains(std::array<StrengthChain*, N> chains) {
+  const int64_t count = chains[0]->count;
+  int64_t joint = 0;
+  for (StrengthChain* c : chains) joint = std::max(joint, std::min(c->start, count));
+  for (StrengthChain* c : chains) RunStrengthChain(*c, c->start, joint);
+  Pair buffer[N][kStrengthBlock];
+  Pair averages[N];
+  for (size_t i = 0; i < N; ++i) averages[i] = chains[i]->averages;
+  for (int64_t k = joint; k < count;) {
+    const int64_t blockStart = k;
+    const int64_t blockEnd = std::min(count, k + kStrengthBlock);
+    for (; k < blockEnd; ++k) {
+      for (size_t i = 0; i < N; ++i) {
+        const StrengthChain& c = *chains[i];
+        averages[i] = StrengthStep(averages[i], c.in, k, c.lookback, c.keep, c.divisor);
+        buffer[i][k - blockStart] = averages[i];
+      }
+    }
+    for (size_t i = 0; i < N; ++i) {
+      StrengthValues(buffer[i], static_cast<size_t>(blockEnd - blockStart),
+                     chains[i]->line.data() + blockStart);
     }
   }
-  void Extremes(double& highest, double& lowest) const {
-    const int64_t start = mEnd - mPeriod + 1;
-    if (start == mBlockStart) {
-      highest = mHeadHigh;
-      lowest = mHeadLow;
-      return;
-    }
-    const auto t = static_cast<size_t>(start - (mBlockStart - mPeriod));
-    const double th = mTailHigh[t], tl = mTailLow[t];
-    highest = mHeadHigh > th ? mHeadHigh : th;
-    lowest = mHeadLow < tl ? mHeadLow : tl;
-  }
-
- private:
-  void Extend(int64_t i) {
-    const double h = mHigh[i], l = mLow[i];
-    mHeadHigh = h > mHeadHigh ? h : mHeadHigh;
-    mHeadLow = l < mHeadLow ? l : mHeadLow;
-  }
-  // Extremes of block first .. first + p - 1 from each bar to its end; walking backward,
-  // an earlier bar replaces an equal later one.
-  void FillTail(int64_t first) {
-    const int64_t last = first + mPeriod - 1;
-    double h = mHigh[last], l = mLow[last];
-    for (int64_t i = last; i >= first; --i) {
-      h = h > mHigh[i] ? h : mHigh[i];
-      l = l < mLow[i] ? l : mLow[i];
-      mTailHigh[i - first] = h;
-      mTailLow[i - first] = l;
-    }
-  }
-
-  const double* mHigh;
-  const double* mLow;
-  int64_t mPeriod;
-  double* mTailHigh;
-  double* mTailLow;
-  int64_t mBlockStart = 0;
-  int64_t mEnd = 0;
-  double mHeadHigh = 0;
-  double mHeadLow = 0;
-};
-
-bool HoldsNaN(const double* x, size_t count) {
-  bool nan = false;
-  for (size_t i = 0; i < count; ++i) nan |= x[i] != x[i];
-  return nan;
 }
 
-// Stochastic entries of the bars from firstRaw on, each a numerator close - LL and a
-// denominator HH - LL (the flat range for a flat window), passed to sink(k, num, den)
-// in bar order. Scratch of 2p doubles on the stack for usual periods.
-template <typename Sink>
-void StochasticEntries(const Series& close, const Series& high, const Series& low, int64_t p,
-                       int64_t firstRaw, Sink sink) {
-  const int64_t count = static_cast<int64_t>(close.size());
-  constexpr int64_t kStackPeriod = 64;
-  std::array<double, 2 * kStackPeriod> stack;
-  Series heap;
-  double* tail = stack.data();
-  if (p > kStackPeriod) {
-    heap.resize(static_cast<size_t>(2 * p));
-    tail = heap.data();
+// The chain of a line; nullptr for a period or lookback below 1.
+std::unique_ptr<StrengthChain> MakeStrengthChain(const StrengthLine& request) {
+  const Series& x = *request.x;
+  const int64_t n = request.period;
+  if (!request.momentum) {
+    if (n < 1) return nullptr;
+    return std::make_unique<StrengthChain>(x, n, 1, LeadingMissing(x) + CapToBars(n, x.size()) + 1);
   }
-  const double* c = close.data();
-  RangeWindow window(high.data(), low.data(), p, tail, tail + p);
-  window.Start(firstRaw);
-  for (int64_t k = firstRaw;; ) {
-    double hh, ll;
-    window.Extremes(hh, ll);
-    sink(k, c[k] - ll, hh == ll ? kFlatRange : hh - ll);
-    if (++k >= count) break;
-    window.Next();
-  }
+  if (n < 1 || request.lookback < 1) return nullptr;
+  return std::make_unique<StrengthChain>(x, n, CapToBars(request.lookback, x.size()),
+                                         LeadingMissing(x) + CapToBars(n, x.size()));
 }
 
 // Sums of the last s entries, oldest first, kept in a ring that is written twice so
@@ -232,33 +186,104 @@ class EntryRing {
   double* mDen;
 };
 
-// The plain way, kept for arrays holding a NaN, whose comparisons HHV and LLV define.
-void StochasticWithNaN(const Series& close, const Series& high, const Series& low, int64_t p,
-                       int64_t s, int64_t firstRaw, Series& r) {
-  const int64_t count = static_cast<int64_t>(close.size());
-  WindowExtremes highs(high, p, WindowExtremes::Track::Highest);
-  WindowExtremes lows(low, p, WindowExtremes::Track::Lowest);
-  EntryRing ring(s);
-  for (int64_t k = firstRaw; k < count; ++k) {
-    highs.MoveTo(k);
-    lows.MoveTo(k);
-    const double hh = highs.Highest();
-    const double ll = lows.Lowest();
-    ring.Add(close[static_cast<size_t>(k)] - ll, hh == ll ? kFlatRange : hh - ll);
-    if (k - firstRaw >= s - 1) r[static_cast<size_t>(k)] = ring.Value();
+// The same sums for a smoothing known when compiling: the loop unrolls, and each
+// numerator travels with its denominator, both sums formed in one pair.
+template <int S>
+class LastSums {
+ public:
+  explicit LastSums(int64_t) {}
+  void Add(double num, double den) {
+    mEntries[mPos] = mEntries[mPos + S] = Pair{num, den};
+    mPos = mPos + 1 == S ? 0 : mPos + 1;
   }
+  double Value() const {
+    const Pair* entries = mEntries + mPos;
+    Pair sums{0, 0};
+    for (int e = 0; e < S; ++e) sums += entries[e];
+    return 100 * sums[0] / sums[1];
+  }
+
+ private:
+  int mPos = 0;
+  Pair mEntries[2 * S] = {};
+};
+
+// The stochastic values from bar firstRaw + s - 1 on into r.
+template <typename Sums>
+void SmoothStochastic(const Series& close, const Series& high, const Series& low, int64_t p,
+                      int64_t firstRaw, int64_t s, Series& r) {
+  // The visit's state is its own copy, so it stays in registers.
+  VisitWindows(high, low, p, firstRaw, static_cast<int64_t>(close.size()),
+               [c = close.data(), out = r.data(), firstValue = firstRaw + s - 1,
+                sums = Sums(s)](int64_t k, double hh, double ll) mutable {
+                 sums.Add(c[k] - ll, hh == ll ? kFlatRange : hh - ll);
+                 if (k >= firstValue) out[k] = sums.Value();
+               });
 }
 
 }  // namespace
 
-Series RSI(const Series& x, int64_t n) {
-  if (n < 1) return AllMissing(x);
-  return StrengthIndex(x, n, 1, LeadingMissing(x) + CapToBars(n, x.size()) + 1);
-}
+Series RSI(const Series& x, int64_t n) { return StrengthLines<1>({{{&x, n}}})[0]; }
 
 Series RMI(const Series& x, int64_t n, int64_t m) {
-  if (n < 1 || m < 1) return AllMissing(x);
-  return StrengthIndex(x, n, CapToBars(m, x.size()), LeadingMissing(x) + CapToBars(n, x.size()));
+  return StrengthLines<1>({{{&x, n, true, m}}})[0];
+}
+
+template <size_t N>
+std::array<Series, N> StrengthLines(const std::array<StrengthLine, N>& lines) {
+  std::array<Series, N> result;
+  std::array<std::unique_ptr<StrengthChain>, N> chains;
+  std::array<StrengthChain*, N> joint{};
+  size_t running = 0;
+  for (size_t i = 0; i < N; ++i) {
+    chains[i] = MakeStrengthChain(lines[i]);
+    if (chains[i]) joint[running++] = chains[i].get();
+  }
+  bool sameBars = true;
+  for (size_t i = 1; i < running; ++i) sameBars &= joint[i]->count == joint[0]->count;
+  if (running == N && sameBars) {
+    RunStrengthChains<N>(joint);
+  } else {
+    for (size_t i = 0; i < running; ++i) RunStrengthChain(*joint[i], joint[i]->start, joint[i]->count);
+  }
+  for (size_t i = 0; i < N; ++i)
+    result[i] = chains[i] ? std::move(chains[i]->line) : AllMissing(*lines[i].x);
+  return result;
+}
+
+template std::array<Series, 1> StrengthLines<1>(const std::array<StrengthLine, 1>&);
+template std::array<Series, 2> StrengthLines<2>(const std::array<StrengthLine, 2>&);
+template std::array<Series, 3> StrengthLines<3>(const std::array<StrengthLine, 3>&);
+template std::array<Series, 4> StrengthLines<4>(const std::array<StrengthLine, 4>&);
+template std::array<Series, 5> StrengthLines<5>(const std::array<StrengthLine, 5>&);
+
+std::vector<Series> StrengthLines(const std::vector<StrengthLine>& lines) {
+  std::vector<Series> result;
+  result.reserve(lines.size());
+  auto run = [&](auto group) {
+    for (Series& line : StrengthLines(group)) result.push_back(std::move(line));
+  };
+  size_t i = 0;
+  while (i < lines.size()) {
+    const size_t left = lines.size() - i;
+    if (left >= 5) {
+      run(std::array<StrengthLine, 5>{lines[i], lines[i + 1], lines[i + 2], lines[i + 3], lines[i + 4]});
+      i += 5;
+    } else if (left == 4) {
+      run(std::array<StrengthLine, 4>{lines[i], lines[i + 1], lines[i + 2], lines[i + 3]});
+      i += 4;
+    } else if (left == 3) {
+      run(std::array<StrengthLine, 3>{lines[i], lines[i + 1], lines[i + 2]});
+      i += 3;
+    } else if (left == 2) {
+      run(std::array<StrengthLine, 2>{lines[i], lines[i + 1]});
+      i += 2;
+    } else {
+      run(std::array<StrengthLine, 1>{lines[i]});
+      i += 1;
+    }
+  }
+  return result;
 }
 
 Series Stochastic(const Series& close, const Series& high, const Series& low, int64_t p,
@@ -278,17 +303,15 @@ Series Stochastic(const Series& close, const Series& high, const Series& low, in
   Series r(static_cast<size_t>(std::max(count, warm)), NoValue);
   if (firstRaw >= count) return r;
 
-  if (HoldsNaN(high.data(), high.size()) || HoldsNaN(low.data(), low.size())) {
-    StochasticWithNaN(close, high, low, p, s, firstRaw, r);
-    return r;
+  switch (s) {
+    case 1: SmoothStochastic<LastSums<1>>(close, high, low, p, firstRaw, s, r); break;
+    case 2: SmoothStochastic<LastSums<2>>(close, high, low, p, firstRaw, s, r); break;
+    case 3: SmoothStochastic<LastSums<3>>(close, high, low, p, firstRaw, s, r); break;
+    case 4: SmoothStochastic<LastSums<4>>(close, high, low, p, firstRaw, s, r); break;
+    case 5: SmoothStochastic<LastSums<5>>(close, high, low, p, firstRaw, s, r); break;
+    case 6: SmoothStochastic<LastSums<6>>(close, high, low, p, firstRaw, s, r); break;
+    default: SmoothStochastic<EntryRing>(close, high, low, p, firstRaw, s, r); break;
   }
-  double* out = r.data();
-  EntryRing ring(s);
-  const int64_t firstValue = firstRaw + s - 1;
-  StochasticEntries(close, high, low, p, firstRaw, [&](int64_t k, double num, double den) {
-    ring.Add(num, den);
-    if (k >= firstValue) out[k] = ring.Value();
-  });
   return r;
 }
 

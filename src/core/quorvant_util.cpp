@@ -9,28 +9,19 @@ using Quorvant::NoValue;
 
 namespace {
 
-// Shared walk of AddArrays and SubtractArrays; sign is +1 or -1 for the second operand.
-Series CombineArrays(const Series& first, const Series& second, double sign) {
-  const size_t n = std::max(first.size(), second.size());
-  Series r;
-  r.reserve(n);
-  for (size_t i = 0; i < n; ++i) {
-    if (i < first.size() && i < second.size()) {
-      const double a = first[i];
-      const double b = second[i];
-      if (!IsPresent(a) || !IsPresent(b)) {
-        r.push_back(NoValue);
-      } else {
-        r.push_back(sign > 0 ? a + b : a - b);
-      }
-    } else if (i < first.size()) {
-      r.push_back(first[i]);
-    } else if (sign > 0) {
-      r.push_back(second[i]);
-    } else {
-      r.push_back(IsPresent(second[i]) ? -second[i] : NoValue);
-    }
+// Shared walk of AddArrays and SubtractArrays: the overlap, then the longer one's rest.
+template <typename Combine, typename Rest>
+Series CombineArrays(const Series& first, const Series& second, Combine combine, Rest secondRest) {
+  const size_t overlap = std::min(first.size(), second.size());
+  Series r(std::max(first.size(), second.size()));
+  const double* a = first.data();
+  const double* b = second.data();
+  double* out = r.data();
+  for (size_t i = 0; i < overlap; ++i) {
+    out[i] = IsPresent(a[i]) && IsPresent(b[i]) ? combine(a[i], b[i]) : NoValue;
   }
+  for (size_t i = overlap; i < first.size(); ++i) out[i] = a[i];
+  for (size_t i = overlap; i < second.size(); ++i) out[i] = secondRest(b[i]);
   return r;
 }
 
@@ -49,11 +40,14 @@ double ArrayExtreme(const Series& x, Better better) {
 }  // namespace
 
 Series AddArrays(const Series& first, const Series& second) {
-  return CombineArrays(first, second, 1);
+  return CombineArrays(
+      first, second, [](double a, double b) { return a + b; }, [](double b) { return b; });
 }
 
 Series SubtractArrays(const Series& first, const Series& second) {
-  return CombineArrays(first, second, -1);
+  return CombineArrays(
+      first, second, [](double a, double b) { return a - b; },
+      [](double b) { return IsPresent(b) ? -b : NoValue; });
 }
 
 double ArrayMaxValue(const Series& x) {
