@@ -5,6 +5,7 @@
 #include "core/averages.h"
 #include "core/momentum.h"
 #include "core/oscillators.h"
+#include "core/pair.h"
 #include "core/quorvant_util.h"
 
 namespace Quorvant {
@@ -19,11 +20,21 @@ Series DerivativeOscillatorOfRSI(const Series& rsi) {
 }
 
 Series Guts(const Series& open, const Series& high, const Series& low, const Series& close) {
+  // Two bars at a time.
   Series r(close.size());
   const double *o = open.data(), *h = high.data(), *l = low.data(), *c = close.data();
   double* out = r.data();
-  for (size_t i = 0; i < r.size(); ++i) {
-    const bool present = IsPresent(o[i]) && IsPresent(h[i]) && IsPresent(l[i]) && IsPresent(c[i]);
+  const Pair missing{NoValue, NoValue};
+  size_t i = 0;
+  for (; i + 2 <= r.size(); i += 2) {
+    const Pair po = LoadPair(o + i), ph = LoadPair(h + i), pl = LoadPair(l + i), pc = LoadPair(c + i);
+    const PairMask present = (po > missing) & (ph > missing) & (pl > missing) & (pc > missing);
+    const Pair guts = (((po + po) + ph + pl) + (pc + pc)) / 6;
+    const Pair value = present ? guts : missing;
+    StorePair(out + i, value);
+  }
+  for (; i < r.size(); ++i) {
+    const bool present = IsPresent(o[i]) & IsPresent(h[i]) & IsPresent(l[i]) & IsPresent(c[i]);
     out[i] = present ? (((o[i] + o[i]) + h[i] + l[i]) + (c[i] + c[i])) / 6 : NoValue;
   }
   return r;

@@ -4,8 +4,10 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "core/averages.h"
+#include "core/pair.h"
 #include "core/window_extremes.h"
 
 namespace Quorvant {
@@ -17,11 +19,8 @@ constexpr double kFlatRange = 0.000001;
 
 double Floor(double loss) { return loss == 0 ? kLossFloor : loss; }
 
-// Two doubles side by side: the average gain and the average loss go through their
-// smoothing together, and the values of two bars are formed together. Each lane rounds
-// as a lone double would.
-typedef double Pair __attribute__((vector_size(16)));
-typedef long long PairMask __attribute__((vector_size(16)));
+// The average gain and the average loss go through their smoothing as one pair, and the
+// values of two bars are formed together.
 
 double StrengthValue(double gain, double loss) { return 100 - 100 / (gain / loss + 1); }
 
@@ -119,6 +118,7 @@ void RunStrengthChains(std::array<StrengthChain*, N> chains) {
     const int64_t blockStart = k;
     const int64_t blockEnd = std::min(count, k + kStrengthBlock);
     for (; k < blockEnd; ++k) {
+#pragma GCC unroll 8
       for (size_t i = 0; i < N; ++i) {
         const StrengthChain& c = *chains[i];
         averages[i] = StrengthStep(averages[i], c.in, k, c.lookback, c.keep, c.divisor);
@@ -146,44 +146,36 @@ std::unique_ptr<StrengthChain> MakeStrengthChain(const StrengthLine& request) {
 }
 
 // Sums of the last s entries, oldest first, kept in a ring that is written twice so
-// that the window is one run: entry e lives at e % s and e % s + s.
+// that the window is one run: entry e lives at e % s and e % s + s. Each numerator
+// travels with its denominator, both sums formed in one pair. Copies keep their own ring.
 class EntryRing {
  public:
   explicit EntryRing(int64_t s) : mSize(static_cast<size_t>(s)) {
-    if (mSize > kStack) {
-      mHeap.resize(4 * mSize);
-      mNum = mHeap.data();
-    } else {
-      mNum = mStack.data();
-    }
-    mDen = mNum + 2 * mSize;
+    if (mSize > kStack) mHeap.resize(2 * mSize);
   }
+
   void Add(double num, double den) {
-    mNum[mPos] = mNum[mPos + mSize] = num;
-    mDen[mPos] = mDen[mPos + mSize] = den;
+    Pair* entries = Entries();
+    entries[mPos] = entries[mPos + mSize] = Pair{num, den};
     mPos = mPos + 1 == mSize ? 0 : mPos + 1;
   }
-  // 100 * the numerators' sum / the denominators' sum of the last s entries.
-  double Value() const {
-    const double* num = mNum + mPos;
-    const double* den = mDen + mPos;
-    double n = 0;
-    double d = 0;
-    for (size_t e = 0; e < mSize; ++e) {
-      n += num[e];
-      d += den[e];
-    }
-    return 100 * n / d;
+  // The numerators' sum and the denominators' sum of the last s entries.
+  Pair Sums() const {
+    const Pair* entries = Entries() + mPos;
+    Pair sums{0, 0};
+    for (size_t e = 0; e < mSize; ++e) sums += entries[e];
+    return sums;
   }
 
  private:
+  Pair* Entries() { return mSize > kStack ? mHeap.data() : mStack.data(); }
+  const Pair* Entries() const { return mSize > kStack ? mHeap.data() : mStack.data(); }
+
   static constexpr size_t kStack = 16;
   size_t mSize;
   size_t mPos = 0;
-  std::array<double, 4 * kStack> mStack;
-  Series mHeap;
-  double* mNum;
-  double* mDen;
+  std::array<Pair, 2 * kStack> mStack{};
+  std::vector<Pair> mHeap;
 };
 
 // The same sums for a smoothing known when compiling: the loop unrolls, and each
@@ -196,11 +188,12 @@ class LastSums {
     mEntries[mPos] = mEntries[mPos + S] = Pair{num, den};
     mPos = mPos + 1 == S ? 0 : mPos + 1;
   }
-  double Value() const {
+  Pair Sums() const {
     const Pair* entries = mEntries + mPos;
     Pair sums{0, 0};
+#pragma GCC unroll 8
     for (int e = 0; e < S; ++e) sums += entries[e];
-    return 100 * sums[0] / sums[1];
+    return sums;
   }
 
  private:
@@ -208,7 +201,8 @@ class LastSums {
   Pair mEntries[2 * S] = {};
 };
 
-// The stochastic values from bar firstRaw + s - 1 on into r.
+// The stochastic values from bar firstRaw + s - 1 on into r: 100 * the numerators' sum /
+// the denominators' sum.
 template <typename Sums>
 void SmoothStochastic(const Series& close, const Series& high, const Series& low, int64_t p,
                       int64_t firstRaw, int64_t s, Series& r) {
@@ -217,7 +211,10 @@ void SmoothStochastic(const Series& close, const Series& high, const Series& low
                [c = close.data(), out = r.data(), firstValue = firstRaw + s - 1,
                 sums = Sums(s)](int64_t k, double hh, double ll) mutable {
                  sums.Add(c[k] - ll, hh == ll ? kFlatRange : hh - ll);
-                 if (k >= firstValue) out[k] = sums.Value();
+                 if (k >= firstValue) {
+                   const Pair total = sums.Sums();
+                   out[k] = 100 * total[0] / total[1];
+                 }
                });
 }
 

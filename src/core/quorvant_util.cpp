@@ -1,6 +1,7 @@
 #include "core/quorvant_util.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace QuorvantUtil {
 
@@ -18,7 +19,7 @@ Series CombineArrays(const Series& first, const Series& second, Combine combine,
   const double* b = second.data();
   double* out = r.data();
   for (size_t i = 0; i < overlap; ++i) {
-    out[i] = IsPresent(a[i]) && IsPresent(b[i]) ? combine(a[i], b[i]) : NoValue;
+    out[i] = IsPresent(a[i]) & IsPresent(b[i]) ? combine(a[i], b[i]) : NoValue;
   }
   for (size_t i = overlap; i < first.size(); ++i) out[i] = a[i];
   for (size_t i = overlap; i < second.size(); ++i) out[i] = secondRest(b[i]);
@@ -64,18 +65,22 @@ void ArrayRangeMinMaxValues(const Series& x, int64_t start, int64_t end, double&
   maxValue = 0;
   start = std::max<int64_t>(start, 0);
   end = std::min<int64_t>(end, static_cast<int64_t>(x.size()) - 1);
+  // Without branches on the data: a missing element leaves both as they are, and the
+  // strict comparisons keep the first of equal values.
+  double lowest = std::numeric_limits<double>::infinity();
+  double highest = -lowest;
   bool found = false;
+  const double* p = x.data();
   for (int64_t i = start; i <= end; ++i) {
-    const double v = x[static_cast<size_t>(i)];
-    if (!IsPresent(v)) continue;
-    if (!found) {
-      minValue = maxValue = v;
-      found = true;
-      continue;
-    }
-    if (v < minValue) minValue = v;
-    if (v > maxValue) maxValue = v;
+    const double v = p[i];
+    const bool present = IsPresent(v);
+    lowest = present && v < lowest ? v : lowest;
+    highest = present && v > highest ? v : highest;
+    found |= present;
   }
+  if (!found) return;
+  minValue = lowest;
+  maxValue = highest;
 }
 
 void ScaleArray(Series& x) {

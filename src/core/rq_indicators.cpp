@@ -147,8 +147,8 @@ class OscillatorSum {
     Series result(static_cast<size_t>(std::max(first, count)), NoValue);
     VisitWindows(mSum, mSum, P, first, count,
                  [out = result.data(), in = mSum.data()](int64_t k, double hh, double ll) {
-                   const double value = in[k] - ll;
-                   out[k] = hh != ll ? value / (hh - ll) * 100 : value / kFlatRange * 100;
+                   // A flat window divides by the flat range instead of its zero range.
+                   out[k] = (in[k] - ll) / (hh != ll ? hh - ll : kFlatRange) * 100;
                  });
     return result;
   }

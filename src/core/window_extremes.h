@@ -10,6 +10,7 @@
 #include <limits>
 #include <vector>
 
+#include "core/pair.h"
 #include "core/series.h"
 
 namespace Quorvant {
@@ -90,13 +91,10 @@ class WindowExtremes {
 
 // True when x[0 .. count - 1] holds a NaN; two elements at a time.
 inline bool HoldsNaN(const double* x, size_t count) {
-  typedef double Pair __attribute__((vector_size(16)));
-  typedef long long PairMask __attribute__((vector_size(16)));
   PairMask any{0, 0};
   size_t i = 0;
   for (; i + 2 <= count; i += 2) {
-    Pair v;
-    std::memcpy(&v, x + i, sizeof v);
+    const Pair v = LoadPair(x + i);
     any |= v != v;
   }
   bool nan = (any[0] | any[1]) != 0;
@@ -111,8 +109,8 @@ inline bool HoldsNaN(const double* x, size_t count) {
 // sentinel past the tail's end lets the window that is one whole block read the head
 // alone without a branch. Scratch for 2 (p + 1) doubles stays on the stack up to p = 64.
 template <typename Visit>
-void VisitWindowRanges(const double* high, const double* low, int64_t count, int64_t p,
-                       int64_t first, Visit visit) {
+Visit VisitWindowRanges(const double* high, const double* low, int64_t count, int64_t p,
+                        int64_t first, Visit visit) {
   constexpr int64_t kStackPeriod = 64;
   std::array<double, 2 * (kStackPeriod + 1)> stack;
   std::vector<double> heap;
@@ -154,7 +152,7 @@ void VisitWindowRanges(const double* high, const double* low, int64_t count, int
       const double th = tailHigh[k - block + 1], tl = tailLow[k - block + 1];
       visit(k, headHigh > th ? headHigh : th, headLow < tl ? headLow : tl);
     }
-    if (k >= count) break;
+    if (k >= count) return visit;
     fillTail(block);
     block += p;
     headHigh = high[block];
@@ -165,14 +163,13 @@ void VisitWindowRanges(const double* high, const double* low, int64_t count, int
 // visit(k, highest, lowest) for k from first (at least p - 1) to count - 1 (count at most
 // the arrays' length), over the windows of p bars of high and low (one array may serve
 // as both): the block walk above, or WindowExtremes where a NaN asks for HHV's and
-// LLV's own comparisons.
+// LLV's own comparisons. Returns the visitor, with what it kept.
 template <typename Visit>
-void VisitWindows(const Series& high, const Series& low, int64_t p, int64_t first, int64_t count,
-                  Visit visit) {
-  if (first >= count) return;
+Visit VisitWindows(const Series& high, const Series& low, int64_t p, int64_t first, int64_t count,
+                   Visit visit) {
+  if (first >= count) return visit;
   if (!HoldsNaN(high.data(), high.size()) && (&low == &high || !HoldsNaN(low.data(), low.size()))) {
-    VisitWindowRanges(high.data(), low.data(), count, p, first, visit);
-    return;
+    return VisitWindowRanges(high.data(), low.data(), count, p, first, visit);
   }
   WindowExtremes highs(high, p, WindowExtremes::Track::Highest);
   WindowExtremes lows(low, p, WindowExtremes::Track::Lowest);
@@ -181,6 +178,7 @@ void VisitWindows(const Series& high, const Series& low, int64_t p, int64_t firs
     lows.MoveTo(k);
     visit(k, highs.Highest(), lows.Lowest());
   }
+  return visit;
 }
 
 }  // namespace Quorvant
