@@ -9,6 +9,7 @@
 #include "core/averages.h"
 #include "core/composite_indicators.h"
 #include "core/oscillators.h"
+#include "core/pair.h"
 #include "core/quorvant_util.h"
 #include "core/window_extremes.h"
 #include "platform/settings.h"
@@ -193,6 +194,12 @@ Series RQC1Of(PriceTerms& terms) {
         IsPresent(At(rq4, i)) && IsPresent(At(rq5, i)) && IsPresent(At(stoch, i))) {
       break;
     }
+  }
+  // Two bars at a time while every term has both.
+  auto at = [](const Series& term, size_t j) { return LoadPair(term.data() + j); };
+  for (; i + 2 <= common; i += 2) {
+    StorePair(r.data() + i,
+              (((((at(rq1, i) + at(rq2, i)) + at(rq3, i)) + at(rq4, i)) + at(rq5, i)) + at(stoch, i)) / 6);
   }
   for (; i < common; ++i) {
     r[i] = (((((rq1[i] + rq2[i]) + rq3[i]) + rq4[i]) + rq5[i]) + stoch[i]) / 6;
