@@ -140,9 +140,12 @@ void AppContext::LoadWatchlists() {
   auto load = [&](const QString& path, bool system) {
     auto list = std::make_shared<Quorvant::Watchlist>();
     try {
-      list->Open(path, mDataDriver.get());
+      list->Open(path);
     } catch (const Quorvant::WatchlistFileError&) {
-      ReportUnreadableWatchlist(path);
+      if (!mToldUnreadableWatchlists.contains(path)) {
+        mToldUnreadableWatchlists.insert(path);
+        ReportUnreadableWatchlist(path);
+      }
       return;
     }
     list->System = system;

@@ -66,6 +66,6 @@ QString WidgetUi::SaveFile(const Platform::SaveRequest& request) {
   return QFileDialog::getSaveFileName(nullptr, request.title, request.suggestedName, request.filter);
 }
 
-void WidgetUi::OpenUrl(const QUrl& url) { QDesktopServices::openUrl(url); }
+bool WidgetUi::OpenUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
 
 }  // namespace Quorvant

@@ -14,7 +14,7 @@ class WidgetUi : public Platform::Ui {
   int Message(const Platform::MessageRequest& request) override;
   std::optional<QColor> ChooseColor(const QColor& initial, const QString& title) override;
   QString SaveFile(const Platform::SaveRequest& request) override;
-  void OpenUrl(const QUrl& url) override;
+  bool OpenUrl(const QUrl& url) override;
 
   // The box a request is shown in; its buttons stand in the request's order.
   static std::unique_ptr<QMessageBox> BuildMessageBox(const Platform::MessageRequest& request);

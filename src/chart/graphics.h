@@ -39,6 +39,10 @@ class Graphics {
 
   double Width() const { return mWidth; }
   double Height() const { return mHeight; }
+  // Whether drawing reaches pixels; a surface that only records has none.
+  bool Paints() const { return mPainter != nullptr; }
+  // Device pixels per surface pixel of the painted device; 1 when nothing is painted.
+  double DevicePixelRatio() const;
 
   std::unique_ptr<Graphics> Clip(double x, double y, double w, double h) const;
 
@@ -60,6 +64,8 @@ class Graphics {
 
   // Drawing, in this surface's coordinates.
   void DrawLine(double x1, double y1, double x2, double y2);
+  // The lines as DrawLine draws each, in one call.
+  void DrawLines(const std::vector<QLineF>& lines);
   void DrawRect(double x, double y, double w, double h);
   void FillRect(double x, double y, double w, double h);
   void DrawRoundRect(double x, double y, double w, double h, double arcW, double arcH);

@@ -10,6 +10,7 @@
 // Its events are Qt signals; the host connects at most one slot to each.
 
 #include <QDateTime>
+#include <QImage>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
@@ -19,6 +20,7 @@
 
 #include "chart/chart_item.h"
 #include "chart/chart_layout.h"
+#include "chart/indicator_item.h"
 #include "core/security.h"
 #include "platform/settings.h"
 #include "store/drawing_items.h"
@@ -35,10 +37,6 @@ class Anchors;
 class Graphics;
 struct PriceMapping;
 }  // namespace Quorvant
-
-// The overlays of the price panes: a JSON array of overlay records, shared with whoever
-// handed it in (a host may alias a member of its own template copy). Null: no array yet.
-using IndicatorListPtr = std::shared_ptr<Platform::Json>;
 
 class QuorvantChart : public QWidget {
   Q_OBJECT
@@ -64,6 +62,8 @@ class QuorvantChart : public QWidget {
   // Overlays; writing stores the array itself and repaints.
   const IndicatorListPtr& Indicators() const { return mIndicators; }
   void SetIndicators(IndicatorListPtr indicators);
+  // A record of Indicators() was changed in place: the price panes draw it anew.
+  void IndicatorsChanged();
 
   // The charted daily series, or null. Writing charts it: null, or a security with bars.
   const Quorvant::SecurityPtr& Security() const { return mSecurity; }
@@ -145,6 +145,13 @@ class QuorvantChart : public QWidget {
   double YToHeikinAshiScale(int64_t y) const;
   double YToTrendCandlesScale(int64_t y) const;
 
+  // The read-out beside a pointer at canvas (x, y): the title, the date of the bar under x
+  // and the lines of every pane at that bar, joined by "\n". Empty off the first
+  // candlestick and trend-candle pane, outside the bar's low-to-high range, or while a
+  // trendline tool is armed or a trendline selected. Reads the last paint's geometry, the
+  // last calculation and the settings; changes nothing.
+  QString ReadOutText(int64_t x, int64_t y) const;
+
   // "Mar 5" for a packed date yyyymmdd; the year is not shown.
   static QString formatDate(int64_t date);
   // "Jan" to "Dec" for 1 to 12, else empty.
@@ -203,9 +210,15 @@ class QuorvantChart : public QWidget {
  private:
   friend struct QuorvantChartProbe;  // tests reach the geometry fields
 
-  // What a repaint request spoils; the paint rebuilds what is marked.
+  // What a repaint request spoils. A paint asked for with only SpoiledPointer draws the
+  // crosshair and the read-out box over its last picture of the panes; every other change
+  // of what the panes show marks the layout or the data.
   enum Spoiled { SpoiledPointer = 1, SpoiledLayout = 2, SpoiledData = 4, SpoiledAll = 7 };
   void Repaint(int spoiled = SpoiledAll);
+
+  // Pointer: the pane and the divider under row y (ChartIndex, DividerIndex), and the cursor.
+  void HitTestPanes(int64_t y);
+  void SetCanvasCursor(Qt::CursorShape shape);
 
   void CreateControls();
   // Whether a last bar dated lastDate (yyyymmdd) is recent at now.
@@ -231,6 +244,12 @@ class QuorvantChart : public QWidget {
   // (mStartIndex..mEndIndex, mGraphWidth, mDayWidth, ChartDivider, the bands of Layout);
   // the pane routines only read them.
   void PaintPass(Quorvant::Graphics& g);
+  // Everything below the pointer layer: background, header, timeline and panes.
+  void PaintPanesLayer(Quorvant::Graphics& g, bool devMode);
+  // Over the panes: the crosshair, the read-out box and the stale-data badge.
+  void PaintPointerLayer(Quorvant::Graphics& g);
+  // Whether the last picture of the panes can stand for this paint on g.
+  bool PanesPictureFits(const Quorvant::Graphics& g, bool devMode) const;
   void PaintHeader(Quorvant::Graphics& g) const;
   // The visible bars and the horizontal geometry; gives the label column's width.
   int64_t PaintGeometry(Quorvant::Graphics& g);
@@ -378,9 +397,10 @@ class QuorvantChart : public QWidget {
   Quorvant::ChartLayoutPtr Layout;
   std::vector<int64_t> ChartDivider;  // y of each divider, top to bottom; one per pane after the first
 
-  // Interaction.
+  // Interaction. The pane and the divider under the pointer, -1 for none; a press before
+  // the first move finds no divider to drag.
   int64_t ChartIndex = 0;
-  int64_t DividerIndex = 0;
+  int64_t DividerIndex = -1;
   QString LegendStr;
   int64_t LegendX = 0;
   int64_t LegendY = 0;
@@ -397,8 +417,17 @@ class QuorvantChart : public QWidget {
   uint64_t mPrevIndex = 0;
   double mPrevY = 0;
 
+  // Overlay lines of earlier paints, reused while their inputs hold the same values.
+  struct OverlayCache;
+  mutable std::shared_ptr<OverlayCache> mOverlayCache;
+
   // Repaint bookkeeping.
   int mSpoiled = SpoiledAll;
+  // The panes as the last full paint drew them, with the developer mode they were drawn in.
+  QImage mPanesPicture;
+  bool mPanesDevMode = false;
+  bool mPanesValid = false;
+  int64_t mPanesPaints = 0;
   int64_t mRepaintRequests = 0;
   bool mOpened = false;
 

@@ -3,8 +3,10 @@
 #include <QAction>
 #include <QUrl>
 
+#include "app/address_opener.h"
 #include "app/app.h"
 #include "app/main_menu_bar.h"
+#include "chart/dialogs/window_moving_average.h"
 #include "chart/quorvant_chart.h"
 #include "main/developer_password.h"
 #include "main/window_main.h"
@@ -24,15 +26,15 @@ void WindowMain::AddMenuHandlers() {
       {"HelpDeveloperMode", &WindowMain::_HelpDeveloperMode_Action},
       {"HelpUpdate", &WindowMain::_HelpUpdate_Action},
       {"IndicatorsHTrendline", &WindowMain::_IndicatorsHTrendline_Action},
+      {"IndicatorsMovingAverage", &WindowMain::_IndicatorsMovingAverage_Action},
       {"IndicatorsTrendLine", &WindowMain::_IndicatorsTrendLine_Action},
   };
   for (const auto& [name, method] : handlers) {
     bar->AddHandler(QString::fromLatin1(name), [this, method = method] { return (this->*method)(); });
   }
   // Their windows come later; until then the items cannot be chosen.
-  for (const char* name : {"DataNewWatchlist", "HelpAbout", "HelpReleaseNotes", "IndicatorsMovingAverage",
-                           "ToolsVoderovIzavar", "ToolsDeveloperOptions", "ToolsOptions", "ToolsSwingMoves",
-                           "ToolsTrendTriggers"}) {
+  for (const char* name : {"DataNewWatchlist", "HelpAbout", "HelpReleaseNotes", "ToolsVoderovIzavar",
+                           "ToolsDeveloperOptions", "ToolsOptions", "ToolsSwingMoves", "ToolsTrendTriggers"}) {
     if (QAction* item = bar->Item(QString::fromLatin1(name))) item->setEnabled(false);
   }
 }
@@ -43,13 +45,24 @@ bool WindowMain::_DataUpdate_Action() {
 }
 
 bool WindowMain::_HelpUpdate_Action() {
-  Platform::Ui::Get().OpenUrl(QUrl(QString::fromUtf8(QuorvantConfig::WebSiteUrl)));
+  const QString address = QString::fromUtf8(QuorvantConfig::WebSiteUrl);
+  if (!OpenAddress(QUrl(address))) {
+    Platform::Ui::Show(Platform::MessageIcon::Caution, QStringLiteral("Update Quorvant"),
+                       QStringLiteral("The web site could not be opened in a browser. "
+                                      "Newer versions of Quorvant are found at:\n") +
+                           address);
+  }
   return true;
 }
 
 bool WindowMain::_IndicatorsHTrendline_Action() {
   mChartMain->AddTrendLine(true);
   mCanControlbar->update();
+  return true;
+}
+
+bool WindowMain::_IndicatorsMovingAverage_Action() {
+  WindowMovingAverage::Get(mChartMain)->exec();
   return true;
 }
 

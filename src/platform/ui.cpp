@@ -8,7 +8,7 @@ class SilentUi : public Ui {
   int Message(const MessageRequest& r) override { return r.defaultButton < 0 ? 0 : r.defaultButton; }
   std::optional<QColor> ChooseColor(const QColor&, const QString&) override { return std::nullopt; }
   QString SaveFile(const SaveRequest&) override { return {}; }
-  void OpenUrl(const QUrl&) override {}
+  bool OpenUrl(const QUrl&) override { return false; }
 };
 
 std::unique_ptr<Ui>& Installed() {

@@ -40,7 +40,9 @@ class Ui {
   virtual std::optional<QColor> ChooseColor(const QColor& initial, const QString& title) = 0;
   // Modal save dialog; the chosen path, or empty when cancelled.
   virtual QString SaveFile(const SaveRequest& request) = 0;
-  virtual void OpenUrl(const QUrl& url) = 0;
+  // Hands the address to the desktop's browser; whether it opened. Callers go through
+  // the program's address opener, which checks the address first.
+  virtual bool OpenUrl(const QUrl& url) = 0;
 
   // The installed service; a silent one that presses the default button until the
   // program or a test installs its own.

@@ -16,32 +16,7 @@ bool AccessDenied(const QString& path, QFileDevice::FileError error) {
   return folder.isDir() && !folder.isWritable();
 }
 
-// Nesting of arrays and objects outside strings stays within the limit.
-bool NestingWithin(const QByteArray& text, int limit) {
-  int depth = 0;
-  bool inString = false;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (inString) {
-      if (c == '\\') ++i;
-      else if (c == '"') inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > limit) return false;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return true;
-}
-
 }  // namespace
-
-Platform::Json ParseJson(const QByteArray& text) {
-  if (!NestingWithin(text, kMaxJsonDepth)) return Platform::Json(Platform::Json::value_t::discarded);
-  return Platform::Json::parse(text.constData(), text.constData() + text.size(), nullptr, false);
-}
 
 std::optional<QByteArray> Read(const QString& path) {
   QFile file(path);
@@ -51,10 +26,20 @@ std::optional<QByteArray> Read(const QString& path) {
   return bytes;
 }
 
+bool WriteAll(QFileDevice& file, const char* data, qint64 size) {
+  qint64 written = 0;
+  while (written < size) {
+    const qint64 step = file.write(data + written, size - written);
+    if (step <= 0) return false;
+    written += step;
+  }
+  return true;
+}
+
 bool Write(const QString& path, const QByteArray& bytes, WriteFailure* failure) {
   QSaveFile file(path);
-  bool ok = file.open(QIODevice::WriteOnly);
-  if (ok) ok = file.write(bytes) == bytes.size();
+  bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+  if (ok) ok = WriteAll(file, bytes.constData(), bytes.size());
   if (ok) ok = file.commit();
   if (ok) return true;
   if (failure) {

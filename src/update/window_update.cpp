@@ -13,17 +13,13 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "app/single_window.h"
 #include "platform/app_state.h"
 #include "platform/ui.h"
 #include "store/data_driver.h"
 
 namespace Quorvant {
 namespace {
-
-QPointer<WindowUpdate>& Instance() {
-  static QPointer<WindowUpdate> instance;
-  return instance;
-}
 
 template <typename W>
 W* Place(W* widget, int left, int top, int width, int height) {
@@ -76,11 +72,7 @@ WindowUpdate::~WindowUpdate() {
 }
 
 WindowUpdate* WindowUpdate::Get(const UpdateContext& context) {
-  QPointer<WindowUpdate>& instance = Instance();
-  if (instance && !instance->IsClosed()) return instance;
-  if (instance) instance->deleteLater();
-  instance = new WindowUpdate(context);
-  return instance;
+  return SingleWindow<WindowUpdate>([&context] { return new WindowUpdate(context); });
 }
 
 void WindowUpdate::Layout() {

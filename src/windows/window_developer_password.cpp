@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/single_window.h"
 #include "platform/app_state.h"
 
 namespace Quorvant {
@@ -32,11 +33,7 @@ WindowDeveloperPassword::WindowDeveloperPassword(QWidget* parent) : QDialog(pare
 }
 
 WindowDeveloperPassword* WindowDeveloperPassword::Get() {
-  for (QWidget* widget : QApplication::topLevelWidgets()) {
-    auto* window = qobject_cast<WindowDeveloperPassword*>(widget);
-    if (window && window->isVisible()) return window;
-  }
-  return new WindowDeveloperPassword(QApplication::activeWindow());
+  return SingleWindow<WindowDeveloperPassword>([] { return new WindowDeveloperPassword(QApplication::activeWindow()); });
 }
 
 void WindowDeveloperPassword::cmdOK_Action(QPushButton*) {

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/single_window.h"
 #include "platform/ui.h"
 
 namespace Quorvant {
@@ -33,11 +34,7 @@ WindowRenameWatchlist::WindowRenameWatchlist(QWidget* parent) : QDialog(parent) 
 }
 
 WindowRenameWatchlist* WindowRenameWatchlist::Get() {
-  for (QWidget* widget : QApplication::topLevelWidgets()) {
-    auto* window = qobject_cast<WindowRenameWatchlist*>(widget);
-    if (window && window->isVisible()) return window;
-  }
-  return new WindowRenameWatchlist(QApplication::activeWindow());
+  return SingleWindow<WindowRenameWatchlist>([] { return new WindowRenameWatchlist(QApplication::activeWindow()); });
 }
 
 void WindowRenameWatchlist::SetWatchlist(WatchlistPtr watchlist) {

@@ -1,14 +1,14 @@
 #include "windows/window_security_data.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QHeaderView>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QTreeView>
 
 #include "app/anchors.h"
 #include "app/multi_column_list.h"
-#include <QMainWindow>
+#include "app/single_window.h"
 #include "platform/ui.h"
 #include "windows/price_table_model.h"
 #include "windows/security_data_csv.h"
@@ -22,16 +22,14 @@ WindowSecurityData::WindowSecurityData(QWidget* parent) : QWidget(parent, Qt::To
 }
 
 WindowSecurityData* WindowSecurityData::Get() {
-  for (QWidget* widget : QApplication::topLevelWidgets()) {
-    auto* window = qobject_cast<WindowSecurityData*>(widget);
-    if (window && !window->mClosed) return window;
-  }
-  // In front of the main window, without knowing its class.
-  QWidget* front = nullptr;
-  for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (qobject_cast<QMainWindow*>(widget) && widget->isVisible()) front = widget;
-  }
-  return new WindowSecurityData(front);
+  return SingleWindow<WindowSecurityData>([] {
+    // In front of the main window, without knowing its class.
+    QWidget* front = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (qobject_cast<QMainWindow*>(widget) && widget->isVisible()) front = widget;
+    }
+    return new WindowSecurityData(front);
+  });
 }
 
 void WindowSecurityData::Layout() {
@@ -92,11 +90,6 @@ void WindowSecurityData::cmdExportCSV_Action(QPushButton*) {
   const QString path = Platform::Ui::Get().SaveFile(request);
   if (path.isEmpty() || !mSecurity) return;
   WriteSecurityDataCSV(*mSecurity, path);
-}
-
-void WindowSecurityData::closeEvent(QCloseEvent* event) {
-  mClosed = true;
-  QWidget::closeEvent(event);
 }
 
 }  // namespace Quorvant

@@ -36,16 +36,12 @@ class WindowSecurityData : public QWidget {
   // Asks for a file and writes every bar of the security to it.
   void cmdExportCSV_Action(QPushButton* button);
 
- protected:
-  void closeEvent(QCloseEvent* event) override;
-
  private:
   void Layout();
   void CreateControls();
   void _CreateControls0();
 
   SecurityPtr mSecurity;
-  bool mClosed = false;
   Anchors* mAnchors = nullptr;
   QTreeView* mLstData = nullptr;
   PriceTableModel* mPriceTable = nullptr;

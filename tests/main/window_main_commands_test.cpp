@@ -7,6 +7,7 @@
 #include <QToolTip>
 
 #include "app/main_menu_bar.h"
+#include "chart/dialogs/window_moving_average.h"
 #include "chart/graphics.h"
 #include "main/developer_password.h"
 #include "main_window_fixture.h"
@@ -277,6 +278,7 @@ TEST_F(CommandsTest, MenuItemsReachTheirCommandsOrStayDisabled) {
   bar->Item("HelpUpdate")->trigger();
   ASSERT_EQ(ui->urls.size(), 1u);
   EXPECT_TRUE(ui->urls[0].scheme() == "https");
+  EXPECT_TRUE(ui->messages.empty()) << "opened: nothing to say";
   // Update Data: the window opens modally; closing it refreshes the list and the chart.
   bool opened = false;
   QTimer::singleShot(0, [&] {
@@ -289,6 +291,18 @@ TEST_F(CommandsTest, MenuItemsReachTheirCommandsOrStayDisabled) {
   EXPECT_TRUE(opened);
   ASSERT_TRUE(window->chartMain()->Security());
   EXPECT_NE(window->chartMain()->Security(), before) << "read again after the update";
+}
+
+TEST_F(CommandsTest, UpdateQuorvantWithoutABrowserSaysWhereToGo) {
+  Open();
+  ui->openAnswers.push_back(false);
+  EXPECT_TRUE(window->_HelpUpdate_Action());
+  ASSERT_EQ(ui->urls.size(), 1u);
+  ASSERT_EQ(ui->messages.size(), 1u);
+  const Platform::MessageRequest& box = ui->messages[0];
+  EXPECT_EQ(box.title, "Update Quorvant");
+  EXPECT_EQ(box.buttons, QStringList{"OK"});
+  EXPECT_TRUE(box.text.endsWith(ui->urls[0].toString())) << box.text.toStdString();
 }
 
 TEST_F(CommandsTest, ScannerSecurityClearsTheSelectionAndStaysThroughARefresh) {
@@ -352,4 +366,25 @@ TEST_F(CommandsTest, DefaultTemplateIsCandlesticksElseTheFirstRow) {
     ASSERT_TRUE(window->chartMain()->Security()) << "shown with or without a template";
     delete window;
   }
+}
+
+TEST_F(CommandsTest, MovingAverageItemAddsAnAverageToTheChartedSecurity) {
+  App::Get().Templates() = {Template("Candlesticks", "candlesticks")};
+  Open();
+  window->DisplaySecurity(3);
+  QAction* item = MainMenuBar::Get()->Item("IndicatorsMovingAverage");
+  ASSERT_TRUE(item->isEnabled());
+  bool addMode = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<WindowMovingAverage*>(QApplication::activeModalWidget());
+    ASSERT_TRUE(dialog);
+    addMode = !dialog->Indicator().list && dialog->parentWidget() == window;
+    dialog->cmdApply()->click();
+  });
+  item->trigger();
+  EXPECT_TRUE(addMode);
+  const IndicatorListPtr overlays = window->chartMain()->Indicators();
+  ASSERT_TRUE(overlays);
+  ASSERT_EQ(overlays->size(), 1u);
+  EXPECT_EQ(overlays->back().dump(), R"({"type":"simplema","period":20,"color":"00CC00","linewidth":1})");
 }

@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 
 #include <cmath>
@@ -123,6 +124,49 @@ TEST_F(GetSecurity, RewriteDropsFragmentAndKeepsVolumeTruncated) {
   EXPECT_FALSE(QFile::exists(File() + ".tmp"));
 }
 
+// The clean-up of repeated dates writes each volume back to the last unit.
+TEST_F(GetSecurity, RewriteKeepsSixtyFourBitVolumes) {
+  const uint64_t big = (1ull << 60) + 1;
+  Write({Bar(20240311, 1, big), Bar(20240311, 2, 6), Bar(20240312, 3, UINT64_MAX)});
+  Driver().GetSecurity(7, true, 0);
+  const QByteArray bytes = Bytes();
+  ASSERT_EQ(bytes.size(), 88);
+  EXPECT_EQ(Quorvant::DecodePriceRecord(bytes.constData()).volume, big);
+  EXPECT_EQ(Quorvant::DecodePriceRecord(bytes.constData() + 44).volume, UINT64_MAX);
+}
+
+// A record whose prices are not finite numbers makes no bar; the file stays as it is, also
+// when it holds repeats that a load would otherwise clean.
+TEST_F(GetSecurity, RecordsWithoutFinitePricesAreLeftOut) {
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  struct Case {
+    const char* name;
+    std::vector<PriceRecord> bars;
+    int64_t count;
+    Quorvant::DateSeries loaded;
+  };
+  const std::vector<Case> cases = {
+      {"NaN close in the middle", {Bar(20240311, 1), {20240312, 1, 1, 1, nan, 9}, Bar(20240313, 3)}, 0,
+       {20240311, 20240313}},
+      {"infinite open last", {Bar(20240311, 1), {20240312, inf, 1, 1, 1, 9}}, 0, {20240311}},
+      {"-infinite high, tail of two", {Bar(20240311, 1), {20240312, 1, -inf, 1, 1, 9}, Bar(20240313, 3)}, 2,
+       {20240313}},
+      {"NaN low beside a repeat", {Bar(20240311, 1), Bar(20240311, 2), {20240312, 1, 1, nan, 1, 9}}, 0,
+       {20240311}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write(c.bars);
+    const QByteArray before = Bytes();
+    const auto s = Driver().GetSecurity(7, false, c.count);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->Date, c.loaded);
+    for (const Quorvant::Series* series : {&s->Open, &s->High, &s->Low, &s->Close})
+      for (double v : *series) EXPECT_TRUE(std::isfinite(v));
+    EXPECT_EQ(Bytes(), before);
+  }
+}
+
 TEST_F(GetSecurity, FragmentIsIgnoredAndTailStaysAligned) {
   Write(Daily(400));
   QFile f(File());
@@ -203,6 +247,73 @@ TEST(SecurityMoves, BasesFromTargetDates) {
     EXPECT_DOUBLE_EQ(s.MonthMove, ExpectedMove(c, c.monthBase));
     EXPECT_DOUBLE_EQ(s.YearMove, ExpectedMove(c, c.yearBase));
   }
+}
+
+TEST_F(GetSecurity, PricesAloneWithoutTheCatalogue) {
+  auto repeated = Daily(1200);
+  repeated.insert(repeated.begin() + 1150, repeated[1149]);
+  Write(repeated);
+  const auto full = Driver().GetSecurity(7, true, 1000);
+  const auto prices = Driver().GetSecurityPrices(7, true, 1000);
+  ASSERT_NE(prices, nullptr);
+  EXPECT_EQ(prices->ID, 7);
+  EXPECT_TRUE(prices->Symbol.isEmpty());
+  EXPECT_EQ(prices->DataFile, File());
+  EXPECT_TRUE(prices->SkipCalculations);
+  EXPECT_EQ(prices->Date, full->Date);
+  EXPECT_EQ(prices->Close, full->Close);
+  EXPECT_EQ(prices->Volume, full->Volume);
+  EXPECT_EQ(prices->WeekMove, full->WeekMove);
+  EXPECT_EQ(prices->Close.size(), 999u);  // the tail's repeated date makes no bar
+  const auto none = Driver().GetSecurityPrices(8, true, 1000);
+  ASSERT_NE(none, nullptr);
+  EXPECT_TRUE(none->Close.empty());
+}
+
+TEST_F(GetSecurity, SecurityIdsListsTheCatalogue) {
+  Driver().AddSecurity(9, 1, "Nine Ltd", "NIN", "EX:NIN");
+  EXPECT_EQ(Driver().SecurityIds(), (std::unordered_set<int64_t>{7, 9}));
+  ASSERT_TRUE(RawExec(DataPath("securities.db"), "ALTER TABLE KXSecurity RENAME TO Gone"));
+  EXPECT_TRUE(Driver().SecurityIds().empty());
+}
+
+TEST_F(GetSecurity, DailyBarCountFollowsTheLoadsRecordRule) {
+  auto repeated = Daily(6);
+  repeated.insert(repeated.begin() + 2, repeated[1]);
+  repeated.insert(repeated.begin() + 5, repeated[4]);
+  auto damaged = Daily(6);
+  damaged[3].close = std::nan("");
+  damaged[4].high = INFINITY;
+  struct Case {
+    const char* name;
+    std::vector<PriceRecord> bars;
+    QByteArray trailing;
+    int64_t count;
+  } cases[] = {
+      {"five records", Daily(5), {}, 5},
+      {"eight records, two repeating the date before them", repeated, {}, 6},
+      {"six records, two without finite prices", damaged, {}, 4},
+      {"a trailing fragment", Daily(3), QByteArray(30, 'x'), 3},
+      {"an empty file", {}, {}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write(c.bars);
+    if (!c.trailing.isEmpty()) {
+      QFile f(File());
+      ASSERT_TRUE(f.open(QIODevice::Append));
+      f.write(c.trailing);
+    }
+    const QByteArray before = Bytes();
+    const int64_t count = Driver().DailyBarCount(7);
+    EXPECT_EQ(Bytes(), before);  // counting never rewrites the file
+    EXPECT_EQ(count, c.count);
+    EXPECT_EQ(count, static_cast<int64_t>(Driver().GetSecurity(7, true, 0)->Close.size()));
+  }
+  QFile::remove(File());
+  EXPECT_EQ(Driver().DailyBarCount(7), 0);
+  ASSERT_TRUE(QDir().mkpath(File()));
+  EXPECT_THROW(Driver().DailyBarCount(7), std::runtime_error);
 }
 
 }  // namespace

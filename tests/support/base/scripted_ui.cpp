@@ -4,6 +4,7 @@ namespace TestSupport {
 
 int ScriptedUi::Message(const Platform::MessageRequest& r) {
   messages.push_back(r);
+  if (whileOpen) whileOpen(r);
   if (buttonAnswers.empty()) return r.defaultButton < 0 ? 0 : r.defaultButton;
   int answer = buttonAnswers.front();
   buttonAnswers.pop_front();
@@ -25,7 +26,13 @@ QString ScriptedUi::SaveFile(const Platform::SaveRequest& r) {
   return answer;
 }
 
-void ScriptedUi::OpenUrl(const QUrl& url) { urls.push_back(url); }
+bool ScriptedUi::OpenUrl(const QUrl& url) {
+  urls.push_back(url);
+  if (openAnswers.empty()) return true;
+  const bool answer = openAnswers.front();
+  openAnswers.pop_front();
+  return answer;
+}
 
 ScopedScriptedUi::ScopedScriptedUi() {
   auto ui = std::make_unique<ScriptedUi>();

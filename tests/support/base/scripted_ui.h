@@ -1,8 +1,9 @@
 #pragma once
 // A Ui for tests: records every request and answers from queues the test fills.
-// An empty queue answers with the default button, no colour and no file.
+// An empty queue answers with the default button, no colour, no file and an opened address.
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "platform/ui.h"
@@ -14,7 +15,7 @@ class ScriptedUi : public Platform::Ui {
   int Message(const Platform::MessageRequest& r) override;
   std::optional<QColor> ChooseColor(const QColor& initial, const QString& title) override;
   QString SaveFile(const Platform::SaveRequest& r) override;
-  void OpenUrl(const QUrl& url) override;
+  bool OpenUrl(const QUrl& url) override;
 
   std::vector<Platform::MessageRequest> messages;
   std::vector<Platform::SaveRequest> saves;
@@ -22,6 +23,11 @@ class ScriptedUi : public Platform::Ui {
   std::deque<int> buttonAnswers;
   std::deque<std::optional<QColor>> colorAnswers;
   std::deque<QString> saveAnswers;
+  // Runs while a message is "open", after it was recorded: a modal box lets the event loop
+  // go on, and this is where a test makes things happen meanwhile.
+  std::function<void(const Platform::MessageRequest&)> whileOpen;
+  // Whether each address handed to the browser opened; an empty queue answers true.
+  std::deque<bool> openAnswers;
 };
 
 // Installs a fresh ScriptedUi for the lifetime of the guard and restores a silent one after.

@@ -1,0 +1,90 @@
+#pragma once
+// The frame of the program's dialog windows. A window class derives from DialogFrame,
+// gives its title and content size, builds its controls in its form's order through
+// the Add* helpers (each control complete with its settings before the window connects
+// its handler, so filling a control runs no handler), and is shown with exec() (modal,
+// returning once it has closed) or show().
+//
+//   WindowNote::WindowNote(QWidget* parent)
+//       : DialogFrame(parent, QStringLiteral("Note Properties"), QSize(378, 300)) {
+//     mCmdOK = AddButton("cmdOK", QStringLiteral("OK"), QRect(238, 251, 120, 29), kRightBottom);
+//     connect(mCmdOK, &QPushButton::clicked, this, [this] { cmdOK_Action(mCmdOK); });
+//     ...
+//   }
+//
+// What the frame gives every window:
+// - the content size, fixed (Sizing::Fixed) or resizable from 64 x 64 up (Resizable);
+//   controls keep their design place by their anchors (src/app/anchors.h);
+// - a title bar with the close box only, no minimise or zoom; centred over the parent;
+// - no default button: no push button is auto-default, and Return, Enter and Escape
+//   press nothing (Escape is swallowed; the close box still closes);
+// - one place every close passes, done(): accept(), reject(), done() and the close box
+//   all run Event_Close() once, before the window goes, and mark the window closed. A
+//   closed window deletes itself; its accessor (src/app/single_window.h) builds anew.
+// Messages go through Platform::Ui (Platform::Ui::Show with MessageIcon::Stop for a
+// refused value); numbers typed into fields are read with FieldNumber.
+
+#include <QDialog>
+#include <QRect>
+#include <QSize>
+
+#include "app/anchors.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace Quorvant {
+
+class ColorSwatch;
+
+class DialogFrame : public QDialog {
+  Q_OBJECT
+
+ public:
+  enum class Sizing { Fixed, Resizable };
+
+  // Anchors of the controls: most lie by the left and top edges, the buttons by the
+  // right and bottom ones.
+  static constexpr int kLeftTop = Anchors::Left | Anchors::Top;
+  static constexpr int kRightBottom = Anchors::Right | Anchors::Bottom;
+
+  DialogFrame(QWidget* parent, const QString& title, QSize contentSize, Sizing sizing = Sizing::Fixed);
+
+  QSize ContentSize() const { return mContentSize; }
+  // True once the window has closed.
+  bool IsClosed() const { return mClosed; }
+
+  // Every close: runs Event_Close() once, then closes the window with the result.
+  void done(int result) override;
+
+  // The number a field's text begins with, 0 when it begins with none (an empty text).
+  static double FieldNumber(const QLineEdit* field);
+
+ protected:
+  // The window's Close event: runs once, at the first close, before the window goes.
+  virtual void Event_Close() {}
+
+  void keyPressEvent(QKeyEvent* event) override;
+
+  // Form building. Each helper creates the control on the window, names it, applies its
+  // settings and places it by its design rectangle and anchors.
+  void Place(QWidget* control, const char* name, QRect design, int edges = kLeftTop);
+  // A push button that is neither the default nor auto-default.
+  QPushButton* AddButton(const char* name, const QString& caption, QRect design, int edges = kRightBottom);
+  // A one-line label of plain black text on a transparent background.
+  QLabel* AddLabel(const char* name, const QString& text, QRect design, Qt::Alignment alignment = Qt::AlignLeft,
+                   int edges = kLeftTop);
+  // A text field of black text on white that takes at most digits decimal digits and
+  // nothing else (no sign, no blank); it may be left empty.
+  QLineEdit* AddDigitField(const char* name, const QString& text, int digits, QRect design, int edges = kLeftTop);
+  QLineEdit* AddTextField(const char* name, const QString& text, QRect design, int edges = kLeftTop);
+  ColorSwatch* AddSwatch(const char* name, const QColor& color, QRect design, int edges = kLeftTop);
+
+ private:
+  QSize mContentSize;
+  Anchors* mAnchors = nullptr;
+  bool mClosed = false;
+};
+
+}  // namespace Quorvant

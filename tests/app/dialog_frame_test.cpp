@@ -1,0 +1,172 @@
+#include "app/dialog_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <functional>
+
+#include "app/color_swatch.h"
+
+using namespace Quorvant;
+
+namespace {
+
+// A small dialog as the program's windows build theirs: a field, a swatch and two buttons.
+class TestFrame : public DialogFrame {
+ public:
+  explicit TestFrame(Sizing sizing = Sizing::Fixed)
+      : DialogFrame(nullptr, QStringLiteral("Test Frame"), QSize(300, 120), sizing) {
+    label = AddLabel("lblValue", QStringLiteral("<b>Value</b>"), QRect(20, 20, 100, 20), Qt::AlignRight);
+    field = AddDigitField("txtValue", QStringLiteral("20"), 5, QRect(132, 20, 80, 22));
+    swatch = AddSwatch("canColor", QColor(0x12, 0x34, 0x56), QRect(132, 50, 50, 22));
+    cancel = AddButton("cmdCancel", QStringLiteral("Cancel"), QRect(38, 71, 120, 29));
+    ok = AddButton("cmdOK", QStringLiteral("OK"), QRect(170, 71, 120, 29));
+    connect(ok, &QPushButton::clicked, this, [this] { accept(); });
+    connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
+  }
+  QLabel* label;
+  QLineEdit* field;
+  ColorSwatch* swatch;
+  QPushButton* cancel;
+  QPushButton* ok;
+  int closes = 0;
+
+ protected:
+  void Event_Close() override { ++closes; }
+};
+
+}  // namespace
+
+TEST(DialogFrame, WindowSettingsAndControlPlaces) {
+  TestFrame fixed;
+  EXPECT_EQ(fixed.windowTitle(), "Test Frame");
+  EXPECT_EQ(fixed.size(), QSize(300, 120));
+  EXPECT_EQ(fixed.minimumSize(), QSize(300, 120));
+  EXPECT_EQ(fixed.maximumSize(), QSize(300, 120)) << "not resizable";
+  const Qt::WindowFlags flags = fixed.windowFlags();
+  EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+  EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(fixed.testAttribute(Qt::WA_DeleteOnClose));
+  EXPECT_EQ(fixed.ok->geometry(), QRect(170, 71, 120, 29));
+  EXPECT_EQ(fixed.findChild<QLineEdit*>("txtValue"), fixed.field);
+  EXPECT_EQ(fixed.label->textFormat(), Qt::PlainText);
+  EXPECT_EQ(fixed.label->text(), "<b>Value</b>");
+  EXPECT_TRUE(fixed.label->alignment() & Qt::AlignRight);
+  for (QPushButton* button : {fixed.ok, fixed.cancel}) {
+    EXPECT_FALSE(button->autoDefault());
+    EXPECT_FALSE(button->isDefault());
+  }
+
+  TestFrame resizable(DialogFrame::Sizing::Resizable);
+  EXPECT_EQ(resizable.size(), QSize(300, 120));
+  EXPECT_EQ(resizable.minimumSize(), QSize(64, 64));
+  EXPECT_EQ(resizable.maximumSize(), QSize(32000, 32000));
+  resizable.show();
+  resizable.resize(400, 200);
+  EXPECT_EQ(resizable.ok->geometry(), QRect(270, 151, 120, 29)) << "buttons keep to the right and bottom";
+  EXPECT_EQ(resizable.field->geometry(), QRect(132, 20, 80, 22)) << "fields keep to the left and top";
+}
+
+TEST(DialogFrame, ReturnEnterAndEscapePressNothing) {
+  struct Case {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  } keys[] = {{"Return", Qt::Key_Return, Qt::NoModifier},
+              {"Enter", Qt::Key_Enter, Qt::KeypadModifier},
+              {"Escape", Qt::Key_Escape, Qt::NoModifier}};
+  for (const Case& k : keys) {
+    for (const char* focus : {"field", "OK", "Cancel"}) {
+      SCOPED_TRACE(std::string(k.name) + " in " + focus);
+      TestFrame frame;
+      frame.show();
+      frame.activateWindow();
+      QWidget* target = QByteArray(focus) == "field" ? static_cast<QWidget*>(frame.field)
+                        : QByteArray(focus) == "OK"  ? frame.ok
+                                                     : frame.cancel;
+      target->setFocus();
+      QSignalSpy okClicks(frame.ok, &QPushButton::clicked);
+      QSignalSpy cancelClicks(frame.cancel, &QPushButton::clicked);
+      QTest::keyClick(target, k.key, k.modifiers);
+      EXPECT_EQ(okClicks.count(), 0);
+      EXPECT_EQ(cancelClicks.count(), 0);
+      EXPECT_TRUE(frame.isVisible());
+      EXPECT_FALSE(frame.IsClosed());
+      EXPECT_EQ(frame.closes, 0);
+    }
+  }
+}
+
+TEST(DialogFrame, EveryCloseRunsTheCloseEventOnce) {
+  struct Case {
+    const char* name;
+    std::function<void(TestFrame&)> close;
+    int result;
+  } cases[] = {
+      {"OK, accept()", [](TestFrame& f) { f.ok->click(); }, QDialog::Accepted},
+      {"Cancel, reject()", [](TestFrame& f) { f.cancel->click(); }, QDialog::Rejected},
+      {"done(5)", [](TestFrame& f) { f.done(5); }, 5},
+      {"the close box", [](TestFrame& f) { f.close(); }, QDialog::Rejected},
+      {"closed twice", [](TestFrame& f) { f.accept(); f.reject(); }, QDialog::Rejected},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QPointer<TestFrame> frame = new TestFrame;
+    frame->show();
+    QSignalSpy finished(frame.data(), &QDialog::finished);
+    c.close(*frame);
+    EXPECT_EQ(frame->closes, 1);
+    EXPECT_TRUE(frame->IsClosed());
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(frame->result(), c.result);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(frame.isNull()) << "a closed dialog deletes itself";
+  }
+}
+
+TEST(DialogFrame, DigitFieldTakesDigitsOnlyUpToItsPlaces) {
+  struct Case {
+    const char* typed;
+    const char* shown;
+  } cases[] = {{"12345", "12345"}, {"123456", "12345"}, {"-7", "7"},    {" 4 2", "42"},
+               {"1.5", "15"},      {"+3e2", "32"},      {"0x1F", "01"}, {"", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    TestFrame frame;
+    frame.field->clear();
+    QTest::keyClicks(frame.field, QString::fromLatin1(c.typed));
+    EXPECT_EQ(frame.field->text(), c.shown);
+  }
+  TestFrame frame;
+  EXPECT_EQ(frame.field->text(), "20") << "the form's text";
+  EXPECT_EQ(DialogFrame::FieldNumber(frame.field), 20);
+  frame.field->clear();
+  EXPECT_EQ(DialogFrame::FieldNumber(frame.field), 0) << "an empty field reads 0";
+}
+
+TEST(DialogFrame, SwatchIsFilledWithItsColourAndFramedInBlack) {
+  TestFrame frame;
+  EXPECT_EQ(frame.swatch->focusPolicy(), Qt::NoFocus);
+  for (const QColor& color : {QColor(0x12, 0x34, 0x56), QColor(0xFF, 0x80, 0x00)}) {
+    SCOPED_TRACE(color.name().toStdString());
+    frame.swatch->SetColor(color);
+    EXPECT_EQ(frame.swatch->Color(), color);
+    QImage image(frame.swatch->size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    frame.swatch->render(&image);
+    const int right = image.width() - 1, bottom = image.height() - 1;
+    for (const QPoint& edge : {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom), QPoint(right, bottom),
+                               QPoint(25, 0), QPoint(25, bottom), QPoint(0, 11), QPoint(right, 11)})
+      EXPECT_EQ(image.pixelColor(edge), QColor(Qt::black)) << edge.x() << "," << edge.y();
+    for (const QPoint& inside : {QPoint(1, 1), QPoint(right - 1, bottom - 1), QPoint(25, 11)})
+      EXPECT_EQ(image.pixelColor(inside), color) << inside.x() << "," << inside.y();
+  }
+}
