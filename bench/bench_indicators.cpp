@@ -36,13 +36,21 @@ size_t Leading(const double* x, size_t n) {
   return s;
 }
 
-void EmaInto(const double* x, size_t count, size_t n, double* out) {
+// The seed of both averages: NoValue up to the first value, the sum of the first n
+// present elements over n there. Returns the end of the seed and its sum.
+size_t Seed(const double* x, size_t count, size_t n, double* out, double& sum) {
   const size_t s = Leading(x, count);
   const size_t from = s + std::min(count - s, n);
-  double sum = 0;
+  sum = 0;
   for (size_t i = 0; i < from; ++i) out[i] = NV;
   for (size_t i = s; i < from; ++i) sum += x[i];
   if (from > 0) out[from - 1] = sum / static_cast<double>(n);
+  return from;
+}
+
+void EmaInto(const double* x, size_t count, size_t n, double* out) {
+  double sum;
+  const size_t from = Seed(x, count, n, out, sum);
   const double k = 2.0 / (static_cast<double>(n) + 1);
   double prev = from > 0 ? out[from - 1] : 0;
   for (size_t i = from; i < count; ++i) {
@@ -53,12 +61,8 @@ void EmaInto(const double* x, size_t count, size_t n, double* out) {
 
 Out Sma(const double* x, size_t count, size_t n) {
   Out out(count);
-  const size_t s = Leading(x, count);
-  const size_t from = s + std::min(count - s, n);
-  double sum = 0;
-  for (size_t i = 0; i < from; ++i) out[i] = NV;
-  for (size_t i = s; i < from; ++i) sum += x[i];
-  if (from > 0) out[from - 1] = sum / static_cast<double>(n);
+  double sum;
+  const size_t from = Seed(x, count, n, out.data(), sum);
   for (size_t i = from; i < count; ++i) {
     sum = sum - x[i - n] + x[i];
     out[i] = sum / static_cast<double>(n);
