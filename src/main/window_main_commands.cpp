@@ -98,12 +98,12 @@ bool WindowMain::_HelpDeveloperMode_Action() {
 
 void WindowMain::EnableDeveloperMode() {
   MainMenuBar::Get()->ShowDeveloperMode(true);
-  mChartMain->update();
+  mChartMain->Invalidate(false);
 }
 
 void WindowMain::DisableDeveloperMode() {
   MainMenuBar::Get()->ShowDeveloperMode(false);
-  mChartMain->update();
+  mChartMain->Invalidate(false);
 }
 
 WindowUpdate* WindowMain::UpdateWindow() {

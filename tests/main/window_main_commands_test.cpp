@@ -8,6 +8,7 @@
 
 #include "app/main_menu_bar.h"
 #include "chart/graphics.h"
+#include "chart/chart_canvas.h"
 #include "main/developer_password.h"
 #include "main_window_fixture.h"
 #include "update/window_update.h"
@@ -290,6 +291,44 @@ TEST_F(CommandsTest, MenuItemsReachTheirCommandsOrStayDisabled) {
   EXPECT_TRUE(opened);
   ASSERT_TRUE(window->chartMain()->Security());
   EXPECT_NE(window->chartMain()->Security(), before) << "read again after the update";
+}
+
+TEST_F(CommandsTest, ChartRepaintsAtOnceForEveryTemplateSignalGeneratorAndDeveloperMode) {
+  App::Get().Templates() = {Template("A volume", "volume"), Template("Candlesticks", "candlesticks")};
+  Open();
+  window->DisplaySecurity(3);
+  QWidget* canvas = window->chartMain()->canChart();
+  OnScreen(canvas);  // the maximised window settles
+  for (const int row : {0, 1}) {
+    SCOPED_TRACE(row);
+    QTest::keyClick(window->comTemplate(), row == 0 ? Qt::Key_Home : Qt::Key_Down);
+    ASSERT_EQ(window->comTemplate()->currentIndex(), row);
+    EXPECT_TRUE(ScreenIsCurrent(canvas));
+  }
+  window->chartMain()->SetChartItems(CopyChartItems(*App::Get().DefaultTemplate()));
+  QComboBox* popup = window->comSignalGenerator();
+  QTest::keyClick(popup, Qt::Key_Home);
+  std::vector<QImage> shown;
+  for (int row = 0; row < 6; ++row) {
+    SCOPED_TRACE(row);
+    if (row > 0) QTest::keyClick(popup, Qt::Key_Down);
+    ASSERT_EQ(popup->currentIndex(), row);
+    shown.push_back(OnScreen(canvas));
+    EXPECT_TRUE(shown.back() == Rendered(canvas)) << "the screen still shows the previous arrows";
+  }
+  int changes = 0;
+  for (size_t i = 1; i < shown.size(); ++i) changes += shown[i] != shown[i - 1];
+  EXPECT_GE(changes, 3) << "the generators draw different arrows";
+  // The developer's second RSI line comes and goes with the mode.
+  const QImage before = shown.back();
+  DeveloperMode("open sesame");
+  ASSERT_TRUE(DeveloperOn());
+  EXPECT_TRUE(ScreenIsCurrent(canvas));
+  EXPECT_TRUE(OnScreen(canvas) != before);
+  EXPECT_TRUE(window->_HelpDeveloperMode_Action());
+  ASSERT_FALSE(DeveloperOn());
+  EXPECT_TRUE(ScreenIsCurrent(canvas));
+  EXPECT_TRUE(OnScreen(canvas) == before);
 }
 
 TEST_F(CommandsTest, UpdateQuorvantWithoutABrowserSaysWhereToGo) {
