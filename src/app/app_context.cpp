@@ -140,7 +140,7 @@ void AppContext::LoadWatchlists() {
   auto load = [&](const QString& path, bool system) {
     auto list = std::make_shared<Quorvant::Watchlist>();
     try {
-      list->Open(path, mDataDriver.get());
+      list->Open(path);
     } catch (const Quorvant::WatchlistFileError&) {
       ReportUnreadableWatchlist(path);
       return;

@@ -17,7 +17,10 @@ std::optional<Platform::Json> ReadJsonFile(const QString& path) {
   if (file.error() != QFileDevice::NoError)
     throw std::runtime_error("Cannot read " + path.toStdString() + ": " + file.errorString().toStdString());
   if (text.trimmed().isEmpty()) return Platform::Json::object();
-  return Platform::Json::parse(text.constData(), text.constData() + text.size());
+  Platform::Json value = WholeFile::ParseJson(text);
+  if (value.is_discarded())
+    throw Platform::Json::parse_error::create(101, 0, "not JSON, or nested or wide past the reader's limits", nullptr);
+  return value;
 }
 
 void WriteTextFile(const QString& path, const QByteArray& text) {

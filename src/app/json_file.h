@@ -10,8 +10,9 @@
 namespace Quorvant {
 
 // The parsed content; nullopt when the file does not exist. An empty or blank text reads
-// as an empty object. A file that cannot be read throws std::runtime_error, a text that
-// is not JSON throws the parser's error.
+// as an empty object. A file that cannot be read throws std::runtime_error; a text that
+// is not JSON, or nests or widens past WholeFile::ParseJson's limits, throws the parser's
+// parse_error.
 std::optional<Platform::Json> ReadJsonFile(const QString& path);
 // Replaces the file with the compact text of the value; std::runtime_error on failure,
 // leaving the old content in place.

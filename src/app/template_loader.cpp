@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/resources.h"
+#include "store/whole_file.h"
 
 namespace Quorvant {
 namespace {
@@ -19,7 +20,7 @@ ChartTemplatePtr ReadTemplate(const QFileInfo& entry) {
   if (file.error() != QFileDevice::NoError) return nullptr;
   Platform::Json value = Platform::Json::object();
   if (!text.trimmed().isEmpty()) {
-    value = Platform::Json::parse(text.constData(), text.constData() + text.size(), nullptr, false);
+    value = WholeFile::ParseJson(text);
     if (value.is_discarded()) return nullptr;
   }
   auto t = ChartTemplateFromJson(value);

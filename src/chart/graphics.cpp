@@ -32,6 +32,10 @@ std::unique_ptr<Graphics> Graphics::Clip(double x, double y, double w, double h)
   return child;
 }
 
+double Graphics::DevicePixelRatio() const {
+  return mPainter && mPainter->device() ? mPainter->device()->devicePixelRatioF() : 1.0;
+}
+
 void Graphics::SetFontSize(double pixels) {
   if (!std::isfinite(pixels) || pixels <= 0) pixels = 12;
   mFontSize = pixels;

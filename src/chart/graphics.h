@@ -39,6 +39,10 @@ class Graphics {
 
   double Width() const { return mWidth; }
   double Height() const { return mHeight; }
+  // Whether drawing reaches pixels; a surface that only records has none.
+  bool Paints() const { return mPainter != nullptr; }
+  // Device pixels per surface pixel of the painted device; 1 when nothing is painted.
+  double DevicePixelRatio() const;
 
   std::unique_ptr<Graphics> Clip(double x, double y, double w, double h) const;
 

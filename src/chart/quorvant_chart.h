@@ -10,6 +10,7 @@
 // Its events are Qt signals; the host connects at most one slot to each.
 
 #include <QDateTime>
+#include <QImage>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
@@ -149,6 +150,13 @@ class QuorvantChart : public QWidget {
   double YToHeikinAshiScale(int64_t y) const;
   double YToTrendCandlesScale(int64_t y) const;
 
+  // The read-out beside a pointer at canvas (x, y): the title, the date of the bar under x
+  // and the lines of every pane at that bar, joined by "\n". Empty off the first
+  // candlestick and trend-candle pane, outside the bar's low-to-high range, or while a
+  // trendline tool is armed or a trendline selected. Reads the last paint's geometry, the
+  // last calculation and the settings; changes nothing.
+  QString ReadOutText(int64_t x, int64_t y) const;
+
   // "Mar 5" for a packed date yyyymmdd; the year is not shown.
   static QString formatDate(int64_t date);
   // "Jan" to "Dec" for 1 to 12, else empty.
@@ -207,9 +215,15 @@ class QuorvantChart : public QWidget {
  private:
   friend struct QuorvantChartProbe;  // tests reach the geometry fields
 
-  // What a repaint request spoils; the paint rebuilds what is marked.
+  // What a repaint request spoils. A paint asked for with only SpoiledPointer draws the
+  // crosshair and the read-out box over its last picture of the panes; every other change
+  // of what the panes show marks the layout or the data.
   enum Spoiled { SpoiledPointer = 1, SpoiledLayout = 2, SpoiledData = 4, SpoiledAll = 7 };
   void Repaint(int spoiled = SpoiledAll);
+
+  // Pointer: the pane and the divider under row y (ChartIndex, DividerIndex), and the cursor.
+  void HitTestPanes(int64_t y);
+  void SetCanvasCursor(Qt::CursorShape shape);
 
   void CreateControls();
   // Whether a last bar dated lastDate (yyyymmdd) is recent at now.
@@ -235,6 +249,12 @@ class QuorvantChart : public QWidget {
   // (mStartIndex..mEndIndex, mGraphWidth, mDayWidth, ChartDivider, the bands of Layout);
   // the pane routines only read them.
   void PaintPass(Quorvant::Graphics& g);
+  // Everything below the pointer layer: background, header, timeline and panes.
+  void PaintPanesLayer(Quorvant::Graphics& g, bool devMode);
+  // Over the panes: the crosshair, the read-out box and the stale-data badge.
+  void PaintPointerLayer(Quorvant::Graphics& g);
+  // Whether the last picture of the panes can stand for this paint on g.
+  bool PanesPictureFits(const Quorvant::Graphics& g, bool devMode) const;
   void PaintHeader(Quorvant::Graphics& g) const;
   // The visible bars and the horizontal geometry; gives the label column's width.
   int64_t PaintGeometry(Quorvant::Graphics& g);
@@ -382,9 +402,10 @@ class QuorvantChart : public QWidget {
   Quorvant::ChartLayoutPtr Layout;
   std::vector<int64_t> ChartDivider;  // y of each divider, top to bottom; one per pane after the first
 
-  // Interaction.
+  // Interaction. The pane and the divider under the pointer, -1 for none; a press before
+  // the first move finds no divider to drag.
   int64_t ChartIndex = 0;
-  int64_t DividerIndex = 0;
+  int64_t DividerIndex = -1;
   QString LegendStr;
   int64_t LegendX = 0;
   int64_t LegendY = 0;
@@ -403,6 +424,11 @@ class QuorvantChart : public QWidget {
 
   // Repaint bookkeeping.
   int mSpoiled = SpoiledAll;
+  // The panes as the last full paint drew them, with the developer mode they were drawn in.
+  QImage mPanesPicture;
+  bool mPanesDevMode = false;
+  bool mPanesValid = false;
+  int64_t mPanesPaints = 0;
   int64_t mRepaintRequests = 0;
   bool mOpened = false;
 

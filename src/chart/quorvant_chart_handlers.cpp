@@ -1,6 +1,6 @@
-// Canvas handlers whose work arrives with the drawing editor, the pointer read-out and the
-// context menu; until then they keep the chart's state consistent. While the last paint
-// laid out no bar slot (a canvas too narrow), the pointer handlers ignore the canvas.
+// Canvas handlers whose work arrives with the drawing editor and the context menu; until
+// then they keep the chart's state consistent. While the last paint laid out no bar slot
+// (a canvas too narrow), the press and drag handlers ignore the canvas.
 #include <QCursor>
 
 #include "chart/chart_canvas.h"
@@ -31,12 +31,6 @@ void QuorvantChart::canChart_MouseDrag(ChartCanvas*, int64_t, int64_t) {
 }
 
 void QuorvantChart::canChart_DoubleClick(ChartCanvas*, int64_t, int64_t) {}
-
-void QuorvantChart::canChart_MouseMove(ChartCanvas*, int64_t x, int64_t y) {
-  if (!CanvasHasBars()) return;
-  PointerX = x;
-  PointerY = y;
-}
 
 void QuorvantChart::canChart_MouseExit(ChartCanvas*) {
   PointerX = -1;

@@ -1,8 +1,12 @@
 // The paint pass of the chart canvas and the parts of its frame that lie outside the
 // panes: the white background, the header band, the visible bars with the horizontal
 // geometry, and the crosshair, the read-out box and the stale-data badge over it all.
+// The pass keeps its picture of everything below the crosshair, so a paint that only the
+// pointer asked for lays that picture down and draws the pointer layer over it.
+#include <QPainter>
 #include <QRegularExpression>
 #include <cmath>
+#include <exception>
 #include <stdexcept>
 
 #include "app/pictures.h"
@@ -55,18 +59,66 @@ void QuorvantChart::canChart_Paint(ChartCanvas*, Quorvant::Graphics& g, const st
 void QuorvantChart::PaintPass(Quorvant::Graphics& g) {
   // Read before anything is drawn; only the trend-factor pane's scale depends on it.
   const bool devMode = Platform::Settings::Get().LookupBool("devmode", false);
+  if (!g.Paints()) {
+    // A surface that only records gets every layer drawn on it, and no picture is kept.
+    mPanesValid = false;
+    PaintPanesLayer(g, devMode);
+    PaintPointerLayer(g);
+    return;
+  }
+  if (!PanesPictureFits(g, devMode)) {
+    const double ratio = g.DevicePixelRatio();
+    const QSize pixels(static_cast<int>(std::ceil(g.Width() * ratio)), static_cast<int>(std::ceil(g.Height() * ratio)));
+    mPanesValid = false;
+    // Opaque, so laying it down is a plain copy on any device.
+    if (mPanesPicture.size() != pixels) mPanesPicture = QImage(pixels, QImage::Format_RGB32);
+    mPanesPicture.setDevicePixelRatio(ratio);
+    std::exception_ptr failure;
+    {
+      QPainter painter(&mPanesPicture);
+      Quorvant::Graphics panes(&painter, g.Width(), g.Height());
+      try {
+        PaintPanesLayer(panes, devMode);
+        mPanesValid = true;
+        mPanesDevMode = devMode;
+        ++mPanesPaints;
+      } catch (...) {
+        failure = std::current_exception();
+      }
+    }
+    // What was drawn before a failure is shown.
+    g.DrawPicture(mPanesPicture, 0, 0);
+    if (failure) std::rethrow_exception(failure);
+  } else {
+    g.DrawPicture(mPanesPicture, 0, 0);
+  }
+  PaintPointerLayer(g);
+}
+
+bool QuorvantChart::PanesPictureFits(const Quorvant::Graphics& g, bool devMode) const {
+  // Only a paint asked for by the pointer alone, on the surface the picture was made for.
+  return mPanesValid && mSpoiled == SpoiledPointer && mPanesDevMode == devMode &&
+         mPanesPicture.devicePixelRatio() == g.DevicePixelRatio() &&
+         mPanesPicture.deviceIndependentSize() == QSizeF(g.Width(), g.Height());
+}
+
+void QuorvantChart::PaintPanesLayer(Quorvant::Graphics& g, bool devMode) {
   ChartDivider.clear();
   g.SetColor(kWhite);
   g.FillRect(0, 0, g.Width(), g.Height());
   if (!mSecurityPeriod) return;
   PaintHeader(g);
+  if (mSecurityPeriod->LastIndex() < 0) return;
+  const int64_t scaleWidth = PaintGeometry(g);
+  // A canvas too narrow for one bar slot shows no timeline and no panes.
+  if (!CanvasHasBars()) return;
+  printTimeline(g, scaleWidth);
+  PaintPaneStack(g, scaleWidth, devMode);
+}
+
+void QuorvantChart::PaintPointerLayer(Quorvant::Graphics& g) {
+  if (!mSecurityPeriod) return;
   if (mSecurityPeriod->LastIndex() >= 0) {
-    const int64_t scaleWidth = PaintGeometry(g);
-    // A canvas too narrow for one bar slot shows no timeline and no panes.
-    if (CanvasHasBars()) {
-      printTimeline(g, scaleWidth);
-      PaintPaneStack(g, scaleWidth, devMode);
-    }
     if (mCrosshairVisible) PaintCrosshair(g);
     if (!LegendStr.isEmpty()) PaintReadOutBox(g);
   }

@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 
 #include "platform/settings.h"
+#include "store/whole_file.h"
 
 namespace Halvorsk {
 
@@ -34,7 +35,7 @@ ApiReply ApiReply::FromBody(const QByteArray& body) {
 
   QString trimmed = text.trimmed();
   if (trimmed.isEmpty()) return ApiReply();
-  Json object = Json::parse(trimmed.toStdString(), nullptr, /*allow_exceptions=*/false);
+  Json object = Quorvant::WholeFile::ParseJson(trimmed.toUtf8());
   if (!object.is_object()) return Fallback(text);
   return ApiReply(std::move(object));
 }

@@ -19,7 +19,6 @@
 
 #include "core/security.h"
 #include "platform/settings.h"
-#include "store/catalogue_lookup.h"
 #include "store/sqlite_db.h"
 #include "store/sqlite_statement.h"
 #include "store/sqlite_transaction.h"
@@ -29,11 +28,11 @@ namespace Quorvant {
 class Watchlist;
 
 
-class DataDriver : public CatalogueLookup {
+class DataDriver {
  public:
   // Opens or creates the catalogue (InitDatabase).
   DataDriver();
-  ~DataDriver() override;
+  virtual ~DataDriver();
   DataDriver(const DataDriver&) = delete;
   DataDriver& operator=(const DataDriver&) = delete;
 
@@ -87,8 +86,10 @@ class DataDriver : public CatalogueLookup {
   // {fullsymbol: {"name", "id"}} of the whole catalogue.
   Platform::Json BuildSecurityIndex() const;
 
-  bool HasSecurities() const override;
-  bool SecurityExist(int64_t securityId) const override;
+  // True when the catalogue opened and holds at least one security.
+  bool HasSecurities() const;
+  // False also when the catalogue cannot answer.
+  bool SecurityExist(int64_t securityId) const;
 
   // The security with its bars from the price file (all, or the last `recordCount`
   // when above 0), its moves and, unless `skipCalculations`, its derived series.

@@ -8,10 +8,8 @@
 namespace Quorvant {
 namespace {
 
-// Appends the records of `bytes` (whole records only), dropping each record dated like
-// the one before it; the first record counts as following date 0. True when any was
-// dropped.
-bool AppendBars(Security& s, const QByteArray& bytes) {
+// Appends the bars of `bytes` to the six series.
+PriceBarTally AppendBars(Security& s, const QByteArray& bytes) {
   const auto count = static_cast<size_t>(bytes.size() / PriceRecordSize);
   s.Date.reserve(count);
   s.Open.reserve(count);
@@ -19,32 +17,20 @@ bool AppendBars(Security& s, const QByteArray& bytes) {
   s.Low.reserve(count);
   s.Close.reserve(count);
   s.Volume.reserve(count);
-  uint32_t previous = 0;
-  bool repeated = false;
-  const char* in = bytes.constData();
-  for (size_t i = 0; i < count; ++i, in += PriceRecordSize) {
-    const PriceRecord r = DecodePriceRecord(in);
-    if (r.date == previous) {
-      repeated = true;
-      continue;
-    }
-    previous = r.date;
+  return ForEachPriceBar(bytes, [&s](const PriceRecord& r) {
     s.Date.push_back(r.date);
     s.Open.push_back(r.open);
     s.High.push_back(r.high);
     s.Low.push_back(r.low);
     s.Close.push_back(r.close);
     s.Volume.push_back(static_cast<double>(r.volume));
-  }
-  return repeated;
+  });
 }
 
-std::vector<PriceRecord> RecordsOf(const Security& s) {
-  std::vector<PriceRecord> records(s.Date.size());
-  for (size_t i = 0; i < records.size(); ++i) {
-    records[i] = {static_cast<uint32_t>(s.Date[i]), s.Open[i], s.High[i], s.Low[i], s.Close[i],
-                  VolumeToStored(s.Volume[i])};
-  }
+// The bars of `bytes` as stored, volumes to the last unit.
+std::vector<PriceRecord> BarRecords(const QByteArray& bytes) {
+  std::vector<PriceRecord> records;
+  ForEachPriceBar(bytes, [&records](const PriceRecord& r) { records.push_back(r); });
   return records;
 }
 
@@ -64,10 +50,12 @@ SecurityPtr DataDriver::GetSecurity(int64_t securityId, bool skipCalculations,
   security->DataFile = PriceFilePath(security->ID);
 
   const QByteArray bytes = ReadPriceBytes(security->DataFile, recordCount);
-  const bool repeated = AppendBars(*security, bytes);
-  // Only a whole-file load cleans the file. Should the rewrite fail, the file stays as
-  // it was and the bars in memory are still right.
-  if (repeated && recordCount <= 0) WritePriceFile(security->DataFile, RecordsOf(*security));
+  const PriceBarTally tally = AppendBars(*security, bytes);
+  // Only a whole-file load cleans the file of repeats, and never one with damaged records,
+  // which stay for whoever can mend them. Should the rewrite fail, the file stays as it
+  // was and the bars in memory are still right.
+  if (tally.repeats > 0 && tally.damaged == 0 && recordCount <= 0)
+    WritePriceFile(security->DataFile, BarRecords(bytes));
 
   ComputeMoves(*security);
   if (!security->Open.empty()) {

@@ -76,6 +76,8 @@ QByteArray ReadPriceBytes(const QString& path, int64_t count, bool* exists) {
   return bytes;
 }
 
+PriceBarTally TallyPriceFile(const QString& path) { return TallyPriceBars(ReadPriceBytes(path, 0)); }
+
 bool WritePriceBytes(const QString& path, const QByteArray& bytes, QString* error) {
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {

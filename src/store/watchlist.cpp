@@ -43,10 +43,11 @@ void Watchlist::AddSecurity(int64_t securityId, int64_t shares) {
 
 void Watchlist::ClearSecurities() { Securities.clear(); }
 
-void Watchlist::Open(const QString& file, const CatalogueLookup* catalogue) {
+void Watchlist::Open(const QString& file) {
   ClearSecurities();
   File = file;
   mKeepOldText = false;
+  mOtherMembers = Json::object();
   const std::optional<QByteArray> text = WholeFile::Read(file);
   if (!text) ThrowFileError(QStringLiteral("The watchlist file could not be read"), file);
 
@@ -71,24 +72,17 @@ void Watchlist::Open(const QString& file, const CatalogueLookup* catalogue) {
   if (securities == root.end()) ThrowFileError(QStringLiteral("The watchlist file has no securities"), file);
   if (!securities->is_array()) return;
 
-  // An empty or unopened catalogue cannot tell a dropped security from an unanswered question.
-  const bool canDrop = catalogue && catalogue->HasSecurities();
   bool skipped = false;
-  bool dropped = false;
   for (const Json& element : *securities) {
     std::optional<WatchlistEntry> entry = WatchlistEntry::FromJson(element);
-    if (!entry) {
-      skipped = true;
-      continue;
-    }
-    if (canDrop && !catalogue->SecurityExist(entry->SecurityID())) {
-      dropped = true;
-      continue;
-    }
-    Securities.push_back(std::move(*entry));
+    if (entry) Securities.push_back(std::move(*entry));
+    else skipped = true;
+  }
+  for (auto it = root.begin(); it != root.end(); ++it) {
+    if (it.key() != "name" && it.key() != "watchlistid" && it.key() != "securities")
+      mOtherMembers[it.key()] = it.value();
   }
   mKeepOldText = skipped;
-  if (dropped && !skipped) Save();
 }
 
 QByteArray Watchlist::FileText() const {
@@ -96,6 +90,7 @@ QByteArray Watchlist::FileText() const {
   o["name"] = Name.toStdString();
   o["watchlistid"] = WatchlistID;
   o["securities"] = EntriesJson(Securities);
+  for (auto it = mOtherMembers.begin(); it != mOtherMembers.end(); ++it) o[it.key()] = it.value();
   return CompactText(o);
 }
 

@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "store/catalogue_lookup.h"
+#include "platform/settings.h"
 #include "store/watchlist_entry.h"
 
 namespace Quorvant {
@@ -43,15 +43,16 @@ class Watchlist {
   virtual void AddSecurity(int64_t securityId, int64_t shares);
   virtual void ClearSecurities();
 
-  // Reads the file and drops entries whose security the catalogue does not know; when it
-  // dropped any, the file is rewritten at once. While the catalogue is absent, failed to
-  // open or holds no security, every entry is kept and the file is not written.
+  // Reads the file; it never writes it. Every entry is kept, also one whose security the
+  // catalogue does not hold (now or for want of an answer): the listings leave such an
+  // entry out until the catalogue holds its security, and every Save writes it back.
+  // Members of the file other than "name", "watchlistid" and "securities" are kept too.
   // Throws WatchlistFileError when the file cannot be read or lacks "name" or "securities".
   // A text that is not a JSON object, or a "securities" that is not an array, leaves Name
   // and WatchlistID as they were (or as far as they were read) with no entries, and an
-  // element that is not an entry object is left out; in these cases the file is never
-  // rewritten, and a later Save to it first keeps the old text as <file>.bad.
-  virtual void Open(const QString& file, const CatalogueLookup* catalogue);
+  // element that is not an entry object is left out; in these cases a later Save to the
+  // file first keeps the old text as <file>.bad.
+  virtual void Open(const QString& file);
 
   // Writes the file form to file (which becomes File) or, when none is given, to File.
   // Atomic; a failure is shown through Platform::Ui ("File Permission Error" for a refused
@@ -74,6 +75,9 @@ class Watchlist {
 
  private:
   bool mKeepOldText = false;  // the file read last held something Save would lose
+  // Members of the file that this program does not know, in file order; Save writes them
+  // after the three it knows.
+  Platform::Json mOtherMembers = Platform::Json::object();
 };
 
 using WatchlistPtr = std::shared_ptr<Watchlist>;

@@ -16,32 +16,7 @@ bool AccessDenied(const QString& path, QFileDevice::FileError error) {
   return folder.isDir() && !folder.isWritable();
 }
 
-// Nesting of arrays and objects outside strings stays within the limit.
-bool NestingWithin(const QByteArray& text, int limit) {
-  int depth = 0;
-  bool inString = false;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (inString) {
-      if (c == '\\') ++i;
-      else if (c == '"') inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > limit) return false;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return true;
-}
-
 }  // namespace
-
-Platform::Json ParseJson(const QByteArray& text) {
-  if (!NestingWithin(text, kMaxJsonDepth)) return Platform::Json(Platform::Json::value_t::discarded);
-  return Platform::Json::parse(text.constData(), text.constData() + text.size(), nullptr, false);
-}
 
 std::optional<QByteArray> Read(const QString& path) {
   QFile file(path);

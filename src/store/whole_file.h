@@ -35,9 +35,14 @@ void ReportWriteFailure(const WriteFailure& failure);
 // there counts as kept. False when no copy could be written.
 bool KeepCopy(const QString& path, const QByteArray& bytes, WriteFailure* failure = nullptr);
 
-// The JSON value of text, or a discarded value when it is not valid JSON or nests deeper
-// than kMaxJsonDepth arrays and objects (deeper values would exhaust the stack when copied).
+// The JSON value of text, or a discarded value when it is not valid JSON, nests deeper than
+// kMaxJsonDepth arrays and objects (deeper values would exhaust the stack when copied) or
+// holds an object of more than kMaxJsonMembers members (far above the longest price
+// history, one member a trading day). Every JSON text read from a file or from the data
+// service goes through here; the read takes time linear in the size of the text. A
+// repeated key keeps its first place and takes its last value.
 inline constexpr int kMaxJsonDepth = 100;
+inline constexpr size_t kMaxJsonMembers = 1000000;
 Platform::Json ParseJson(const QByteArray& text);
 
 // A text made safe as one file or folder name: no path separators, no control characters,

@@ -16,6 +16,13 @@ struct QuorvantChartProbe {
   static Quorvant::ChartLayoutPtr& Layout(QuorvantChart& c) { return c.Layout; }
   static std::vector<int64_t>& ChartDivider(QuorvantChart& c) { return c.ChartDivider; }
   static int64_t& DividerIndex(QuorvantChart& c) { return c.DividerIndex; }
+  static int64_t& ChartIndex(QuorvantChart& c) { return c.ChartIndex; }
+  static int64_t PanesPaints(QuorvantChart& c) { return c.mPanesPaints; }
+  static std::shared_ptr<Quorvant::TrendlineItem>& SelectedTLine(QuorvantChart& c) { return c.mSelectedTLine; }
+  static std::shared_ptr<Quorvant::GainRulerItem>& SelectedGRuler(QuorvantChart& c) { return c.mSelectedGRuler; }
+  static std::shared_ptr<Quorvant::NoteItem>& SelectedNote(QuorvantChart& c) { return c.mSelectedNote; }
+  static Quorvant::DrawingPoint*& SelectedPoint(QuorvantChart& c) { return c.mSelectedPoint; }
+  static Quorvant::DrawingPoint*& SelectedGRPoint(QuorvantChart& c) { return c.mSelectedGRPoint; }
   static QString& LegendStr(QuorvantChart& c) { return c.LegendStr; }
   static const Quorvant::SecurityPtr& Period(QuorvantChart& c) { return c.mSecurityPeriod; }
   static int64_t RepaintRequests(QuorvantChart& c) { return c.mRepaintRequests; }

@@ -98,7 +98,7 @@ TEST_F(PaintTest, NonFiniteSharesGiveEmptyBands) {
   EXPECT_GT(layout->Y2[2], 70) << "a huge share is held to a finite row";
 }
 
-TEST_F(PaintTest, TooNarrowCanvasDrawsNoPanesAndIgnoresThePointer) {
+TEST_F(PaintTest, TooNarrowCanvasDrawsNoPanesAndFindsNothingUnderThePointer) {
   TestSupport::ScopedScriptedUi ui;
   Chart(MakeSecurity(300));
   SetPanes({{"rsi", 0.5}, {"macd", 0.5}});
@@ -109,16 +109,20 @@ TEST_F(PaintTest, TooNarrowCanvasDrawsNoPanesAndIgnoresThePointer) {
   EXPECT_LE(QuorvantChartProbe::DayWidth(chart), 0);
   EXPECT_TRUE(QuorvantChartProbe::ChartDivider(chart).empty());
   EXPECT_EQ(QuorvantChartProbe::Layout(chart)->Y1, (std::vector<int64_t>{0, 0})) << "no band recorded";
-  chart.PointerX = 5;
-  chart.canChart_MouseMove(chart.canChart(), 12, 100);
-  EXPECT_EQ(chart.PointerX, 5);
+  // The position is kept for the crosshair; no bar, no pane and no divider lie under it.
+  chart.canChart_MouseMove(chart.canChart(), 12, 0);
+  EXPECT_EQ(chart.PointerX, 12);
+  EXPECT_TRUE(QuorvantChartProbe::LegendStr(chart).isEmpty());
+  EXPECT_EQ(QuorvantChartProbe::ChartIndex(chart), -1);
+  EXPECT_EQ(QuorvantChartProbe::DividerIndex(chart), -1);
   EXPECT_FALSE(chart.canChart_MouseDown(chart.canChart(), 12, 100));
   // Wide enough again: the panes and the pointer are back.
   Paint(800, 600);
   EXPECT_GT(QuorvantChartProbe::DayWidth(chart), 0);
   EXPECT_EQ(QuorvantChartProbe::ChartDivider(chart).size(), 1u);
-  chart.canChart_MouseMove(chart.canChart(), 12, 100);
+  chart.canChart_MouseMove(chart.canChart(), 12, 400);
   EXPECT_EQ(chart.PointerX, 12);
+  EXPECT_EQ(QuorvantChartProbe::ChartIndex(chart), 1);
 }
 
 TEST_F(PaintTest, EmptyPeriodSeriesDrawsHeaderAndBadgeOnly) {

@@ -123,6 +123,49 @@ TEST_F(GetSecurity, RewriteDropsFragmentAndKeepsVolumeTruncated) {
   EXPECT_FALSE(QFile::exists(File() + ".tmp"));
 }
 
+// The clean-up of repeated dates writes each volume back to the last unit.
+TEST_F(GetSecurity, RewriteKeepsSixtyFourBitVolumes) {
+  const uint64_t big = (1ull << 60) + 1;
+  Write({Bar(20240311, 1, big), Bar(20240311, 2, 6), Bar(20240312, 3, UINT64_MAX)});
+  Driver().GetSecurity(7, true, 0);
+  const QByteArray bytes = Bytes();
+  ASSERT_EQ(bytes.size(), 88);
+  EXPECT_EQ(Quorvant::DecodePriceRecord(bytes.constData()).volume, big);
+  EXPECT_EQ(Quorvant::DecodePriceRecord(bytes.constData() + 44).volume, UINT64_MAX);
+}
+
+// A record whose prices are not finite numbers makes no bar; the file stays as it is, also
+// when it holds repeats that a load would otherwise clean.
+TEST_F(GetSecurity, RecordsWithoutFinitePricesAreLeftOut) {
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  struct Case {
+    const char* name;
+    std::vector<PriceRecord> bars;
+    int64_t count;
+    Quorvant::DateSeries loaded;
+  };
+  const std::vector<Case> cases = {
+      {"NaN close in the middle", {Bar(20240311, 1), {20240312, 1, 1, 1, nan, 9}, Bar(20240313, 3)}, 0,
+       {20240311, 20240313}},
+      {"infinite open last", {Bar(20240311, 1), {20240312, inf, 1, 1, 1, 9}}, 0, {20240311}},
+      {"-infinite high, tail of two", {Bar(20240311, 1), {20240312, 1, -inf, 1, 1, 9}, Bar(20240313, 3)}, 2,
+       {20240313}},
+      {"NaN low beside a repeat", {Bar(20240311, 1), Bar(20240311, 2), {20240312, 1, 1, nan, 1, 9}}, 0,
+       {20240311}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write(c.bars);
+    const QByteArray before = Bytes();
+    const auto s = Driver().GetSecurity(7, false, c.count);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->Date, c.loaded);
+    for (const Quorvant::Series* series : {&s->Open, &s->High, &s->Low, &s->Close})
+      for (double v : *series) EXPECT_TRUE(std::isfinite(v));
+    EXPECT_EQ(Bytes(), before);
+  }
+}
+
 TEST_F(GetSecurity, FragmentIsIgnoredAndTailStaysAligned) {
   Write(Daily(400));
   QFile f(File());

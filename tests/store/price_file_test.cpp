@@ -32,6 +32,45 @@ TEST(PriceRecord, VolumeToStored) {
   EXPECT_EQ(Quorvant::VolumeToStored(1e30), UINT64_MAX);
 }
 
+// One table of the record rules that the load and every bar count share.
+TEST(PriceRecord, BarRules) {
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  auto bytes = [](const std::vector<PriceRecord>& records, const QByteArray& tail = {}) {
+    QByteArray out(static_cast<qsizetype>(records.size() * 44), '\0');
+    for (size_t i = 0; i < records.size(); ++i) Quorvant::EncodePriceRecord(records[i], out.data() + i * 44);
+    return out + tail;
+  };
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    std::vector<uint32_t> dates;
+    int64_t repeats, damaged;
+  } cases[] = {
+      {"empty", {}, {}, 0, 0},
+      {"fragment only", QByteArray(43, '\1'), {}, 0, 0},
+      {"two bars and a fragment", bytes({Bar(1, 1), Bar(2, 2)}, "abc"), {1, 2}, 0, 0},
+      {"first dated 0", bytes({Bar(0, 1), Bar(5, 2)}), {5}, 1, 0},
+      {"repeats", bytes({Bar(1, 1), Bar(1, 2), Bar(2, 3), Bar(1, 4)}), {1, 2, 1}, 1, 0},
+      {"NaN open", bytes({Bar(1, 1), {2, nan, 3, 1, 2, 5}, Bar(3, 3)}), {1, 3}, 0, 1},
+      {"infinite high", bytes({{2, 1, inf, 1, 2, 5}, Bar(3, 3)}), {3}, 0, 1},
+      {"-infinite low", bytes({Bar(1, 1), {2, 1, 3, -inf, 2, 5}}), {1}, 0, 1},
+      {"NaN close", bytes({Bar(1, 1), {2, 1, 3, 1, nan, 5}, Bar(2, 2)}), {1, 2}, 0, 1},
+      {"a damaged repeat", bytes({Bar(1, 1), {1, nan, 1, 1, 1, 1}, Bar(2, 2)}), {1, 2}, 1, 0},
+      {"a damaged first of a run", bytes({{4, nan, 1, 1, 1, 1}, Bar(4, 2)}), {4}, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint32_t> dates;
+    const Quorvant::PriceBarTally tally =
+        Quorvant::ForEachPriceBar(c.bytes, [&](const PriceRecord& r) { dates.push_back(r.date); });
+    EXPECT_EQ(dates, c.dates);
+    EXPECT_EQ(tally.bars, static_cast<int64_t>(c.dates.size()));
+    EXPECT_EQ(tally.repeats, c.repeats);
+    EXPECT_EQ(tally.damaged, c.damaged);
+    EXPECT_EQ(Quorvant::TallyPriceBars(c.bytes).bars, tally.bars);
+  }
+}
+
 class PriceFile : public StoreFixture {
  protected:
   QString Path() const { return Platform::ProductSubfolder("data").filePath("1.dat"); }
@@ -67,6 +106,14 @@ TEST_F(PriceFile, MissingAndUnreadable) {
   // A folder in place of the file cannot be read as one.
   QDir().mkpath(Path());
   EXPECT_THROW(Quorvant::ReadPriceBytes(Path(), 0), std::runtime_error);
+}
+
+TEST_F(PriceFile, TallyOfAFile) {
+  EXPECT_EQ(Quorvant::TallyPriceFile(Path()).bars, 0) << "missing";
+  ASSERT_TRUE(Quorvant::WritePriceFile(Path(), {Bar(20240101, 1), Bar(20240101, 2), Bar(20240102, 3)}));
+  const Quorvant::PriceBarTally tally = Quorvant::TallyPriceFile(Path());
+  EXPECT_EQ(tally.bars, 2);
+  EXPECT_EQ(tally.repeats, 1);
 }
 
 TEST_F(PriceFile, WriteReplacesWholeFile) {

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <QFileInfo>
-#include <set>
 
 #include "files_fixture.h"
 #include "support/base/scripted_ui.h"
@@ -14,20 +13,6 @@ using FilesTest::ReadBytes;
 using FilesTest::WriteBytes;
 
 namespace {
-
-class FakeCatalogue : public CatalogueLookup {
- public:
-  explicit FakeCatalogue(std::set<int64_t> ids) : mIds(std::move(ids)) {}
-  bool HasSecurities() const override { return !mIds.empty(); }
-  bool SecurityExist(int64_t id) const override {
-    ++asked;
-    return mIds.count(id) > 0;
-  }
-  mutable int asked = 0;
-
- private:
-  std::set<int64_t> mIds;
-};
 
 const QByteArray kListingEntry =
     R"({"securityid":12,"securityname":"Alpha Bank","securitysymbol":"ALB","lastdate":20240105,"exchangeid":3,"exchangesymbol":"XET","shares":40})";
@@ -42,7 +27,6 @@ class WatchlistTest : public FilesTest::EmptyProductFolder {
 
   QDir mFolder;
   TestSupport::ScopedScriptedUi mUi;
-  FakeCatalogue mCatalogue{{7, 12, 30}};
 };
 
 }  // namespace
@@ -65,43 +49,42 @@ TEST_F(WatchlistTest, AddSecurityRefusesASecondEntryForOneSecurity) {
   EXPECT_EQ(w.Securities[1].ToJson().dump(), R"({"securityid":7,"shares":0})");
 }
 
-TEST_F(WatchlistTest, OpenDropsUnknownSecuritiesAndRewritesOnlyThen) {
+TEST_F(WatchlistTest, OpenKeepsEveryEntryAndNeverWritesTheFile) {
   const QByteArray text =
       R"({"name":"Mix","watchlistid":8,"securities":[{"securityid":12,"shares":1,"note":"x"},{"securityid":999,"shares":2},{"securityid":7}]})";
   WriteBytes(Wl("mix1.wl"), text);
   Watchlist w;
-  w.Open(Wl("mix1.wl"), &mCatalogue);
+  w.Open(Wl("mix1.wl"));
   EXPECT_EQ(w.Name, "Mix");
   EXPECT_EQ(w.WatchlistID, 8);
-  ASSERT_EQ(w.Securities.size(), 2u);
+  ASSERT_EQ(w.Securities.size(), 3u);
   EXPECT_EQ(w.Securities[0].ToJson().dump(), R"({"securityid":12,"shares":1,"note":"x"})");
-  EXPECT_EQ(w.Securities[1].ToJson().dump(), R"({"securityid":7})") << "no shares added";
-  EXPECT_EQ(ReadBytes(Wl("mix1.wl")),
-            R"({"name":"Mix","watchlistid":8,"securities":[{"securityid":12,"shares":1,"note":"x"},{"securityid":7}]})");
+  EXPECT_EQ(w.Securities[1].ToJson().dump(), R"({"securityid":999,"shares":2})");
+  EXPECT_EQ(w.Securities[2].ToJson().dump(), R"({"securityid":7})") << "no shares added";
+  EXPECT_EQ(ReadBytes(Wl("mix1.wl")), text);
 
   const QByteArray known = R"({ "securities": [ {"securityid":30,"shares":3} ], "name": "Known" })";
   WriteBytes(Wl("known1.wl"), known);
   Watchlist k;
-  k.Open(Wl("known1.wl"), &mCatalogue);
+  k.Open(Wl("known1.wl"));
   EXPECT_EQ(k.WatchlistID, 0);
   EXPECT_EQ(k.Securities.size(), 1u);
-  EXPECT_EQ(ReadBytes(Wl("known1.wl")), known) << "nothing dropped, nothing written";
+  EXPECT_EQ(ReadBytes(Wl("known1.wl")), known) << "read, never written";
 }
 
-TEST_F(WatchlistTest, EmptyOrMissingCatalogueKeepsEveryEntryAndTheFile) {
-  const QByteArray text = R"({"name":"Mine","watchlistid":0,"securities":[{"securityid":999,"shares":2},{"securityid":12,"shares":1}]})";
-  FakeCatalogue empty{{}};
-  const std::vector<std::pair<const char*, const CatalogueLookup*>> cases = {{"empty catalogue", &empty},
-                                                                              {"no catalogue", nullptr}};
-  for (const auto& [name, catalogue] : cases) {
-    SCOPED_TRACE(name);
-    WriteBytes(Wl("mine1.wl"), text);
-    Watchlist w;
-    w.Open(Wl("mine1.wl"), catalogue);
-    EXPECT_EQ(w.Securities.size(), 2u);
-    EXPECT_EQ(ReadBytes(Wl("mine1.wl")), text);
-  }
-  EXPECT_EQ(empty.asked, 0);
+TEST_F(WatchlistTest, MembersThisProgramDoesNotKnowSurviveASave) {
+  WriteBytes(Wl("more1.wl"),
+             R"({"colour":"00ff00","name":"More","watchlistid":4,"securities":[{"securityid":5,"shares":1}],"pinned":[1,{"a":2.5}]})");
+  Watchlist w;
+  w.Open(Wl("more1.wl"));
+  w.AddSecurity(6, 2);
+  ASSERT_TRUE(w.Save());
+  EXPECT_EQ(ReadBytes(Wl("more1.wl")),
+            R"({"name":"More","watchlistid":4,"securities":[{"securityid":5,"shares":1},{"securityid":6,"shares":2}],)"
+            R"("colour":"00ff00","pinned":[1,{"a":2.5}]})");
+  EXPECT_EQ(w.JSON().dump(),
+            R"({"watchlistname":"More","tempid":0,"watchlistid":4,"securities":[{"securityid":5,"shares":1},{"securityid":6,"shares":2}]})")
+      << "the server form carries only its own keys";
 }
 
 TEST_F(WatchlistTest, TextThatIsNoWatchlistObjectLeavesFileUntouched) {
@@ -115,7 +98,7 @@ TEST_F(WatchlistTest, TextThatIsNoWatchlistObjectLeavesFileUntouched) {
     SCOPED_TRACE(name);
     WriteBytes(Wl("bad1.wl"), text);
     Watchlist w;
-    w.Open(Wl("bad1.wl"), &mCatalogue);
+    w.Open(Wl("bad1.wl"));
     EXPECT_EQ(w.Name, "");
     EXPECT_EQ(w.WatchlistID, 0);
     EXPECT_TRUE(w.Securities.empty());
@@ -129,20 +112,22 @@ TEST_F(WatchlistTest, BadSecuritiesAreLeftOutAndTheOldTextKeptOnSave) {
       R"({"name":"Odd","watchlistid":4,"securities":[{"securityid":12},5,{"securityid":999},{"securityid":"7"},{"securityid":7}]})";
   WriteBytes(Wl("odd1.wl"), text);
   Watchlist w;
-  w.Open(Wl("odd1.wl"), &mCatalogue);
+  w.Open(Wl("odd1.wl"));
   EXPECT_EQ(w.Name, "Odd");
   EXPECT_EQ(w.WatchlistID, 4);
-  ASSERT_EQ(w.Securities.size(), 2u);
-  EXPECT_EQ(w.Securities[1].SecurityID(), 7);
+  ASSERT_EQ(w.Securities.size(), 3u);
+  EXPECT_EQ(w.Securities[1].SecurityID(), 999);
+  EXPECT_EQ(w.Securities[2].SecurityID(), 7);
   EXPECT_EQ(ReadBytes(Wl("odd1.wl")), text) << "not rewritten while it holds what a write would lose";
 
   ASSERT_TRUE(w.Save());
   EXPECT_EQ(ReadBytes(Wl("odd1.wl.bad")), text);
-  EXPECT_EQ(ReadBytes(Wl("odd1.wl")), R"({"name":"Odd","watchlistid":4,"securities":[{"securityid":12},{"securityid":7}]})");
+  EXPECT_EQ(ReadBytes(Wl("odd1.wl")),
+            R"({"name":"Odd","watchlistid":4,"securities":[{"securityid":12},{"securityid":999},{"securityid":7}]})");
 
   WriteBytes(Wl("arr1.wl"), R"({"name":"Arr","watchlistid":2,"securities":{"securityid":12}})");
   Watchlist a;
-  a.Open(Wl("arr1.wl"), &mCatalogue);
+  a.Open(Wl("arr1.wl"));
   EXPECT_EQ(a.Name, "Arr");
   EXPECT_EQ(a.WatchlistID, 2);
   EXPECT_TRUE(a.Securities.empty());
@@ -158,13 +143,13 @@ TEST_F(WatchlistTest, UnreadableOrIncompleteFilesThrow) {
     Watchlist w;
     w.Name = "Before";
     w.AddSecurity(1, 1);
-    EXPECT_THROW(w.Open(Wl(file), &mCatalogue), WatchlistFileError);
+    EXPECT_THROW(w.Open(Wl(file)), WatchlistFileError);
     EXPECT_TRUE(w.Securities.empty());
     EXPECT_EQ(w.File, Wl(file));
     EXPECT_EQ(w.Name, "Before");
   }
   Watchlist w;
-  EXPECT_THROW(w.Open(Wl("nosec1.wl"), &mCatalogue), WatchlistFileError);
+  EXPECT_THROW(w.Open(Wl("nosec1.wl")), WatchlistFileError);
   EXPECT_EQ(w.Name, "N");
   EXPECT_EQ(w.WatchlistID, 3);
   EXPECT_EQ(ReadBytes(Wl("nosec1.wl")), R"({"name":"N","watchlistid":3})");
@@ -173,7 +158,7 @@ TEST_F(WatchlistTest, UnreadableOrIncompleteFilesThrow) {
 TEST_F(WatchlistTest, SaveWritesToItsOwnFileOrTheOneGiven) {
   WriteBytes(Wl("a1.wl"), R"({"name":"A","watchlistid":5,"securities":[]})");
   Watchlist w;
-  w.Open(Wl("a1.wl"), &mCatalogue);
+  w.Open(Wl("a1.wl"));
   w.Name = "A renamed";
   ASSERT_TRUE(w.Save());
   EXPECT_EQ(ReadBytes(Wl("a1.wl")), R"({"name":"A renamed","watchlistid":5,"securities":[]})");
@@ -190,7 +175,7 @@ TEST_F(WatchlistTest, ListingEntriesSurviveOpenSaveAndServerForm) {
   const QByteArray text = R"({"name":"L","watchlistid":0,"securities":[)" + kListingEntry + "," + kListingEntry + "]}";
   WriteBytes(Wl("l1.wl"), text);
   Watchlist w;
-  w.Open(Wl("l1.wl"), &mCatalogue);
+  w.Open(Wl("l1.wl"));
   ASSERT_EQ(w.Securities.size(), 2u) << "two entries of one security are both kept";
   w.AddSecurity(12, 1);
   EXPECT_EQ(w.Securities.size(), 2u);

@@ -37,3 +37,47 @@ TEST(WholeFile, ParseJsonRefusesDeepNesting) {
   EXPECT_FALSE(WholeFile::ParseJson(bracketsInText).is_discarded());
   EXPECT_TRUE(WholeFile::ParseJson("[1,").is_discarded());
 }
+
+TEST(WholeFile, ParseJsonReadsAsTheLibraryReaderDoes) {
+  std::string wide = "{";
+  for (int i = 0; i < 40; ++i) wide += "\"k" + std::to_string(i % 25) + "\":" + std::to_string(i) + ",";
+  wide += "\"k3\":[{\"x\":1,\"x\":{\"y\":2}}]}";
+  std::string sixteen = "{";  // a repeat right where the reader starts indexing keys
+  for (int i = 0; i < 17; ++i) sixteen += "\"k" + std::to_string(i % 16) + "\":" + std::to_string(i) + ",";
+  sixteen += "\"k15\":true}";
+  const std::vector<std::string> cases = {
+      "{}", "[]", "0", "-12", "18446744073709551615", "1.5e3", "\"t\\u00e9xt\\n\"", "null", "true",
+      R"({"b":1,"a":[1,2,{"c":null}],"d":{}})", R"({"a":1,"b":2,"a":3})", R"({"a":{"x":1},"a":[2]})",
+      " [1 , 2 ] ", wide, sixteen,
+      // not valid: both readers refuse
+      "", "{", "[1,]", "{\"a\"}", "[1] 2", "1e999", "\"\xff\"", "{\"a\":1,}", "nul",
+  };
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text);
+    const Platform::Json ours = WholeFile::ParseJson(QByteArray::fromStdString(text));
+    const Platform::Json theirs = Platform::Json::parse(text, nullptr, false);
+    ASSERT_EQ(ours.is_discarded(), theirs.is_discarded());
+    if (!ours.is_discarded()) {
+      EXPECT_EQ(ours.dump(), theirs.dump());
+    }
+  }
+}
+
+TEST(WholeFile, ParseJsonRefusesObjectsWiderThanTheBound) {
+  const auto object = [](size_t members, const char* repeat) {
+    std::string text = "{";
+    text.reserve(members * 12);
+    for (size_t i = 0; i < members; ++i) text += "\"" + std::to_string(i) + "\":0,";
+    text += repeat;
+    text += "\"last\":[{}]}";
+    return QByteArray::fromStdString(text);
+  };
+  const Platform::Json widest = WholeFile::ParseJson(object(WholeFile::kMaxJsonMembers - 1, ""));
+  ASSERT_TRUE(widest.is_object());
+  EXPECT_EQ(widest.size(), WholeFile::kMaxJsonMembers);
+  EXPECT_EQ(widest.begin().key(), "0");
+  EXPECT_EQ(widest.get_ref<const Platform::Json::object_t&>().back().first, "last");
+  // Repeated keys do not widen an object; one more key does.
+  EXPECT_FALSE(WholeFile::ParseJson(object(WholeFile::kMaxJsonMembers - 1, "\"7\":1,")).is_discarded());
+  EXPECT_TRUE(WholeFile::ParseJson(object(WholeFile::kMaxJsonMembers, "")).is_discarded());
+}

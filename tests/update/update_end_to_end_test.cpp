@@ -112,6 +112,44 @@ TEST_F(UpdateEndToEndTest, SystemWatchlistFilesMatchTheServiceAndStaleOnesGo) {
   EXPECT_EQ(bytes("40.swl"), R"({"name":"Empty One","watchlistid":0,"securities":[]})");
 }
 
+// An exchange whose securities list comes back empty takes its securities out of the
+// catalogue; the watchlists that hold them keep them, byte for byte, and list them again
+// once the catalogue holds them.
+TEST_F(UpdateEndToEndTest, AnEmptySecuritiesListKeepsEveryWatchlistEntry) {
+  FillMarket();
+  RunUpdate();
+  QDir folder = Quorvant::Watchlist::Folder();
+  const QByteArray text =
+      R"({"name":"Mine","watchlistid":0,"securities":[{"securityid":100,"shares":5},{"securityid":103,"shares":70}],"x":1})";
+  {
+    QFile file(folder.filePath("mine1.wl"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+  }
+  std::vector<size_t> listed;
+  onLoadWatchlists = [&] {
+    Quorvant::Watchlist w;
+    w.Open(folder.filePath("mine1.wl"));
+    listed.push_back(Driver().ListWatchlistSecurities(w).size());
+  };
+  auto& securities = service.Market().securities;
+  const auto all = securities;
+  std::erase_if(securities, [](const TestSupport::FakeSecurity& s) { return s.exchangeId == 3; });
+  RunUpdate();
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed.back(), 1u) << "only the security the catalogue holds is listed";
+  EXPECT_FALSE(Driver().SecurityExist(103));
+  QFile file(folder.filePath("mine1.wl"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), text);
+  file.close();
+
+  securities = all;
+  RunUpdate();
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed.back(), 2u);
+}
+
 // The window's Cancel pressed while a batch is being written: the writer stops before
 // its next row and no further batch goes out.
 TEST_F(UpdateEndToEndTest, CancelDuringThePriceBatchesStopsBeforeTheNextRow) {

@@ -86,7 +86,10 @@ class WindowFixture : public StoreFixture {
     context.version = QStringLiteral("4.7.5");
     context.watchlistFolder = Quorvant::Watchlist::Folder();
     context.saveSettings = [this] { ++settingsSaves; };
-    context.loadWatchlists = [this] { ++watchlistLoads; };
+    context.loadWatchlists = [this] {
+      ++watchlistLoads;
+      if (onLoadWatchlists) onLoadWatchlists();
+    };
     context.setAnnouncements = [this](const std::optional<Json>& a) { announcements = a; };
     return context;
   }
@@ -153,6 +156,7 @@ class WindowFixture : public StoreFixture {
   std::unique_ptr<Quorvant::WindowUpdate> window;
   int settingsSaves = 0;
   int watchlistLoads = 0;
+  std::function<void()> onLoadWatchlists;  // runs at each reload the update asks for
   int refreshes = 0;
   int listRefills = 0;
   std::optional<Json> announcements;

@@ -1,0 +1,59 @@
+// Speed of the one JSON reader: the widest object it accepts and objects of growing width,
+// whose time must grow linearly with their size (a full-history reply is one object with
+// a member per trading day), and a price batch as the service sends it.
+#include "bench_main.h"
+
+#include <string>
+
+#include "store/whole_file.h"
+
+namespace {
+
+using Quorvant::WholeFile::ParseJson;
+
+// An object of members keys "20240101"-style, each holding a price row.
+QByteArray WideObject(size_t members) {
+  std::string text = "{";
+  text.reserve(members * 48);
+  for (size_t i = 0; i < members; ++i) {
+    if (i) text += ',';
+    text += "\"" + std::to_string(19000000 + i) + "\":[10.5,12.25,9.75,11.0,123456]";
+  }
+  text += "}";
+  return QByteArray::fromStdString(text);
+}
+
+void BM_ParseWideObject(benchmark::State& state) {
+  const QByteArray text = WideObject(static_cast<size_t>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(ParseJson(text));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * text.size());
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ParseWideObject)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ParseWidestAcceptedObject(benchmark::State& state) {
+  const QByteArray text = WideObject(Quorvant::WholeFile::kMaxJsonMembers);
+  for (auto _ : state) benchmark::DoNotOptimize(ParseJson(text));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * text.size());
+}
+BENCHMARK(BM_ParseWidestAcceptedObject)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A batch of 10,000 rows of seven numbers: arrays only, the common large reply.
+void BM_ParsePriceBatch(benchmark::State& state) {
+  std::string text = "{\"success\":true,\"data\":[";
+  for (int i = 0; i < 10000; ++i)
+    text += std::string(i ? "," : "") + "[" + std::to_string(100 + i % 50) + ",20240103,10.5,12.0,10.0,11.25,2000]";
+  text += "]}";
+  const QByteArray bytes = QByteArray::fromStdString(text);
+  for (auto _ : state) benchmark::DoNotOptimize(ParseJson(bytes));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes.size());
+}
+BENCHMARK(BM_ParsePriceBatch)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+QUORVANT_BENCHMARK_MAIN();

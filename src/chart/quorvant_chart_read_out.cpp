@@ -1,0 +1,193 @@
+// The read-out beside the pointer: over the first candlestick or trend-candle pane, the
+// security's title, the date of the bar under the pointer and the values of every pane at
+// that bar, in pane order, then in developer mode the developer series in a fixed order.
+#include <QStringList>
+#include <array>
+#include <cmath>
+
+#include "chart/quorvant_chart.h"
+#include "platform/number_format.h"
+#include "platform/settings.h"
+
+namespace {
+
+using Quorvant::Series;
+
+enum class ReadOutKind {
+  Prices, HeikinAshi, Rudiruzirir, RQC1, RQC2, RQOscillator, RMI, RSI, Stochastic, TrendFactor, Volume, None
+};
+
+ReadOutKind KindOf(const std::string& chart) {
+  static const std::pair<const char*, ReadOutKind> kKinds[] = {
+      {"candlesticks", ReadOutKind::Prices},      {"trendcandles", ReadOutKind::Prices},
+      {"rudiruzirir", ReadOutKind::Rudiruzirir},  {"rqc1", ReadOutKind::RQC1},
+      {"rqc2", ReadOutKind::RQC2},                {"rqoscillator", ReadOutKind::RQOscillator},
+      {"heikinashi", ReadOutKind::HeikinAshi},    {"rmi", ReadOutKind::RMI},
+      {"rsi", ReadOutKind::RSI},                  {"stochastic", ReadOutKind::Stochastic},
+      {"trendfactor", ReadOutKind::TrendFactor},  {"volume", ReadOutKind::Volume},
+  };
+  // Without letter case, as the paint matches pane kinds.
+  const QLatin1String text(chart.data(), static_cast<qsizetype>(chart.size()));
+  for (const auto& [name, kind] : kKinds)
+    if (text.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return kind;
+  return ReadOutKind::None;
+}
+
+// The developer series, in the order of their lines.
+enum DeveloperSeries { RQ1, RQ2, RQ3, RQ4, RQ5, DevRQC1, DevRQC2, DeveloperSeriesCount };
+constexpr const char* kDeveloperLabels[DeveloperSeriesCount] = {"RQ1: ", "RQ2: ",  "RQ3: ", "RQ4: ",
+                                                                "RQ5: ", "RQC1: ", "RQC2: "};
+
+// The lines of one read-out at one bar.
+class ReadOutLines {
+ public:
+  explicit ReadOutLines(int64_t bar) : mBar(static_cast<size_t>(bar)) {}
+
+  void Append(const QString& line) { mLines.append(line); }
+
+  // label and the value in the pattern, or label and "-" when the value is missing. A
+  // series the stack lacks (its calculation failed) counts as missing.
+  void Value(const char* label, const Series* series, const QString& pattern) {
+    const double v = series && mBar < series->size() ? (*series)[mBar] : Quorvant::NoValue;
+    mLines.append(QLatin1String(label) +
+                  (Quorvant::IsPresent(v) ? Platform::FormatNumber(v, pattern) : QStringLiteral("-")));
+  }
+
+  // label and the value written by write, whatever it holds; nothing without the series.
+  template <class Write>
+  void Always(const char* label, const Series* series, Write write) {
+    if (series && mBar < series->size()) mLines.append(QLatin1String(label) + write((*series)[mBar]));
+  }
+
+  // A developer line: nothing when the series has no element at the bar.
+  void Developer(const char* label, const Series* series, const QString& pattern) {
+    if (series && mBar < series->size()) Value(label, series, pattern);
+  }
+
+  QString Joined() const { return mLines.join(QLatin1Char('\n')); }
+
+ private:
+  size_t mBar;
+  QStringList mLines;
+};
+
+// Series k of a pane's stack, or null when the stack does not hold it.
+const Series* SeriesOf(const Quorvant::ChartLayout& layout, size_t pane, int64_t k) {
+  if (pane >= layout.Data.size() || !layout.Data[pane]) return nullptr;
+  const auto& sequence = layout.Data[pane]->Sequence;
+  if (k < 0 || k >= static_cast<int64_t>(sequence.size())) return nullptr;
+  return sequence[static_cast<size_t>(k)].get();
+}
+
+}  // namespace
+
+QString QuorvantChart::ReadOutText(int64_t x, int64_t y) const {
+  if (!mSecurityPeriod || !Layout) return {};
+  const Quorvant::Security& s = *mSecurityPeriod;
+  const Quorvant::ChartLayout& layout = *Layout;
+
+  // The bands of the last paint, both ends included; the candlestick band wins where both hold y.
+  bool trendCandles = false;
+  if (layout.CandlesticksY1() > y || y > layout.CandlesticksY2()) {
+    if (layout.TrendCandlesY1() > y || y > layout.TrendCandlesY2()) return {};
+    trendCandles = true;
+  }
+
+  // The column under x, floored: an x left of the canvas gives the bar before mStartIndex.
+  if (!(mDayWidth > 0)) return {};
+  const double column = std::floor(static_cast<double>(x) / mDayWidth);
+  if (!std::isfinite(column)) return {};
+  const auto bar = static_cast<int64_t>(static_cast<double>(mStartIndex) + column);
+  const int64_t last = static_cast<int64_t>(std::min({s.Close.size(), s.Low.size(), s.High.size(), s.Date.size()})) - 1;
+  if (bar < 0 || bar > mEndIndex || bar > last) return {};
+  // Visible bars past the series' end belong to an earlier series; the paint already
+  // asked for brings the geometry in line.
+  if (mEndIndex > last) return {};
+
+  const double price = trendCandles ? YToTrendCandlesScale(y) : YToCandlesticksScale(y);
+  const auto at = static_cast<size_t>(bar);
+  // Not a number (a band of zero height) fails both.
+  if (!(s.Low[at] <= price && price <= s.High[at])) return {};
+
+  const bool devMode = Platform::Settings::Get().LookupBool("devmode", false);
+  // A trendline tool or a selected trendline takes the pointer; a note or a gain ruler does not.
+  if (AddingTrendline || AddingHTrendline || AddingGainRuler || mSelectedPoint || mSelectedTLine) return {};
+
+  static const QString kOneDecimal = QStringLiteral("-##########0.0");
+  static const QString kTwoDecimals = QStringLiteral("-##########0.00");
+  // Sixteen places; the last writes the 0 of a day without trades.
+  static const QString kWhole = QStringLiteral("###############0");
+
+  ReadOutLines lines(bar);
+  lines.Append(s.Title);
+  lines.Append(Quorvant::FormatDate(s.Date[at]));
+
+  std::array<const Series*, DeveloperSeriesCount> developer{};
+  // A pane whose stack lacks a series adds that line's missing text, or nothing.
+  const auto hand = [&](DeveloperSeries which, size_t pane, int64_t k) {
+    if (const Series* series = SeriesOf(layout, pane, k)) developer[which] = series;
+  };
+  const auto price2 = [](double v) { return Platform::FormatNumber(v, kTwoDecimals); };
+  // Heikin-Ashi values in whole numbers, truncated toward zero.
+  const auto whole = [](double v) { return Platform::FormatNumber(std::trunc(v), QStringLiteral("-0")); };
+  const auto volume = [](double v) { return Platform::FormatNumber(std::round(v), kWhole); };
+
+  const size_t panes = mChartItems ? mChartItems->size() : 0;
+  for (size_t i = 0; i < panes; ++i) {
+    const Quorvant::ChartItemPtr& item = (*mChartItems)[i];
+    const auto series = [&](int64_t k) { return SeriesOf(layout, i, k); };
+    switch (item ? KindOf(item->Chart) : ReadOutKind::None) {
+      case ReadOutKind::Prices:
+        lines.Always("Open: ", series(0), price2);
+        lines.Always("High: ", series(1), price2);
+        lines.Always("Low: ", series(2), price2);
+        lines.Always("Close: ", series(3), price2);
+        break;
+      case ReadOutKind::HeikinAshi:
+        lines.Always("HA Open: ", series(0), whole);
+        lines.Always("HA High: ", series(1), whole);
+        lines.Always("HA Low: ", series(2), whole);
+        lines.Always("HA Close: ", series(3), whole);
+        break;
+      case ReadOutKind::Rudiruzirir:
+        lines.Value("Rudiruzirir: ", series(0), kOneDecimal);
+        break;
+      case ReadOutKind::RQC1:
+        if (devMode) hand(DevRQC1, i, 0);
+        break;
+      case ReadOutKind::RQC2:
+        if (devMode) hand(DevRQC2, i, 0);
+        break;
+      case ReadOutKind::RQOscillator:
+        if (devMode) {
+          hand(RQ2, i, 0);
+          hand(RQ3, i, 1);
+          hand(RQ4, i, 2);
+        }
+        break;
+      case ReadOutKind::RMI:
+        lines.Value("RMI: ", series(0), kOneDecimal);
+        if (devMode) hand(RQ5, i, 1);
+        break;
+      case ReadOutKind::RSI:
+        lines.Value("RSI: ", series(0), kOneDecimal);
+        if (devMode) hand(RQ1, i, 1);
+        break;
+      case ReadOutKind::Stochastic:
+        lines.Value("Stochastic: ", series(0), kOneDecimal);
+        lines.Value("Stochastic SMA: ", series(1), kOneDecimal);
+        break;
+      case ReadOutKind::TrendFactor:
+        lines.Value("Trend Factor: ", series(0), kOneDecimal);
+        break;
+      case ReadOutKind::Volume:
+        lines.Always("Volume: ", series(0), volume);
+        break;
+      case ReadOutKind::None:
+        break;  // macd, derosc and unknown kinds have no line
+    }
+  }
+  if (devMode)
+    for (int k = 0; k < DeveloperSeriesCount; ++k) lines.Developer(kDeveloperLabels[k], developer[k], kOneDecimal);
+  return lines.Joined();
+}

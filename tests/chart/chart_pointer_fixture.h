@@ -1,0 +1,103 @@
+#pragma once
+// Pointer tests: a chart with a flat security and the geometry a paint would leave, set
+// by hand, so the read-out and the hit test are driven without a canvas paint.
+
+#include <QCoreApplication>
+#include <QDate>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "chart_fixture.h"
+#include "platform/settings.h"
+#include "support/base/scripted_ui.h"
+
+namespace ChartTestSupport {
+
+class PointerTest : public ChartTest {
+ protected:
+  void TearDown() override {
+    Platform::Settings::Get().Remove("devmode");
+    ChartTest::TearDown();
+  }
+
+ public:  // for the tables' per-row steps
+
+  // Daily bars on weekdays from Monday 4 March 2024: open and close 100, low 0, high 200,
+  // volume 1000 + the bar's index.
+  static Quorvant::SecurityPtr FlatSecurity(int bars) {
+    auto security = std::make_shared<Quorvant::Security>();
+    security->ID = 11;
+    security->Symbol = "FLT";
+    security->Title = "Flat Co";
+    QDate day(2024, 3, 4);
+    for (int i = 0; i < bars; ++i) {
+      while (day.dayOfWeek() > 5) day = day.addDays(1);
+      security->AddDayRecord(static_cast<uint32_t>(day.year() * 10000 + day.month() * 100 + day.day()), 100, 200,
+                             0, 100, static_cast<uint64_t>(1000 + i));
+      day = day.addDays(1);
+    }
+    security->CalculateHeikinAshi();
+    security->CalculateRQC();
+    return security;
+  }
+
+  // The panes, top to bottom, charted over a flat security of 300 bars.
+  void Show(const std::vector<std::string>& panes) {
+    auto items = std::make_shared<Quorvant::ChartItemList>();
+    for (const auto& type : panes)
+      items->push_back(std::make_shared<Quorvant::ChartItem>(Quorvant::ChartItem{type, 1.0 / panes.size()}));
+    chart.SetChartItems(items);
+    Chart(FlatSecurity(300));
+    // The calculation's deferred reports, if any, pass here.
+    QCoreApplication::processEvents();
+    ui->messages.clear();
+  }
+
+  // What a paint leaves: bars first..last in columns of width pixels; pane i's band from
+  // bands[i]; the dividers 7 rows below each band but the last.
+  void Geometry(int64_t first, int64_t last, double width, const std::vector<std::pair<int64_t, int64_t>>& bands) {
+    chart.mStartIndex = first;
+    chart.mEndIndex = last;
+    QuorvantChartProbe::DayWidth(chart) = width;
+    auto& dividers = QuorvantChartProbe::ChartDivider(chart);
+    dividers.clear();
+    for (size_t i = 0; i < bands.size(); ++i) {
+      Layout().SetChartDimensions(static_cast<int64_t>(i), bands[i].first, bands[i].second);
+      if (i + 1 < bands.size()) dividers.push_back(bands[i].second + 7);
+    }
+  }
+
+  Quorvant::ChartLayout& Layout() { return *QuorvantChartProbe::Layout(chart); }
+
+  // Series k of pane p replaced by a copy with value at every bar.
+  void Fill(size_t pane, size_t k, double value) {
+    auto& sequence = Layout().Data.at(pane)->Sequence;
+    const size_t bars = QuorvantChartProbe::Period(chart)->Close.size();
+    sequence.at(k) = std::make_shared<const Quorvant::Series>(bars, value);
+  }
+
+  // Series k of pane p replaced by a copy whose element at bar is value.
+  void Set(size_t pane, size_t k, int64_t bar, double value) {
+    auto& element = Layout().Data.at(pane)->Sequence.at(k);
+    auto copy = std::make_shared<Quorvant::Series>(*element);
+    copy->at(static_cast<size_t>(bar)) = value;
+    element = std::move(copy);
+  }
+
+  static void DevMode(bool on) { Platform::Settings::Get().Set("devmode", on); }
+
+  // The middle row of the first candlestick pane.
+  int64_t PriceRow() { return (Layout().CandlesticksY1() + Layout().CandlesticksY2()) / 2; }
+
+  // A pointer at the middle of bar's column.
+  int64_t XOf(int64_t bar) {
+    const double width = QuorvantChartProbe::DayWidth(chart);
+    return static_cast<int64_t>((static_cast<double>(bar - chart.mStartIndex) + 0.5) * width);
+  }
+
+  TestSupport::ScopedScriptedUi ui;
+};
+
+}  // namespace ChartTestSupport

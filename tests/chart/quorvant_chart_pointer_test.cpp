@@ -1,0 +1,319 @@
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <functional>
+#include <stdexcept>
+
+#include "chart/chart_canvas.h"
+#include "chart/graphics.h"
+#include "chart_pointer_fixture.h"
+
+using namespace ChartTestSupport;
+
+namespace {
+
+Qt::CursorShape CursorOf(QuorvantChart& chart) { return chart.canChart()->cursor().shape(); }
+
+void PostMove(QWidget* canvas, int x, int y) {
+  QCoreApplication::postEvent(canvas, new QMouseEvent(QEvent::MouseMove, QPointF(x, y), canvas->mapToGlobal(QPointF(x, y)),
+                                                      Qt::NoButton, Qt::NoButton, Qt::NoModifier));
+}
+
+class PointerMoveTest : public PointerTest {
+ protected:
+  // Candlesticks over rows 40..193, rsi over 208..393, volume over 408..600: dividers at
+  // rows 200 and 400; bars 0..149 in columns of 5. Row y of the candlesticks stands for
+  // price 200 * (193 - y) / 153.
+  void ThreePanes() {
+    Show({"candlesticks", "rsi", "volume"});
+    Geometry(0, 149, 5, {{40, 193}, {208, 393}, {408, 600}});
+  }
+
+  void Move(int64_t x, int64_t y) { chart.canChart_MouseMove(chart.canChart(), x, y); }
+  int64_t Requests() { return QuorvantChartProbe::RepaintRequests(chart); }
+  QString& Legend() { return QuorvantChartProbe::LegendStr(chart); }
+};
+
+TEST_F(PointerMoveTest, DividerAndPaneUnderThePointer) {
+  struct Row {
+    const char* name;
+    int64_t y;
+    int64_t divider, pane;
+  };
+  const Row rows[] = {
+      {"5 rows above the first divider", 195, 0, 0},
+      {"8 rows below the first divider", 208, -1, 1},
+      {"7 rows above: still the divider", 193, 0, 0},
+      {"8 rows above: the pane only", 192, -1, 0},
+      {"on a divider: the pane above", 200, 0, 0},
+      {"7 below a divider that is not the last: no pane", 207, 0, -1},
+      {"1 below a divider that is not the last: no pane", 201, 0, -1},
+      {"7 above the last divider", 393, 1, 1},
+      {"on the last divider", 400, 1, 1},
+      {"7 below the last divider: the bottom pane", 407, 1, 2},
+      {"8 below the last divider", 408, -1, 2},
+      {"the header above the top pane", 10, -1, 0},
+      {"above the canvas", -5, -1, 0},
+      {"below the bottom pane", 990, -1, 2},
+  };
+  ThreePanes();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Move(1000, row.y);  // right of every bar: no read-out
+    EXPECT_EQ(QuorvantChartProbe::DividerIndex(chart), row.divider);
+    EXPECT_EQ(QuorvantChartProbe::ChartIndex(chart), row.pane);
+    EXPECT_EQ(CursorOf(chart), row.divider >= 0 ? Qt::SizeVerCursor : Qt::ArrowCursor);
+  }
+}
+
+TEST_F(PointerMoveTest, SinglePaneHasNoDivider) {
+  Show({"candlesticks"});
+  Geometry(0, 149, 5, {{40, 600}});
+  for (int64_t y : {0, 40, 300, 600, 900}) {
+    SCOPED_TRACE(y);
+    Move(20, y);
+    EXPECT_EQ(QuorvantChartProbe::DividerIndex(chart), -1);
+    EXPECT_EQ(QuorvantChartProbe::ChartIndex(chart), -1);
+    EXPECT_EQ(CursorOf(chart), Qt::ArrowCursor);
+  }
+}
+
+TEST_F(PointerMoveTest, ReadOutStillRunsTheHitTest) {
+  ThreePanes();
+  Move(XOf(3), 193);  // the pane's bottom row, 7 above the divider
+  EXPECT_FALSE(Legend().isEmpty());
+  EXPECT_EQ(QuorvantChartProbe::DividerIndex(chart), 0);
+  EXPECT_EQ(QuorvantChartProbe::ChartIndex(chart), 0);
+  EXPECT_EQ(CursorOf(chart), Qt::SizeVerCursor);
+}
+
+// Before any move no divider is under the pointer, so a press then cannot resize the top pane.
+TEST_F(PointerMoveTest, NoDividerIsGrabbedBeforeTheFirstMove) {
+  QuorvantChart fresh;
+  EXPECT_EQ(QuorvantChartProbe::DividerIndex(fresh), -1);
+  EXPECT_EQ(QuorvantChartProbe::ChartIndex(fresh), 0) << "the chart menu's first pane";
+  QuorvantChartProbe::ChartDivider(fresh) = {300};
+  const double before = fresh.ChartItems()->front()->Height;
+  fresh.MoveChartDivider(0, 20);
+  EXPECT_EQ(fresh.ChartItems()->front()->Height, before);
+}
+
+TEST_F(PointerMoveTest, BoxTenPixelsRightOfAndBelowThePointer) {
+  Show({"candlesticks"});
+  Geometry(0, 149, 5, {{100, 300}});
+  Move(200, 150);
+  EXPECT_FALSE(Legend().isEmpty());
+  EXPECT_EQ(QuorvantChartProbe::LegendX(chart), 210);
+  EXPECT_EQ(QuorvantChartProbe::LegendY(chart), 160);
+  Move(200, 350);  // below the pane: no read-out
+  EXPECT_TRUE(Legend().isEmpty());
+  EXPECT_EQ(QuorvantChartProbe::LegendX(chart), 210);
+  EXPECT_EQ(QuorvantChartProbe::LegendY(chart), 160);
+  EXPECT_EQ(chart.PointerX, 200);
+  EXPECT_EQ(chart.PointerY, 350);
+}
+
+TEST_F(PointerMoveTest, RepaintOnlyWhenTheTextChangesOrTheCrosshairShows) {
+  ThreePanes();
+  struct Step {
+    const char* name;
+    int64_t x, y;
+    bool crosshair;
+    int64_t requests;
+  };
+  const Step steps[] = {
+      {"a read-out appears", XOf(3), 100, false, 1},
+      {"the same text again, lower in the bar", XOf(3) + 1, 120, false, 0},
+      {"the next bar: another date", XOf(4), 120, false, 1},
+      {"the read-out disappears", XOf(4), 300, false, 1},
+      {"still none", XOf(5), 310, false, 0},
+      {"crosshair shown, nothing changed", XOf(5), 310, true, 1},
+      {"crosshair shown, the same position", XOf(5), 310, true, 1},
+      {"crosshair shown, a read-out", XOf(3), 100, true, 1},
+      {"crosshair hidden, the read-out kept", XOf(3), 101, false, 0},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    if (chart.CrosshairVisible() != step.crosshair) chart.SetCrosshairVisible(step.crosshair);
+    const int64_t before = Requests();
+    Move(step.x, step.y);
+    EXPECT_EQ(Requests() - before, step.requests);
+    if (!Legend().isEmpty()) {
+      EXPECT_EQ(QuorvantChartProbe::LegendX(chart), step.x + 10) << "the box follows";
+    }
+  }
+  // After the pointer has left, the first move back compares with the empty text.
+  chart.canChart_MouseExit(chart.canChart());
+  const int64_t before = Requests();
+  Move(XOf(3), 101);
+  EXPECT_EQ(Requests() - before, 1);
+}
+
+TEST_F(PointerMoveTest, WithoutSecurityOnlyTheTextAndPaneGo) {
+  struct Row {
+    const char* name;
+    bool shown, crosshair;
+    int64_t requests;
+  };
+  const Row rows[] = {
+      {"nothing shown", false, false, 0},
+      {"a read-out was shown", true, false, 1},
+      {"crosshair shown", false, true, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    chart.SetSecurity(nullptr);
+    chart.SetCrosshairVisible(row.crosshair);
+    Legend() = row.shown ? QStringLiteral("Flat Co\n2024-03-04") : QString();
+    QuorvantChartProbe::DividerIndex(chart) = 1;
+    QuorvantChartProbe::ChartIndex(chart) = 2;
+    QuorvantChartProbe::LegendX(chart) = 33;
+    QuorvantChartProbe::LegendY(chart) = 44;
+    chart.canChart()->setCursor(Qt::CrossCursor);
+    const int64_t before = Requests();
+    Move(70, 80);
+    EXPECT_EQ(chart.PointerX, 70);
+    EXPECT_EQ(chart.PointerY, 80);
+    EXPECT_TRUE(Legend().isEmpty());
+    EXPECT_EQ(QuorvantChartProbe::ChartIndex(chart), -1);
+    EXPECT_EQ(QuorvantChartProbe::DividerIndex(chart), 1);
+    EXPECT_EQ(QuorvantChartProbe::LegendX(chart), 33);
+    EXPECT_EQ(QuorvantChartProbe::LegendY(chart), 44);
+    EXPECT_EQ(CursorOf(chart), Qt::CrossCursor);
+    EXPECT_EQ(Requests() - before, row.requests);
+  }
+}
+
+TEST_F(PointerMoveTest, BusyHandlerOnlyStoresThePosition) {
+  ThreePanes();
+  chart.SetCrosshairVisible(true);
+  chart.MoveBusy = true;
+  Legend() = QStringLiteral("kept");
+  QuorvantChartProbe::ChartIndex(chart) = 2;
+  QuorvantChartProbe::DividerIndex(chart) = 1;
+  const int64_t before = Requests();
+  Move(XOf(3), 100);
+  EXPECT_EQ(chart.PointerX, XOf(3));
+  EXPECT_EQ(chart.PointerY, 100);
+  EXPECT_EQ(Legend(), "kept");
+  EXPECT_EQ(QuorvantChartProbe::ChartIndex(chart), 2);
+  EXPECT_EQ(QuorvantChartProbe::DividerIndex(chart), 1);
+  EXPECT_EQ(Requests(), before);
+  EXPECT_TRUE(chart.MoveBusy);
+}
+
+TEST_F(PointerMoveTest, FailureReleasesTheGuard) {
+  ThreePanes();
+  // A price pane whose highs end before the visible bars: its range cannot be read.
+  auto& sequence = Layout().Data[0]->Sequence;
+  const auto highs = sequence[1];
+  sequence[1] = std::make_shared<const Quorvant::Series>();
+  EXPECT_THROW(Move(XOf(3), 100), std::out_of_range);
+  EXPECT_FALSE(chart.MoveBusy);
+  EXPECT_EQ(chart.PointerX, XOf(3));
+  sequence[1] = highs;
+  Move(XOf(3), 100);
+  EXPECT_FALSE(Legend().isEmpty()) << "the next move is handled in full";
+}
+
+TEST_F(PointerMoveTest, PendingEventsRunOffADividerOnly) {
+  ThreePanes();
+  // On a divider: the queued move waits for the event loop.
+  PostMove(chart.canChart(), 11, 12);
+  Move(XOf(3), 195);
+  EXPECT_EQ(chart.PointerX, XOf(3));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(chart.PointerX, 11) << "handled on its own";
+  EXPECT_EQ(QuorvantChartProbe::ChartIndex(chart), 0);
+
+  // Off a divider: the queued move arrives inside the handler and only leaves its position.
+  PostMove(chart.canChart(), 21, 500);
+  Move(XOf(3), 100);
+  EXPECT_EQ(chart.PointerX, 21);
+  EXPECT_EQ(chart.PointerY, 500);
+  EXPECT_FALSE(Legend().isEmpty()) << "the read-out of the outer move";
+  EXPECT_EQ(QuorvantChartProbe::LegendX(chart), XOf(3) + 10);
+  EXPECT_EQ(QuorvantChartProbe::ChartIndex(chart), 0) << "the pane of the outer move";
+  EXPECT_FALSE(chart.MoveBusy);
+}
+
+TEST_F(PointerMoveTest, ArmedToolStillGetsTheArrow) {
+  ThreePanes();
+  Move(XOf(3), 200);
+  ASSERT_EQ(CursorOf(chart), Qt::SizeVerCursor);
+  chart.AddingTrendline = true;
+  Move(XOf(3), 100);
+  EXPECT_EQ(CursorOf(chart), Qt::ArrowCursor);
+  EXPECT_TRUE(Legend().isEmpty());
+}
+
+// The pointer layer over the kept picture of the panes.
+class PointerLayerTest : public PointerMoveTest {
+ protected:
+  QImage PaintImage(int width = 800, int height = 600) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QPainter painter(&image);
+    Quorvant::Graphics g(&painter, width, height);
+    chart.canChart_Paint(chart.canChart(), g, {});
+    return image;
+  }
+};
+
+TEST_F(PointerLayerTest, MoveRedrawsOnlyThePointerLayer) {
+  Show({"candlesticks", "rsi", "volume"});
+  chart.SetCrosshairVisible(true);
+  PaintImage();
+  const int64_t panes = QuorvantChartProbe::PanesPaints(chart);
+  const int64_t x = 300;
+  const int64_t y = (Layout().CandlesticksY1() + Layout().CandlesticksY2()) / 2;
+  Move(x, y);
+  const QImage moved = PaintImage();
+  EXPECT_EQ(QuorvantChartProbe::PanesPaints(chart), panes) << "the panes were not drawn again";
+  EXPECT_EQ(moved.pixelColor(static_cast<int>(x), 30), QColor(Qt::black)) << "the crosshair follows";
+  EXPECT_NE(moved.pixelColor(0, 30), QColor(Qt::black)) << "the earlier crosshair at 0 is gone";
+  EXPECT_NE(moved.pixelColor(0, 0), QColor(Qt::red)) << "the whole canvas is covered";
+  // The same state drawn from scratch gives the same picture.
+  chart.SetTrendlinesVisible(true);
+  const QImage full = PaintImage();
+  EXPECT_EQ(QuorvantChartProbe::PanesPaints(chart), panes + 1);
+  EXPECT_TRUE(full == moved);
+}
+
+TEST_F(PointerLayerTest, PanesDrawnAgainWhenMoreThanThePointerChanged) {
+  struct Row {
+    const char* name;
+    std::function<void()> change;
+    int width;
+    bool drawn;
+  };
+  const Row rows[] = {
+      {"pointer only", [] {}, 800, false},
+      {"crosshair switched", [this] { chart.SetCrosshairVisible(true); }, 800, false},
+      {"pointer left", [this] { chart.canChart_MouseExit(chart.canChart()); }, 800, false},
+      {"layout", [this] { chart.SetNotesVisible(false); }, 800, true},
+      {"data", [this] { chart.CalculateData(); }, 800, true},
+      {"view", [this] { chart.SetZoomDays(100); }, 800, true},
+      {"canvas size", [] {}, 900, true},
+      {"developer mode", [] { DevMode(true); }, 800, true},
+      {"a recording paint between",
+       [this] {
+         Quorvant::Graphics recorder(800, 600);
+         chart.canChart_Paint(chart.canChart(), recorder, {});
+       },
+       800, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Platform::Settings::Get().Remove("devmode");
+    Show({"candlesticks", "rsi"});
+    PaintImage();
+    const int64_t panes = QuorvantChartProbe::PanesPaints(chart);
+    row.change();
+    Move(300, 100);
+    PaintImage(row.width);
+    EXPECT_EQ(QuorvantChartProbe::PanesPaints(chart) - panes, row.drawn ? 1 : 0);
+  }
+}
+
+}  // namespace
