@@ -3,6 +3,7 @@
 #include "update/window_update.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "app/dialog_frame.h"
 #include "app/single_window.h"
 #include "platform/app_state.h"
 #include "platform/ui.h"
@@ -247,6 +249,14 @@ void WindowUpdate::closeEvent(QCloseEvent* event) {
 }
 
 void WindowUpdate::reject() { CloseWindow(); }
+
+void WindowUpdate::keyPressEvent(QKeyEvent* event) {
+  if (DialogFrame::IsDialogKey(event)) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
 
 void WindowUpdate::actionCancel() {
   State = 200;

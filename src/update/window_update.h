@@ -7,8 +7,8 @@
 // The writers (catalogue, prices, history, system watchlists) live beside it in
 // src/update and are called through the thin Update* methods.
 //
-// Closing runs the close query once: while an update runs it cancels, and the cancel
-// closes the window itself. Return and Escape press no button.
+// Closing (the close box) runs the close query once: while an update runs it cancels,
+// and the cancel closes the window itself. Return and Escape press nothing.
 
 #include <QDialog>
 #include <QPointer>
@@ -133,6 +133,8 @@ class WindowUpdate : public QDialog {
   bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // Return, Enter and Escape press nothing; only the close box asks to close.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void Layout();

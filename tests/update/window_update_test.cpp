@@ -335,11 +335,35 @@ TEST_F(WindowUpdateTest, ClosingDuringAnUpdateCancelsAndClosesOnce) {
   EXPECT_EQ(service.Requests().size(), 0u);
 }
 
-TEST_F(WindowUpdateTest, EscapeOnTheSignInPageClosesWithoutCancelling) {
+TEST_F(WindowUpdateTest, ReturnAndEscapePressNothingOnAnyPageNorDuringAnUpdate) {
   Open();
-  QTest::keyClick(window->txtPassword(), Qt::Key_Return);
+  const struct {
+    const char* name;
+    bool inProgress;
+    Qt::Key key;
+  } cases[] = {{"Return in the password field", false, Qt::Key_Return},
+               {"Escape on the sign-in page", false, Qt::Key_Escape},
+               {"Return during an update", true, Qt::Key_Return},
+               {"Escape during an update", true, Qt::Key_Escape}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    window->InProgress = c.inProgress;
+    window->State = c.inProgress ? 3 : 0;
+    window->pagMain()->setCurrentIndex(c.inProgress ? 1 : 0);
+    QWidget* focus = c.inProgress ? static_cast<QWidget*>(window->lstExchanges()) : window->txtPassword();
+    QTest::keyClick(focus, c.key);
+    QTest::keyClick(window.get(), c.key);
+    EXPECT_FALSE(window->IsClosed());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->CancelUpdate);
+    EXPECT_EQ(window->InProgress, c.inProgress);
+    EXPECT_EQ(window->State, c.inProgress ? 3 : 0);
+  }
   EXPECT_EQ(service.Requests().size(), 0u);
-  EXPECT_FALSE(window->IsClosed());
+}
+
+TEST_F(WindowUpdateTest, CloseOnTheSignInPageClosesWithoutCancelling) {
+  Open();
   window->reject();
   EXPECT_TRUE(window->IsClosed());
   EXPECT_EQ(window->State, 0);
