@@ -116,9 +116,9 @@ WindowUpdate* WindowMain::UpdateWindow() {
 }
 
 void WindowMain::actionUpdateData() {
+  // The window refreshes the chart itself when it has stored anything.
   UpdateWindow()->exec();
   DisplaySecurities(QString());
-  RefreshSelectedSecurity();
   if (App::Get().Announcements()) ShowAnnouncements();
 }
 

@@ -206,6 +206,8 @@ bool WindowUpdate::Event_CancelClose(bool) {
 }
 
 void WindowUpdate::Event_Close() {
+  // A cancelled run may have stored prices that no refresh has shown yet.
+  RefreshChart();
   Call(MainWindow.displaySelectedSecurity);
   Platform::AppState::Get().UpdateWindowOpen = false;
 }

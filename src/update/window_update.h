@@ -145,8 +145,12 @@ class WindowUpdate : public QDialog {
   void ShowContinue();
   // Ends the update as failed: red status, State 0, "Continue...", the chart refreshed.
   void EndFailed(const QString& status, const Halvorsk::ApiReply* reply = nullptr);
-  // Ends the update as failed after a writer's failure; false then.
-  bool AfterWriter(const WriterResult& result);
+  // Ends the update as failed after a writer's failure; false then. stored: the writer
+  // stored something.
+  bool AfterWriter(const WriterResult& result, bool stored);
+  // Has the main window chart its selected security afresh, when this opening has stored
+  // anything since the last time: with nothing stored, the chart keeps its view.
+  void RefreshChart();
   void OnSuccess(const Halvorsk::ApiReply& reply);
   void OnFailure(const Halvorsk::ApiReply& reply);
   bool AskClose();
@@ -159,6 +163,7 @@ class WindowUpdate : public QDialog {
   QString mUsername;
   QString mPassword;
   std::unordered_set<int64_t> mBatchIds;  // the securities of the batch in flight
+  bool mUnshownWrites = false;  // stored data that the chart was not refreshed for
   bool mOpened = false;
   bool mClosed = false;
   bool mInCloseQuery = false;

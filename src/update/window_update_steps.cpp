@@ -148,7 +148,7 @@ void WindowUpdate::NextPriceBatch() {
     mProgress->setValue(mProgress->maximum());
     ShowContinue();
     Call(MainWindow.displaySecurities);
-    Call(MainWindow.refreshSelectedSecurity);
+    RefreshChart();
     return;
   }
   const Json batch = PriceWorkList::TakeBatch(Securities);
@@ -159,7 +159,14 @@ void WindowUpdate::NextPriceBatch() {
 // The writers. A failure ends the update as a refused reply would; a writer that saw a
 // cancel has kept its files whole and closes the window (already closed by the cancel).
 
-bool WindowUpdate::AfterWriter(const WriterResult& result) {
+void WindowUpdate::RefreshChart() {
+  if (!mUnshownWrites) return;
+  mUnshownWrites = false;
+  Call(MainWindow.refreshSelectedSecurity);
+}
+
+bool WindowUpdate::AfterWriter(const WriterResult& result, bool stored) {
+  if (stored) mUnshownWrites = true;
   if (!result.ok && !CancelUpdate) {
     EndFailed(QStringLiteral("ERROR: ") + result.error);
     return false;
@@ -173,12 +180,14 @@ bool WindowUpdate::AfterWriter(const WriterResult& result) {
 
 bool WindowUpdate::UpdateExchanges(const Json& data) {
   if (!mContext.dataDriver) return false;
-  return AfterWriter(CatalogueWriter::WriteExchanges(*mContext.dataDriver, data));
+  const WriterResult result = CatalogueWriter::WriteExchanges(*mContext.dataDriver, data);
+  return AfterWriter(result, result.ok);
 }
 
 bool WindowUpdate::UpdateSecurities(int64_t exchangeId, const Json& data) {
   if (!mContext.dataDriver) return false;
-  return AfterWriter(CatalogueWriter::WriteSecurities(*mContext.dataDriver, exchangeId, data));
+  const WriterResult result = CatalogueWriter::WriteSecurities(*mContext.dataDriver, exchangeId, data);
+  return AfterWriter(result, result.ok);
 }
 
 bool WindowUpdate::UpdateSystemWatchlist(int64_t systemWatchlistId, const Json& data) {
@@ -191,7 +200,8 @@ bool WindowUpdate::UpdateSystemWatchlist(int64_t systemWatchlistId, const Json& 
     Platform::ToText(CurrentItem["watchlistname"], name);
   // A failed save has been shown by the watchlist; the id still counts as refreshed, so
   // an older file of it survives the sweep.
-  SystemWatchlistWriter::Write(mContext.watchlistFolder, systemWatchlistId, name, data);
+  if (SystemWatchlistWriter::Write(mContext.watchlistFolder, systemWatchlistId, name, data))
+    mUnshownWrites = true;
   if (UpdatedWatchlists) UpdatedWatchlists->insert(systemWatchlistId);
   return true;
 }
@@ -199,15 +209,18 @@ bool WindowUpdate::UpdateSystemWatchlist(int64_t systemWatchlistId, const Json& 
 bool WindowUpdate::UpdatePrices(const Json& data) {
   if (!mContext.dataDriver) return false;
   QPointer<QProgressBar> progress = mProgress;
+  // Noted at once: rows written before a failure or a cancel stay written, and a cancel
+  // closes the window while the writer still runs.
   PriceBatchWriter writer(*mContext.dataDriver,
                           {[this] { return CancelUpdate; },
-                           [progress] {
+                           [this, progress] {
+                             mUnshownWrites = true;
                              if (!progress) return;
                              progress->setValue(progress->value() + 1);
                              progress->repaint();
                            },
                            ProcessEvents});
-  return AfterWriter(writer.Write(data, mBatchIds));
+  return AfterWriter(writer.Write(data, mBatchIds), false);
 }
 
 bool WindowUpdate::UpdateFullEOD(int64_t securityId, const Json& data) {
@@ -225,7 +238,9 @@ bool WindowUpdate::UpdateFullEOD(int64_t securityId, const Json& data) {
          progress->repaint();
        },
        ProcessEvents});
-  return AfterWriter(writer.Write(securityId, data));
+  const WriterResult result = writer.Write(securityId, data);
+  // A cancelled or failed history keeps the old file.
+  return AfterWriter(result, result.ok && !result.cancelled);
 }
 
 }  // namespace Quorvant

@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
@@ -279,7 +280,7 @@ TEST_F(CommandsTest, MenuItemsReachTheirCommandsOrStayDisabled) {
   ASSERT_EQ(ui->urls.size(), 1u);
   EXPECT_TRUE(ui->urls[0].scheme() == "https");
   EXPECT_TRUE(ui->messages.empty()) << "opened: nothing to say";
-  // Update Data: the window opens modally; closing it refreshes the list and the chart.
+  // Update Data: the window opens modally; closing it without an update keeps the chart.
   bool opened = false;
   QTimer::singleShot(0, [&] {
     WindowUpdate* update = qobject_cast<WindowUpdate*>(QApplication::activeModalWidget());
@@ -289,8 +290,26 @@ TEST_F(CommandsTest, MenuItemsReachTheirCommandsOrStayDisabled) {
   const SecurityPtr before = window->chartMain()->Security();
   bar->Item("DataUpdate")->trigger();
   EXPECT_TRUE(opened);
-  ASSERT_TRUE(window->chartMain()->Security());
-  EXPECT_NE(window->chartMain()->Security(), before) << "read again after the update";
+  EXPECT_EQ(window->chartMain()->Security(), before) << "nothing was stored: not read again";
+}
+
+TEST_F(CommandsTest, UpdateDataClosedWithoutStoringKeepsTheChartsView) {
+  Open();
+  window->DisplaySecurity(3);
+  QuorvantChart* chart = window->chartMain();
+  chart->SetZoomDays(20);
+  chart->scrollDays()->setValue(15);
+  const SecurityPtr before = chart->Security();
+  const int row = window->SelectedSecurityRow();
+  ASSERT_GE(row, 0);
+  QTimer::singleShot(0, [] {
+    if (auto* update = qobject_cast<WindowUpdate*>(QApplication::activeModalWidget())) update->CloseWindow();
+  });
+  window->actionUpdateData();
+  EXPECT_EQ(chart->Security(), before);
+  EXPECT_EQ(chart->ZoomDays(), 20);
+  EXPECT_EQ(chart->scrollDays()->value(), 15);
+  EXPECT_EQ(window->SelectedSecurityRow(), row);
 }
 
 TEST_F(CommandsTest, ChartRepaintsAtOnceForEveryTemplateSignalGeneratorAndDeveloperMode) {

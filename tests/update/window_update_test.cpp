@@ -235,11 +235,58 @@ TEST_F(WindowUpdateTest, FailedStepShowsTheMessageAndTheRawResponse) {
   EXPECT_EQ(window->cmdCancel()->text(), "Continue...");
   EXPECT_FALSE(window->cmdViewResponse()->isHidden());
   EXPECT_EQ(window->txtResponse()->toPlainText(), "<b>down</b>");
-  EXPECT_EQ(refreshes, 1);
+  EXPECT_EQ(refreshes, 0) << "nothing was stored: the chart keeps its view";
   window->cmdViewResponse_Action();
   EXPECT_EQ(window->pagMain()->currentIndex(), 2);
   QTest::qWait(250);
   EXPECT_EQ(service.Count("data/securities/list"), 0);
+}
+
+// The chart is read again once for what an opening stored, and never when it stored
+// nothing, so its view (zoom and scroll position) stays.
+TEST_F(WindowUpdateTest, TheChartIsRefreshedOnlyForStoredData) {
+  const struct {
+    const char* name;
+    bool start;
+    const char* failing;  // endpoint answered with a server error, or nullptr
+    bool cancelAtPrices;
+    int refreshes;
+  } cases[] = {
+      {"closed without starting", false, nullptr, false, 0},
+      {"failed before anything was stored", true, "announcements/list", false, 0},
+      {"failed after the exchanges were stored", true, "data/securities/list", false, 1},
+      {"a whole update", true, nullptr, false, 1},
+      {"cancelled after prices were stored", true, nullptr, true, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    window.reset();
+    service.ClearScripts();
+    FillMarket();
+    driver.reset();
+    Platform::ProductFolder().removeRecursively();
+    driver = std::make_unique<Quorvant::DataDriver>();
+    ASSERT_TRUE(Driver().SetSignInDetails("ann", "secret"));
+    if (c.failing) service.RespondRaw(c.failing, 500, "down");
+    refreshes = 0;
+    int closes = 0;
+    Open();
+    window->MainWindow.displaySelectedSecurity = [&] { ++closes; };
+    ASSERT_TRUE(WaitSignedIn());
+    if (c.start) {
+      if (c.cancelAtPrices) {
+        QObject::connect(window->progUpdate(), &QProgressBar::valueChanged, window.get(), [this](int value) {
+          if (window->State == 4 && value >= 1) window->close();
+        });
+      }
+      window->cmdStart_Action();
+      ASSERT_TRUE(WaitEnded());
+    }
+    window->CloseWindow();
+    ASSERT_TRUE(window->IsClosed());
+    EXPECT_EQ(refreshes, c.refreshes);
+    EXPECT_EQ(closes, 1);
+  }
 }
 
 TEST_F(WindowUpdateTest, NetworkErrorShowsTheBoxAndCloses) {
