@@ -115,6 +115,7 @@ void WindowSecurityData::LoadData() {
 void WindowSecurityData::cmdExportCSV_Action(QPushButton*) {
   Platform::SaveRequest request;
   request.filter = QStringLiteral("Comma-Separated  Values (*.csv)");
+  request.defaultSuffix = QStringLiteral("csv");
   const QString path = Platform::Ui::Get().SaveFile(request);
   if (path.isEmpty() || !mSecurity) return;
   WriteSecurityDataCSV(*mSecurity, path);

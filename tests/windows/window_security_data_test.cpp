@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScrollBar>
@@ -157,6 +158,28 @@ TEST_F(SecurityDataTest, ExportWritesEveryBarAndReplacesTheFile) {
   window->cmdExportCSV()->click();
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), QByteArray("Date,Open,High,Low,Close,Volume\n")) << "replaced, header only";
+}
+
+TEST_F(SecurityDataTest, ANameTypedWithoutExtensionGetsCsv) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir(dir.path()).mkdir("my.data"));
+  const struct {
+    const char* typed;
+    const char* written;
+  } cases[] = {{"prices", "prices.csv"},
+               {"prices.csv", "prices.csv"},
+               {"prices.txt", "prices.txt"},
+               {"my.data/prices", "my.data/prices.csv"}};
+  window->SetSecurity(MakeSecurity({{20240105, 12.5, 12.75, 12.3, 12.6, 980}}));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ui->saveAnswers = {dir.filePath(c.typed)};
+    window->cmdExportCSV()->click();
+    EXPECT_EQ(ui->saves.back().defaultSuffix, "csv");
+    EXPECT_TRUE(QFile::exists(dir.filePath(c.written)));
+    if (QString(c.typed) != c.written) EXPECT_FALSE(QFileInfo(dir.filePath(c.typed)).isFile());
+    QFile::remove(dir.filePath(c.written));
+  }
 }
 
 TEST_F(SecurityDataTest, CancelledExportTouchesNoFile) {
