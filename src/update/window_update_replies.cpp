@@ -11,6 +11,7 @@
 
 #include "platform/ui.h"
 #include "store/data_driver.h"
+#include "update/system_watchlist_writer.h"
 #include "update/window_update.h"
 
 namespace Quorvant {
@@ -74,8 +75,8 @@ void WindowUpdate::OnSuccess(const Halvorsk::ApiReply& reply) {
       Later(&WindowUpdate::NextExchange);
       return;
     case 5:
-      if (!data.is_array()) {
-        EndFailed(QStringLiteral("ERROR: The system watchlist reply is not a list."));
+      if (const WriterResult checked = SystemWatchlistWriter::CheckList(data); !checked.ok) {
+        EndFailed(QStringLiteral("ERROR: ") + checked.error);
         return;
       }
       SystemWatchlists = data;
