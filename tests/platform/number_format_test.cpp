@@ -7,13 +7,25 @@
 using Platform::FormatNumber;
 using Platform::ParseNumber;
 
+namespace {
+
+struct FormatCase {
+  double value;
+  const char* pattern;
+  const char* text;
+};
+
+void ExpectFormats(const std::vector<FormatCase>& cases) {
+  for (const FormatCase& c : cases) {
+    SCOPED_TRACE(std::string(c.pattern) + " " + QString::number(c.value, 'g', 17).toStdString());
+    EXPECT_EQ(FormatNumber(c.value, c.pattern).toStdString(), c.text);
+  }
+}
+
+}  // namespace
+
 TEST(NumberFormat, Patterns) {
-  struct Case {
-    double value;
-    const char* pattern;
-    const char* text;
-  };
-  const std::vector<Case> cases = {
+  ExpectFormats({
       {12.345, "-###########0.00", "12.35"},
       {-12.345, "-###########0.00", "-12.35"},
       {-3.14, "##########0.0", "3.1"},
@@ -28,11 +40,7 @@ TEST(NumberFormat, Patterns) {
       {0, "#####", ""},
       {0.25, "#.00", ".25"},
       {99999.95, "-#####0.0", "100000.0"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.pattern) + " " + std::to_string(c.value));
-    EXPECT_EQ(FormatNumber(c.value, c.pattern), QString(c.text));
-  }
+  });
 }
 
 // Every pattern the program writes numbers with, and what it must write for values a
@@ -62,12 +70,7 @@ TEST(NumberFormat, ExactDigitsUpTo2Pow53InEveryPatternInUse) {
 }
 
 TEST(NumberFormat, LastPlaceRoundsAsWritten) {
-  struct Case {
-    double value;
-    const char* pattern;
-    const char* text;
-  };
-  const std::vector<Case> cases = {
+  ExpectFormats({
       // The volume and price columns of the export and the table.
       {5000000000, "###########0", "5000000000"},
       {5000000000, "################", "5000000000"},
@@ -96,11 +99,7 @@ TEST(NumberFormat, LastPlaceRoundsAsWritten) {
       {2.67499999, "-###########0.00", "2.67"},
       {0.4999999999, "###########0", "0"},
       {2.6749999999999994, "-###########0.00", "2.67"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.pattern) + " " + QString::number(c.value, 'g', 17).toStdString());
-    EXPECT_EQ(FormatNumber(c.value, c.pattern).toStdString(), c.text);
-  }
+  });
 }
 
 TEST(NumberFormat, NumberTextAndNonFinite) {
