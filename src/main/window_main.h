@@ -164,6 +164,7 @@ class WindowMain : public QMainWindow {
   bool _HelpDeveloperMode_Action();
   bool _HelpUpdate_Action();
   bool _IndicatorsHTrendline_Action();
+  bool _IndicatorsMovingAverage_Action();
   bool _IndicatorsTrendLine_Action();
   // Where the pending tooltip is shown on the screen.
   QPoint TooltipScreenPoint() const;

@@ -21,6 +21,16 @@ const QColor Black(0, 0, 0);
 const QColor Green(0x22, 0x77, 0x22);
 const QColor Red(0x77, 0x22, 0x22);
 
+// The response view lays out its text at once, and a body of megabytes without a line
+// break holds the window for minutes: it shows the beginning and says how much is left.
+constexpr qsizetype kShownResponse = 1000000;
+
+QString ShownResponse(const QString& response) {
+  if (response.size() <= kShownResponse) return response;
+  return response.left(kShownResponse) +
+         QStringLiteral("\n\n[%1 more characters not shown]").arg(response.size() - kShownResponse);
+}
+
 }  // namespace
 
 void WindowUpdate::Later(void (WindowUpdate::*step)()) {
@@ -148,7 +158,7 @@ void WindowUpdate::EndFailed(const QString& status, const Halvorsk::ApiReply* re
   ShowContinue();
   RefreshChart();
   if (reply && reply->Has("response")) {
-    mResponse->setPlainText(reply->LookupText("response", QString()));
+    mResponse->setPlainText(ShownResponse(reply->LookupText("response", QString())));
     mViewResponse->show();
   }
 }

@@ -293,3 +293,20 @@ TEST_F(SyncTest, UnmovableFileIsNamedAndStopsTheChain) {
   EXPECT_EQ(ui->messages[0].title, "Watchlist Synchronisation");
   EXPECT_TRUE(ui->messages[0].text.contains("\"b1.wl\"")) << ui->messages[0].text.toStdString();
 }
+
+TEST_F(SyncTest, WatchlistNotReadWholeIsNeitherSentNorRewritten) {
+  // An element that is no entry, and a text that is no watchlist object.
+  const QByteArray partly = R"({"name":"Partly","watchlistid":0,"securities":[{"securityid":1,"shares":2},"x"]})";
+  WriteFile("a1.wl", partly);
+  WriteFile("b1.wl", "[1,2]");
+  WriteFile("c1.wl", Text("Whole", 0, {{3, 0}}));
+  OpenOnService();
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(Endpoints(), (std::vector<QString>{"users/signin", "watchlists/list", "watchlists/bulkcreate"}));
+  EXPECT_EQ(service->Last().JsonField("watchlists")[0]["watchlistname"], "Whole");
+  const WatchlistFiles files = Files();
+  EXPECT_EQ(files.at("a1.wl"), partly);
+  EXPECT_EQ(files.at("b1.wl"), "[1,2]");
+  EXPECT_EQ(files.size(), 3u);
+  EXPECT_EQ(window->SyncState, 100);
+}

@@ -119,6 +119,16 @@ TEST_F(WatchlistTest, HostileTextsOpenLikeTextThatIsNoJson) {
   EXPECT_EQ(atLimit.Name, "D");
   EXPECT_EQ(atLimit.Securities.size(), 1u);
 
+  // Many members the program does not know are kept and written back in order.
+  QByteArray wide = R"({"name":"W","watchlistid":0,"securities":[{"securityid":5,"shares":1}])";
+  for (int i = 0; i < 160000; ++i) wide += ",\"k" + QByteArray::number(i) + "\":" + QByteArray::number(i);
+  wide += "}";
+  WriteBytes(Wl("wide1.wl"), wide);
+  Watchlist wideList;
+  wideList.Open(Wl("wide1.wl"));
+  ASSERT_TRUE(wideList.Save(Wl("wide2.wl")));
+  EXPECT_EQ(ReadBytes(Wl("wide2.wl")), wide);
+
   std::vector<H::Text> cases = {
       {"one level past the limit", R"({"name":"D","securities":[],"x":)" + H::Nested(100) + "}", true},
       {"an object past the bound", H::TooWide(), true},
