@@ -7,11 +7,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLabel>
 #include <QProcess>
-#include <QPushButton>
 #include <QRandomGenerator>
-#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -22,11 +19,10 @@
 #include "app/app.h"
 #include "app/app_context.h"
 #include "main/window_main.h"
-#include "net/socket.h"
 #include "store/data_driver.h"
 #include "support/base/scripted_ui.h"
 #include "support/fake_service.h"
-#include "update/window_update.h"
+#include "main_road_support.h"
 
 using namespace Quorvant;
 
@@ -136,29 +132,13 @@ TEST(KilledFill, Child) {
   if (qEnvironmentVariableIsEmpty(kChildVariable)) GTEST_SKIP() << "runs only as the child of KilledFill";
   TestSupport::ScopedScriptedUi ui;
   TestSupport::FakeService service;
-  service.AddUser("ann", "secret");
   FillMarket(service.Market());
-  AppContext& app = App::Get();
-  app.Event_Open();
-  ASSERT_TRUE(app.DataDriver()->SetSignInDetails("ann", "secret"));
-  auto* window = new WindowMain();
-  window->APISocket()->SetApiUrl(service.Url());
-  window->show();
-  window->Event_Open();
-  bool ended = false;
-  QTimer::singleShot(0, [&] {
-    auto* update = qobject_cast<WindowUpdate*>(QApplication::activeModalWidget());
-    if (!update) return;
-    if (QTest::qWaitFor([&] { return update->pagMain()->currentIndex() == 1; }, 15000)) {
-      std::fputs("filling\n", stdout);
-      std::fflush(stdout);
-      update->cmdStart_Action();
-      ended = QTest::qWaitFor([&] { return update->cmdCancel()->text() == QStringLiteral("Continue..."); }, 30000) &&
-              update->lblStatus()->text() == QStringLiteral("Successfully updated data.");
-    }
-    update->CloseWindow();
+  TestSupport::FirstStartSignedIn(service);
+  WindowMain* window = TestSupport::OpenMainWindow(service);
+  const bool ended = TestSupport::RunUpdateFromMenu(window, [] {
+    std::fputs("filling\n", stdout);
+    std::fflush(stdout);
   });
-  window->_DataUpdate_Action();
   ASSERT_TRUE(ended);
   std::fputs("filled\n", stdout);
   std::fflush(stdout);
