@@ -49,10 +49,11 @@ class DrawingEditTest : public PointerTest {
 
   // Candlesticks over rows 40..296, Heikin-Ashi 316..572, trend candles 592..848 and rsi
   // 868..968, dividers 7 rows below each band but the last (303, 579, 855); bars 0..149
-  // in columns of 5. The highs are 256 and the lows 0 in both price ranges. Daily.
-  void PricePanes(int64_t id = 11) {
-    chart.comPeriod()->setCurrentIndex(0);
-    Show({"candlesticks", "heikinashi", "trendcandles", "rsi"}, id);
+  // in columns of 5. The highs are 256 and the lows 0 in both price ranges. Daily, or
+  // weekly over 150 weeks.
+  void PricePanes(int64_t id = 11, bool weekly = false) {
+    chart.comPeriod()->setCurrentIndex(weekly ? 1 : 0);
+    Show({"candlesticks", "heikinashi", "trendcandles", "rsi"}, id, weekly ? 750 : 300);
     Geometry(0, 149, 5, {{40, 296}, {316, 572}, {592, 848}, {868, 968}});
     for (size_t pane : {0, 1}) {
       Fill(pane, 1, 256);

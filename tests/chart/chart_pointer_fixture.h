@@ -44,12 +44,12 @@ class PointerTest : public ChartTest {
   }
 
   // The panes, top to bottom, charted over a flat security of 300 bars.
-  void Show(const std::vector<std::string>& panes, int64_t id = 11) {
+  void Show(const std::vector<std::string>& panes, int64_t id = 11, int bars = 300) {
     auto items = std::make_shared<Quorvant::ChartItemList>();
     for (const auto& type : panes)
       items->push_back(std::make_shared<Quorvant::ChartItem>(Quorvant::ChartItem{type, 1.0 / panes.size()}));
     chart.SetChartItems(items);
-    Chart(FlatSecurity(300, id));
+    Chart(FlatSecurity(bars, id));
     // The calculation's deferred reports, if any, pass here.
     QCoreApplication::processEvents();
     ui->messages.clear();
