@@ -8,7 +8,14 @@ DEB_PACKAGES := g++ cmake ninja-build pkg-config qt6-base-dev qt6-httpserver-dev
   libbenchmark-dev fonts-liberation2 libgl1-mesa-dev qt6-websockets-dev libxkbcommon-dev \
   ca-certificates
 
-.PHONY: all deps configure build run test bench demo clean
+# The fuzz targets of the readers (tests/fuzz), built by clang with AddressSanitizer in
+# their own build folder and run FUZZ_SECONDS each, FUZZ_JOBS at a time.
+FUZZ_PACKAGES := clang libclang-rt-14-dev
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 600
+FUZZ_JOBS ?= 4
+
+.PHONY: all deps configure build run test bench demo clean fuzz fuzz-build
 
 DEMO_HOME ?= $(CURDIR)/demo-data
 
@@ -45,5 +52,14 @@ demo: build
 	fi
 	XDG_DATA_HOME="$(DEMO_HOME)" $(BUILD)/src/app/quorvant
 
+fuzz-build: deps
+	@tools/install-deps.sh $(FUZZ_PACKAGES)
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_COMPILER=clang++ -DQUORVANT_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+fuzz: fuzz-build
+	tools/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_JOBS)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD)

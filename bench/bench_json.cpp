@@ -6,6 +6,7 @@
 #include <string>
 
 #include "store/whole_file.h"
+#include "support/base/hostile_json.h"
 
 namespace {
 
@@ -53,6 +54,16 @@ void BM_ParsePriceBatch(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes.size());
 }
 BENCHMARK(BM_ParsePriceBatch)->Unit(benchmark::kMillisecond);
+
+// The 5 MB hostile texts every reader is fed in the tests: each is refused or read in well
+// under a second.
+void BM_ParseHostileFiveMegabytes(benchmark::State& state) {
+  const auto& text = TestSupport::HostileJson::FiveMegabytes()[static_cast<size_t>(state.range(0))];
+  state.SetLabel(text.name);
+  for (auto _ : state) benchmark::DoNotOptimize(ParseJson(text.text));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * text.text.size());
+}
+BENCHMARK(BM_ParseHostileFiveMegabytes)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -82,6 +82,45 @@ void BM_WriteBatchReply64x250(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteBatchReply64x250)->Unit(benchmark::kMillisecond);
 
+// A catalogue made anew (LastDate 0) over price files already there: the reply sends the
+// whole history again. state.range(0) days stored and sent; with range(1) = 1 only every
+// other day is stored, so half the rows are inserts. The time per row stays flat as the
+// history grows (a walk back from the end would grow with it).
+void BM_WriteBatchOverStoredHistory(benchmark::State& state) {
+  DataDriver& driver = *Market().driver;
+  const int days = static_cast<int>(state.range(0));
+  const bool gaps = state.range(1) == 1;
+  const auto history = Quorvant::GeneratePriceHistory(11, days, 20241231);
+  QByteArray stored;
+  Json reply = Json::array();
+  char bytes[Quorvant::PriceRecordSize];
+  for (int i = 0; i < days; ++i) {
+    const auto& r = history[i];
+    if (!gaps || i % 2 == 0) {
+      Quorvant::EncodePriceRecord(r, bytes);
+      stored.append(bytes, Quorvant::PriceRecordSize);
+    }
+    reply.push_back(Json::array({1, r.date, r.open, r.high, r.low, r.close, r.volume}));
+  }
+  Quorvant::PriceBatchWriter writer(driver);
+  for (auto _ : state) {
+    state.PauseTiming();
+    Quorvant::WritePriceBytes(driver.PriceFilePath(1), stored);
+    driver.SetLastDate(1, 0);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(writer.Write(reply));
+  }
+  state.SetItemsProcessed(state.iterations() * days);
+}
+BENCHMARK(BM_WriteBatchOverStoredHistory)
+    ->Args({1000, 0})
+    ->Args({5000, 0})
+    ->Args({20000, 0})
+    ->Args({1000, 1})
+    ->Args({5000, 1})
+    ->Args({20000, 1})
+    ->Unit(benchmark::kMillisecond);
+
 void BM_WriteFullHistory5000(benchmark::State& state) {
   DataDriver& driver = *Market().driver;
   Json history = Json::object();

@@ -142,7 +142,10 @@ void AppContext::LoadWatchlists() {
     try {
       list->Open(path);
     } catch (const Quorvant::WatchlistFileError&) {
-      ReportUnreadableWatchlist(path);
+      if (!mToldUnreadableWatchlists.contains(path)) {
+        mToldUnreadableWatchlists.insert(path);
+        ReportUnreadableWatchlist(path);
+      }
       return;
     }
     list->System = system;

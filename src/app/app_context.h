@@ -6,6 +6,7 @@
 // Settings and flags are the platform's process-wide objects, reached through here.
 
 #include <QDir>
+#include <QSet>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -104,6 +105,9 @@ class AppContext {
   ChartTemplateList mTemplates;
   Platform::Json mViewedAnnouncements = Platform::Json::object();
   std::vector<std::shared_ptr<Quorvant::Watchlist>> mWatchlists;
+  // Unreadable watchlist files already named to the user: every reload (the
+  // synchronisation reloads at each listing) names a file once per run.
+  QSet<QString> mToldUnreadableWatchlists;
   std::shared_ptr<Quorvant::DataDriver> mDataDriver;
   std::shared_ptr<Quorvant::Database> mDB;
 };

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "app/json_file.h"
+#include "platform/ui.h"
 
 namespace Quorvant {
 namespace {
@@ -35,47 +36,56 @@ bool KorvasiImport::Run() {
   const QFileInfo markerInfo(marker);
   if (markerInfo.exists() || markerInfo.isSymLink()) return true;
 
-  bool allCopied = true;
-  const QFileInfo source(mSourceFolder);
+  mNotCopied.clear();
+  QFileInfo source(mSourceFolder);
+  // The folder itself may be a link to where the earlier product keeps its data.
+  if (source.isSymLink()) source = QFileInfo(source.canonicalFilePath());
   if (source.isDir() && !source.isSymLink()) {
-    const QDir from(mSourceFolder);
+    const QDir from(source.filePath());
     for (const QString& name : FileItems()) {
       const QFileInfo item(from.filePath(name));
-      if (item.exists() && !item.isSymLink())
-        allCopied = CopyEntry(item.filePath(), mProductFolder.filePath(name)) && allCopied;
+      if (item.exists() && !item.isSymLink()) CopyEntry(item.filePath(), mProductFolder.filePath(name), name);
     }
+    // The sign-in store is its owner's alone, whatever mode the earlier product gave it.
+    const QString store = mProductFolder.filePath("user.db");
+    if (QFileInfo::exists(store)) QFile::setPermissions(store, QFile::ReadOwner | QFile::WriteOwner);
     for (const QString& name : FolderItems()) {
       const QFileInfo item(from.filePath(name));
       if (!item.isDir() || item.isSymLink()) continue;
       const QDir to(mProductFolder.filePath(name));
       for (const QFileInfo& entry : Entries(item.filePath()))
-        allCopied = CopyEntry(entry.filePath(), to.filePath(entry.fileName())) && allCopied;
+        CopyEntry(entry.filePath(), to.filePath(entry.fileName()), name + '/' + entry.fileName());
     }
   }
-  if (!allCopied) return false;
   WriteTextFile(marker, "true");
+  if (!mNotCopied.isEmpty()) {
+    Platform::Ui::Show(Platform::MessageIcon::Caution, QStringLiteral("Korvasi Import"),
+                       QStringLiteral("These items of the Korvasi data folder could not be copied:\n") +
+                           mNotCopied.join('\n'));
+  }
   return true;
 }
 
-// A file or a folder; links and special files are passed over and count as done.
-bool KorvasiImport::CopyEntry(const QString& from, const QString& to) {
+// A file or a folder; links and special files are passed over. An entry that is already
+// there is kept, and counts as copied.
+void KorvasiImport::CopyEntry(const QString& from, const QString& to, const QString& name) {
   const QFileInfo info(from);
-  if (info.isSymLink()) return true;
-  if (info.isDir()) return CopyFolder(from, to);
-  if (!info.isFile()) return true;
+  if (info.isSymLink()) return;
+  if (info.isDir()) return CopyFolder(from, to, name);
+  if (!info.isFile()) return;
   const QFileInfo target(to);
-  if (target.exists() || target.isSymLink()) return true;
-  return QFile::copy(from, to);
+  if (target.exists() || target.isSymLink()) return;
+  if (!QFile::copy(from, to)) mNotCopied.append(name);
 }
 
-bool KorvasiImport::CopyFolder(const QString& from, const QString& to) {
+void KorvasiImport::CopyFolder(const QString& from, const QString& to, const QString& name) {
   const QFileInfo target(to);
-  if (target.isSymLink() || (target.exists() && !target.isDir())) return false;
-  if (!target.exists() && !QDir().mkdir(to)) return false;
-  bool allCopied = true;
+  if (target.isSymLink() || (target.exists() && !target.isDir()) || (!target.exists() && !QDir().mkdir(to))) {
+    mNotCopied.append(name);
+    return;
+  }
   for (const QFileInfo& entry : Entries(from))
-    allCopied = CopyEntry(entry.filePath(), QDir(to).filePath(entry.fileName())) && allCopied;
-  return allCopied;
+    CopyEntry(entry.filePath(), QDir(to).filePath(entry.fileName()), name + '/' + entry.fileName());
 }
 
 }  // namespace Quorvant

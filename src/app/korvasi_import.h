@@ -1,12 +1,15 @@
 #pragma once
 // The one-time copy of the earlier product's data folder ("Korvasi" beside "Quorvant")
-// into the program's data folder. The marker import.dat records that it is done; it is
-// written only when every copy succeeded, so a failed copy is tried again at the next
-// start. Symbolic links in the source are never followed, and an entry that already
-// exists in the destination is kept as it is.
+// into the program's data folder. Every item is tried once; the marker import.dat is then
+// written, so nothing is copied again at a later start (a watchlist or drawing deleted
+// since stays deleted), and the entries that could not be copied are named in one message.
+// The earlier product's folder may itself be a symbolic link, which is followed; links
+// inside it are never followed. An entry that already exists in the destination is kept
+// as it is.
 
 #include <QDir>
 #include <QString>
+#include <QStringList>
 
 namespace Quorvant {
 
@@ -18,15 +21,20 @@ class KorvasiImport {
   // cannot be written. Returns whether the marker exists afterwards.
   bool Run();
 
+  // The entries of the last Run that could not be copied, as paths below the source
+  // folder ("tlines/57.tld"); a folder that could not be made stands for all it holds.
+  const QStringList& NotCopied() const { return mNotCopied; }
+
   static const QStringList& FileItems();
   static const QStringList& FolderItems();
 
  private:
-  bool CopyEntry(const QString& from, const QString& to);
-  bool CopyFolder(const QString& from, const QString& to);
+  void CopyEntry(const QString& from, const QString& to, const QString& name);
+  void CopyFolder(const QString& from, const QString& to, const QString& name);
 
   QDir mProductFolder;
   QString mSourceFolder;
+  QStringList mNotCopied;
 };
 
 }  // namespace Quorvant

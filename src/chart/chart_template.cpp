@@ -1,5 +1,7 @@
 #include "chart/chart_template.h"
 
+#include "store/whole_file.h"
+
 namespace Quorvant {
 
 ChartTemplatePtr ChartTemplateFromJson(const Platform::Json& value) {
@@ -17,7 +19,7 @@ ChartTemplatePtr ChartTemplateFromJson(const Platform::Json& value) {
     } else if (key == "indicators") {
       t->Indicators = member;
     } else {
-      t->Extra[key] = member;
+      WholeFile::AppendNewMember(t->Extra, key, member);
     }
   }
   return t;
@@ -30,7 +32,7 @@ Platform::Json ChartTemplateToJson(const ChartTemplate& t) {
   j["system"] = t.System;
   j["layout"] = ChartItemsToJson(*t.Layout);
   if (!t.Indicators.is_null()) j["indicators"] = t.Indicators;
-  for (const auto& [key, member] : t.Extra.items()) j[key] = member;
+  WholeFile::AppendMembers(j, t.Extra);
   return j;
 }
 

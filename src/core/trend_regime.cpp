@@ -1,5 +1,7 @@
 #include "core/trend_regime.h"
 
+#include <algorithm>
+
 #include "platform/settings.h"
 
 namespace Quorvant {
@@ -30,16 +32,21 @@ std::string SignalLevelKey(const QString& generator, TrendRegime band, bool buy)
   return prefix + "tf" + std::to_string(band) + (buy ? "buyline" : "sellline");
 }
 
-SignalLevels ReadSignalLevels(const QString& generator) {
+double ReadSignalLevel(const QString& generator, TrendRegime band, bool buy,
+                       const Platform::Settings& settings) {
   const bool rqc2 = IsRqc2(generator);
-  const auto& buyDefaults = rqc2 ? kRqc2Buy : kRqc1Buy;
-  const auto& sellDefaults = rqc2 ? kRqc2Sell : kRqc1Sell;
+  const auto& defaults = buy ? (rqc2 ? kRqc2Buy : kRqc1Buy) : (rqc2 ? kRqc2Sell : kRqc1Sell);
+  const auto i = static_cast<size_t>(std::clamp<TrendRegime>(band, 1, kTrendRegimeCount) - 1);
+  return settings.LookupDouble(SignalLevelKey(generator, band, buy), defaults[i]);
+}
+
+SignalLevels ReadSignalLevels(const QString& generator) {
   const Platform::Settings& settings = Platform::Settings::Get();
   SignalLevels levels;
   for (TrendRegime band = 1; band <= kTrendRegimeCount; ++band) {
     const auto i = static_cast<size_t>(band - 1);
-    levels.Buy[i] = settings.LookupDouble(SignalLevelKey(generator, band, true), buyDefaults[i]);
-    levels.Sell[i] = settings.LookupDouble(SignalLevelKey(generator, band, false), sellDefaults[i]);
+    levels.Buy[i] = ReadSignalLevel(generator, band, true, settings);
+    levels.Sell[i] = ReadSignalLevel(generator, band, false, settings);
   }
   return levels;
 }

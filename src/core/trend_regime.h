@@ -10,6 +10,10 @@
 
 #include "core/series.h"
 
+namespace Platform {
+class Settings;
+}
+
 namespace Quorvant {
 
 // Band 1 (t >= 40) to band 5 (t < -12, a missing value or NaN); each bound belongs to
@@ -32,6 +36,10 @@ struct SignalLevels {
 // so on; used as stored, no range applied. Any generator but "rqc2" reads the "rqc1"
 // table.
 SignalLevels ReadSignalLevels(const QString& generator);
+// One band's buy or sell level from these settings, with its default; the scanners read
+// only the band they need, afresh for every security.
+double ReadSignalLevel(const QString& generator, TrendRegime band, bool buy,
+                       const Platform::Settings& settings);
 
 // The levels of each bar's band: one buy and one sell value per trend-factor value.
 struct SignalLines {

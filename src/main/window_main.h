@@ -17,13 +17,17 @@
 
 #include <QMainWindow>
 #include <QPoint>
+#include <QSet>
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "chart/chart_item.h"
+#include "main/sync_line.h"
 #include "net/api_reply.h"
 #include "platform/settings.h"
+#include "platform/ui.h"
 #include "store/watchlist.h"
 #include "update/update_context.h"
 
@@ -160,6 +164,7 @@ class WindowMain : public QMainWindow {
   bool _HelpDeveloperMode_Action();
   bool _HelpUpdate_Action();
   bool _IndicatorsHTrendline_Action();
+  bool _IndicatorsMovingAverage_Action();
   bool _IndicatorsTrendLine_Action();
   // Where the pending tooltip is shown on the screen.
   QPoint TooltipScreenPoint() const;
@@ -173,19 +178,31 @@ class WindowMain : public QMainWindow {
   void actionVoderovIzavar();
   void ShowAnnouncements();
 
-  // The data service (window_main_sync.cpp).
+  // The data service (window_main_sync.cpp): the watchlist synchronisation. Requests go
+  // out one at a time (SyncLine); SyncState names the one in flight.
   virtual void APISocket_Response(Halvorsk::Socket* socket, const Halvorsk::ApiReply& reply);
   virtual void APISocket_Error(Halvorsk::Socket* socket, const QString& message);
   virtual void tmrSync_Action(QTimer* timer);
+  // Signs in with the stored details; the window's opening calls it once.
   void SyncWatchlists();
-  void sync_AddSecurity(int64_t watchlistId, const Json& entry);
   void sync_CreateNext();
-  void sync_DeleteWatchlist(int64_t watchlistId);
   void sync_ListWatchlists();
-  void sync_OverwriteWatchlist(const Json& watchlist);
   void sync_QueueWatchlists();
+  // The single changes, for whoever changed and saved a user watchlist: each takes the
+  // watchlist's current WatchlistID and goes out in line after the request in flight. A
+  // watchlist the service does not know yet (id below 1) sends nothing: its creation at
+  // the next listing carries it whole.
+  // The entry added, a WatchlistEntry's object ({"securityid", "shares"}).
+  void sync_AddSecurity(int64_t watchlistId, const Json& entry);
   void sync_RemoveSecurity(int64_t watchlistId, int64_t securityId);
+  // The new name as saved (trimmed).
   void sync_RenameWatchlist(int64_t watchlistId, const QString& name);
+  // After the user confirmed, whether or not the file is gone yet.
+  void sync_DeleteWatchlist(int64_t watchlistId);
+  // The watchlist's server form (Watchlist::JSON()), its entries in their new order.
+  void sync_OverwriteWatchlist(const Json& watchlist);
+  // A request in flight or waiting, or a next step scheduled: the synchronisation is busy.
+  bool SyncBusy() const;
 
   // Window events.
   void Event_Open();
@@ -218,6 +235,18 @@ class WindowMain : public QMainWindow {
   void LoadChartSecurity(int64_t securityId);
   // The template row that the settings name: by "templatename", else by "templateindex".
   int StoredTemplateRow() const;
+  // The synchronisation's reply handling (window_main_sync.cpp).
+  void HandleSyncReply(const Halvorsk::ApiReply& reply);
+  void HandleListingReply(const Halvorsk::ApiReply& reply);
+  void HandleCreationReply(const Halvorsk::ApiReply& reply);
+  void HandlePollReply(const Halvorsk::ApiReply& reply);
+  // Runs the step once, 100 ms later.
+  void DeferSyncStep(void (WindowMain::*step)());
+  // Shown after the reply's handling; a box is never stacked on an open one.
+  void QueueSyncBox(Platform::MessageIcon icon, const QString& title, const QString& text);
+  // The "Watchlist Synchronisation" box, once per run for each text.
+  void TellSyncOnce(const QString& text);
+  void ShowSyncBox();
 
   bool mClosed = false;
   bool mSplitterDragging = false;  // a press on the content area answered true
@@ -240,6 +269,12 @@ class WindowMain : public QMainWindow {
   QTimer* mTmrTooltip = nullptr;
   Halvorsk::Socket* mAPISocket = nullptr;
   QTimer* mTmrSync = nullptr;
+
+  SyncLine mSyncLine;
+  int mSyncStepsDeferred = 0;
+  bool mSyncBoxOpen = false;
+  std::optional<Platform::MessageRequest> mSyncBox;  // to show once the handling is done
+  QSet<QString> mSyncTold;
 };
 
 }  // namespace Quorvant

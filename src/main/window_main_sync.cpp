@@ -1,11 +1,19 @@
-// The main window's data-service client: the start of the watchlist synchronisation and
-// the single changes that the list's commands send.
+// The main window's data-service client: the watchlist synchronisation. The chain signs
+// in (SyncState 1), lists the service's watchlists and merges them (2), creates the local
+// watchlists the service does not know, one per request (3), and then polls for changes
+// at every tick of tmrSync (100); the user's single changes (200) go out as they are
+// made. All of them wait in one line (SyncLine), so each reply answers its own request.
+// The reply handler never sends: the next step of the chain runs 100 ms later.
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QTimer>
+#include <stdexcept>
 
 #include "app/app.h"
+#include "main/watchlist_merge.h"
 #include "main/window_main.h"
 #include "net/socket.h"
-#include "platform/ui.h"
 #include "store/data_driver.h"
 
 namespace Quorvant {
@@ -15,80 +23,262 @@ namespace {
 // creation on the service carries its entries and name.
 bool KnownToService(int64_t watchlistId) { return watchlistId >= 1; }
 
+const QString kSyncTitle = QStringLiteral("Watchlist Synchronisation");
+
+// A reply the handling cannot take: it ends as every failure does, in SyncState 0.
+struct UnreadableReply : std::runtime_error {
+  UnreadableReply() : std::runtime_error("unreadable watchlist reply") {}
+};
+
 }  // namespace
+
+// ---- Requests ----
 
 void WindowMain::SyncWatchlists() {
   SyncState = 1;
   QString user, password;
   App::Get().DataDriver()->GetSignInDetails(user, password);
-  if (!user.isEmpty()) WindowMain::Get()->APISocket()->SignIn(user, password, 2);
+  if (user.isEmpty()) return;
+  mSyncLine.Ask(SyncLine::Kind::Step, [this, user, password] {
+    SyncState = 1;
+    mAPISocket->SignIn(user, password, 2);
+  });
 }
 
-void WindowMain::APISocket_Response(Halvorsk::Socket*, const Halvorsk::ApiReply& reply) {
-  if (SyncState == 200) {
-    if (reply.Success() || reply.ErrorCode() == 1035) return;
-    const QString message = reply.Has("message") ? reply.Message() : QStringLiteral("Unexpected server socket error.");
-    Platform::Ui::Show(Platform::MessageIcon::None, QString(), message);
+void WindowMain::sync_ListWatchlists() {
+  mSyncLine.Ask(SyncLine::Kind::Step, [this] {
+    SyncState = 2;
+    mAPISocket->ListWatchlists();
+  });
+}
+
+void WindowMain::sync_QueueWatchlists() {
+  const auto& lists = App::Get().Watchlists();
+  for (size_t i = 0; i < lists.size(); ++i) {
+    const WatchlistPtr& list = lists[i];
+    // A watchlist whose file did not read whole would reach the service without what
+    // the file holds beyond it.
+    if (!list->System && list->WatchlistID <= 0 && list->ReadWhole()) {
+      list->TempID = static_cast<int64_t>(i) + 1;
+      SyncWatchlistQueue.push_back(list);
+    } else {
+      list->TempID = 0;
+    }
+  }
+  sync_CreateNext();
+}
+
+void WindowMain::sync_CreateNext() {
+  if (SyncWatchlistQueue.empty()) {
+    // A single change in flight keeps its own state until its reply.
+    if (!mSyncLine.InFlight()) SyncState = 100;
+    mTmrSync->start();
     return;
   }
-  // Signing in (1), listing (2), creating (3) and polling (100) come with the watchlist
-  // synchronisation: merge the service's watchlists, queue the new local ones, poll.
-}
-
-void WindowMain::APISocket_Error(Halvorsk::Socket*, const QString& message) {
-  Platform::Ui::Show(Platform::MessageIcon::Stop, QStringLiteral("Network Error"),
-                     QStringLiteral("An unexpected network error occured.\n"
-                                    "Please make sure you have a working Internet connection.\n\nERROR: ") +
-                         message);
+  const WatchlistPtr next = SyncWatchlistQueue.front();
+  SyncWatchlistQueue.erase(SyncWatchlistQueue.begin());
+  const Json watchlists = Json::array({next->JSON()});
+  mSyncLine.Ask(SyncLine::Kind::Step, [this, watchlists] {
+    SyncState = 3;
+    mAPISocket->BulkCreateWatchlists(watchlists);
+  });
 }
 
 void WindowMain::tmrSync_Action(QTimer*) {
-  // Comes with the watchlist synchronisation: SyncState 100 and the change poll with
-  // LastSyncTime.
+  // LastSyncTime is read when the poll goes out, after the replies before it.
+  mSyncLine.Ask(SyncLine::Kind::Poll, [this] {
+    SyncState = 100;
+    mAPISocket->WatchlistsChanged(LastSyncTime);
+  });
 }
 
 void WindowMain::sync_AddSecurity(int64_t watchlistId, const Json& entry) {
   if (!KnownToService(watchlistId)) return;
-  SyncState = 200;
-  mAPISocket->AddSecurities(watchlistId, Json::array({entry}));
+  const Json securities = Json::array({entry});
+  mSyncLine.Ask(SyncLine::Kind::Change, [this, watchlistId, securities] {
+    SyncState = 200;
+    mAPISocket->AddSecurities(watchlistId, securities);
+  });
 }
 
 void WindowMain::sync_RemoveSecurity(int64_t watchlistId, int64_t securityId) {
   if (!KnownToService(watchlistId)) return;
-  SyncState = 200;
-  mAPISocket->RemoveSecurities(watchlistId, Json::array({securityId}));
+  const Json securities = Json::array({securityId});
+  mSyncLine.Ask(SyncLine::Kind::Change, [this, watchlistId, securities] {
+    SyncState = 200;
+    mAPISocket->RemoveSecurities(watchlistId, securities);
+  });
 }
 
 void WindowMain::sync_OverwriteWatchlist(const Json& watchlist) {
   int64_t id = 0;
   if (auto it = watchlist.find("watchlistid"); it != watchlist.end()) Platform::ToInt64(*it, id);
   if (!KnownToService(id)) return;
-  SyncState = 200;
-  mAPISocket->OverwriteWatchlist(watchlist);
+  mSyncLine.Ask(SyncLine::Kind::Change, [this, watchlist] {
+    SyncState = 200;
+    mAPISocket->OverwriteWatchlist(watchlist);
+  });
 }
 
 void WindowMain::sync_RenameWatchlist(int64_t watchlistId, const QString& name) {
   if (!KnownToService(watchlistId)) return;
-  SyncState = 200;
-  mAPISocket->RenameWatchlist(watchlistId, name);
+  mSyncLine.Ask(SyncLine::Kind::Change, [this, watchlistId, name] {
+    SyncState = 200;
+    mAPISocket->RenameWatchlist(watchlistId, name);
+  });
 }
 
-void WindowMain::sync_DeleteWatchlist(int64_t) {
-  // Comes with the watchlist synchronisation: SyncState 200 and the deletion request.
+void WindowMain::sync_DeleteWatchlist(int64_t watchlistId) {
+  if (!KnownToService(watchlistId)) return;
+  mSyncLine.Ask(SyncLine::Kind::Change, [this, watchlistId] {
+    SyncState = 200;
+    mAPISocket->DeleteWatchlist(watchlistId);
+  });
 }
 
-void WindowMain::sync_ListWatchlists() {
-  // Comes with the watchlist synchronisation: SyncState 2 and the list request.
+bool WindowMain::SyncBusy() const {
+  return mSyncLine.InFlight() || mSyncStepsDeferred > 0;
 }
 
-void WindowMain::sync_QueueWatchlists() {
-  // Comes with the watchlist synchronisation: queues the user watchlists without a
-  // service id (TempID by position) and calls sync_CreateNext.
+void WindowMain::DeferSyncStep(void (WindowMain::*step)()) {
+  ++mSyncStepsDeferred;
+  QTimer::singleShot(100, this, [this, step] {
+    --mSyncStepsDeferred;
+    (this->*step)();
+  });
 }
 
-void WindowMain::sync_CreateNext() {
-  // Comes with the watchlist synchronisation: sends the next queued watchlist to
-  // "watchlists/bulkcreate", or starts the repeating change poll when none is left.
+// ---- Replies ----
+
+void WindowMain::APISocket_Response(Halvorsk::Socket*, const Halvorsk::ApiReply& reply) {
+  HandleSyncReply(reply);
+  mSyncLine.Answered();
+  ShowSyncBox();
+}
+
+void WindowMain::APISocket_Error(Halvorsk::Socket*, const QString& message) {
+  // SyncState and the poll stay as they are; a failed single change waits first in line.
+  mSyncLine.Failed();
+  QueueSyncBox(Platform::MessageIcon::Stop, QStringLiteral("Network Error"),
+               QStringLiteral("An unexpected network error occured.\n"
+                              "Please make sure you have a working Internet connection.\n\nERROR: ") +
+                   message);
+  ShowSyncBox();
+}
+
+void WindowMain::HandleSyncReply(const Halvorsk::ApiReply& reply) {
+  const int64_t state = SyncState;
+  if (state <= 0 || !reply.HasSuccess()) return;
+  try {
+    if (!reply.Success()) {
+      if (reply.ErrorCode() != 1035) {
+        const QString message = reply.Has("message") ? reply.Message() : QStringLiteral("Unexpected server socket error.");
+        QueueSyncBox(Platform::MessageIcon::None, QString(), message);
+      }
+      if (state == 3) {
+        // The refused watchlist has left the queue; the next one goes out.
+        LastSyncTime = reply.ServerTime();
+        DeferSyncStep(&WindowMain::sync_CreateNext);
+      }
+      return;
+    }
+    switch (state) {
+      case 1:
+        SyncState = 2;
+        DeferSyncStep(&WindowMain::sync_ListWatchlists);
+        break;
+      case 2:
+        HandleListingReply(reply);
+        break;
+      case 3:
+        HandleCreationReply(reply);
+        break;
+      case 100:
+        HandlePollReply(reply);
+        break;
+      default:  // a single change's success (200) asks for nothing
+        break;
+    }
+  } catch (const UnreadableReply&) {
+    TellSyncOnce(QStringLiteral("The data service's watchlist reply could not be read; your watchlists were left as they are."));
+    SyncState = 0;
+  } catch (const std::exception&) {
+    SyncState = 0;
+  }
+}
+
+void WindowMain::HandleListingReply(const Halvorsk::ApiReply& reply) {
+  LastSyncTime = reply.ServerTime();
+  AppContext& app = App::Get();
+  const WatchlistMerge::ListingResult merged =
+      WatchlistMerge::MergeListing(reply.Member("data"), app.Watchlists(), QDir(app.WatchlistFolder()));
+  if (merged.outcome == WatchlistMerge::ListingResult::Outcome::Unreadable) throw UnreadableReply();
+  if (merged.outcome == WatchlistMerge::ListingResult::Outcome::NotMoved) {
+    TellSyncOnce(QStringLiteral("The watchlist file \"%1\" could not be renamed to \"%2\", so the watchlists were not "
+                                "synchronised.")
+                     .arg(QFileInfo(merged.file).fileName(), QFileInfo(merged.target).fileName()));
+    SyncState = 0;
+    return;
+  }
+
+  app.LoadWatchlists();
+  // The popup still shows the rows from before the reload: its row is kept by position.
+  const int row = mComWatchlists->currentIndex();
+  struct Block {
+    bool& flag;
+    explicit Block(bool& f) : flag(f) { flag = true; }
+    ~Block() { flag = false; }
+  } block(BlockWLRefresh);
+  DisplayWatchlists(row);
+  DeferSyncStep(&WindowMain::sync_QueueWatchlists);
+}
+
+void WindowMain::HandleCreationReply(const Halvorsk::ApiReply& reply) {
+  LastSyncTime = reply.ServerTime();
+  if (!WatchlistMerge::RecordCreated(reply.Member("data"), App::Get().Watchlists())) throw UnreadableReply();
+  DeferSyncStep(&WindowMain::sync_CreateNext);
+}
+
+void WindowMain::HandlePollReply(const Halvorsk::ApiReply& reply) {
+  LastSyncTime = reply.ServerTime();
+  const Json& data = reply.Member("data");
+  if (!data.is_object()) throw UnreadableReply();
+  bool changed = false;
+  if (auto it = data.find("changed"); it != data.end() && !it->is_boolean()) throw UnreadableReply();
+  else if (it != data.end()) changed = it->get<bool>();
+  if (!changed) return;
+  mTmrSync->stop();
+  SyncState = 2;
+  DeferSyncStep(&WindowMain::sync_ListWatchlists);
+}
+
+// ---- Boxes ----
+
+void WindowMain::QueueSyncBox(Platform::MessageIcon icon, const QString& title, const QString& text) {
+  Platform::MessageRequest box;
+  box.icon = icon;
+  box.title = title;
+  box.text = text;
+  mSyncBox = box;
+}
+
+void WindowMain::TellSyncOnce(const QString& text) {
+  if (!mSyncTold.contains(text)) QueueSyncBox(Platform::MessageIcon::Caution, kSyncTitle, text);
+}
+
+void WindowMain::ShowSyncBox() {
+  if (!mSyncBox) return;
+  const Platform::MessageRequest box = *mSyncBox;
+  mSyncBox.reset();
+  // While a box is open the event loop goes on: replies and ticks meanwhile show none.
+  if (mSyncBoxOpen) return;
+  if (box.title == kSyncTitle) mSyncTold.insert(box.text);
+  mSyncBoxOpen = true;
+  struct Closed {
+    bool& open;
+    ~Closed() { open = false; }
+  } closed{mSyncBoxOpen};
+  Platform::Ui::Get().Message(box);
 }
 
 }  // namespace Quorvant

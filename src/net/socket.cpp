@@ -5,7 +5,6 @@
 #include <QNetworkRequest>
 #include <QSslConfiguration>
 #include <QSslSocket>
-#include <QTimer>
 #include <QUrl>
 
 #include "platform/app_state.h"
@@ -29,8 +28,6 @@ bool IsAnswered(QNetworkReply* reply) {
   return reply->error() >= QNetworkReply::ContentAccessDenied &&
          reply->error() != QNetworkReply::ProtocolFailure;
 }
-
-const char* const TimedOutProperty = "quorvantTimedOut";
 
 }  // namespace
 
@@ -82,6 +79,9 @@ void Socket::Send(const QByteArray& method, const QString& path, const QByteArra
   ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
   if (!TrustedCertificates().isEmpty()) ssl.addCaCertificates(TrustedCertificates());
   request.setSslConfiguration(ssl);
+  // The limit counts time without any data arriving: a long reply that keeps coming is
+  // never cut, a silent one is aborted (reported as OperationCanceledError).
+  request.setTransferTimeout(mTimeoutMs);
   if (!mJWT.isEmpty()) request.setRawHeader("Authorization", "Bearer " + mJWT.toUtf8());
   if (body)
     request.setHeader(QNetworkRequest::ContentTypeHeader,
@@ -93,13 +93,6 @@ void Socket::Send(const QByteArray& method, const QString& path, const QByteArra
     Fail(tr("The request could not be started."));
     return;
   }
-  auto* timer = new QTimer(reply);
-  timer->setSingleShot(true);
-  connect(timer, &QTimer::timeout, reply, [reply] {
-    reply->setProperty(TimedOutProperty, true);
-    reply->abort();
-  });
-  timer->start(mTimeoutMs);
   connect(reply, &QNetworkReply::finished, this, [this, reply] { Event_PageReceived(reply); });
 }
 
@@ -116,7 +109,7 @@ bool Socket::MayDeliver() const {
 
 void Socket::Event_PageReceived(QNetworkReply* reply) {
   reply->deleteLater();
-  if (reply->property(TimedOutProperty).toBool()) {
+  if (reply->error() == QNetworkReply::OperationCanceledError) {
     emit Error(this, tr("The data service did not answer in time."));
     return;
   }

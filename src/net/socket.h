@@ -35,7 +35,8 @@ class Socket : public QObject {
   bool FromMain() const { return mFromMain; }
   void SetFromMain(bool fromMain) { mFromMain = fromMain; }
 
-  // How long a request may run before it ends in Error.
+  // How long a request may go without any data arriving before it ends in Error; a reply
+  // that keeps arriving is never cut, however long it takes.
   static constexpr int DefaultTimeoutMs = 60000;
   int TimeoutMs() const { return mTimeoutMs; }
   void SetTimeoutMs(int ms) { mTimeoutMs = ms; }

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -96,6 +97,21 @@ class DataDriver {
   // Nothing when the catalogue has no row for the id. Throws std::runtime_error when
   // the price file exists but cannot be read.
   SecurityPtr GetSecurity(int64_t securityId, bool skipCalculations, int64_t recordCount) const;
+  // The same load from the price file alone, for a caller that already holds the
+  // security's catalogue row (the scanners' lists): ID and DataFile are set, Symbol and
+  // Title stay empty, and the catalogue is not asked. A security without a price file
+  // comes back without bars.
+  SecurityPtr GetSecurityPrices(int64_t securityId, bool skipCalculations, int64_t recordCount) const;
+  // Every security id the catalogue holds, read in one query; empty when the query fails.
+  // The scanners take it once per run instead of asking for each listed security.
+  std::unordered_set<int64_t> SecurityIds() const;
+  // The bar count of the security's whole daily series, the one a load with no record
+  // limit gives and the chart places drawings in, counted from the price file alone: no
+  // catalogue lookup, no series built, the file never rewritten. 0 without a price file;
+  // throws std::runtime_error like GetSecurity when the file cannot be read. A tail load
+  // (recordCount > 0) ends at the same last bar, so the scanners place a drawing's
+  // points with this count.
+  int64_t DailyBarCount(int64_t securityId) const;
 
   // The sign-in store user.db in the product folder.
   void GetSignInDetails(QString& userName, QString& password) const;
@@ -104,6 +120,9 @@ class DataDriver {
 
  private:
   void InitDatabase();
+  // The price file's bars into the security (its ID set), with the moves and, unless
+  // skipped, the derived series.
+  void LoadPrices(Security& security, bool skipCalculations, int64_t recordCount) const;
   bool CreateMissingSchema();
   // Runs a write; records the failure and spoils an open transaction.
   bool RunWrite(SqliteStatement& statement);

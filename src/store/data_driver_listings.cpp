@@ -158,6 +158,15 @@ bool DataDriver::HasSecurities() const {
   return st.Step() == Step::Row;
 }
 
+std::unordered_set<int64_t> DataDriver::SecurityIds() const {
+  std::unordered_set<int64_t> ids;
+  SqliteStatement st = mDb.Prepare("SELECT KXSecurityID FROM KXSecurity");
+  Step step;
+  while ((step = st.Step()) == Step::Row) ids.insert(st.ColumnInt(0));
+  if (step != Step::Done) ids.clear();
+  return ids;
+}
+
 bool DataDriver::SecurityExist(int64_t securityId) const {
   SqliteStatement st = mDb.Prepare("SELECT 1 FROM KXSecurity WHERE KXSecurityID = ?");
   st.Bind(1, securityId);

@@ -47,25 +47,40 @@ SecurityPtr DataDriver::GetSecurity(int64_t securityId, bool skipCalculations,
   security->ID = row.ColumnInt(0);
   security->Symbol = row.ColumnText(1);
   security->Title = row.ColumnText(2);
-  security->DataFile = PriceFilePath(security->ID);
+  LoadPrices(*security, skipCalculations, recordCount);
+  return security;
+}
 
-  const QByteArray bytes = ReadPriceBytes(security->DataFile, recordCount);
-  const PriceBarTally tally = AppendBars(*security, bytes);
+SecurityPtr DataDriver::GetSecurityPrices(int64_t securityId, bool skipCalculations,
+                                          int64_t recordCount) const {
+  auto security = std::make_shared<Security>();
+  security->ID = securityId;
+  LoadPrices(*security, skipCalculations, recordCount);
+  return security;
+}
+
+void DataDriver::LoadPrices(Security& security, bool skipCalculations, int64_t recordCount) const {
+  security.DataFile = PriceFilePath(security.ID);
+  const QByteArray bytes = ReadPriceBytes(security.DataFile, recordCount);
+  const PriceBarTally tally = AppendBars(security, bytes);
   // Only a whole-file load cleans the file of repeats, and never one with damaged records,
   // which stay for whoever can mend them. Should the rewrite fail, the file stays as it
   // was and the bars in memory are still right.
   if (tally.repeats > 0 && tally.damaged == 0 && recordCount <= 0)
-    WritePriceFile(security->DataFile, BarRecords(bytes));
+    WritePriceFile(security.DataFile, BarRecords(bytes));
 
-  ComputeMoves(*security);
-  if (!security->Open.empty()) {
-    security->SkipCalculations = skipCalculations;
+  ComputeMoves(security);
+  if (!security.Open.empty()) {
+    security.SkipCalculations = skipCalculations;
     if (!skipCalculations) {
-      security->CalculateHeikinAshi();
-      security->CalculateRQC();
+      security.CalculateHeikinAshi();
+      security.CalculateRQC();
     }
   }
-  return security;
+}
+
+int64_t DataDriver::DailyBarCount(int64_t securityId) const {
+  return TallyPriceFile(PriceFilePath(securityId)).bars;
 }
 
 }  // namespace Quorvant

@@ -54,11 +54,13 @@ QString Database::DrawingFilePath(const Security& security, DrawingKind kind, Dr
 template <class Item>
 int64_t Database::LoadKind(DrawingKind kind, const Security* security,
                            std::vector<std::shared_ptr<Item>>* lists[3]) const {
-  for (int p = 0; p < 3; ++p) lists[p]->clear();
+  for (int p = 0; p < 3; ++p)
+    if (lists[p]) lists[p]->clear();
   if (!security || security->Close.empty() || security->ID < 0) return 0;
   if (GroupFolderPath(*security, kind, true).isEmpty()) return 0;
   int64_t problems = 0;
   for (int p = 0; p < 3; ++p) {
+    if (!lists[p]) continue;
     const QString path = DrawingFilePath(*security, kind, kPeriods[p]);
     if (!QFileInfo::exists(path)) continue;
     const std::optional<QByteArray> text = WholeFile::Read(path);
@@ -86,18 +88,22 @@ bool Database::SaveKind(DrawingKind kind, const Security* security,
   for (int p = 0; p < 3; ++p) {
     const QString path = DrawingFilePath(*security, kind, kPeriods[p]);
     bool ok = true;
+    QByteArray old;
     if (QFileInfo::exists(path)) {
-      // Keep what the new text would lose: a file that does not read back whole as a list.
-      const std::optional<QByteArray> old = WholeFile::Read(path);
+      // Elements of the present list that are no item of the kind go back in with the new
+      // list; a text that is no list at all is kept beside the file.
+      const std::optional<QByteArray> text = WholeFile::Read(path);
       std::vector<std::shared_ptr<Item>> oldItems;
-      if (!old) {
+      if (!text) {
         failure = {path, false, QStringLiteral("The present file could not be read, so it was left as it was.")};
         ok = false;
-      } else if (!ReadDrawingList(*old, oldItems).lossless) {
-        ok = WholeFile::KeepCopy(path, *old, &failure);
+      } else if (!ReadDrawingList(*text, oldItems).parsed) {
+        ok = WholeFile::KeepCopy(path, *text, &failure);
+      } else {
+        old = *text;
       }
     }
-    if (ok) ok = WholeFile::Write(path, DrawingListText(*lists[p]), &failure);
+    if (ok) ok = WholeFile::Write(path, DrawingListText(*lists[p], old), &failure);
     if (!ok) {
       WholeFile::ReportWriteFailure(failure);
       return false;
@@ -120,6 +126,12 @@ int64_t Database::LoadNotes(const Security* security, NoteList& day, NoteList& w
 int64_t Database::LoadTrendlines(const Security* security, TrendlineList& day, TrendlineList& week,
                                  TrendlineList& month) const {
   TrendlineList* lists[3] = {&day, &week, &month};
+  return LoadKind(DrawingKind::Trendlines, security, lists);
+}
+
+int64_t Database::LoadPeriodTrendlines(const Security* security, DrawingPeriod period, TrendlineList& list) const {
+  TrendlineList* lists[3] = {nullptr, nullptr, nullptr};
+  lists[static_cast<int>(period)] = &list;
   return LoadKind(DrawingKind::Trendlines, security, lists);
 }
 

@@ -4,8 +4,9 @@
 //   tlines/<ID>.tld .tlw .tlm   notes/<ID>.ntd .ntw .ntm   grulers/<ID>.grd .grw .grm
 // The application holds one store for the whole run; the chart loads a security's lists
 // through it when it is given a security and saves a kind's three lists when one changes.
-// The store keeps no drawing between calls. The scanner engines' analysis operations
-// join this class with their subsystems.
+// The store keeps no drawing between calls. The scanners' analysis operations
+// (AnalyseMarket, AnalyseSecurity and the other engines') live in src/scan and take this
+// store, the market store and the settings as arguments, so the store stays below them.
 
 #include <QDir>
 #include <QString>
@@ -33,18 +34,23 @@ class Database {
   // Each loader empties the three lists in place and fills them from the security's files.
   // No security, or one without price bars, gives empty lists and reads nothing. A missing
   // file gives an empty list; so does a file that is not a JSON array, and elements that are
-  // no item of the kind are left out. The files are never changed. Returns the number of
+  // no item of the kind are left out of the list (a save keeps them in the file). The
+  // files are never changed. Returns the number of
   // files and elements that could not be read, 0 when all went well.
   virtual int64_t LoadGainRulers(const Security* security, GainRulerList& day, GainRulerList& week,
                                  GainRulerList& month) const;
   virtual int64_t LoadNotes(const Security* security, NoteList& day, NoteList& week, NoteList& month) const;
   virtual int64_t LoadTrendlines(const Security* security, TrendlineList& day, TrendlineList& week,
                                  TrendlineList& month) const;
+  // One period's trendlines alone, by the same rules; the other periods' files are not
+  // read (the scanners that need only the daily lines).
+  int64_t LoadPeriodTrendlines(const Security* security, DrawingPeriod period, TrendlineList& list) const;
 
   // Each saver writes all three files of its kind, day, week, month, each replaced whole
-  // and atomically with the compact JSON array of its list ("[]" when empty). A file whose
-  // present content would be lost (not readable as a list of the kind) is first kept
-  // beside it as <file>.bad. The first failure stops the save: files written before it
+  // and atomically with the compact JSON array of its list ("[]" when empty). Items read
+  // from the file go back as they were read, but for the changes made to them; elements
+  // of the present file that are no item of the kind (no points, say) go back in at their
+  // places. A present file that is no JSON array is first kept beside it as <file>.bad. The first failure stops the save: files written before it
   // keep their new text, the later ones their old text; the failure is shown through
   // Platform::Ui and the saver returns false. The lists are not changed.
   virtual bool SaveGainRulers(const Security* security, const GainRulerList& day, const GainRulerList& week,

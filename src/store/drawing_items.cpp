@@ -1,6 +1,7 @@
 #include "store/drawing_items.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "store/whole_file.h"
 
@@ -34,34 +35,75 @@ Json PointJson(const DrawingPoint& point) {
   return p;
 }
 
+bool IsKnown(const std::string& key, std::initializer_list<const char*> known) {
+  return key == "type" || key == "color" ||
+         std::any_of(known.begin(), known.end(), [&](const char* k) { return key == k; });
+}
+
 }  // namespace
 
 void DrawingItem::ReadCommon(const Json& object, std::initializer_list<const char*> known) {
   if (auto it = object.find("type"); it != object.end() && it->is_string()) Type = it->get<std::string>();
   if (auto it = object.find("color"); it != object.end() && it->is_string())
     Color = QString::fromStdString(it->get<std::string>());
-  for (auto it = object.begin(); it != object.end(); ++it) {
-    const bool isKnown = it.key() == "type" || it.key() == "color" ||
-                         std::any_of(known.begin(), known.end(), [&](const char* k) { return it.key() == k; });
-    if (!isKnown) Extra[it.key()] = it.value();
+  for (auto it = object.begin(); it != object.end(); ++it)
+    if (!IsKnown(it.key(), known)) WholeFile::AppendNewMember(Extra, it.key(), it.value());
+}
+
+void DrawingItem::RememberSource(const Json& object) {
+  mSource = object;
+  mAsRead = FieldsJson();
+  mExtraAsRead = Extra;
+}
+
+Json DrawingItem::ToJson() const {
+  Json fields = FieldsJson();
+  if (mSource.is_null()) {
+    TrimNewJson(fields);
+    if (Extra.is_object()) WholeFile::AppendMembers(fields, Extra);
+    return fields;
   }
+  // The members as read, a known one replaced when its field changed since; then the known
+  // members that changed and were not in the object. Members this program does not know
+  // stay as read unless a caller changed Extra. Linear in the members of the object.
+  const bool extraAsRead = Extra == mExtraAsRead;
+  std::vector<bool> placed(fields.size(), false);
+  auto fieldIndex = [&fields](const std::string& key) {
+    size_t i = 0;
+    for (auto it = fields.begin(); it != fields.end(); ++it, ++i)
+      if (it.key() == key) return i;
+    return fields.size();
+  };
+  auto changed = [this](const std::string& key, const Json& now) {
+    auto before = mAsRead.find(key);
+    return before == mAsRead.end() || *before != now;
+  };
+  Json out = Json::object();
+  for (auto it = mSource.begin(); it != mSource.end(); ++it) {
+    const size_t i = fieldIndex(it.key());
+    if (i < fields.size()) {
+      const Json& now = fields[it.key()];
+      WholeFile::AppendNewMember(out, it.key(), changed(it.key(), now) ? now : it.value());
+      placed[i] = true;
+    } else if (extraAsRead) {
+      WholeFile::AppendNewMember(out, it.key(), it.value());
+    }
+  }
+  size_t i = 0;
+  for (auto it = fields.begin(); it != fields.end(); ++it, ++i)
+    if (!placed[i] && changed(it.key(), it.value())) WholeFile::AppendNewMember(out, it.key(), it.value());
+  if (!extraAsRead && Extra.is_object()) WholeFile::AppendMembers(out, Extra);
+  return out;
 }
 
-void DrawingItem::WriteExtra(Json& object) const {
-  if (!Extra.is_object()) return;
-  for (auto it = Extra.begin(); it != Extra.end(); ++it)
-    if (!object.contains(it.key())) object[it.key()] = it.value();
-}
-
-Json LineItem::LineJson(bool horizontal) const {
+Json LineItem::LineJson(const bool* horizontal) const {
   Json o = Json::object();
   o["type"] = Type;
   o["start"] = PointJson(Start);
   o["end"] = PointJson(End);
-  if (horizontal) o["horizontal"] = true;
+  if (horizontal) o["horizontal"] = *horizontal;
   o["color"] = Color.toStdString();
   o["linewidth"] = LineWidth;
-  WriteExtra(o);
   return o;
 }
 
@@ -80,6 +122,7 @@ std::shared_ptr<TrendlineItem> TrendlineItem::FromJson(const Json& value) {
   auto item = std::make_shared<TrendlineItem>();
   if (!item->ReadLine(value, true)) return nullptr;
   if (auto it = value.find("horizontal"); it != value.end()) Platform::ToBool(*it, item->Horizontal);
+  item->RememberSource(value);
   return item;
 }
 
@@ -87,16 +130,16 @@ std::shared_ptr<GainRulerItem> GainRulerItem::FromJson(const Json& value) {
   if (!value.is_object()) return nullptr;
   auto item = std::make_shared<GainRulerItem>();
   if (!item->ReadLine(value, false)) return nullptr;
+  item->RememberSource(value);
   return item;
 }
 
-Json NoteItem::ToJson() const {
+Json NoteItem::FieldsJson() const {
   Json o = Json::object();
   o["type"] = Type;
   o["pos"] = PointJson(Pos);
   o["text"] = Text.toStdString();
   o["color"] = Color.toStdString();
-  WriteExtra(o);
   return o;
 }
 
@@ -106,6 +149,7 @@ std::shared_ptr<NoteItem> NoteItem::FromJson(const Json& value) {
   if (!ReadPoint(value, "pos", item->Pos, true)) return nullptr;
   if (auto it = value.find("text"); it != value.end()) Platform::ToText(*it, item->Text);
   item->ReadCommon(value, {"pos", "text"});
+  item->RememberSource(value);
   return item;
 }
 
@@ -117,53 +161,37 @@ DrawingListRead ReadDrawingList(const QByteArray& text, std::vector<std::shared_
   const Json parsed = WholeFile::ParseJson(text);
   if (parsed.is_discarded() || !parsed.is_array()) {
     read.parsed = false;
-    read.lossless = false;
     return read;
   }
   for (const Json& element : parsed) {
-    auto item = Item::FromJson(element);
-    if (!item) {
-      ++read.skipped;
-      read.lossless = false;
-      continue;
-    }
-    if (read.lossless && !SameJsonValue(item->ToJson(), element)) read.lossless = false;
-    list.push_back(std::move(item));
+    if (auto item = Item::FromJson(element)) list.push_back(std::move(item));
+    else ++read.skipped;
   }
   return read;
 }
 
 template <class Item>
-QByteArray DrawingListText(const std::vector<std::shared_ptr<Item>>& list) {
+QByteArray DrawingListText(const std::vector<std::shared_ptr<Item>>& list, const QByteArray& readFrom) {
   Json array = Json::array();
   for (const auto& item : list)
     if (item) array.push_back(item->ToJson());
+  if (!readFrom.trimmed().isEmpty()) {
+    const Json old = WholeFile::ParseJson(readFrom);
+    if (old.is_array()) {
+      for (size_t i = 0; i < old.size(); ++i) {
+        if (Item::FromJson(old[i])) continue;
+        array.insert(array.begin() + static_cast<std::ptrdiff_t>(std::min(i, array.size())), old[i]);
+      }
+    }
+  }
   return QByteArray::fromStdString(array.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
 template DrawingListRead ReadDrawingList(const QByteArray&, TrendlineList&);
 template DrawingListRead ReadDrawingList(const QByteArray&, GainRulerList&);
 template DrawingListRead ReadDrawingList(const QByteArray&, NoteList&);
-template QByteArray DrawingListText(const TrendlineList&);
-template QByteArray DrawingListText(const GainRulerList&);
-template QByteArray DrawingListText(const NoteList&);
-
-bool SameJsonValue(const Json& a, const Json& b) {
-  if (a.is_object() && b.is_object()) {
-    if (a.size() != b.size()) return false;
-    for (auto it = a.begin(); it != a.end(); ++it) {
-      auto other = b.find(it.key());
-      if (other == b.end() || !SameJsonValue(it.value(), *other)) return false;
-    }
-    return true;
-  }
-  if (a.is_array() && b.is_array()) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-      if (!SameJsonValue(a[i], b[i])) return false;
-    return true;
-  }
-  return a == b;
-}
+template QByteArray DrawingListText(const TrendlineList&, const QByteArray&);
+template QByteArray DrawingListText(const GainRulerList&, const QByteArray&);
+template QByteArray DrawingListText(const NoteList&, const QByteArray&);
 
 }  // namespace Quorvant

@@ -1,8 +1,10 @@
 #pragma once
 // The drawings of a chart: trendlines (sloped and horizontal), gain rulers and notes.
 // Each item is a shared object: the chart's lists, the editors and the selection hold the
-// very same item. At the file boundary an item is one JSON object whose keys are written
-// in a fixed order; members this program does not know are kept, after the known ones.
+// very same item. At the file boundary an item is one JSON object. A new item writes its
+// keys in a fixed order; an item read from a file writes the object it was read from,
+// every key and value as it stood (a line width of 2.5, "horizontal":false, numbers as
+// numbers, in their order), with only the members changed since the read replaced.
 
 #include <QString>
 #include <cstdint>
@@ -41,13 +43,25 @@ class DrawingItem {
   QString Color = "000000";    // six hex digits RRGGBB, no prefix
   Platform::Json Extra = Platform::Json::object();  // members not listed above, in file order
 
-  virtual Platform::Json ToJson() const = 0;
+  // The object to store: the new item's keys in their order, or the object as read with
+  // the members that changed since.
+  Platform::Json ToJson() const;
 
  protected:
   explicit DrawingItem(std::string type) : Type(std::move(type)) {}
+  // Every member this program knows, from the fields, in the order a new item writes them.
+  virtual Platform::Json FieldsJson() const = 0;
+  // A new item's form of FieldsJson (a member written only when set is dropped here).
+  virtual void TrimNewJson(Platform::Json&) const {}
   // Reads "type" and "color" and keeps every key not in known as Extra.
   void ReadCommon(const Platform::Json& object, std::initializer_list<const char*> known);
-  void WriteExtra(Platform::Json& object) const;
+  // Notes the object the fields were just read from, so that ToJson writes it back.
+  void RememberSource(const Platform::Json& object);
+
+ private:
+  Platform::Json mSource;  // the object as read; null for a new item
+  Platform::Json mAsRead;  // FieldsJson() right after the read
+  Platform::Json mExtraAsRead;  // Extra right after the read
 };
 
 // A drawing between two points with a line width: trendlines and gain rulers, which the
@@ -59,8 +73,8 @@ class LineItem : public DrawingItem {
 
  protected:
   using DrawingItem::DrawingItem;
-  // "type", "start", "end", "horizontal" when horizontal, "color", "linewidth", the rest.
-  Platform::Json LineJson(bool horizontal) const;
+  // "type", "start", "end", "horizontal" (when it is a known member), "color", "linewidth".
+  Platform::Json LineJson(const bool* horizontal) const;
   // False when a point is missing or not numeric.
   bool ReadLine(const Platform::Json& object, bool horizontalKnown);
 };
@@ -68,19 +82,26 @@ class LineItem : public DrawingItem {
 class TrendlineItem : public LineItem {
  public:
   TrendlineItem() : LineItem("trendline") {}
-  bool Horizontal = false;  // written only when true
+  bool Horizontal = false;  // a new item writes it only when true
 
-  Platform::Json ToJson() const override { return LineJson(Horizontal); }
   // Nothing when the value is not an object or a point is missing or not numeric.
   static std::shared_ptr<TrendlineItem> FromJson(const Platform::Json& value);
+
+ protected:
+  Platform::Json FieldsJson() const override { return LineJson(&Horizontal); }
+  void TrimNewJson(Platform::Json& object) const override {
+    if (!Horizontal) object.erase("horizontal");
+  }
 };
 
 class GainRulerItem : public LineItem {
  public:
   GainRulerItem() : LineItem("gainruler") {}
 
-  Platform::Json ToJson() const override { return LineJson(false); }
   static std::shared_ptr<GainRulerItem> FromJson(const Platform::Json& value);
+
+ protected:
+  Platform::Json FieldsJson() const override { return LineJson(nullptr); }
 };
 
 class NoteItem : public DrawingItem {
@@ -89,9 +110,11 @@ class NoteItem : public DrawingItem {
   DrawingPoint Pos;
   QString Text = "Untitled";
 
-  // Keys: "type", "pos", "text", "color".
-  Platform::Json ToJson() const override;
   static std::shared_ptr<NoteItem> FromJson(const Platform::Json& value);
+
+ protected:
+  // Keys: "type", "pos", "text", "color".
+  Platform::Json FieldsJson() const override;
 };
 
 using TrendlineList = std::vector<std::shared_ptr<TrendlineItem>>;
@@ -101,8 +124,7 @@ using NoteList = std::vector<std::shared_ptr<NoteItem>>;
 // What reading the text of a drawing file found.
 struct DrawingListRead {
   bool parsed = true;   // false: not JSON, or JSON that is not an array
-  int64_t skipped = 0;  // elements that are no item of the kind
-  bool lossless = true;  // writing the list back gives the same values as the text
+  int64_t skipped = 0;  // elements that are no item of the kind (no points, say)
 };
 
 // Fills list (emptied first) from the text of a drawing file. Empty or blank text is an
@@ -111,10 +133,9 @@ template <class Item>
 DrawingListRead ReadDrawingList(const QByteArray& text, std::vector<std::shared_ptr<Item>>& list);
 
 // The compact JSON text of a list, "[]" when empty, no line end; empty slots are left out.
+// With the text the list was read from, the elements of that text that are no item of
+// the kind go back in at their places (by index, as far as the list reaches), unchanged.
 template <class Item>
-QByteArray DrawingListText(const std::vector<std::shared_ptr<Item>>& list);
-
-// Equal values, object keys in any order, integers equal to the same floating number.
-bool SameJsonValue(const Platform::Json& a, const Platform::Json& b);
+QByteArray DrawingListText(const std::vector<std::shared_ptr<Item>>& list, const QByteArray& readFrom = {});
 
 }  // namespace Quorvant

@@ -170,6 +170,23 @@ class Builder {
 
 }  // namespace
 
+void AppendNewMember(Json& object, const std::string& key, const Json& value) {
+  if (!object.is_object()) object = Json::object();
+  static_cast<Members&>(*object.get_ptr<Json::object_t*>()).emplace_back(key, value);
+}
+
+void AppendMembers(Json& object, const Json& extra) {
+  if (!object.is_object()) object = Json::object();
+  if (!extra.is_object()) return;
+  Members& members = *object.get_ptr<Json::object_t*>();
+  const size_t own = members.size();
+  for (const auto& [key, value] : extra.get_ref<const Json::object_t&>()) {
+    bool held = false;
+    for (size_t i = 0; i < own && !held; ++i) held = members[i].first == key;
+    if (!held) members.emplace_back(key, value);
+  }
+}
+
 Json ParseJson(const QByteArray& text) {
   Builder builder;
   const char* begin = text.constData();

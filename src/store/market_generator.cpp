@@ -8,6 +8,8 @@
 
 #include "store/catalogue_transaction.h"
 #include "store/data_driver.h"
+#include "store/database.h"
+#include "store/drawing_items.h"
 
 namespace Quorvant {
 namespace {
@@ -112,12 +114,13 @@ bool GenerateMarket(DataDriver& driver, const MarketSpec& spec, QString* error) 
   int64_t securityId = spec.firstSecurityId;
   for (int e = 0; e < spec.exchanges; ++e) {
     const int64_t exchangeId = spec.firstExchangeId + e;
-    const int listed = e % static_cast<int>(std::size(ExchangeNames));
+    const auto position = static_cast<size_t>(std::max<int64_t>(exchangeId - 1, 0));
+    const size_t listed = position % std::size(ExchangeNames);
     QString name = QString::fromLatin1(ExchangeNames[listed].name);
     QString symbol = QString::fromLatin1(ExchangeNames[listed].symbol);
-    if (e >= static_cast<int>(std::size(ExchangeNames))) {
-      name += QStringLiteral(" %1").arg(e);
-      symbol += QString::number(e);
+    if (position >= std::size(ExchangeNames)) {
+      name += QStringLiteral(" %1").arg(position);
+      symbol += QString::number(position);
     }
     if (!driver.AddExchange(exchangeId, name, symbol)) return fail(driver.LastError());
     std::set<QString> used;
@@ -136,6 +139,40 @@ bool GenerateMarket(DataDriver& driver, const MarketSpec& spec, QString* error) 
     }
   }
   return transaction.Commit() || fail(driver.LastError());
+}
+
+bool GenerateTrendlines(const Database& drawings, const MarketSpec& spec, int every) {
+  if (every < 1 || spec.bars < 2) return true;
+  auto line = [](int64_t x1, double y1, int64_t x2, double y2, bool horizontal) {
+    auto item = std::make_shared<TrendlineItem>();
+    item->Start = {x1, y1};
+    item->End = {x2, y2};
+    item->Horizontal = horizontal;
+    item->Color = QStringLiteral("0000FF");
+    return item;
+  };
+  const int64_t count = static_cast<int64_t>(spec.exchanges) * spec.securitiesPerExchange;
+  for (int64_t i = 0; i < count; i += every) {
+    const int64_t id = spec.firstSecurityId + i;
+    const auto bars = GeneratePriceHistory(Mix(spec.seed, static_cast<uint64_t>(id) + 2),
+                                           spec.bars, spec.lastDate);
+    const auto n = static_cast<int64_t>(bars.size());
+    auto at = [&bars, n](int64_t back) { return bars[static_cast<size_t>(std::max<int64_t>(n - 1 - back, 0))]; };
+    const int64_t from = std::max<int64_t>(n - 61, 0);
+    const int64_t to = std::max<int64_t>(n - 21, from + 1);
+    const double middle = (at(0).close + at(1).close) / 2;
+    TrendlineList day = {line(from, at(60).close, to, at(20).close, false),
+                         line(n - 2, middle, n - 1, middle, true),
+                         line(std::max<int64_t>(n - 201, 0), at(200).low, std::max<int64_t>(n - 101, 1),
+                              at(100).low, false)};
+    const int64_t weeks = n / 5;
+    TrendlineList week = {line(std::max<int64_t>(weeks - 30, 0), at(150).high,
+                               std::max<int64_t>(weeks - 10, 1), at(50).high, false)};
+    Security security;
+    security.ID = id;
+    if (!drawings.SaveTrendlines(&security, day, week, {})) return false;
+  }
+  return true;
 }
 
 }  // namespace Quorvant

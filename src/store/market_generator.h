@@ -13,6 +13,7 @@
 namespace Quorvant {
 
 class DataDriver;
+class Database;
 
 struct MarketSpec {
   uint64_t seed = 1;
@@ -20,7 +21,7 @@ struct MarketSpec {
   int securitiesPerExchange = 20;
   int bars = 500;               // trading days (Monday to Friday) per security
   int64_t lastDate = 20241231;  // newest bar: this date or the weekday before it
-  int64_t firstExchangeId = 1;
+  int64_t firstExchangeId = 1;  // names follow the id: 1 is the first of the list
   int64_t firstSecurityId = 1;  // ids run on across exchanges
 };
 
@@ -31,5 +32,11 @@ std::vector<PriceRecord> GeneratePriceHistory(uint64_t seed, int bars, int64_t l
 // writes each security's price file; LastDate follows the newest bar. False, with the
 // reason, when a write fails (the catalogue transaction is then rolled back).
 bool GenerateMarket(DataDriver& driver, const MarketSpec& spec, QString* error = nullptr);
+
+// Draws trendlines on the market's charts: every `every`-th security of the spec (the
+// first one included) gets three daily lines placed on its recent bars (one horizontal
+// at the middle of its last two closes, so it breaks at the last bar) and one weekly
+// line; the files are written through the drawing store. False when a save fails.
+bool GenerateTrendlines(const Database& drawings, const MarketSpec& spec, int every);
 
 }  // namespace Quorvant

@@ -1,13 +1,14 @@
 #include "store/price_file.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+
+#include "store/whole_file.h"
 
 namespace Quorvant {
 namespace {
@@ -79,12 +80,10 @@ QByteArray ReadPriceBytes(const QString& path, int64_t count, bool* exists) {
 PriceBarTally TallyPriceFile(const QString& path) { return TallyPriceBars(ReadPriceBytes(path, 0)); }
 
 bool WritePriceBytes(const QString& path, const QByteArray& bytes, QString* error) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    if (error) *error = file.errorString();
-    return false;
-  }
-  return true;
+  WholeFile::WriteFailure failure;
+  if (WholeFile::Write(path, bytes, &failure)) return true;
+  if (error) *error = failure.reason;
+  return false;
 }
 
 bool WritePriceFile(const QString& path, const std::vector<PriceRecord>& records,

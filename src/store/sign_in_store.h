@@ -1,7 +1,9 @@
 #pragma once
 // The sign-in store: user.db, an SQLite file encrypted under the configured store key,
 // with one table user (username, password) holding at most one row. Every call opens
-// its own connection and closes it before returning.
+// its own connection and closes it before returning. The file and its journal are the
+// owner's alone (mode 0600, set again at every open), and a store that opens under the
+// key without its table gets the table at the next open.
 
 #include <QString>
 

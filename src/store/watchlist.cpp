@@ -80,7 +80,7 @@ void Watchlist::Open(const QString& file) {
   }
   for (auto it = root.begin(); it != root.end(); ++it) {
     if (it.key() != "name" && it.key() != "watchlistid" && it.key() != "securities")
-      mOtherMembers[it.key()] = it.value();
+      WholeFile::AppendNewMember(mOtherMembers, it.key(), it.value());
   }
   mKeepOldText = skipped;
 }
@@ -90,7 +90,7 @@ QByteArray Watchlist::FileText() const {
   o["name"] = Name.toStdString();
   o["watchlistid"] = WatchlistID;
   o["securities"] = EntriesJson(Securities);
-  for (auto it = mOtherMembers.begin(); it != mOtherMembers.end(); ++it) o[it.key()] = it.value();
+  WholeFile::AppendMembers(o, mOtherMembers);
   return CompactText(o);
 }
 

@@ -54,6 +54,12 @@ class Watchlist {
   // file first keeps the old text as <file>.bad.
   virtual void Open(const QString& file);
 
+  // False while the file last opened holds something this watchlist left out (a text that
+  // is not a watchlist object, a value of the wrong kind, an element that is no entry):
+  // such a watchlist must not be sent, rewritten or moved on the strength of what it shows.
+  // True for a new watchlist and after a successful Save.
+  bool ReadWhole() const { return !mKeepOldText; }
+
   // Writes the file form to file (which becomes File) or, when none is given, to File.
   // Atomic; a failure is shown through Platform::Ui ("File Permission Error" for a refused
   // access) and returns false, with the old file untouched and the watchlist unchanged.

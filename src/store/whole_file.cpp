@@ -26,10 +26,20 @@ std::optional<QByteArray> Read(const QString& path) {
   return bytes;
 }
 
+bool WriteAll(QFileDevice& file, const char* data, qint64 size) {
+  qint64 written = 0;
+  while (written < size) {
+    const qint64 step = file.write(data + written, size - written);
+    if (step <= 0) return false;
+    written += step;
+  }
+  return true;
+}
+
 bool Write(const QString& path, const QByteArray& bytes, WriteFailure* failure) {
   QSaveFile file(path);
-  bool ok = file.open(QIODevice::WriteOnly);
-  if (ok) ok = file.write(bytes) == bytes.size();
+  bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+  if (ok) ok = WriteAll(file, bytes.constData(), bytes.size());
   if (ok) ok = file.commit();
   if (ok) return true;
   if (failure) {

@@ -4,6 +4,7 @@
 // failure is described by WriteFailure and shown to the user by ReportWriteFailure.
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
 #include <optional>
 
@@ -25,6 +26,11 @@ std::optional<QByteArray> Read(const QString& path);
 // failure (when given) says why.
 bool Write(const QString& path, const QByteArray& bytes, WriteFailure* failure = nullptr);
 
+// Writes all of data to a file opened Unbuffered, going on after a short write, so that
+// a full disk fails with the system's reason in the file's errorString() (a buffered
+// write can report success for bytes that never reached the file).
+bool WriteAll(QFileDevice& file, const char* data, qint64 size);
+
 // The message shown for a failed write: the permission box for a refused access, a
 // "File Error" box with the file layer's reason otherwise.
 Platform::MessageRequest WriteFailureMessage(const WriteFailure& failure);
@@ -44,6 +50,15 @@ bool KeepCopy(const QString& path, const QByteArray& bytes, WriteFailure* failur
 inline constexpr int kMaxJsonDepth = 100;
 inline constexpr size_t kMaxJsonMembers = 1000000;
 Platform::Json ParseJson(const QByteArray& text);
+
+// Appends the members of extra after those of object (made an object when it is not one),
+// leaving a key that object already holds as it is. Linear in the members of extra as long
+// as object starts small, where a member-by-member operator[] would search every member
+// before it.
+void AppendMembers(Platform::Json& object, const Platform::Json& extra);
+// Appends one member whose key the object does not hold yet (a member of another object
+// being copied), without looking for it.
+void AppendNewMember(Platform::Json& object, const std::string& key, const Platform::Json& value);
 
 // A text made safe as one file or folder name: no path separators, no control characters,
 // and nothing that is only dots ("." or ".."), which gives the empty text.

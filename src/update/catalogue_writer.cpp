@@ -1,16 +1,20 @@
 #include "update/catalogue_writer.h"
 
+#include <initializer_list>
+
 #include "platform/settings.h"
 #include "store/catalogue_transaction.h"
 #include "store/data_driver.h"
+#include "update/service_id.h"
 
 namespace Quorvant::CatalogueWriter {
 namespace {
 
-int64_t IntMember(const Halvorsk::Json& row, const char* key) {
-  int64_t value = 0;
-  if (row.contains(key)) Platform::ToInt64(row[key], value);
-  return value;
+// An id member of a row already checked by Rewrite.
+int64_t IdMember(const Halvorsk::Json& row, const char* key) {
+  int64_t id = 0;
+  ReadOptionalServiceId(row, key, id);
+  return id;
 }
 
 QString TextMember(const Halvorsk::Json& row, const char* key) {
@@ -20,14 +24,22 @@ QString TextMember(const Halvorsk::Json& row, const char* key) {
 }
 
 // Runs mark, one add per row, sweep in one transaction; stops at the first failed step.
+// A reply with a row that is no object, or with an id that is present but no service id,
+// is refused whole before anything is written: the exchange reply stands for the complete
+// list, so one bad row would otherwise sweep every real exchange away.
 template <typename Mark, typename Add, typename Sweep>
-WriterResult Rewrite(DataDriver& driver, const Halvorsk::Json& rows, const char* what, Mark mark,
-                     Add add, Sweep sweep) {
+WriterResult Rewrite(DataDriver& driver, const Halvorsk::Json& rows, const char* what,
+                     std::initializer_list<const char*> idKeys, Mark mark, Add add, Sweep sweep) {
   if (!rows.is_array())
     return WriterResult::Failed(QStringLiteral("The %1 reply is not a list.").arg(what));
   for (const Halvorsk::Json& row : rows) {
     if (!row.is_object())
       return WriterResult::Failed(QStringLiteral("The %1 reply holds a malformed row.").arg(what));
+    for (const char* key : idKeys) {
+      int64_t id = 0;
+      if (!ReadOptionalServiceId(row, key, id))
+        return WriterResult::Failed(MalformedIdText(QString::fromLatin1(what), key, row[key]));
+    }
   }
   CatalogueTransaction transaction(driver);
   bool ok = transaction.IsActive() && mark();
@@ -42,9 +54,9 @@ WriterResult Rewrite(DataDriver& driver, const Halvorsk::Json& rows, const char*
 
 WriterResult WriteExchanges(DataDriver& driver, const Halvorsk::Json& rows) {
   return Rewrite(
-      driver, rows, "exchange", [&] { return driver.MarkExchangesRemoved(); },
+      driver, rows, "exchange", {"exchangeid"}, [&] { return driver.MarkExchangesRemoved(); },
       [&](const Halvorsk::Json& row) {
-        return driver.AddExchange(IntMember(row, "exchangeid"), TextMember(row, "exchangename"),
+        return driver.AddExchange(IdMember(row, "exchangeid"), TextMember(row, "exchangename"),
                                   TextMember(row, "exchangesymbol"));
       },
       [&] { return driver.VacuumExchanges(); });
@@ -52,9 +64,9 @@ WriterResult WriteExchanges(DataDriver& driver, const Halvorsk::Json& rows) {
 
 WriterResult WriteSecurities(DataDriver& driver, int64_t exchangeId, const Halvorsk::Json& rows) {
   return Rewrite(
-      driver, rows, "security", [&] { return driver.MarkSecuritiesRemoved(exchangeId); },
+      driver, rows, "security", {"securityid", "exchangeid"}, [&] { return driver.MarkSecuritiesRemoved(exchangeId); },
       [&](const Halvorsk::Json& row) {
-        return driver.AddSecurity(IntMember(row, "securityid"), IntMember(row, "exchangeid"),
+        return driver.AddSecurity(IdMember(row, "securityid"), IdMember(row, "exchangeid"),
                                   TextMember(row, "securityname"),
                                   TextMember(row, "securitysymbol"), TextMember(row, "fullsymbol"));
       },

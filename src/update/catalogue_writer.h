@@ -16,7 +16,8 @@ class DataDriver;
 
 namespace CatalogueWriter {
 
-// rows: [{"exchangeid", "exchangename", "exchangesymbol"}]; a missing member is 0 or "".
+// rows: [{"exchangeid", "exchangename", "exchangesymbol"}]; a missing member is 0 or "",
+// a present id must be a service id (service_id.h) or nothing is written.
 WriterResult WriteExchanges(DataDriver& driver, const Halvorsk::Json& rows);
 // rows: [{"securityid", "exchangeid", "securityname", "securitysymbol", "fullsymbol"}];
 // a security belongs to its own "exchangeid", the argument only bounds what is flagged.

@@ -1,6 +1,7 @@
 #include "update/full_history_writer.h"
 
-#include <QSaveFile>
+#include <algorithm>
+#include <vector>
 
 #include "store/data_driver.h"
 #include "store/price_file.h"
@@ -37,43 +38,38 @@ WriterResult FullHistoryWriter::Write(int64_t securityId, const Halvorsk::Json& 
   if (mHooks.setMaximum) mHooks.setMaximum(static_cast<int64_t>(history.size()));
   if (mHooks.setProgress) mHooks.setProgress(0);
 
-  QSaveFile file(mDriver.PriceFilePath(securityId));
-  auto fileError = [&file] {
-    return WriterResult::Failed(
-        QStringLiteral("Cannot write %1: %2").arg(file.fileName(), file.errorString()));
-  };
-  if (!file.open(QIODevice::WriteOnly)) return fileError();
-
-  int64_t newest = 0;
-  int64_t written = 0;
-  char bytes[PriceRecordSize];
+  std::vector<PriceRecord> records;
+  records.reserve(history.size());
+  int64_t read = 0;
   for (const auto& day : history.items()) {
     const std::string& name = day.key();
-    const Halvorsk::Json& value = day.value();
-    if (mHooks.cancelled && mHooks.cancelled()) {
-      file.cancelWriting();  // the old file stays, and so does its LastDate
-      return WriterResult::Cancelled();
-    }
+    // The old file stays, and so does its LastDate, until the new one is complete.
+    if (mHooks.cancelled && mHooks.cancelled()) return WriterResult::Cancelled();
     PriceRecord record;
-    if (!ReadDay(name, value, record)) {
-      file.cancelWriting();
+    if (!ReadDay(name, day.value(), record))
       return WriterResult::Failed(
           QStringLiteral("Malformed price history day \"%1\".").arg(QString::fromStdString(name)));
-    }
-    EncodePriceRecord(record, bytes);
-    if (file.write(bytes, PriceRecordSize) != PriceRecordSize) {
-      WriterResult failed = fileError();
-      file.cancelWriting();
-      return failed;
-    }
-    newest = std::max<int64_t>(newest, record.date);
-    if (written++ % 100 == 0) {
-      if (mHooks.setProgress) mHooks.setProgress(written);
+    records.push_back(record);
+    if (read++ % 100 == 0) {
+      if (mHooks.setProgress) mHooks.setProgress(read);
       if (mHooks.processEvents) mHooks.processEvents();
     }
   }
-  if (!file.commit()) return fileError();
-  mDriver.SetLastDate(securityId, newest);
+  // Date order with one record per date, the last one given for a date kept.
+  std::stable_sort(records.begin(), records.end(),
+                   [](const PriceRecord& a, const PriceRecord& b) { return a.date < b.date; });
+  std::vector<PriceRecord> days;
+  days.reserve(records.size());
+  for (const PriceRecord& r : records) {
+    if (!days.empty() && days.back().date == r.date) days.back() = r;
+    else days.push_back(r);
+  }
+
+  const QString path = mDriver.PriceFilePath(securityId);
+  QString reason;
+  if (!WritePriceFile(path, days, &reason))
+    return WriterResult::Failed(QStringLiteral("Cannot write %1: %2").arg(path, reason));
+  mDriver.SetLastDate(securityId, days.empty() ? 0 : int64_t(days.back().date));
   return WriterResult();
 }
 

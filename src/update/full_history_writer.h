@@ -1,9 +1,10 @@
 #pragma once
 // Writes one security's whole price history ({"yyyymmdd": [open, high, low, close,
-// volume], ...}, oldest first) as its price file anew. The new file is written beside the
-// old one and replaces it only when the last day is written, so a cancel or a malformed
-// day keeps the old file; after a complete rewrite LastDate is the newest date written,
-// also when that is lower than before.
+// volume], ...}) as its price file anew, in date order with one record per date (the last
+// given for a date wins). The new file is written beside the old one and replaces it only
+// when it is complete, so a cancel, a malformed day (a price that is no finite number
+// among them) or a failed write keeps the old file; after a complete rewrite LastDate is
+// the newest date written, also when that is lower than before.
 //
 // Window-free: the update window gives it the cancel test, its progress bar and a call
 // that lets pending events run every 100 days.

@@ -3,21 +3,31 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "store/data_driver.h"
 #include "store/price_file.h"
+#include "store/whole_file.h"
 #include "update/price_row.h"
 
 namespace Quorvant {
 namespace {
 
 // One price file open for placing records. The newest stored date is kept in memory, so
-// the usual row, later than every stored one, costs one buffered append.
+// the usual row, later than every stored one, costs one append and the file is never read
+// whole. The first row that lands among the stored records reads the file once; from then
+// on the rows are gathered in memory and Close merges them into the records, in one pass
+// over them, and swaps the new whole file in atomically (when anything changed), so a
+// failure part-way leaves the old file as it was.
 class PriceFileCursor {
  public:
   explicit PriceFileCursor(const QString& path) : mFile(path) {}
 
   bool Open(QString& error) {
-    if (!mFile.open(QIODevice::ReadWrite)) return Fail(error);
+    // Unbuffered: a short append (a full disk) fails at once, with the system's reason.
+    if (!mFile.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) return Fail(error);
     mSize = mFile.size();
     // A trailing fragment is no record and would misalign every record after it.
     if (mSize % PriceRecordSize != 0) {
@@ -29,41 +39,86 @@ class PriceFileCursor {
   }
 
   bool Place(const PriceRecord& record, QString& error) {
-    char bytes[PriceRecordSize];
-    EncodePriceRecord(record, bytes);
-    if (mSize == 0 || record.date > mLastDate) {
+    if (!mInMemory && (mSize == 0 || record.date > mLastDate)) {
+      char bytes[PriceRecordSize];
+      EncodePriceRecord(record, bytes);
       if (!WriteAt(mSize, bytes, PriceRecordSize)) return Fail(error);
       mSize += PriceRecordSize;
       mLastDate = record.date;
       return true;
     }
-    int64_t position = mSize;
-    while (position >= PriceRecordSize) {
-      uint32_t stored = 0;
-      if (!ReadDate(position - PriceRecordSize, stored)) return Fail(error);
-      if (stored == record.date) {
-        return WriteAt(position - PriceRecordSize, bytes, PriceRecordSize) || Fail(error);
-      }
-      if (stored < record.date) break;
-      position -= PriceRecordSize;
-    }
-    // Insert: the rest of the file moves one record on in one read and one write.
-    if (!mFile.seek(position)) return Fail(error);
-    const QByteArray rest = mFile.read(mSize - position);
-    if (rest.size() != mSize - position) return Fail(error);
-    if (!WriteAt(position + PriceRecordSize, rest.constData(), rest.size())) return Fail(error);
-    if (!WriteAt(position, bytes, PriceRecordSize)) return Fail(error);
-    mSize += PriceRecordSize;
+    if (!mInMemory && !ReadWhole(error)) return false;
+    mPending.push_back(record);
     return true;
   }
 
   bool Close(QString& error) {
-    const bool flushed = mFile.flush();
     mFile.close();
-    return flushed || Fail(error);
+    if (!mInMemory) return true;
+    const QByteArray merged = Merged();
+    if (merged == mStored) return true;
+    QString reason;
+    if (WritePriceBytes(mFile.fileName(), merged, &reason)) return true;
+    error = QStringLiteral("Cannot write %1: %2").arg(mFile.fileName(), reason);
+    return false;
   }
 
  private:
+  // Brings the whole file into memory, in one read.
+  bool ReadWhole(QString& error) {
+    if (!mFile.seek(0)) return Fail(error);
+    mStored = mFile.read(mSize);
+    if (mStored.size() != mSize) return Fail(error);
+    mInMemory = true;
+    return true;
+  }
+
+  static uint32_t DateAt(const QByteArray& records, int64_t index) {
+    return qFromLittleEndian<uint32_t>(records.constData() + index * PriceRecordSize);
+  }
+
+  // The stored records with the gathered rows placed, a later row for a date replacing
+  // an earlier one. Records in date order take the rows in one merge; a file out of date
+  // order (earlier builds could leave one) takes each row by a walk back from its end to
+  // the first record not later than the row, as it always did.
+  QByteArray Merged() const {
+    const int64_t count = mStored.size() / PriceRecordSize;
+    bool sorted = true;
+    for (int64_t i = 1; i < count && sorted; ++i) sorted = DateAt(mStored, i - 1) < DateAt(mStored, i);
+    char bytes[PriceRecordSize];
+    if (!sorted) {
+      QByteArray records = mStored;
+      for (const PriceRecord& r : mPending) {
+        EncodePriceRecord(r, bytes);
+        int64_t at = records.size() / PriceRecordSize;
+        while (at > 0 && DateAt(records, at - 1) > r.date) --at;
+        if (at > 0 && DateAt(records, at - 1) == r.date)
+          std::memcpy(records.data() + (at - 1) * PriceRecordSize, bytes, PriceRecordSize);
+        else
+          records.insert(at * PriceRecordSize, bytes, PriceRecordSize);
+      }
+      return records;
+    }
+    std::vector<PriceRecord> rows = mPending;
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const PriceRecord& a, const PriceRecord& b) { return a.date < b.date; });
+    QByteArray records;
+    records.reserve(mStored.size() + static_cast<qsizetype>(rows.size()) * PriceRecordSize);
+    int64_t stored = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      if (i + 1 < rows.size() && rows[i + 1].date == rows[i].date) continue;  // a later row wins
+      while (stored < count && DateAt(mStored, stored) < rows[i].date) {
+        records.append(mStored.constData() + stored * PriceRecordSize, PriceRecordSize);
+        ++stored;
+      }
+      if (stored < count && DateAt(mStored, stored) == rows[i].date) ++stored;
+      EncodePriceRecord(rows[i], bytes);
+      records.append(bytes, PriceRecordSize);
+    }
+    records.append(mStored.constData() + stored * PriceRecordSize, (count - stored) * PriceRecordSize);
+    return records;
+  }
+
   bool ReadDate(int64_t position, uint32_t& date) {
     char bytes[4];
     if (!mFile.seek(position) || mFile.read(bytes, 4) != 4) return false;
@@ -72,7 +127,7 @@ class PriceFileCursor {
   }
   bool WriteAt(int64_t position, const char* bytes, int64_t size) {
     if (mFile.pos() != position && !mFile.seek(position)) return false;
-    return mFile.write(bytes, size) == size;
+    return WholeFile::WriteAll(mFile, bytes, size);
   }
   bool Fail(QString& error) {
     error = QStringLiteral("Cannot write %1: %2").arg(mFile.fileName(), mFile.errorString());
@@ -82,6 +137,9 @@ class PriceFileCursor {
   QFile mFile;
   int64_t mSize = 0;
   uint32_t mLastDate = 0;
+  bool mInMemory = false;             // the rows since the file was read wait in mPending
+  QByteArray mStored;                 // the whole file as read
+  std::vector<PriceRecord> mPending;  // in the order given
 };
 
 bool ReadRecord(const Halvorsk::Json& row, PriceRecord& record) {
@@ -111,6 +169,11 @@ std::unordered_set<int64_t> PriceBatchWriter::BatchIds(const Halvorsk::Json& bat
 WriterResult PriceBatchWriter::Write(const Halvorsk::Json& rows,
                                      const std::optional<std::unordered_set<int64_t>>& allowed) {
   if (!rows.is_array()) return WriterResult::Failed(QStringLiteral("The price reply is not a list."));
+  // A price that is no finite number makes the whole reply malformed: nothing of it is written.
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].is_array() && rows[i].size() == 7 && PriceRow::HasNonFinitePrice(rows[i], 2))
+      return WriterResult::Failed(QStringLiteral("Malformed price row %1.").arg(i + 1));
+  }
   int64_t current = 0;
   int64_t greatest = 0;
   std::optional<PriceFileCursor> file;

@@ -1,9 +1,11 @@
 #pragma once
 // Writes the rows of a price batch reply into the securities' price files. Each row
-// [securityid, date, open, high, low, close, volume] becomes one PriceRecord placed by a
-// walk back from the end of the file: a later date is appended, an earlier one inserted,
-// a stored date replaced, so a file stays in date order with one record per date. A file
-// is never read or written whole to append.
+// [securityid, date, open, high, low, close, volume] becomes one PriceRecord: a date later
+// than every stored one is appended, an earlier one inserted, a stored date replaced, so
+// a file stays in date order with one record per date. Appending never reads or writes a
+// file whole; a row among the stored records reads the file once, finds its place by
+// halves, and the file is swapped in whole and atomically when the security's rows are
+// done, so a failure leaves the old file and its last date as they were.
 //
 // A security's last date moves to the greatest date written for it once its rows are
 // written; the dates of one call are stored together in one transaction.
@@ -38,8 +40,9 @@ class PriceBatchWriter {
 
   // Writes the rows of securities in `allowed` (every security when absent); rows of other
   // securities, rows whose id is not a positive integer and rows without exactly seven
-  // numbers are skipped. A file that cannot be opened, read or written ends the call
-  // with the error; the rows written before stay written.
+  // numbers are skipped. A row with a price that is not a finite number fails the call
+  // before anything is written. A file that cannot be opened, read or written ends the
+  // call with the error; the securities finished before stay written.
   WriterResult Write(const Halvorsk::Json& rows,
                      const std::optional<std::unordered_set<int64_t>>& allowed = std::nullopt);
 

@@ -1,7 +1,7 @@
 #include "update/price_row.h"
 
+#include <cmath>
 #include <limits>
-
 
 namespace Quorvant::PriceRow {
 
@@ -24,7 +24,7 @@ bool ReadDate(const Halvorsk::Json& value, int64_t& out) {
 bool ReadPrice(const Halvorsk::Json& value, double& out) {
   if (!value.is_number()) return false;
   out = value.get<double>();
-  return true;
+  return std::isfinite(out);
 }
 
 bool ReadVolume(const Halvorsk::Json& value, uint64_t& out) {
@@ -45,6 +45,13 @@ bool ReadBar(const Halvorsk::Json& values, size_t first, PriceRecord& record) {
   return ReadPrice(values[first], record.open) && ReadPrice(values[first + 1], record.high) &&
          ReadPrice(values[first + 2], record.low) && ReadPrice(values[first + 3], record.close) &&
          ReadVolume(values[first + 4], record.volume);
+}
+
+bool HasNonFinitePrice(const Halvorsk::Json& values, size_t first) {
+  if (!values.is_array() || values.size() < first + 4) return false;
+  for (size_t i = first; i < first + 4; ++i)
+    if (values[i].is_number_float() && !std::isfinite(values[i].get<double>())) return true;
+  return false;
 }
 
 }  // namespace Quorvant::PriceRow

@@ -3,21 +3,42 @@
 #include <QFile>
 
 #include "store/watchlist.h"
+#include "update/service_id.h"
 
 namespace Quorvant::SystemWatchlistWriter {
 
-bool Write(const QDir& folder, int64_t id, const QString& name, const Halvorsk::Json& rows) {
+WriterResult CheckList(const Halvorsk::Json& list) {
+  if (!list.is_array()) return WriterResult::Failed(QStringLiteral("The system watchlist reply is not a list."));
+  for (const Halvorsk::Json& item : list) {
+    if (!item.is_object() || !item.contains("systemwatchlistid"))
+      return WriterResult::Failed(QStringLiteral("The system watchlist list holds a malformed item."));
+    int64_t id = 0;
+    if (!ReadServiceId(item["systemwatchlistid"], id))
+      return WriterResult::Failed(
+          MalformedIdText(QStringLiteral("system watchlist list"), "systemwatchlistid", item["systemwatchlistid"]));
+    QString name;
+    if (!item.contains("watchlistname") || !Platform::ToText(item["watchlistname"], name))
+      return WriterResult::Failed(QStringLiteral("The system watchlist list holds an item without a name."));
+  }
+  return WriterResult();
+}
+
+WriterResult Write(const QDir& folder, int64_t id, const QString& name, const Halvorsk::Json& rows) {
   const QString fileName = Watchlist::SystemFileName(id);
-  if (fileName.isEmpty() || !rows.is_array()) return false;
+  if (fileName.isEmpty()) return WriterResult::Failed(QStringLiteral("The system watchlist id is malformed."));
+  if (!rows.is_array()) return WriterResult::Failed(QStringLiteral("The system watchlist reply is not a list."));
   Watchlist watchlist;
   watchlist.Name = name;
   for (const Halvorsk::Json& row : rows) {
-    if (!row.is_object() || !row.contains("securityid")) return false;
+    if (!row.is_object() || !row.contains("securityid"))
+      return WriterResult::Failed(QStringLiteral("The system watchlist reply holds a malformed row."));
     int64_t securityId = 0;
-    if (!Platform::ToInt64(row["securityid"], securityId)) return false;
+    if (!ReadServiceId(row["securityid"], securityId))
+      return WriterResult::Failed(MalformedIdText(QStringLiteral("system watchlist"), "securityid", row["securityid"]));
     watchlist.Securities.push_back(WatchlistEntry{securityId, 0});
   }
-  return watchlist.Save(folder.filePath(fileName));
+  watchlist.Save(folder.filePath(fileName));
+  return WriterResult();
 }
 
 int64_t FileId(const QString& fileName) {

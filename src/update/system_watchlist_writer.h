@@ -8,13 +8,21 @@
 #include <set>
 
 #include "net/api_reply.h"
+#include "update/writer_result.h"
 
 namespace Quorvant::SystemWatchlistWriter {
 
+// Checks the list of system watchlists ([{"systemwatchlistid", "watchlistname"}]) before
+// any of them is asked for: a list whose item is no object, has no service id or no name
+// fails whole.
+WriterResult CheckList(const Halvorsk::Json& list);
+
 // Writes <id>.swl: the name, "watchlistid" 0 and one entry {"securityid", "shares": 0}
-// per element of rows ([{"securityid"}]) in reply order. A failed save is shown by the
-// watchlist itself; false then, and for an id below 1 or malformed rows.
-bool Write(const QDir& folder, int64_t id, const QString& name, const Halvorsk::Json& rows);
+// per element of rows ([{"securityid"}]) in reply order. Rows that are no list, an
+// element that is no object or lacks a service id "securityid", or an id below 1 fail and
+// write nothing. A failed save has been shown by the watchlist itself and counts as done,
+// so that an older file of the id survives the sweep.
+WriterResult Write(const QDir& folder, int64_t id, const QString& name, const Halvorsk::Json& rows);
 
 // Deletes every *.swl (any case) whose name without the ending, read as a decimal number
 // (0 when it does not begin with one), is not in `kept`. Other files stay.

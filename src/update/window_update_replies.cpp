@@ -11,6 +11,7 @@
 
 #include "platform/ui.h"
 #include "store/data_driver.h"
+#include "update/system_watchlist_writer.h"
 #include "update/window_update.h"
 
 namespace Quorvant {
@@ -19,6 +20,16 @@ namespace {
 const QColor Black(0, 0, 0);
 const QColor Green(0x22, 0x77, 0x22);
 const QColor Red(0x77, 0x22, 0x22);
+
+// The response view lays out its text at once, and a body of megabytes without a line
+// break holds the window for minutes: it shows the beginning and says how much is left.
+constexpr qsizetype kShownResponse = 1000000;
+
+QString ShownResponse(const QString& response) {
+  if (response.size() <= kShownResponse) return response;
+  return response.left(kShownResponse) +
+         QStringLiteral("\n\n[%1 more characters not shown]").arg(response.size() - kShownResponse);
+}
 
 }  // namespace
 
@@ -74,8 +85,8 @@ void WindowUpdate::OnSuccess(const Halvorsk::ApiReply& reply) {
       Later(&WindowUpdate::NextExchange);
       return;
     case 5:
-      if (!data.is_array()) {
-        EndFailed(QStringLiteral("ERROR: The system watchlist reply is not a list."));
+      if (const WriterResult checked = SystemWatchlistWriter::CheckList(data); !checked.ok) {
+        EndFailed(QStringLiteral("ERROR: ") + checked.error);
         return;
       }
       SystemWatchlists = data;
@@ -147,7 +158,7 @@ void WindowUpdate::EndFailed(const QString& status, const Halvorsk::ApiReply* re
   ShowContinue();
   Call(MainWindow.refreshSelectedSecurity);
   if (reply && reply->Has("response")) {
-    mResponse->setPlainText(reply->LookupText("response", QString()));
+    mResponse->setPlainText(ShownResponse(reply->LookupText("response", QString())));
     mViewResponse->show();
   }
 }

@@ -105,14 +105,9 @@ void WindowUpdate::NextExchange() {
 void WindowUpdate::NextSystemWatchlist() {
   if (!InProgress) return;
   if (SystemWatchlistIndex < static_cast<int64_t>(SystemWatchlists.size())) {
+    // The list was checked whole when it arrived (SystemWatchlistWriter::CheckList).
     CurrentItem = SystemWatchlists[SystemWatchlistIndex];
-    int64_t id = 0;
-    if (!CurrentItem.is_object() || !CurrentItem.contains("systemwatchlistid") ||
-        !Platform::ToInt64(CurrentItem["systemwatchlistid"], id)) {
-      EndFailed(QStringLiteral("ERROR: The system watchlist list holds a malformed item."));
-      return;
-    }
-    CurrentSystemWatchlistId = id;
+    CurrentSystemWatchlistId = CurrentItem["systemwatchlistid"].get<int64_t>();
     mSocket->ListSystemWatchlistSecurities(CurrentSystemWatchlistId);
     ++SystemWatchlistIndex;
     return;
@@ -182,16 +177,16 @@ bool WindowUpdate::UpdateSecurities(int64_t exchangeId, const Json& data) {
 }
 
 bool WindowUpdate::UpdateSystemWatchlist(int64_t systemWatchlistId, const Json& data) {
-  if (!data.is_array()) {
-    EndFailed(QStringLiteral("ERROR: The system watchlist reply is not a list."));
-    return false;
-  }
-  QString name;
+  QString name;  // present: checked with the list
   if (CurrentItem.is_object() && CurrentItem.contains("watchlistname"))
     Platform::ToText(CurrentItem["watchlistname"], name);
   // A failed save has been shown by the watchlist; the id still counts as refreshed, so
   // an older file of it survives the sweep.
-  SystemWatchlistWriter::Write(mContext.watchlistFolder, systemWatchlistId, name, data);
+  const WriterResult result = SystemWatchlistWriter::Write(mContext.watchlistFolder, systemWatchlistId, name, data);
+  if (!result.ok) {
+    EndFailed(QStringLiteral("ERROR: ") + result.error);
+    return false;
+  }
   if (UpdatedWatchlists) UpdatedWatchlists->insert(systemWatchlistId);
   return true;
 }

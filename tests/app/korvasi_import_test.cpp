@@ -6,6 +6,7 @@
 
 #include "app/app_context.h"
 #include "data_home.h"
+#include "support/base/scripted_ui.h"
 
 using namespace Quorvant;
 using TestSupport::ReadFile;
@@ -49,6 +50,9 @@ TEST(KorvasiImport, CopiesTheTwelveEntriesOnce) {
   EXPECT_FALSE(QFileInfo::exists(product.filePath("data/securities.db")));
   EXPECT_FALSE(QFileInfo::exists(product.filePath("other.dat")));
   EXPECT_EQ(ReadFile(product.filePath("import.dat")), QByteArray("true"));
+  EXPECT_EQ(QFileInfo(product.filePath("user.db")).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+            QFile::ReadOwner | QFile::WriteOwner)
+      << "the copied sign-in store is its owner's alone";
 
   // Later starts do nothing, whatever the source holds.
   WriteFile(source.filePath("watchlists/two.wl"), "{}");
@@ -103,27 +107,60 @@ TEST(KorvasiImport, SymbolicLinksInTheSourceAreNotFollowed) {
   EXPECT_TRUE(QFileInfo::exists(product.filePath("import.dat")));
 }
 
-TEST(KorvasiImport, FailedCopyLeavesTheMarkerOutAndIsRetried) {
+// Every item is tried once: what could not be copied is named in one message, and the
+// marker is written all the same, so a later start brings back nothing the user deleted.
+TEST(KorvasiImport, FailedCopiesAreNamedOnceAndNotRetried) {
   TestSupport::ScopedDataHome home;
+  TestSupport::ScopedScriptedUi ui;
   const QDir product = ProductTree(home);
   const QDir source(home.Korvasi());
   FillSource(source);
-  // The destination folder of "tlines" is a file, so its copy fails.
+  WriteFile(source.filePath("tlines/two.txt"), "2");
+  WriteFile(source.filePath("aehistory/run/report.json"), "[]");
+  // The destination folder of "tlines" is a file, so its two copies fail; so does the
+  // subfolder of aehistory, whose name a file takes.
   QDir(product.filePath("tlines")).removeRecursively();
   WriteFile(product.filePath("tlines"), "not a folder");
+  WriteFile(product.filePath("aehistory/run"), "a file");
 
-  EXPECT_FALSE(KorvasiImport(product, source.path()).Run());
-  EXPECT_FALSE(QFileInfo::exists(product.filePath("import.dat")));
+  KorvasiImport import(product, source.path());
+  EXPECT_TRUE(import.Run());
+  EXPECT_EQ(ReadFile(product.filePath("import.dat")), QByteArray("true"));
+  EXPECT_EQ(import.NotCopied(), (QStringList{"aehistory/run", "tlines/one.txt", "tlines/two.txt"}));
   EXPECT_TRUE(QFileInfo::exists(product.filePath("tthistory/one.txt"))) << "the other items are copied";
   EXPECT_TRUE(QFileInfo::exists(product.filePath("watchlists/one.txt")));
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(ui->messages[0].title, "Korvasi Import");
+  EXPECT_EQ(ui->messages[0].text,
+            "These items of the Korvasi data folder could not be copied:\naehistory/run\ntlines/one.txt\ntlines/two.txt");
 
-  // What the program wrote meanwhile is kept; the missing copy is made at the next start.
-  WriteFile(product.filePath("settings.dat"), R"({"mine":1})");
+  // The user deletes a copied watchlist; the next start leaves it deleted and says nothing.
+  QFile::remove(product.filePath("watchlists/one.txt"));
   QFile::remove(product.filePath("tlines"));
   QDir().mkpath(product.filePath("tlines"));
   EXPECT_TRUE(KorvasiImport(product, source.path()).Run());
-  EXPECT_EQ(ReadFile(product.filePath("tlines/one.txt")), QByteArray("tlines"));
-  EXPECT_EQ(ReadFile(product.filePath("settings.dat")), QByteArray(R"({"mine":1})"));
+  EXPECT_FALSE(QFileInfo::exists(product.filePath("watchlists/one.txt")));
+  EXPECT_FALSE(QFileInfo::exists(product.filePath("tlines/one.txt")));
+  EXPECT_EQ(ui->messages.size(), 1u);
+}
+
+// The earlier product's folder may be a link to where its data lies: that one link is
+// followed, the links inside are not.
+TEST(KorvasiImport, ALinkedSourceFolderIsFollowed) {
+  TestSupport::ScopedDataHome home;
+  const QDir product = ProductTree(home);
+  const QDir elsewhere(home.Root().filePath("elsewhere/Korvasi"));
+  WriteFile(elsewhere.filePath("settings.dat"), R"({"rsiperiod":21})");
+  WriteFile(elsewhere.filePath("watchlists/a1.wl"), "{}");
+  WriteFile(home.Root().filePath("secret.txt"), "secret");
+  ASSERT_TRUE(QFile::link(home.Root().filePath("secret.txt"), elsewhere.filePath("watchlists/b1.wl")));
+  ASSERT_TRUE(QFile::link(elsewhere.path(), home.Korvasi()));
+
+  EXPECT_TRUE(KorvasiImport(product, home.Korvasi()).Run());
+  EXPECT_EQ(ReadFile(product.filePath("settings.dat")), QByteArray(R"({"rsiperiod":21})"));
+  EXPECT_EQ(ReadFile(product.filePath("watchlists/a1.wl")), QByteArray("{}"));
+  const QFileInfo linked(product.filePath("watchlists/b1.wl"));
+  EXPECT_FALSE(linked.exists() || linked.isSymLink());
   EXPECT_EQ(ReadFile(product.filePath("import.dat")), QByteArray("true"));
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "data_home.h"
+#include "support/base/hostile_json.h"
 
 using namespace Quorvant;
 using TestSupport::WriteFile;
@@ -98,4 +99,36 @@ TEST(TemplateLoader, CopyIsIndependent) {
   auto copy = CopyChartTemplate(t);
   (*copy->Layout)[0]->Height = 0.5;
   EXPECT_EQ((*t.Layout)[0]->Height, 1);
+}
+
+// Template files the reader refuses (too deep, too wide) are skipped like any unreadable
+// file; one at the depth limit, or with many unknown keys, loads.
+TEST(TemplateLoader, HostileFilesAreSkippedLikeUnreadableOnes) {
+  namespace H = TestSupport::HostileJson;
+  QTemporaryDir dir;
+  const QDir d(dir.path());
+  std::vector<QString> expected;
+  auto put = [&](const QString& name, const QByteArray& text, bool loads) {
+    WriteFile(d.filePath(name), text);
+    if (loads) expected.push_back(name);
+  };
+  put("a.kvs", R"({"name":"Deep","indicators":)" + H::Nested(99) + "}", true);
+  put("b.kvs", R"({"name":"Past","indicators":)" + H::Nested(100) + "}", false);
+  put("c.kvs", R"({"name":"Deeper","indicators":)" + H::Nested(100000) + "}", false);
+  put("d.kvs", H::TooWide(), false);
+  QByteArray unknown = R"({"name":"Unknown keys")";
+  for (int i = 0; i < 160000; ++i) unknown += ",\"k" + QByteArray::number(i) + "\":" + QByteArray::number(i);
+  put("e.kvs", unknown + "}", true);
+  int n = 0;
+  for (const auto& t : H::FiveMegabytes())
+    put(QStringLiteral("f%1.kvs").arg(n++), t.text, !t.refused && t.text.startsWith('{'));
+
+  const ChartTemplateList list = FolderOnly(dir.path());
+  std::vector<QString> loaded;
+  for (const auto& t : list) loaded.push_back(t->FileName);
+  EXPECT_EQ(loaded, expected);
+  ASSERT_FALSE(list.empty());
+  EXPECT_EQ(list[0]->Indicators.dump(), H::Nested(99).toStdString());
+  EXPECT_EQ(list[1]->Extra.size(), 160000u);
+  EXPECT_EQ(ChartTemplateToJson(*list[1]).size(), 160004u);
 }

@@ -17,6 +17,7 @@
 #include "chart/quorvant_chart.h"
 #include "main/security_list_model.h"
 #include "main/window_main.h"
+#include "net/socket.h"
 #include "store/data_driver.h"
 #include "store/market_generator.h"
 #include "store/watchlist.h"
@@ -62,8 +63,11 @@ class MainWindowTest : public ::testing::Test {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
+  // The window's client is pointed at a closed local port, so that a single change that a
+  // test makes never leaves the machine.
   Quorvant::WindowMain* Open() {
     window = Quorvant::WindowMain::Get();
+    window->APISocket()->SetApiUrl(QStringLiteral("https://127.0.0.1:9/api/"));
     return window;
   }
 

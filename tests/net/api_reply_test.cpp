@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/base/hostile_json.h"
+
 namespace {
 
 using Halvorsk::ApiReply;
@@ -37,6 +39,36 @@ TEST(ApiReplyTest, BodiesBecomeTheirObjectOrTheFallback) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(ApiReply::FromBody(c.body).Object(), c.expected);
+  }
+}
+
+// Nesting past the reader's limit and objects past its width give the fallback reply;
+// nesting at the limit and wide objects within the bound are read.
+TEST(ApiReplyTest, HostileBodiesGiveTheFallbackOrTheirObject) {
+  namespace H = TestSupport::HostileJson;
+  const QByteArray head = "{\"success\":true,\"data\":";
+  const Json atLimit = ApiReply::FromBody(head + H::Nested(99) + "}").Member("data");
+  EXPECT_EQ(atLimit.dump(), H::Nested(99).toStdString());
+  struct Case {
+    const char* name;
+    QByteArray body;
+    bool refused;
+  };
+  std::vector<Case> cases = {
+      {"one level past the limit", head + H::Nested(100) + "}", true},
+      {"53,000 arrays", head + H::Nested(53000) + "}", true},
+      {"an object past the bound", head + H::TooWide() + "}", true},
+      {"the widest object", head + H::WideObject(200000) + "}", false},
+  };
+  for (const auto& t : H::FiveMegabytes()) cases.push_back({t.name, t.text, t.refused});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ApiReply reply = ApiReply::FromBody(c.body);
+    if (c.refused) {
+      EXPECT_EQ(reply.Object(), Fallback(c.body.toStdString()));
+    } else if (c.body.startsWith('{')) {
+      EXPECT_FALSE(reply.Has("response"));
+    }
   }
 }
 

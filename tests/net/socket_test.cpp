@@ -212,6 +212,39 @@ TEST_F(SocketTest, NoReplyWithinTheLimitEndsInError) {
   EXPECT_EQ(responses.count(), 0);
 }
 
+// The limit counts time without data: a reply that keeps trickling in for longer than the
+// limit arrives whole, one that goes silent for the limit ends in the time-out's Error.
+TEST_F(SocketTest, TheLimitCountsTimeWithoutData) {
+  for (int i = 0; i < 12; ++i)
+    service.Market().exchanges.push_back({i + 1, QStringLiteral("Exchange %1").arg(i + 1), "X"});
+  service.SetRequireToken(false);
+  const Json whole = Ask([&] { socket.ListExchanges(); }).Member("data");
+  ASSERT_EQ(whole.size(), 12u);
+  socket.SetTimeoutMs(1500);
+  struct Case {
+    const char* name;
+    int stopAfter;  // -1: every piece comes
+    bool answered;
+  };
+  for (const Case& c : std::vector<Case>{{"data every 0.2 s for 4 s", -1, true},
+                                         {"silent for 1.5 s after 1 s of data", 5, false}}) {
+    SCOPED_TRACE(c.name);
+    responses.clear();
+    errors.clear();
+    service.Trickle("data/exchanges/list", 20, 200, c.stopAfter);
+    socket.ListExchanges();
+    ASSERT_TRUE(WaitForOutcomes(1, 10000));
+    if (c.answered) {
+      ASSERT_EQ(responses.count(), 1);
+      EXPECT_EQ(LastReply().Member("data"), whole) << LastReply().Object().dump().substr(0, 300);
+    } else {
+      ASSERT_EQ(errors.count(), 1);
+      EXPECT_EQ(ErrorMessage(0), "The data service did not answer in time.");
+      EXPECT_EQ(responses.count(), 0);
+    }
+  }
+}
+
 TEST_F(SocketTest, SlowReplyWithinTheLimitArrives) {
   service.Delay("data/exchanges/list", 300);
   socket.ListExchanges();

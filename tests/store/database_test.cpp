@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <cstring>
 
 #include "files_fixture.h"
+#include "support/base/file_size_limit.h"
 #include "support/base/scripted_ui.h"
 
 using namespace Quorvant;
@@ -152,6 +154,30 @@ TEST_F(DatabaseTest, BadFileEmptiesOnlyItsPeriodAndStaysOnDisk) {
   EXPECT_TRUE(mUi->messages.empty());
 }
 
+TEST_F(DatabaseTest, OnePeriodLoadReadsThatPeriodsFileOnly) {
+  WriteBytes(Tl(".tld"), "{not json");
+  WriteBytes(Tl(".tlw"), "[" + kLineA + "]");
+  WriteBytes(Tl(".tlm"), "[" + kLineB + ",7," + kLineC + "]");
+  struct Case {
+    DrawingPeriod period;
+    int64_t problems;
+    QByteArray text;
+  } cases[] = {
+      {DrawingPeriod::Day, 1, "[]"},
+      {DrawingPeriod::Week, 0, "[" + kLineA + "]"},
+      {DrawingPeriod::Month, 1, "[" + kLineB + "," + kLineC + "]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.period));
+    TrendlineList list = Lines("[" + kLineC + "]");  // emptied first
+    EXPECT_EQ(mDb->LoadPeriodTrendlines(&mSecurity, c.period, list), c.problems);
+    EXPECT_EQ(DrawingListText(list), c.text);
+  }
+  TrendlineList list = Lines("[" + kLineC + "]");
+  EXPECT_EQ(mDb->LoadPeriodTrendlines(nullptr, DrawingPeriod::Week, list), 0);
+  EXPECT_TRUE(list.empty());
+}
+
 TEST_F(DatabaseTest, SaveKeepsTextItWouldLoseBesideTheFile) {
   WriteBytes(Tl(".tld"), "{not json");
   WriteBytes(Tl(".tlm"), "[" + kLineB + ",7]");
@@ -161,15 +187,39 @@ TEST_F(DatabaseTest, SaveKeepsTextItWouldLoseBesideTheFile) {
   ASSERT_TRUE(mDb->SaveTrendlines(&mSecurity, d, w, m));
   ASSERT_TRUE(mDb->SaveTrendlines(&mSecurity, d, w, m));
   EXPECT_EQ(ReadBytes(Tl(".tld.bad")), "{not json");
-  EXPECT_EQ(ReadBytes(Tl(".tlm.bad")), "[" + kLineB + ",7]");
   EXPECT_FALSE(QFileInfo::exists(Tl(".tlw.bad")));
   EXPECT_FALSE(QFileInfo::exists(Tl(".tld.bad2")));
-  EXPECT_EQ(ReadBytes(Tl(".tlm")), "[" + kLineB + "]");
+  EXPECT_FALSE(QFileInfo::exists(Tl(".tlm.bad"))) << "an element that is no item stays in the list";
+  EXPECT_EQ(ReadBytes(Tl(".tlm")), "[" + kLineB + ",7]");
+  EXPECT_EQ(ReadBytes(Tl(".tlw")), "[" + kLineA + "]");
 
-  WriteBytes(Tl(".tld"), "[8]");
+  WriteBytes(Tl(".tld"), "{8");
   ASSERT_TRUE(mDb->SaveTrendlines(&mSecurity, d, w, m));
   EXPECT_EQ(ReadBytes(Tl(".tld.bad")), "{not json");
-  EXPECT_EQ(ReadBytes(Tl(".tld.bad2")), "[8]");
+  EXPECT_EQ(ReadBytes(Tl(".tld.bad2")), "{8");
+}
+
+// Loading and saving changes nothing the user did not change: items keep their keys and
+// values as read, and elements without points stay where they were.
+TEST_F(DatabaseTest, LoadAndSavePassDrawingsThroughAsRead) {
+  const QByteArray odd =
+      R"([{"type":"trendline","start":{"x":1,"y":2.0},"end":{"x":3,"y":4.0},"horizontal":false,"linewidth":2.5},)"
+      R"({"type":"trendline","color":"FF0000"},)" + kLineC + "]";
+  WriteBytes(Tl(".tld"), odd);
+  WriteBytes(Tl(".tlw"), "[" + kLineA + "]");
+  TrendlineList d, w, m;
+  EXPECT_EQ(mDb->LoadTrendlines(&mSecurity, d, w, m), 1) << "the element without points";
+  ASSERT_EQ(d.size(), 2u);
+  ASSERT_TRUE(mDb->SaveTrendlines(&mSecurity, d, w, m));
+  EXPECT_EQ(ReadBytes(Tl(".tld")), odd);
+  EXPECT_EQ(ReadBytes(Tl(".tlw")), "[" + kLineA + "]");
+  EXPECT_FALSE(QFileInfo::exists(Tl(".tld.bad")));
+
+  d[1]->Color = "0000FF";  // the user's one edit
+  ASSERT_TRUE(mDb->SaveTrendlines(&mSecurity, d, w, m));
+  QByteArray edited = odd;
+  edited.replace(R"("color":"00FF00")", R"("color":"0000FF")");
+  EXPECT_EQ(ReadBytes(Tl(".tld")), edited);
 }
 
 TEST_F(DatabaseTest, FailedWeekFileStopsTheSaveAndLosesNothing) {
@@ -184,6 +234,21 @@ TEST_F(DatabaseTest, FailedWeekFileStopsTheSaveAndLosesNothing) {
   ASSERT_EQ(mUi->messages.size(), 1u);
   EXPECT_EQ(mUi->messages[0].title, "File Error");
   EXPECT_TRUE(mUi->messages[0].text.endsWith(QDir::toNativeSeparators(Tl(".tlw"))));
+}
+
+TEST_F(DatabaseTest, AFullDiskIsShownWithTheSystemsReason) {
+  WriteBytes(Tl(".tld"), "[" + kLineA + "]");
+  const TrendlineList many = Lines("[" + kLineA + "," + kLineB + "," + kLineC + "]");
+  bool saved = true;
+  {
+    TestSupport::FileSizeLimit limit(200);
+    saved = mDb->SaveTrendlines(&mSecurity, many, many, many);
+  }
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(ReadBytes(Tl(".tld")), "[" + kLineA + "]");
+  ASSERT_EQ(mUi->messages.size(), 1u);
+  EXPECT_EQ(mUi->messages[0].title, "File Error");
+  EXPECT_EQ(mUi->messages[0].explanation, QString::fromLocal8Bit(std::strerror(EFBIG)));
 }
 
 TEST_F(DatabaseTest, MissingKindFolderFailsBeforeAnyFileIsWritten) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/base/hostile_json.h"
+
 using namespace Quorvant;
 
 namespace {
@@ -49,7 +51,6 @@ TEST(DrawingItems, DocumentedFormsRoundTripByteForByte) {
     EXPECT_EQ(back.toStdString(), c.text.toStdString());
     EXPECT_TRUE(read.parsed);
     EXPECT_EQ(read.skipped, 0);
-    EXPECT_TRUE(read.lossless);
   }
 }
 
@@ -69,6 +70,9 @@ TEST(DrawingItems, AbsentMembersTakeTheirDefaults) {
   ASSERT_EQ(notes.size(), 1u);
   EXPECT_EQ(notes[0]->Text, "Untitled");
   EXPECT_EQ(notes[0]->Color, "000000");
+
+  EXPECT_EQ(DrawingListText(lines), R"([{"start":{"x":1,"y":2},"end":{"x":3,"y":4}}])") << "no default is added";
+  EXPECT_EQ(DrawingListText(notes), R"([{"pos":{"x":1,"y":2}}])");
 }
 
 TEST(DrawingItems, NewItemsWriteTheirKeysInOrder) {
@@ -101,8 +105,12 @@ TEST(DrawingItems, MalformedElementsAreSkippedOthersKept) {
     DrawingListRead read = ReadDrawingList("[" + good1 + "," + element + "," + good2 + "]", list);
     EXPECT_TRUE(read.parsed);
     EXPECT_EQ(read.skipped, 1);
-    EXPECT_FALSE(read.lossless);
     EXPECT_EQ(DrawingListText(list), "[" + good1 + "," + good2 + "]");
+    // Given the text it was read from, the list writes the skipped element back in place.
+    const QByteArray text = "[" + good1 + "," + element + "," + good2 + "]";
+    EXPECT_EQ(DrawingListText(list, text), text);
+    list.pop_back();
+    EXPECT_EQ(DrawingListText(list, text), "[" + good1 + "," + element + "]") << "one deleted";
   }
 }
 
@@ -122,28 +130,73 @@ TEST(DrawingItems, TextsThatAreNoListGiveAnEmptyList) {
     DrawingListRead read = ReadDrawingList(text, list);
     EXPECT_TRUE(list.empty());
     EXPECT_EQ(read.parsed, parsed);
-    EXPECT_EQ(read.lossless, parsed);
   }
 }
 
-TEST(DrawingItems, LossyReadingIsNoticed) {
-  // Members that a read would change or lose mark the text as not lossless.
+// The drawing reader over hostile texts: refused ones read as text that is not JSON, an
+// item at the depth limit or with many unknown keys is kept whole.
+TEST(DrawingItems, HostileTextsAreRefusedOrReadWhole) {
+  namespace H = TestSupport::HostileJson;
+  const QByteArray note = "{\"pos\":{\"x\":1,\"y\":1},\"deep\":";
+  NoteList list;
+  DrawingListRead read = ReadDrawingList("[" + note + H::Nested(98) + "}]", list);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_TRUE(read.parsed);
+  EXPECT_TRUE(DrawingListText(list).endsWith(",\"deep\":" + H::Nested(98) + "}]"));
+
+  QByteArray unknown = "[{\"pos\":{\"x\":1,\"y\":1}";
+  for (int i = 0; i < 160000; ++i) unknown += ",\"k" + QByteArray::number(i) + "\":" + QByteArray::number(i);
+  unknown += ",\"type\":\"note\"}]";
+  read = ReadDrawingList(unknown, list);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0]->Extra.size(), 160000u);
+  EXPECT_EQ(DrawingListText(list), unknown) << "written back as read";
+
+  std::vector<H::Text> cases = {
+      {"one level past the limit", "[" + note + H::Nested(99) + "}]", true},
+      {"100,000 arrays", "[" + note + H::Nested(100000) + "}]", true},
+      {"an item past the bound", "[" + H::TooWide() + "]", true},
+  };
+  for (const auto& t : H::FiveMegabytes()) cases.push_back(t);
+  for (const H::Text& c : cases) {
+    SCOPED_TRACE(c.name);
+    list = {std::make_shared<NoteItem>()};
+    read = ReadDrawingList(c.text, list);
+    if (c.refused) {
+      EXPECT_FALSE(read.parsed);
+      EXPECT_TRUE(list.empty());
+    }
+  }
+}
+
+// An item read from a file writes back the object it was read from, whatever its fields
+// could not hold; only what changed since the read is written anew.
+TEST(DrawingItems, ReadItemsWriteBackWhatTheyWereReadFrom) {
   const std::vector<std::pair<const char*, QByteArray>> cases = {
       {"horizontal false", R"([{"type":"trendline","start":{"x":1,"y":1.0},"end":{"x":2,"y":2.0},"horizontal":false,"color":"000000","linewidth":1}])"},
+      {"line width 2.5", R"([{"type":"trendline","start":{"x":1,"y":1.0},"end":{"x":2,"y":2.0},"color":"000000","linewidth":2.5}])"},
       {"color not a text", R"([{"type":"trendline","start":{"x":1,"y":1.0},"end":{"x":2,"y":2.0},"color":5,"linewidth":1}])"},
       {"fractional bar", R"([{"type":"trendline","start":{"x":1.5,"y":1.0},"end":{"x":2,"y":2.0},"color":"000000","linewidth":1}])"},
+      {"keys in another order, whole-number prices",
+       R"([{"linewidth":1,"type":"trendline","end":{"y":2,"x":2},"start":{"x":1,"y":1},"color":"000000"}])"},
+      {"only points", R"([{"start":{"x":1,"y":1},"end":{"x":2,"y":2}}])"},
   };
   for (const auto& [name, text] : cases) {
     SCOPED_TRACE(name);
     TrendlineList list;
-    DrawingListRead read = ReadDrawingList(text, list);
-    EXPECT_EQ(list.size(), 1u);
-    EXPECT_FALSE(read.lossless);
+    ReadDrawingList(text, list);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(DrawingListText(list).toStdString(), text.toStdString());
   }
+
   TrendlineList list;
-  EXPECT_TRUE(ReadDrawingList(
-                  R"([ {"linewidth":1, "type":"trendline","end":{"y":2,"x":2},"start":{"x":1,"y":1},"color":"000000"} ])",
-                  list)
-                  .lossless)
-      << "order of keys, white space and whole-number prices lose nothing";
+  ReadDrawingList(R"([{"linewidth":2.5,"horizontal":false,"start":{"x":1,"y":1},"end":{"x":2,"y":2},"tag":"a"}])", list);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0]->LineWidth, 2);
+  list[0]->LineWidth = 3;
+  list[0]->End = {5, 2.5};
+  list[0]->Color = "FF0000";
+  EXPECT_EQ(DrawingListText(list).toStdString(),
+            R"([{"linewidth":3,"horizontal":false,"start":{"x":1,"y":1},"end":{"x":5,"y":2.5},"tag":"a","color":"FF0000"}])")
+      << "changed members in place, a new one after them, the rest as read";
 }

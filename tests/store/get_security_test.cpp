@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 
 #include <cmath>
@@ -246,6 +247,73 @@ TEST(SecurityMoves, BasesFromTargetDates) {
     EXPECT_DOUBLE_EQ(s.MonthMove, ExpectedMove(c, c.monthBase));
     EXPECT_DOUBLE_EQ(s.YearMove, ExpectedMove(c, c.yearBase));
   }
+}
+
+TEST_F(GetSecurity, PricesAloneWithoutTheCatalogue) {
+  auto repeated = Daily(1200);
+  repeated.insert(repeated.begin() + 1150, repeated[1149]);
+  Write(repeated);
+  const auto full = Driver().GetSecurity(7, true, 1000);
+  const auto prices = Driver().GetSecurityPrices(7, true, 1000);
+  ASSERT_NE(prices, nullptr);
+  EXPECT_EQ(prices->ID, 7);
+  EXPECT_TRUE(prices->Symbol.isEmpty());
+  EXPECT_EQ(prices->DataFile, File());
+  EXPECT_TRUE(prices->SkipCalculations);
+  EXPECT_EQ(prices->Date, full->Date);
+  EXPECT_EQ(prices->Close, full->Close);
+  EXPECT_EQ(prices->Volume, full->Volume);
+  EXPECT_EQ(prices->WeekMove, full->WeekMove);
+  EXPECT_EQ(prices->Close.size(), 999u);  // the tail's repeated date makes no bar
+  const auto none = Driver().GetSecurityPrices(8, true, 1000);
+  ASSERT_NE(none, nullptr);
+  EXPECT_TRUE(none->Close.empty());
+}
+
+TEST_F(GetSecurity, SecurityIdsListsTheCatalogue) {
+  Driver().AddSecurity(9, 1, "Nine Ltd", "NIN", "EX:NIN");
+  EXPECT_EQ(Driver().SecurityIds(), (std::unordered_set<int64_t>{7, 9}));
+  ASSERT_TRUE(RawExec(DataPath("securities.db"), "ALTER TABLE KXSecurity RENAME TO Gone"));
+  EXPECT_TRUE(Driver().SecurityIds().empty());
+}
+
+TEST_F(GetSecurity, DailyBarCountFollowsTheLoadsRecordRule) {
+  auto repeated = Daily(6);
+  repeated.insert(repeated.begin() + 2, repeated[1]);
+  repeated.insert(repeated.begin() + 5, repeated[4]);
+  auto damaged = Daily(6);
+  damaged[3].close = std::nan("");
+  damaged[4].high = INFINITY;
+  struct Case {
+    const char* name;
+    std::vector<PriceRecord> bars;
+    QByteArray trailing;
+    int64_t count;
+  } cases[] = {
+      {"five records", Daily(5), {}, 5},
+      {"eight records, two repeating the date before them", repeated, {}, 6},
+      {"six records, two without finite prices", damaged, {}, 4},
+      {"a trailing fragment", Daily(3), QByteArray(30, 'x'), 3},
+      {"an empty file", {}, {}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write(c.bars);
+    if (!c.trailing.isEmpty()) {
+      QFile f(File());
+      ASSERT_TRUE(f.open(QIODevice::Append));
+      f.write(c.trailing);
+    }
+    const QByteArray before = Bytes();
+    const int64_t count = Driver().DailyBarCount(7);
+    EXPECT_EQ(Bytes(), before);  // counting never rewrites the file
+    EXPECT_EQ(count, c.count);
+    EXPECT_EQ(count, static_cast<int64_t>(Driver().GetSecurity(7, true, 0)->Close.size()));
+  }
+  QFile::remove(File());
+  EXPECT_EQ(Driver().DailyBarCount(7), 0);
+  ASSERT_TRUE(QDir().mkpath(File()));
+  EXPECT_THROW(Driver().DailyBarCount(7), std::runtime_error);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 
+#include "store/database.h"
 #include "store/market_generator.h"
 #include "store_fixture.h"
 
@@ -75,6 +76,34 @@ TEST_F(MarketGenerator, HistoryHasOnlyWeekdays) {
     EXPECT_LE(d.dayOfWeek(), 5);
   }
   EXPECT_TRUE(Quorvant::GeneratePriceHistory(3, 0, 20240317).empty());
+}
+
+TEST_F(MarketGenerator, TrendlinesOnEveryNthSecurity) {
+  Quorvant::MarketSpec spec;
+  spec.exchanges = 1;
+  spec.securitiesPerExchange = 5;
+  spec.bars = 300;
+  ASSERT_TRUE(Quorvant::GenerateMarket(Driver(), spec));
+  const auto drawings = Quorvant::Database::InProductFolder();
+  ASSERT_TRUE(Quorvant::GenerateTrendlines(*drawings, spec, 2));
+  for (int64_t id = 1; id <= 5; ++id) {
+    SCOPED_TRACE(id);
+    const auto s = Driver().GetSecurity(id, true, 0);
+    Quorvant::TrendlineList day, week, month;
+    EXPECT_EQ(drawings->LoadTrendlines(s.get(), day, week, month), 0);
+    const bool drawn = id % 2 == 1;
+    ASSERT_EQ(day.size(), drawn ? 3u : 0u);
+    EXPECT_EQ(week.size(), drawn ? 1u : 0u);
+    EXPECT_TRUE(month.empty());
+    if (!drawn) continue;
+    // The horizontal line lies between the last two closes, on the last two bars.
+    const auto& h = *day[1];
+    EXPECT_TRUE(h.Horizontal);
+    EXPECT_EQ(h.Start.x, 298);
+    EXPECT_EQ(h.End.x, 299);
+    EXPECT_EQ(h.Start.y, (s->Close[298] + s->Close[299]) / 2);
+    for (const auto& line : day) EXPECT_GT(line->End.x, line->Start.x);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
+#include <sys/stat.h>
+
 #include <QFile>
 
 #include "quorvant_config.h"
+#include "store/sqlite_db.h"
 #include "store_fixture.h"
 
 namespace StoreTest {
@@ -98,7 +101,6 @@ TEST_F(SignInStore, StoreThatDoesNotOpenStaysUnchanged) {
   const std::vector<Case> cases = {
       {"other key", "another key of thirty-two chars!", "CREATE TABLE user (username TEXT, password TEXT); "
                                                         "INSERT INTO user VALUES ('eve', 'x');"},
-      {"no table user", QuorvantConfig::SignInStoreKey, "CREATE TABLE other (a TEXT);"},
       {"not a database", "", ""},
   };
   for (const Case& c : cases) {
@@ -122,6 +124,63 @@ TEST_F(SignInStore, StoreThatDoesNotOpenStaysUnchanged) {
     EXPECT_EQ(Bytes(), before);
   }
   EXPECT_TRUE(Messages().empty());
+}
+
+// A kill between making the file and its first commit leaves a store without its table;
+// the next open gives it the table, so that signing in is remembered again.
+TEST_F(SignInStore, StoreWithoutItsTableIsRepaired) {
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"empty file", ""},
+      {"keyed, other table only", "CREATE TABLE other (a TEXT);"},
+  };
+  for (const auto& [name, sql] : cases) {
+    SCOPED_TRACE(name);
+    QFile::remove(UserDb());
+    {
+      QFile f(UserDb());
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    if (!sql.empty()) {
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open(UserDb().toUtf8().constData(), &db), SQLITE_OK);
+      const std::string key = QuorvantConfig::SignInStoreKey;
+      sqlite3_key(db, key.data(), static_cast<int>(key.size()));
+      ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+      sqlite3_close(db);
+    }
+    EXPECT_EQ(Details(), std::make_pair(QString(), QString()));
+    ASSERT_TRUE(Driver().SetSignInDetails("anna", "pw"));
+    EXPECT_EQ(Details(), std::make_pair(QString("anna"), QString("pw")));
+  }
+}
+
+// user.db is private to its owner: made 0600 with its journal, and an older one set so.
+TEST_F(SignInStore, OnlyTheOwnerMayReadTheStore) {
+  auto mode = [](const QString& path) {
+    struct stat st {};
+    return ::stat(path.toLocal8Bit().constData(), &st) == 0 ? (st.st_mode & 0777) : 0u;
+  };
+  const mode_t old = ::umask(022);
+  ASSERT_TRUE(Driver().SetSignInDetails("anna", "pw"));
+  EXPECT_EQ(mode(UserDb()), 0600u);
+
+  // The journal of a write in progress takes the store's mode.
+  {
+    Quorvant::SqliteDb db;
+    ASSERT_TRUE(db.Open(UserDb(), Quorvant::SqliteDb::OpenMode::ExistingOnly));
+    ASSERT_TRUE(db.Key(QuorvantConfig::SignInStoreKey));
+    ASSERT_TRUE(db.Execute("BEGIN; DELETE FROM user;"));
+    ASSERT_TRUE(QFile::exists(UserDb() + "-journal"));
+    EXPECT_EQ(mode(UserDb() + "-journal"), 0600u);
+    db.Execute("ROLLBACK;");
+  }
+
+  ASSERT_TRUE(QFile::setPermissions(UserDb(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                                  QFile::ReadOther));
+  ASSERT_EQ(mode(UserDb()), 0644u);
+  EXPECT_EQ(Details(), std::make_pair(QString("anna"), QString("pw")));
+  EXPECT_EQ(mode(UserDb()), 0600u) << "set at the open";
+  ::umask(old);
 }
 
 TEST_F(SignInStore, CatalogueUntouched) {

@@ -1,6 +1,8 @@
 #include "store/watchlist.h"
 
 #include <gtest/gtest.h>
+
+#include "support/base/hostile_json.h"
 #include <unistd.h>
 
 #include <QFileInfo>
@@ -104,6 +106,48 @@ TEST_F(WatchlistTest, TextThatIsNoWatchlistObjectLeavesFileUntouched) {
     EXPECT_TRUE(w.Securities.empty());
     EXPECT_EQ(w.File, Wl("bad1.wl"));
     EXPECT_EQ(ReadBytes(Wl("bad1.wl")), text);
+  }
+}
+
+// Texts the reader refuses (too deep, too wide) open like text that is not JSON and stay
+// on disk as they were; a list at the depth limit opens.
+TEST_F(WatchlistTest, HostileTextsOpenLikeTextThatIsNoJson) {
+  namespace H = TestSupport::HostileJson;
+  WriteBytes(Wl("deep1.wl"), R"({"name":"D","securities":[{"securityid":5,"shares":1}],"x":)" + H::Nested(99) + "}");
+  Watchlist atLimit;
+  atLimit.Open(Wl("deep1.wl"));
+  EXPECT_EQ(atLimit.Name, "D");
+  EXPECT_EQ(atLimit.Securities.size(), 1u);
+
+  // Many members the program does not know are kept and written back in order.
+  QByteArray wide = R"({"name":"W","watchlistid":0,"securities":[{"securityid":5,"shares":1}])";
+  for (int i = 0; i < 160000; ++i) wide += ",\"k" + QByteArray::number(i) + "\":" + QByteArray::number(i);
+  wide += "}";
+  WriteBytes(Wl("wide1.wl"), wide);
+  Watchlist wideList;
+  wideList.Open(Wl("wide1.wl"));
+  ASSERT_TRUE(wideList.Save(Wl("wide2.wl")));
+  EXPECT_EQ(ReadBytes(Wl("wide2.wl")), wide);
+
+  std::vector<H::Text> cases = {
+      {"one level past the limit", R"({"name":"D","securities":[],"x":)" + H::Nested(100) + "}", true},
+      {"an object past the bound", H::TooWide(), true},
+  };
+  for (const auto& t : H::FiveMegabytes()) cases.push_back(t);
+  for (const H::Text& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(Wl("bad1.wl"), c.text);
+    Watchlist w;
+    try {
+      w.Open(Wl("bad1.wl"));
+    } catch (const Quorvant::WatchlistFileError&) {
+      EXPECT_FALSE(c.refused) << "refused texts read as no JSON, quietly";
+    }
+    if (c.refused) {
+      EXPECT_EQ(w.Name, "");
+      EXPECT_TRUE(w.Securities.empty());
+    }
+    EXPECT_EQ(ReadBytes(Wl("bad1.wl")), c.text);
   }
 }
 

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QTemporaryDir>
+#include <cstring>
+
+#include "support/base/file_size_limit.h"
+
 using namespace Quorvant;
 
 TEST(WholeFile, PermissionAndOtherWriteFailureMessages) {
@@ -80,4 +86,23 @@ TEST(WholeFile, ParseJsonRefusesObjectsWiderThanTheBound) {
   // Repeated keys do not widen an object; one more key does.
   EXPECT_FALSE(WholeFile::ParseJson(object(WholeFile::kMaxJsonMembers - 1, "\"7\":1,")).is_discarded());
   EXPECT_TRUE(WholeFile::ParseJson(object(WholeFile::kMaxJsonMembers, "")).is_discarded());
+}
+
+// A write that stops part-way (a full disk) keeps the old file and says why in the
+// system's words; a buffered write could have committed the part that fitted.
+TEST(WholeFile, AShortWriteKeepsTheOldFileAndGivesTheReason) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("list.wl");
+  ASSERT_TRUE(WholeFile::Write(path, "old"));
+  WholeFile::WriteFailure failure;
+  bool written = true;
+  {
+    TestSupport::FileSizeLimit limit(100);
+    written = WholeFile::Write(path, QByteArray(300, 'n'), &failure);
+  }
+  EXPECT_FALSE(written);
+  EXPECT_EQ(WholeFile::Read(path), QByteArray("old"));
+  EXPECT_EQ(failure.reason, QString::fromLocal8Bit(std::strerror(EFBIG)));
+  EXPECT_FALSE(failure.denied);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"list.wl"});
 }

@@ -7,6 +7,9 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 
 #include "net/socket.h"
@@ -118,6 +121,8 @@ std::vector<FakeWatchlist>& FakeService::Watchlists(const QString& username) {
   return mWatchlists[username];
 }
 
+void FakeService::MarkWatchlistsChanged(const QString& username) { mLastChange[username] = ++mServerTime; }
+
 const RecordedRequest& FakeService::Last() const {
   static const RecordedRequest none;
   return mRequests.empty() ? none : mRequests.back();
@@ -164,6 +169,13 @@ void FakeService::Delay(const QString& endpoint, int ms, int times) {
   AddScript({endpoint, ScriptKind::Delay, {}, {}, false, ms, times});
 }
 
+void FakeService::Trickle(const QString& endpoint, int pieces, int intervalMs, int stopAfter) {
+  Script script{endpoint, ScriptKind::Trickle, {}, {}, false, intervalMs, 1};
+  script.pieces = pieces;
+  script.stopAfter = stopAfter;
+  AddScript(script);
+}
+
 std::optional<FakeService::Script> FakeService::TakeScript(const QString& endpoint) {
   for (auto it = mScripts.begin(); it != mScripts.end(); ++it) {
     if (!it->endpoint.isEmpty() && it->endpoint != endpoint) continue;
@@ -200,7 +212,9 @@ bool FakeService::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
     answer = Envelope(r, script->envelope, script->answer.status, script->addServerTime);
   else
     answer = Serve(r);
-  if (script && script->kind == ScriptKind::Delay) {
+  if (script && script->kind == ScriptKind::Trickle) {
+    WriteInPieces(socket, answer, *script);
+  } else if (script && script->kind == ScriptKind::Delay) {
     QTimer::singleShot(script->delayMs, this, [guard = QPointer<QTcpSocket>(socket), answer] {
       if (guard) Write(guard, answer);
     });
@@ -214,12 +228,31 @@ void FakeService::missingHandler(const QHttpServerRequest&, QTcpSocket* socket) 
   Write(socket, {404, "text/plain", "not found"});
 }
 
-void FakeService::Write(QTcpSocket* socket, const Answer& answer) {
+QByteArray FakeService::Head(const Answer& answer) {
   QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + " Status\r\n";
   head += "Content-Type: " + answer.contentType + "\r\n";
   head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
   head += "Connection: keep-alive\r\n\r\n";
-  socket->write(head + answer.body);
+  return head;
+}
+
+void FakeService::Write(QTcpSocket* socket, const Answer& answer) { socket->write(Head(answer) + answer.body); }
+
+void FakeService::WriteInPieces(QTcpSocket* socket, const Answer& answer, const Script& script) {
+  socket->write(Head(answer));
+  socket->flush();
+  const int count = script.stopAfter < 0 ? script.pieces : std::min(script.pieces, script.stopAfter);
+  const qsizetype size = (answer.body.size() + script.pieces - 1) / std::max(1, script.pieces);
+  // Each piece schedules the next, so that they go out in order however late a timer fires.
+  auto next = std::make_shared<std::function<void(int)>>();
+  *next = [this, guard = QPointer<QTcpSocket>(socket), body = answer.body, size, count, interval = script.delayMs,
+           weak = std::weak_ptr<std::function<void(int)>>(next)](int i) {
+    if (!guard || i >= count) return;
+    guard->write(body.mid(i * size, size));
+    guard->flush();
+    if (auto self = weak.lock()) QTimer::singleShot(interval, this, [self, i] { (*self)(i + 1); });
+  };
+  QTimer::singleShot(script.delayMs, this, [next] { (*next)(0); });
 }
 
 }  // namespace TestSupport

@@ -81,6 +81,9 @@ class FakeService : public QAbstractHttpServer {
   const std::vector<QString>& ResetRequests() const { return mResetRequests; }
   void AddUser(const QString& username, const QString& password);
   std::vector<FakeWatchlist>& Watchlists(const QString& username);
+  // After a test changed a user's watchlists by hand: "watchlists/changed" reports a change
+  // to every time given before now.
+  void MarkWatchlistsChanged(const QString& username);
 
   // Tokens: a sign-in hands one out, and every answer to a request with a valid token
   // hands out a new one (the old one then stops working unless rotation is off).
@@ -88,6 +91,8 @@ class FakeService : public QAbstractHttpServer {
   void SetRotateTokens(bool rotate) { mRotateTokens = rotate; }
   void SetRequireToken(bool require) { mRequireToken = require; }
   QString LastIssuedToken() const { return mLastToken; }
+  // A valid token for the user, for a scripted sign-in reply to hand out.
+  QString IssueTokenFor(const QString& username) { return IssueToken(username); }
   void SetServerTime(int64_t time) { mServerTime = time; }
   int64_t ServerTime() const { return mServerTime; }
 
@@ -105,6 +110,9 @@ class FakeService : public QAbstractHttpServer {
   void Drop(const QString& endpoint, int times = 1);
   void Hang(const QString& endpoint, int times = 1);
   void Delay(const QString& endpoint, int ms, int times = 1);
+  // Sends the head of the answer at once and its body in `pieces` parts, one every
+  // intervalMs; with stopAfter >= 0 it goes silent after that many parts, never ending.
+  void Trickle(const QString& endpoint, int pieces, int intervalMs, int stopAfter = -1);
   void ClearScripts() { mScripts.clear(); }
 
   const std::vector<RecordedRequest>& Requests() const { return mRequests; }
@@ -125,7 +133,7 @@ class FakeService : public QAbstractHttpServer {
     QByteArray contentType = "application/json";
     QByteArray body;
   };
-  enum class ScriptKind { Answer, Envelope, Drop, Hang, Delay };
+  enum class ScriptKind { Answer, Envelope, Drop, Hang, Delay, Trickle };
   struct Script {
     QString endpoint;
     ScriptKind kind = ScriptKind::Answer;
@@ -134,11 +142,15 @@ class FakeService : public QAbstractHttpServer {
     bool addServerTime = false;
     int delayMs = 0;
     int remaining = 1;
+    int pieces = 0;
+    int stopAfter = -1;
   };
 
   void AddScript(Script script);
   std::optional<Script> TakeScript(const QString& endpoint);
+  static QByteArray Head(const Answer& answer);
   static void Write(QTcpSocket* socket, const Answer& answer);
+  void WriteInPieces(QTcpSocket* socket, const Answer& answer, const Script& script);
 
   // Endpoints (fake_service_endpoints.cpp).
   Answer Serve(const RecordedRequest& request);

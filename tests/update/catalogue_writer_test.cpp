@@ -80,5 +80,58 @@ TEST_F(CatalogueWriterTest, ARowThatIsNoObjectFailsBeforeAnyWrite) {
   EXPECT_EQ(ExchangeNames(), (std::vector<std::string>{"Kept"}));
 }
 
+// An id the service gives is an integer from 1 to 2^63 - 1; an absent one reads as 0.
+// Any other present id refuses the whole reply before anything is written.
+TEST_F(CatalogueWriterTest, APresentIdThatIsNoServiceIdRefusesTheReply) {
+  ASSERT_TRUE(Driver().AddExchange(1, "Kept", "K"));
+  ASSERT_TRUE(Driver().AddSecurity(10, 1, "A", "A", "A.X"));
+  struct Case {
+    const char* row;
+    const char* error;  // empty: written
+  };
+  const std::vector<Case> exchanges = {
+      {R"({"exchangeid":18446744073709551615})", R"(The exchange reply holds a malformed "exchangeid" (18446744073709551615).)"},
+      {R"({"exchangeid":9223372036854775808})", R"(The exchange reply holds a malformed "exchangeid" (9223372036854775808).)"},
+      {R"({"exchangeid":"../x"})", R"(The exchange reply holds a malformed "exchangeid" ("../x").)"},
+      {R"({"exchangeid":"2"})", R"(The exchange reply holds a malformed "exchangeid" ("2").)"},
+      {R"({"exchangeid":0})", R"(The exchange reply holds a malformed "exchangeid" (0).)"},
+      {R"({"exchangeid":-1})", R"(The exchange reply holds a malformed "exchangeid" (-1).)"},
+      {R"({"exchangeid":1e300})", R"(The exchange reply holds a malformed "exchangeid" (1e+300).)"},
+      {R"({"exchangeid":2.0})", R"(The exchange reply holds a malformed "exchangeid" (2.0).)"},
+      {R"({"exchangeid":true})", R"(The exchange reply holds a malformed "exchangeid" (true).)"},
+      {R"({"exchangeid":null})", R"(The exchange reply holds a malformed "exchangeid" (null).)"},
+      {R"({"exchangeid":[2]})", R"(The exchange reply holds a malformed "exchangeid" ([2]).)"},
+      {R"({"exchangeid":"0123456789012345678901234567890123456789xyz"})",
+       R"(The exchange reply holds a malformed "exchangeid" ("012345678901234567890123456789012345678...).)"},
+  };
+  for (const Case& c : exchanges) {
+    SCOPED_TRACE(c.row);
+    const Json rows = Json::array({Json::parse(R"({"exchangeid":1,"exchangename":"New"})"), Json::parse(c.row)});
+    const Quorvant::WriterResult result = Writer::WriteExchanges(Driver(), rows);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, c.error);
+    EXPECT_EQ(ExchangeNames(), (std::vector<std::string>{"Kept"}));
+  }
+  const std::vector<Case> securities = {
+      {R"({"securityid":18446744073709551615,"exchangeid":1})",
+       R"(The security reply holds a malformed "securityid" (18446744073709551615).)"},
+      {R"({"securityid":12,"exchangeid":"../x"})", R"(The security reply holds a malformed "exchangeid" ("../x").)"},
+      {R"({"securityid":0,"exchangeid":1})", R"(The security reply holds a malformed "securityid" (0).)"},
+  };
+  for (const Case& c : securities) {
+    SCOPED_TRACE(c.row);
+    const Quorvant::WriterResult result = Writer::WriteSecurities(Driver(), 1, Json::array({Json::parse(c.row)}));
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, c.error);
+    EXPECT_EQ(SecurityIds(), (std::vector<int64_t>{10}));
+  }
+  // The widest id is written; absent ids read as 0.
+  ASSERT_TRUE(Writer::WriteSecurities(Driver(), 1, Json::parse(R"([{"securityid":9223372036854775807,"exchangeid":1},
+      {"securityname":"No ids"}])")).ok);
+  EXPECT_EQ(SecurityIds(), (std::vector<int64_t>{0, 9223372036854775807}));
+  ASSERT_TRUE(Writer::WriteExchanges(Driver(), Json::parse(R"([{"exchangename":"No id"}])")).ok);
+  EXPECT_EQ(Driver().ListExchanges().at(0)["exchangeid"], 0);
+}
+
 }  // namespace
 }  // namespace UpdateTest

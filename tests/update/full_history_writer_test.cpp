@@ -1,4 +1,7 @@
 #include "update/full_history_writer.h"
+
+#include <cmath>
+
 #include "update/update_fixture.h"
 
 namespace UpdateTest {
@@ -70,8 +73,14 @@ TEST_F(FullHistoryWriterTest, AMalformedDayKeepsTheOldFile) {
   textDay["20200110"] = Json::array({1, 2, 3, "4", 5});
   Json badName = History(3);
   badName["x20200110"] = Json::array({1, 2, 3, 4, 5});
+  Json infiniteDay = History(3);
+  infiniteDay["20200110"] = Json::array({1, HUGE_VAL, 0.5, 1, 5});
+  Json negativeInfiniteDay = History(3);
+  negativeInfiniteDay["20200110"] = Json::array({1, 2, 0.5, -HUGE_VAL, 5});
   const std::vector<Case> cases = {{"short day", shortDay},
                                    {"text price", textDay},
+                                   {"infinite high", infiniteDay},
+                                   {"-infinite close", negativeInfiniteDay},
                                    {"name without digits", badName},
                                    {"not an object", Json::array()}};
   for (const Case& c : cases) {
@@ -81,6 +90,25 @@ TEST_F(FullHistoryWriterTest, AMalformedDayKeepsTheOldFile) {
     EXPECT_EQ(ReadRecords(Path()).size(), 2u);
     EXPECT_EQ(LastDate(5), 20250102);
   }
+}
+
+// A reply out of date order, or naming one day twice, is written in date order with one
+// record per date: the last one given.
+TEST_F(FullHistoryWriterTest, DaysAreSortedAndEachDateKeptOnce) {
+  const Json history = Json::parse(
+      R"({"20240105":[5,5,5,5,5],"20240101":[1,1,1,1,1],"20240103":[3,3,3,3,3],)"
+      R"("20240101.5":[11,11,11,11,11],"20240103":[33,33,33,33,33]})");
+  FullHistoryWriter writer(Driver());
+  ASSERT_TRUE(writer.Write(5, history).ok);
+  std::vector<uint32_t> dates;
+  std::vector<double> closes;
+  for (const auto& r : ReadRecords(Path())) {
+    dates.push_back(r.date);
+    closes.push_back(r.close);
+  }
+  EXPECT_EQ(dates, (std::vector<uint32_t>{20240101, 20240103, 20240105}));
+  EXPECT_EQ(closes, (std::vector<double>{11, 33, 5}));
+  EXPECT_EQ(LastDate(5), 20240105);
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QtEndian>
+#include <cmath>
 #include <cstring>
 
+#include "support/base/file_size_limit.h"
 #include "update/price_batch_writer.h"
 #include "update/update_fixture.h"
 
@@ -15,6 +19,16 @@ PriceRecord Rec(uint32_t date, double close) { return {date, close, close + 1, c
 
 Json Row(int64_t id, int64_t date, double close) {
   return Json::array({id, date, close, close + 1, close - 1, close, 10});
+}
+
+ino_t Inode(const QString& path) {
+  struct stat st {};
+  return ::stat(path.toLocal8Bit().constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+QByteArray Bytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 class PriceBatchWriterTest : public StoreFixture {
@@ -150,6 +164,100 @@ TEST_F(PriceBatchWriterTest, AFileThatCannotBeOpenedFailsTheCall) {
   EXPECT_FALSE(result.ok);
   EXPECT_TRUE(result.error.startsWith("Cannot write ")) << result.error.toStdString();
   EXPECT_EQ(LastDate(5), 0);
+}
+
+// An insert among the stored records that cannot be written whole leaves the old file and
+// the last date as they were, and says why.
+TEST_F(PriceBatchWriterTest, AFailedInsertKeepsTheOldFileAndLastDate) {
+  AddSecurity(5);
+  WriteRecords(Path(5), {Rec(20240102, 1), Rec(20240104, 2)});
+  ASSERT_TRUE(Driver().UpdateLastDate(5, 20240104));
+  const QByteArray before = Bytes(Path(5));
+  Quorvant::WriterResult result;
+  {
+    TestSupport::FileSizeLimit limit(100);  // room for two records, not for four
+    PriceBatchWriter writer(Driver());
+    result = writer.Write(Json::array({Row(5, 20240105, 5), Row(5, 20240103, 3), Row(5, 20240106, 6)}));
+  }
+  EXPECT_FALSE(result.ok);
+  const QString reason = QString::fromLocal8Bit(std::strerror(EFBIG));
+  EXPECT_TRUE(result.error.startsWith("Cannot write " + Path(5) + ": ")) << result.error.toStdString();
+  EXPECT_TRUE(result.error.endsWith(reason)) << result.error.toStdString();
+  EXPECT_EQ(Bytes(Path(5)).left(88), before) << "the old records are untouched";
+  EXPECT_EQ(LastDate(5), 20240104);
+  EXPECT_TRUE(Driver().DataFolder().entryList({"5.dat.*"}, QDir::Files | QDir::Hidden).isEmpty())
+      << "no temporary file is left";
+
+  // Without the limit the same rows go in, the file swapped in whole.
+  const ino_t inode = Inode(Path(5));
+  PriceBatchWriter writer(Driver());
+  ASSERT_TRUE(writer.Write(Json::array({Row(5, 20240105, 5), Row(5, 20240103, 3), Row(5, 20240106, 6)})).ok);
+  EXPECT_EQ(Dates(5), (std::vector<uint32_t>{20240102, 20240103, 20240104, 20240105, 20240106}));
+  EXPECT_NE(Inode(Path(5)), inode);
+  EXPECT_EQ(LastDate(5), 20240106);
+}
+
+// Rows that only repeat what is stored (a catalogue made anew has every LastDate at 0) are
+// placed by halves and leave the file as it was; a file out of date order, as earlier
+// builds could leave one, is walked as before.
+TEST_F(PriceBatchWriterTest, RowsAmongStoredRecordsFindTheirPlace) {
+  AddSecurity(5);
+  std::vector<PriceRecord> stored;
+  Json rows = Json::array();
+  for (int i = 0; i < 300; ++i) {
+    stored.push_back(Rec(20200101 + i, i));
+    rows.push_back(Row(5, 20200101 + i, i));
+  }
+  WriteRecords(Path(5), stored);
+  const ino_t inode = Inode(Path(5));
+  PriceBatchWriter writer(Driver());
+  ASSERT_TRUE(writer.Write(rows).ok);
+  EXPECT_EQ(Inode(Path(5)), inode) << "nothing changed, nothing written";
+  EXPECT_EQ(ReadRecords(Path(5)).size(), 300u);
+  EXPECT_EQ(LastDate(5), 20200101 + 299);
+
+  struct Case {
+    const char* name;
+    std::vector<PriceRecord> stored;
+    Json rows;
+    std::vector<uint32_t> dates;
+    std::vector<double> closes;
+  } cases[] = {
+      {"in order", {Rec(1, 1), Rec(3, 3), Rec(5, 5)}, Json::array({Row(5, 3, 30), Row(5, 4, 4), Row(5, 0 + 2, 2)}),
+       {1, 2, 3, 4, 5}, {1, 2, 30, 4, 5}},
+      {"out of order", {Rec(3, 3), Rec(1, 1), Rec(5, 5)}, Json::array({Row(5, 1, 10), Row(5, 2, 2)}),
+       {3, 1, 2, 5}, {3, 10, 2, 5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteRecords(Path(5), c.stored);
+    ASSERT_TRUE(writer.Write(c.rows).ok);
+    std::vector<double> closes;
+    for (const auto& r : ReadRecords(Path(5))) closes.push_back(r.close);
+    EXPECT_EQ(Dates(5), c.dates);
+    EXPECT_EQ(closes, c.closes);
+  }
+}
+
+// A price that is no finite number (a reader may take 1e400 for infinity) makes the reply
+// malformed: nothing of it is written, not even the good rows before it.
+TEST_F(PriceBatchWriterTest, APriceThatIsNoFiniteNumberRefusesTheReply) {
+  AddSecurity(4);
+  AddSecurity(5);
+  for (int column = 2; column <= 5; ++column) {
+    for (double value : {HUGE_VAL, -HUGE_VAL, std::nan("")}) {
+      SCOPED_TRACE(std::to_string(column) + " " + std::to_string(value));
+      Json bad = Json::parse("[5,20240103,1,2,0.5,1.5,10]");
+      bad[column] = value;
+      PriceBatchWriter writer(Driver());
+      const Quorvant::WriterResult result = writer.Write(Json::array({Row(4, 20240102, 1), bad}));
+      EXPECT_FALSE(result.ok);
+      EXPECT_EQ(result.error, "Malformed price row 2.");
+      EXPECT_FALSE(QFile::exists(Path(4)));
+      EXPECT_FALSE(QFile::exists(Path(5)));
+      EXPECT_EQ(LastDate(4), 0);
+    }
+  }
 }
 
 }  // namespace

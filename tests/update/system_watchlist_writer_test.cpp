@@ -23,13 +23,65 @@ class SystemWatchlistWriterTest : public StoreFixture {
 
 TEST_F(SystemWatchlistWriterTest, WritesTheListAsAWatchlistFile) {
   ASSERT_TRUE(Writer::Write(folder, 12, "Top Movers",
-                            Json::parse(R"([{"securityid": 5}, {"securityid": 3}])")));
+                            Json::parse(R"([{"securityid": 5}, {"securityid": 3}])")).ok);
   EXPECT_EQ(Read(folder.filePath("12.swl")),
             R"({"name":"Top Movers","watchlistid":0,"securities":[{"securityid":5,"shares":0},)"
             R"({"securityid":3,"shares":0}]})");
-  ASSERT_TRUE(Writer::Write(folder, 40, "Empty", Json::array()));
+  ASSERT_TRUE(Writer::Write(folder, 40, "Empty", Json::array()).ok);
   EXPECT_EQ(Read(folder.filePath("40.swl")), R"({"name":"Empty","watchlistid":0,"securities":[]})");
-  EXPECT_FALSE(Writer::Write(folder, 0, "No id", Json::array()));
+  EXPECT_FALSE(Writer::Write(folder, 0, "No id", Json::array()).ok);
+}
+
+// A reply that cannot be written whole fails and leaves the older file as it was.
+TEST_F(SystemWatchlistWriterTest, MalformedSecuritiesFailAndWriteNothing) {
+  Touch("12.swl");
+  struct Case {
+    const char* rows;
+    const char* error;
+  };
+  for (const Case& c : std::vector<Case>{
+           {R"({"securityid":5})", "The system watchlist reply is not a list."},
+           {R"([{"securityid":5},7])", "The system watchlist reply holds a malformed row."},
+           {R"([{"securityid":5},{"shares":1}])", "The system watchlist reply holds a malformed row."},
+           {R"([{"securityid":"abc"}])", R"(The system watchlist reply holds a malformed "securityid" ("abc").)"},
+           {R"([{"securityid":"5"}])", R"(The system watchlist reply holds a malformed "securityid" ("5").)"},
+           {R"([{"securityid":0}])", R"(The system watchlist reply holds a malformed "securityid" (0).)"},
+           {R"([{"securityid":-3}])", R"(The system watchlist reply holds a malformed "securityid" (-3).)"},
+           {R"([{"securityid":2.0}])", R"(The system watchlist reply holds a malformed "securityid" (2.0).)"},
+           {R"([{"securityid":9223372036854775808}])",
+            R"(The system watchlist reply holds a malformed "securityid" (9223372036854775808).)"},
+       }) {
+    SCOPED_TRACE(c.rows);
+    const Quorvant::WriterResult result = Writer::Write(folder, 12, "Top", Json::parse(c.rows));
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, c.error);
+    EXPECT_EQ(Read(folder.filePath("12.swl")), "{}");
+  }
+  EXPECT_TRUE(Writer::Write(folder, 12, "Top", Json::parse(R"([{"securityid":9223372036854775807}])")).ok);
+}
+
+TEST(SystemWatchlistList, ItemsNeedAServiceIdAndAName) {
+  struct Case {
+    const char* list;
+    const char* error;  // empty: the list is sound
+  };
+  for (const Case& c : std::vector<Case>{
+           {R"([])", ""},
+           {R"([{"systemwatchlistid":12,"watchlistname":"Top"},{"systemwatchlistid":40,"watchlistname":""}])", ""},
+           {R"({})", "The system watchlist reply is not a list."},
+           {R"([{"systemwatchlistid":12,"watchlistname":"Top"},[]])", "The system watchlist list holds a malformed item."},
+           {R"([{"watchlistname":"Top"}])", "The system watchlist list holds a malformed item."},
+           {R"([{"systemwatchlistid":"../x","watchlistname":"Top"}])",
+            R"(The system watchlist list reply holds a malformed "systemwatchlistid" ("../x").)"},
+           {R"([{"systemwatchlistid":18446744073709551615,"watchlistname":"Top"}])",
+            R"(The system watchlist list reply holds a malformed "systemwatchlistid" (18446744073709551615).)"},
+           {R"([{"systemwatchlistid":12}])", "The system watchlist list holds an item without a name."},
+       }) {
+    SCOPED_TRACE(c.list);
+    const Quorvant::WriterResult result = Writer::CheckList(Json::parse(c.list));
+    EXPECT_EQ(result.ok, *c.error == 0);
+    EXPECT_EQ(result.error, c.error);
+  }
 }
 
 TEST_F(SystemWatchlistWriterTest, SweepKeepsRefreshedListsAndUserFiles) {

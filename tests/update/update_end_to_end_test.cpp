@@ -8,6 +8,11 @@
 namespace UpdateTest {
 namespace {
 
+QByteArray FilesTestBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
 class UpdateEndToEndTest : public WindowFixture {
  protected:
   UpdateEndToEndTest() { EXPECT_TRUE(Driver().SetSignInDetails("ann", "secret")); }
@@ -245,6 +250,67 @@ TEST_F(UpdateEndToEndTest, AFileThatCannotBeWrittenEndsTheUpdateAsFailed) {
   EXPECT_EQ(window->cmdCancel()->text(), "Continue...");
   QTest::qWait(300);
   EXPECT_EQ(service.Count("data/eod/getbatch"), 1);
+}
+
+// A reply holding an id that is no service id, or a system watchlist that cannot be
+// written, ends the update as failed and changes neither the catalogue nor a file.
+TEST_F(UpdateEndToEndTest, MalformedIdsEndTheUpdateAsFailedAndChangeNothing) {
+  FillMarket(30);
+  RunUpdate();
+  const QDir folder = Quorvant::Watchlist::Folder();
+  // The catalogue's rows and every watchlist file.
+  auto snapshot = [&] {
+    QByteArray bytes = QByteArray::fromStdString(Driver().ListExchanges().dump() +
+                                                 Driver().SecuritiesUpdateList(0).dump());
+    for (const Json& s : Driver().SecuritiesUpdateList(0))
+      bytes += Driver().GetSecurity(s["securityid"].get<int64_t>(), false, 0)->Title.toUtf8();
+    for (const QString& name : folder.entryList(QDir::Files, QDir::Name))
+      bytes += "\n" + name.toUtf8() + "=" + FilesTestBytes(folder.filePath(name));
+    return bytes;
+  };
+  const QByteArray before = snapshot();
+  struct Case {
+    const char* endpoint;
+    const char* data;
+    const char* status;
+  };
+  const std::vector<Case> cases = {
+      {"data/exchanges/list", R"([{"exchangeid":7,"exchangename":"Northern Exchange"},{"exchangeid":18446744073709551615}])",
+       R"(ERROR: The exchange reply holds a malformed "exchangeid" (18446744073709551615).)"},
+      {"data/exchanges/list", R"([{"exchangeid":7,"exchangename":"Northern Exchange"},{"exchangeid":"../x"}])",
+       R"(ERROR: The exchange reply holds a malformed "exchangeid" ("../x").)"},
+      {"data/exchanges/list", R"([{"exchangeid":7,"exchangename":"Northern Exchange"},{"exchangeid":0}])",
+       R"(ERROR: The exchange reply holds a malformed "exchangeid" (0).)"},
+      {"data/securities/list", R"([{"securityid":1e300,"exchangeid":3}])",
+       R"(ERROR: The security reply holds a malformed "securityid" (1e+300).)"},
+      {"data/systemwatchlists/list", R"([{"systemwatchlistid":-1,"watchlistname":"Top"}])",
+       R"(ERROR: The system watchlist list reply holds a malformed "systemwatchlistid" (-1).)"},
+      {"data/systemwatchlists/list", R"([{"systemwatchlistid":12}])",
+       "ERROR: The system watchlist list holds an item without a name."},
+      {"data/systemwatchlists/listsecurities", R"([{"securityid":"abc"}])",
+       R"(ERROR: The system watchlist reply holds a malformed "securityid" ("abc").)"},
+      {"data/systemwatchlists/listsecurities", R"([100, 104])", "ERROR: The system watchlist reply holds a malformed row."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.endpoint) + " " + c.data);
+    service.ClearRequests();
+    const QByteArray catalogue = FilesTestBytes(Driver().DatabasePath());
+    service.RespondJson(c.endpoint, {{"success", true}, {"data", Json::parse(c.data)}});
+    Open();
+    ASSERT_TRUE(WaitSignedIn());
+    window->cmdStart_Action();
+    ASSERT_TRUE(WaitEnded());
+    EXPECT_EQ(window->lblStatus()->text(), c.status);
+    EXPECT_EQ(window->lblStatus()->palette().color(QPalette::WindowText), QColor(0x77, 0x22, 0x22));
+    EXPECT_EQ(window->State, 0);
+    EXPECT_EQ(service.Count("data/eod/getbatch"), 0);
+    EXPECT_EQ(service.Count("data/securities/list?exchangeid=0"), 0);
+    for (const auto& r : service.Requests()) EXPECT_FALSE(r.rawQuery.contains("=-")) << r.rawQuery.toStdString();
+    window->cmdCancel_Action();
+    EXPECT_EQ(snapshot(), before);
+    // The exchange reply is the first write of an update: refused, it leaves the file as it was.
+    if (std::string(c.endpoint) == "data/exchanges/list") EXPECT_EQ(FilesTestBytes(Driver().DatabasePath()), catalogue);
+  }
 }
 
 }  // namespace

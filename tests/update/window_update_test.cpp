@@ -242,6 +242,23 @@ TEST_F(WindowUpdateTest, FailedStepShowsTheMessageAndTheRawResponse) {
   EXPECT_EQ(service.Count("data/securities/list"), 0);
 }
 
+// A refused body of megabytes on one line (here nested past the reader's depth limit)
+// shows its beginning, so that laying out the view does not hold the window.
+TEST_F(WindowUpdateTest, AHugeRefusedResponseShowsItsBeginning) {
+  FillMarket();
+  ASSERT_TRUE(Driver().SetSignInDetails("ann", "secret"));
+  const QByteArray body = "{\"success\":true,\"data\":" + QByteArray(2500000, '[') + QByteArray(2500000, ']') + "}";
+  service.RespondRaw("data/exchanges/list", 200, body, "application/json");
+  Open();
+  ASSERT_TRUE(WaitSignedIn());
+  window->cmdStart_Action();
+  ASSERT_TRUE(WaitEnded());
+  EXPECT_EQ(window->lblStatus()->text(), "ERROR: Invalid JSON response.");
+  const QString shown = window->txtResponse()->toPlainText();
+  EXPECT_TRUE(shown.startsWith(QString::fromLatin1(body.left(1000000))));
+  EXPECT_TRUE(shown.endsWith("\n\n[4000024 more characters not shown]")) << shown.right(60).toStdString();
+}
+
 TEST_F(WindowUpdateTest, NetworkErrorShowsTheBoxAndCloses) {
   FillMarket();
   ASSERT_TRUE(Driver().SetSignInDetails("ann", "secret"));

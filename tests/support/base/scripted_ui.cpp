@@ -4,6 +4,7 @@ namespace TestSupport {
 
 int ScriptedUi::Message(const Platform::MessageRequest& r) {
   messages.push_back(r);
+  if (whileOpen) whileOpen(r);
   if (buttonAnswers.empty()) return r.defaultButton < 0 ? 0 : r.defaultButton;
   int answer = buttonAnswers.front();
   buttonAnswers.pop_front();

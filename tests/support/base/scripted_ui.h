@@ -3,6 +3,7 @@
 // An empty queue answers with the default button, no colour, no file and an opened address.
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "platform/ui.h"
@@ -22,6 +23,9 @@ class ScriptedUi : public Platform::Ui {
   std::deque<int> buttonAnswers;
   std::deque<std::optional<QColor>> colorAnswers;
   std::deque<QString> saveAnswers;
+  // Runs while a message is "open", after it was recorded: a modal box lets the event loop
+  // go on, and this is where a test makes things happen meanwhile.
+  std::function<void(const Platform::MessageRequest&)> whileOpen;
   // Whether each address handed to the browser opened; an empty queue answers true.
   std::deque<bool> openAnswers;
 };

@@ -1,0 +1,130 @@
+// Speed of the scanner engines against the raw read of the same price files, measured in
+// one run: one market of 5,000 securities x 1,000 daily bars (the newest bar today, one
+// security in ten with three daily trendlines and one weekly), built once in the run's
+// data folder. Each engine runs over the whole market with the headless host, single
+// threaded; its row shows the ratio engine / raw read beside its target.
+//   bench_scan --benchmark_format=json   gives each benchmark's time in one run.
+#include "bench_main.h"
+
+#include <QDate>
+#include <QFile>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include "platform/app_state.h"
+#include "platform/clock.h"
+#include "platform/folders.h"
+#include "platform/settings.h"
+#include "scan/voderov_izavar.h"
+#include "store/data_driver.h"
+#include "store/database.h"
+#include "store/market_generator.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct ScanMarket {
+  std::unique_ptr<Quorvant::DataDriver> driver;
+  std::shared_ptr<Quorvant::Database> drawings;
+  Platform::Json list;                // every security, exchange after exchange
+  std::vector<QString> priceFiles;    // the same securities' price files
+};
+
+const ScanMarket& Market() {
+  static const ScanMarket market = [] {
+    ScanMarket m;
+    Platform::ProductFolder().removeRecursively();
+    m.driver = std::make_unique<Quorvant::DataDriver>();
+    m.drawings = Quorvant::Database::InProductFolder();
+    const QDate today = Platform::Clock::Today();
+    Quorvant::MarketSpec spec;
+    spec.seed = 2028;
+    spec.exchanges = 5;
+    spec.securitiesPerExchange = 1000;
+    spec.bars = 1000;
+    spec.lastDate = today.year() * 10000 + today.month() * 100 + today.day();
+    QString error;
+    if (!Quorvant::GenerateMarket(*m.driver, spec, &error) ||
+        !Quorvant::GenerateTrendlines(*m.drawings, spec, 10)) {
+      std::fprintf(stderr, "Cannot build the market: %s\n", qPrintable(error));
+      std::exit(1);
+    }
+    for (const auto& exchange : m.driver->ListExchanges())
+      for (auto& item : m.driver->ListSecurities(QString(), exchange["exchangeid"])) {
+        m.priceFiles.push_back(m.driver->PriceFilePath(item["securityid"].get<int64_t>()));
+        m.list.push_back(std::move(item));
+      }
+    return m;
+  }();
+  return market;
+}
+
+// Open, read whole, close, for every price file of the market; seconds.
+double RawRead() {
+  const auto start = Clock::now();
+  int64_t bytes = 0;
+  for (const QString& path : Market().priceFiles) {
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) bytes += file.readAll().size();
+  }
+  benchmark::DoNotOptimize(bytes);
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The raw read's time of this run: the mean of BM_ScanRawRead, or measured here when that
+// benchmark was filtered out.
+double gRawReadSeconds = 0;
+
+double RawReadSeconds() {
+  if (gRawReadSeconds <= 0) {
+    double best = RawRead();
+    for (int i = 0; i < 4; ++i) best = std::min(best, RawRead());
+    gRawReadSeconds = best;
+  }
+  return gRawReadSeconds;
+}
+
+// Times one engine run per iteration and shows its ratio to the raw read.
+template <class Run>
+void EngineBenchmark(benchmark::State& state, double target, Run run) {
+  Market();
+  double total = 0;
+  for (auto _ : state) {
+    Platform::AppState::Get().Analyzing = true;
+    const auto start = Clock::now();
+    Quorvant::ScanResult result = run();
+    total += std::chrono::duration<double>(Clock::now() - start).count();
+    benchmark::DoNotOptimize(result);
+  }
+  const double ratio = total / static_cast<double>(state.iterations()) / RawReadSeconds();
+  state.counters["x_raw_read"] = ratio;
+  char label[96];
+  std::snprintf(label, sizeof label, "%.2fx the raw read (target <= %.0fx)", ratio, target);
+  state.SetLabel(label);
+}
+
+void BM_ScanRawRead(benchmark::State& state) {
+  Market();
+  double total = 0;
+  for (auto _ : state) total += RawRead();
+  gRawReadSeconds = total / static_cast<double>(state.iterations());
+  state.counters["files"] = static_cast<double>(Market().priceFiles.size());
+}
+BENCHMARK(BM_ScanRawRead)->Unit(benchmark::kMillisecond);
+
+void BM_ScanVoderovIzavar(benchmark::State& state) {
+  const ScanMarket& m = Market();
+  Quorvant::HeadlessScanHost host;
+  EngineBenchmark(state, 8, [&] {
+    const Quorvant::ScanSources sources(*m.driver, *m.drawings, Platform::Settings::Get());
+    return Quorvant::AnalyseMarket(sources, host, m.list, 1, 4000000, 110, 220, 440, 880, 200);
+  });
+}
+BENCHMARK(BM_ScanVoderovIzavar)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+QUORVANT_BENCHMARK_MAIN()

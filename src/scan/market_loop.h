@@ -1,0 +1,64 @@
+#pragma once
+// The market loop that the four scanner engines share, and the pieces of their reports
+// that are alike: the stable sort by a key, greatest first, and the print form of the
+// single-precision readings.
+//
+// An engine plugs in its per-security analysis (which appends its rows to the engine's
+// own lists), then sorts its lists with SortRowsDescending by its key.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/settings.h"
+#include "scan/scan_host.h"
+
+namespace Quorvant {
+
+// What a market run hands back: the engine's report, and beside it what the window
+// reports once after the run (the securities left out, the drawing files and items
+// that could not be read).
+struct ScanResult {
+  Platform::Json report = Platform::Json::array();
+  std::vector<SkippedSecurity> skipped;
+  int64_t drawingsLeftOut = 0;
+  bool stopped = false;  // the stop flag ended the run before the list did
+};
+
+// One entry of the list as the loop hands it to the engine.
+struct ListedSecurity {
+  const Platform::Json& item;  // the security list item: "exchangesymbol", "securitysymbol",
+                               // "securityname", "securityid"
+  int64_t securityId = 0;      // its "securityid"
+  std::string symbol;          // "exchangesymbol:securitysymbol", e.g. "XYZ:ABC"
+};
+
+// Runs `analyse` over the list in order, as every scanner's market run does:
+//   StartProgress(list size); one event pass; then for each entry, while the host's
+//   Analyzing() holds: analyse, one event pass, and AdvanceProgress() unless the flag was
+//   cleared in that pass.
+// A stopped run ends with result.stopped set; what the engine gathered so far stands.
+// An entry that is no object or has no readable "securityid", and an entry whose
+// analysis throws (a price file that cannot be read, a failing step), is left out: it
+// goes to result.skipped and to the host's NoteSkipped, and the run goes on. Such an
+// entry still counts on the progress.
+void RunMarketLoop(const Platform::Json& securities, ScanHost& host, ScanResult& result,
+                   const std::function<void(const ListedSecurity&)>& analyse);
+
+// Orders an array of row objects by the numeric value under `key`, greatest first; rows
+// with equal values keep their order (the order of the exchange sort of the scanners'
+// reports). A row whose value is missing or not a number sorts as the lowest.
+void SortRowsDescending(Platform::Json& rows, const char* key);
+
+// The number a single-precision reading is written as: the double nearest to the
+// float's shortest decimal form, so the JSON text shows 12.3 for the float 12.3, not
+// 12.300000190734863. A value that is not finite is written as 0 (JSON holds no
+// infinity or NaN; a reading that cannot be computed is 0).
+double ReportFloat(float value);
+
+// A JSON value as report text: a string as it is, a number or boolean in its plain
+// form, anything else empty.
+std::string ReportText(const Platform::Json& value);
+
+}  // namespace Quorvant

@@ -1,0 +1,103 @@
+#pragma once
+// The per-security pieces that every scanner engine's analysis is built from: where the
+// engine reads from, the tail load, the truncated close and turnover, the two gates,
+// the trend factor and the cross at the last bar. An engine's analysis opens with
+// LoadScanSecurity and OpenScanFrame and then runs its own steps over the loaded bars.
+
+#include <QDate>
+
+#include <array>
+#include <cstdint>
+#include <unordered_set>
+
+#include "core/security.h"
+#include "core/series.h"
+
+namespace Platform {
+class Settings;
+}
+
+namespace Quorvant {
+
+class DataDriver;
+class Database;
+
+// What an engine reads besides its list, made once per run: the market store (the
+// catalogue and the price files), the drawing store, the settings (the signal lines; the
+// indicator library reads its own periods from the program's settings) and the clock.
+// It takes the catalogue's ids and today's date when it is made, so a run asks the
+// catalogue once, not once per listed security, and judges every security by one today.
+class ScanSources {
+ public:
+  ScanSources(const DataDriver& prices, const Database& drawings, const Platform::Settings& settings);
+
+  const DataDriver& Prices() const { return mPrices; }
+  const Database& Drawings() const { return mDrawings; }
+  const Platform::Settings& Settings() const { return mSettings; }
+  // Today's date on the platform clock when the run began.
+  const QDate& Today() const { return mToday; }
+  // Whether the catalogue held the security when the run began.
+  bool InCatalogue(int64_t securityId) const { return mCatalogueIds.count(securityId) > 0; }
+
+ private:
+  const DataDriver& mPrices;
+  const Database& mDrawings;
+  const Platform::Settings& mSettings;
+  QDate mToday;
+  std::unordered_set<int64_t> mCatalogueIds;
+};
+
+// Records of the tail load: the analysis sees at most the newest this many records.
+inline constexpr int64_t kScanRecords = 1000;
+
+// The security with at most its last kScanRecords daily records and none of the derived
+// series (SkipCalculations), read from its price file without asking the catalogue
+// again. Nothing when the catalogue did not hold the id; no bars without a price file.
+// Throws std::runtime_error when the price file exists but cannot be read.
+SecurityPtr LoadScanSecurity(const ScanSources& sources, int64_t securityId);
+
+// Truncation toward zero. NaN gives 0; a value beyond the type's range gives its limit
+// (negative values give 0 for the unsigned one).
+int64_t TruncatedSigned(double value);
+uint64_t TruncatedUnsigned(double value);
+
+// What the frame of every analysis writes before its gates, from the last bar (and the
+// one before it): the close truncated toward zero, the turnover from that truncated
+// close, and the turnover of the bar before from its untruncated close (0 for a single
+// bar). The security must have a bar.
+struct ScanFrame {
+  int64_t close = 0;
+  uint64_t volumeclose = 0;
+  double previousTurnover = 0;
+};
+ScanFrame FrameOf(const Security& security);
+
+// The staleness gate: the last bar is stale when its calendar date lies more than 8 days
+// before today (QDate::daysTo, so neither the time of day nor a daylight-saving change
+// counts); a bar dated 8 days back or later passes, and a packed date that is no
+// calendar date is stale.
+bool IsStale(int64_t lastDate, const QDate& today);
+
+// The turnover gate: the last bar's turnover reaches the minimum, or the previous bar's
+// exceeds it.
+bool PassesTurnover(const ScanFrame& frame, uint64_t vcMin);
+
+// The frame and both gates, staleness first. True when the security passes; the frame is
+// filled either way. The security must have a bar.
+bool OpenScanFrame(const Security& security, uint64_t vcMin, const QDate& today, ScanFrame& frame);
+
+// The four trend-factor periods, weighted 4, 3, 2 and 1.
+using TrendFactorPeriods = std::array<uint64_t, 4>;
+
+// The trend factor of the last close: the weighted percentage gains over the base closes
+// close[last - p + 1], summed term by term in single precision and divided by 10. A term
+// is dropped when its period is 0 or 2^63 or more, when the series holds p bars or fewer,
+// or when its base close is not above 0. 0 for an empty series.
+float TrendFactorOf(const Series& close, const TrendFactorPeriods& periods);
+
+// The cross at the last bar of x and y (of one length): 1 when x > y at the last index
+// and y >= x at the one before, -1 when y > x at the last and x >= y before, the upward
+// test first; 0 otherwise and for fewer than two bars.
+int8_t CrossAtLast(const Series& x, const Series& y);
+
+}  // namespace Quorvant

@@ -1,0 +1,117 @@
+#include "scan/voderov_izavar.h"
+
+#include <cmath>
+
+#include "core/averages.h"
+#include "core/composite_indicators.h"
+#include "core/rq_indicators.h"
+#include "scan/voderov_izavar_steps.h"
+#include "store/data_driver.h"
+#include "store/database.h"
+
+namespace Quorvant {
+namespace {
+
+using Json = Platform::Json;
+
+// Step 5: the daily trendlines, placed in the whole daily series' positions. The whole
+// file is counted only for a security that has daily lines.
+int64_t DailyTrendlineStep(const ScanSources& sources, const Security& security,
+                           int64_t& drawingsLeftOut) {
+  if (security.Close.size() < 2) return 0;
+  TrendlineList day;
+  drawingsLeftOut += sources.Drawings().LoadPeriodTrendlines(&security, DrawingPeriod::Day, day);
+  if (day.empty()) return 0;
+  const int64_t wholeBars = sources.Prices().DailyBarCount(security.ID);
+  return TrendlineBreaks(security.Close, wholeBars, day);
+}
+
+}  // namespace
+
+uint64_t TurnoverMinimum(double vcMin) { return TruncatedUnsigned(vcMin); }
+
+bool AnalyseSecurity(const ScanSources& sources, int64_t securityId,
+                     const ExpertParameters& parameters, ExpertReadings& r,
+                     int64_t& drawingsLeftOut) {
+  const SecurityPtr security = LoadScanSecurity(sources, securityId);
+  if (!security || security->Close.empty()) return false;
+  const Security& s = *security;
+
+  ScanFrame frame;
+  const bool passes = OpenScanFrame(s, parameters.vcMin, sources.Today(), frame);
+  r.close = frame.close;
+  r.volumeclose = frame.volumeclose;
+  if (!passes) return false;
+
+  r.persday = DayMove(s.Close);
+  r.persweek = WeekMove(s.Date, s.Close);
+  r.trendfactor = TrendFactorOf(s.Close, parameters.periods);
+  r.ema8 = Ema8Position(s.Close, EMA(s.Close, 8));
+  r.dtrends = ClampedBreakCount(DailyTrendlineStep(sources, s, drawingsLeftOut));
+  r.hlstatus = HighLowStatus(s.High, s.Low, parameters.highLowPeriod);
+
+  // Both cyclic lines in one call, which computes the terms they share once. The turn
+  // signals read the trend factor written above.
+  Series rqc1, rqc2;
+  RQCLines(s.Open, s.High, s.Low, s.Close, rqc1, rqc2);
+  r.rqc1 = SignalReading(rqc1);
+  r.rqc1signal = TurnSignal(rqc1, r.trendfactor, QStringLiteral("rqc1"), sources.Settings());
+  r.rqc2 = SignalReading(rqc2);
+  r.rqc2signal = TurnSignal(rqc2, r.trendfactor, QStringLiteral("rqc2"), sources.Settings());
+
+  // The Rudiruzirir and MACD steps read nothing of 60 bars or fewer.
+  r.frdivergence.clear();
+  r.frmabreak = 0;
+  r.macdbreak = 0;
+  if (s.LastIndex() >= 60) {
+    const Series line = Rudiruzirir(s.Open, s.High, s.Low, s.Close);
+    r.frdivergence = RudiruzirirDivergence(s.Low, s.High, line);
+    r.frmabreak = CrossAtLast(line, SMA(line, 4));
+    const Series macd = MACD(s.Close);
+    r.macdbreak = CrossAtLast(macd, EMA(macd, 9));
+  }
+  return true;
+}
+
+Json ExpertReportRow(const ListedSecurity& listed, const ExpertReadings& r) {
+  Json row = Json::object();
+  row["symbol"] = listed.symbol;
+  const auto title = listed.item.find("securityname");
+  row["title"] = title != listed.item.end() ? *title : Json("");
+  const auto id = listed.item.find("securityid");
+  row["securityid"] = id != listed.item.end() ? *id : Json(0);
+  row["close"] = r.close;
+  row["volumeclose"] = r.volumeclose;
+  row["persday"] = ReportFloat(r.persday);
+  row["persweek"] = ReportFloat(r.persweek);
+  row["trendfactor"] = ReportFloat(r.trendfactor);
+  row["ema8"] = static_cast<int64_t>(r.ema8);
+  row["dtrends"] = static_cast<int64_t>(r.dtrends);
+  row["hlstatus"] = r.hlstatus;
+  row["rqc1"] = std::isfinite(r.rqc1) ? r.rqc1 : 0.0;
+  row["rqc1signal"] = r.rqc1signal;
+  row["rqc2"] = std::isfinite(r.rqc2) ? r.rqc2 : 0.0;
+  row["rqc2signal"] = r.rqc2signal;
+  row["frdivergence"] = r.frdivergence;
+  row["frmabreak"] = static_cast<int64_t>(r.frmabreak);
+  row["macdbreak"] = static_cast<int64_t>(r.macdbreak);
+  return row;
+}
+
+ScanResult AnalyseMarket(const ScanSources& sources, ScanHost& host, const Json& securities,
+                         double closeMin, double vcMin, uint64_t p1, uint64_t p2, uint64_t p3,
+                         uint64_t p4, uint64_t highLowPeriod) {
+  ScanResult result;
+  const ExpertParameters parameters{TurnoverMinimum(vcMin), {p1, p2, p3, p4}, highLowPeriod};
+  ExpertReadings readings;
+  RunMarketLoop(securities, host, result, [&](const ListedSecurity& listed) {
+    if (!AnalyseSecurity(sources, listed.securityId, parameters, readings, result.drawingsLeftOut))
+      return;
+    if (static_cast<double>(readings.close) >= closeMin)
+      result.report.push_back(ExpertReportRow(listed, readings));
+  });
+  SortRowsDescending(result.report, "trendfactor");
+  return result;
+}
+
+}  // namespace Quorvant

@@ -1,0 +1,1 @@
+{"name":"Banks","watchlistid":3,"securities":[{"securityid":12,"shares":5},{"securityid":7}],"extra":{"a":1}}
