@@ -4,6 +4,7 @@
 // point) or a note, or else starts scrolling by drag. The armed tools have a file each.
 // The press's result says whether the drag and the release of this press follow.
 #include <cmath>
+#include <utility>
 
 #include "chart/chart_canvas.h"
 #include "chart/quorvant_chart.h"
@@ -27,7 +28,8 @@ bool QuorvantChart::canChart_MouseDown(ChartCanvas* canvas, int64_t x, int64_t y
 
 bool QuorvantChart::PressContextual(int64_t x, int64_t y) {
   // Only the sloped-trendline tool is given up; the others wait for the next left press.
-  AddingTrendline = false;
+  // The host hears of it as of a finished line, so its tool bar shows the tool unarmed.
+  if (std::exchange(AddingTrendline, false)) emit AddedTrendline();
   // The menu's drawing commands act on what lies under the pointer now, notes included.
   mSelectedTLine = SelectTrendlineAt(x, y, mSelectedTLineIndex);
   mSelectedGRuler = SelectGainRulerAt(x, y, mSelectedGRulerIndex);

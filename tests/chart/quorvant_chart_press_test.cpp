@@ -101,8 +101,11 @@ TEST_F(PressTest, RightClickDisarmsTheSlopedTrendlineToolOnlyAndStartsNoGesture)
     PricePanes();
     Drawings();
     row.arm(chart);
+    const bool sloped = chart.AddingTrendline;
+    QSignalSpy told(&chart, &QuorvantChart::AddedTrendline);
     const int x = static_cast<int>(XOf(30)), y = static_cast<int>(Candles().Row(100));
     RightClick(x, y);
+    EXPECT_EQ(told.count(), sloped ? 1 : 0) << "the host's tool bar shows the tool given up";
     EXPECT_EQ(chart.AddingTrendline, row.trend);
     EXPECT_EQ(chart.AddingHTrendline, row.horizontal);
     EXPECT_EQ(chart.AddingGainRuler, row.ruler);
