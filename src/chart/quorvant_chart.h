@@ -308,9 +308,10 @@ class QuorvantChart : public QWidget {
   bool PressTrendlineTool(int64_t bar, int64_t y);
   bool PressGainRulerTool(int64_t bar, int64_t y);
   bool PressNoteTool(int64_t bar, int64_t y);
-  // The pane test of a tool press, then the price at y; false (nothing to place) when that
-  // price is not a finite number.
-  bool ToolPrice(int64_t y, double& price);
+  // What every tool press does first: the pane test, the price at y, then the drag's
+  // reference at the press. False, with nothing to place, when that price is not a finite
+  // number; only the pane flags have changed then.
+  bool ToolPress(int64_t bar, int64_t y, double& price);
   // The style of a new line from the settings key ("lasttline", "lastgruler"), each member
   // "000000" and 1 when missing.
   static void TakeLastStyle(const char* key, Quorvant::LineItem& item);

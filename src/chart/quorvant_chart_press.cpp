@@ -91,12 +91,15 @@ bool QuorvantChart::PressSelect(int64_t x, int64_t y, int64_t bar) {
   return true;
 }
 
-bool QuorvantChart::ToolPrice(int64_t y, double& price) {
+bool QuorvantChart::ToolPress(int64_t bar, int64_t y, double& price) {
   // Outside every price pane the pane of the last tool press or hit stays.
   if (const std::optional<PriceKind> kind = PriceKindAt(y)) SelectPriceKind(*kind);
   price = YToScale(SelectedPriceKind(), y);
   // A band of zero height (a pane the layout lacks) gives no price to place a drawing at.
-  return std::isfinite(price);
+  if (!std::isfinite(price)) return false;
+  mPrevIndex = static_cast<uint64_t>(bar);
+  mPrevY = static_cast<double>(y);
+  return true;
 }
 
 void QuorvantChart::TakeLastStyle(const char* key, Quorvant::LineItem& item) {

@@ -5,14 +5,12 @@
 
 bool QuorvantChart::PressGainRulerTool(int64_t bar, int64_t y) {
   double price = 0;
-  if (!ToolPrice(y, price)) return false;
+  if (!ToolPress(bar, y, price)) return false;
   auto ruler = std::make_shared<Quorvant::GainRulerItem>();
   ruler->Start = {bar, price};
   ruler->End = ruler->Start;
   mSelectedPoint = {ruler, &ruler->End};
   mGesture = Gesture::NewGainRuler;
-  mPrevIndex = static_cast<uint64_t>(bar);
-  mPrevY = static_cast<double>(y);
   TakeLastStyle("lastgruler", *ruler);
   if (Quorvant::GainRulerList* rulers = ShownGainRulers()) rulers->push_back(ruler);
   Repaint(SpoiledLayout);

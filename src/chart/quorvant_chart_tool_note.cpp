@@ -6,14 +6,12 @@
 
 bool QuorvantChart::PressNoteTool(int64_t bar, int64_t y) {
   double price = 0;
-  if (!ToolPrice(y, price)) return false;
+  if (!ToolPress(bar, y, price)) return false;
   // A new note's text and colour are the record's own defaults, whatever style lines use.
   auto note = std::make_shared<Quorvant::NoteItem>();
   note->Pos = {bar, price};
   mSelectedPoint = {note, &note->Pos};
   mGesture = Gesture::Note;
-  mPrevIndex = static_cast<uint64_t>(bar);
-  mPrevY = static_cast<double>(y);
   if (Quorvant::NoteList* notes = ShownNotes()) notes->push_back(note);
   SaveNotes();
   AddingNote = false;

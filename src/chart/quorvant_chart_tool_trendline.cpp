@@ -8,7 +8,7 @@
 
 bool QuorvantChart::PressTrendlineTool(int64_t bar, int64_t y) {
   double price = 0;
-  if (!ToolPrice(y, price)) return false;
+  if (!ToolPress(bar, y, price)) return false;
   auto line = std::make_shared<Quorvant::TrendlineItem>();
   line->Start = {bar, price};
   line->End = line->Start;
@@ -19,8 +19,6 @@ bool QuorvantChart::PressTrendlineTool(int64_t bar, int64_t y) {
     mSelectedPoint = {line, &line->End};
     mGesture = Gesture::NewTrendline;
   }
-  mPrevIndex = static_cast<uint64_t>(bar);
-  mPrevY = static_cast<double>(y);
   TakeLastStyle("lasttline", *line);
   if (Quorvant::TrendlineList* lines = ShownTrendlines()) lines->push_back(line);
   if (AddingHTrendline) {

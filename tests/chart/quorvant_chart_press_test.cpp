@@ -211,6 +211,8 @@ TEST_F(PressTest, EachToolPlacesItsItemAtThePressOnThatPanesScale) {
       const int64_t bar = 160;
       EXPECT_EQ(Press(XOf(bar), pane.Row(120)), tool.result);
       EXPECT_EQ(Flags(), std::make_pair(pane.heikinAshi, pane.trendCandles));
+      EXPECT_EQ(QuorvantChartProbe::PrevIndex(chart), static_cast<uint64_t>(bar));
+      EXPECT_EQ(QuorvantChartProbe::PrevY(chart), static_cast<double>(pane.Row(120)));
       const Quorvant::DrawingPoint* moving = QuorvantChartProbe::SelectedPoint(chart).get();
       const std::string name = tool.name;
       if (name == "note") {
