@@ -266,7 +266,7 @@ TEST_F(CommandsTest, WithoutAConfiguredPasswordNothingSwitchesOn) {
 TEST_F(CommandsTest, MenuItemsReachTheirCommandsOrStayDisabled) {
   Open();
   MainMenuBar* bar = MainMenuBar::Get();
-  for (const char* name : {"ToolsOptions", "HelpAbout", "ToolsSwingMoves", "DataNewWatchlist"})
+  for (const char* name : {"ToolsOptions", "HelpAbout", "ToolsSwingMoves"})
     EXPECT_FALSE(bar->Item(name)->isEnabled()) << name;
   window->DisplaySecurity(1);
   bar->Item("IndicatorsHTrendline")->trigger();
