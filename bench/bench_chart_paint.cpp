@@ -1,10 +1,12 @@
 // One full repaint of the chart with the default panes: 150 visible bars of a
-// 10,000-bar daily security, into a 1600 x 1000 picture through the real paint handler.
-#include <benchmark/benchmark.h>
+// 10,000-bar daily security, into a 1600 x 1000 picture through the real paint handler,
+// without and with three overlays.
+#include "bench_main.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <memory>
 
 #include "app/app.h"
@@ -15,7 +17,8 @@
 
 namespace {
 
-void BM_RepaintDefaultPanes(benchmark::State& state) {
+// overlays: the chart's overlay records, as a template hands them over.
+void RepaintDefaultPanes(benchmark::State& state, const char* overlays) {
   auto security = std::make_shared<Quorvant::Security>(BenchSupport::RandomWalkSecurity(10000));
   security->Symbol = "BNCH";
   security->Title = "Benchmark";
@@ -23,6 +26,7 @@ void BM_RepaintDefaultPanes(benchmark::State& state) {
   security->CalculateRQC();
   QuorvantChart chart;
   chart.SetChartItems(Quorvant::CopyChartItems(*Quorvant::App::Get().DefaultTemplate()));
+  chart.SetIndicators(std::make_shared<Platform::Json>(Platform::Json::parse(overlays)));
   chart.SetSecurity(security);
   chart.SetZoomDays(150);
   QImage image(1600, 1000, QImage::Format_ARGB32_Premultiplied);
@@ -34,14 +38,24 @@ void BM_RepaintDefaultPanes(benchmark::State& state) {
   }
 }
 
+void BM_RepaintDefaultPanes(benchmark::State& state) { RepaintDefaultPanes(state, "[]"); }
+
+// The same repaint carrying a 200-bar simple average, a 50-bar exponential average and a
+// 5 % zig-zag, one pixel wide as the dialogs start; the difference to the one above is
+// what the overlays cost.
+void BM_RepaintDefaultPanesWithOverlays(benchmark::State& state) {
+  RepaintDefaultPanes(state, R"([{"type":"simplema","period":200,"color":"00CC00","linewidth":1},
+                                 {"type":"expma","period":50,"color":"FF8000","linewidth":1},
+                                 {"type":"zigzag","percentage":5,"color":"0000FF","linewidth":1}])");
+}
+
+// On a shared machine the fastest repetition is the steadiest figure to compare:
+// --benchmark_repetitions=20 --benchmark_enable_random_interleaving=true.
+double Fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
+
 }  // namespace
 
-BENCHMARK(BM_RepaintDefaultPanes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepaintDefaultPanes)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_RepaintDefaultPanesWithOverlays)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
-}
+QUORVANT_BENCHMARK_MAIN_WITH(QApplication)

@@ -79,6 +79,19 @@ void Graphics::DrawLine(double x1, double y1, double x2, double y2) {
   mPainter->drawLine(QPointF(x1, y1) + mOrigin, QPointF(x2, y2) + mOrigin);
 }
 
+void Graphics::DrawLines(const std::vector<QLineF>& lines) {
+  std::vector<QLineF> drawn;
+  drawn.reserve(lines.size());
+  for (const QLineF& line : lines) {
+    if (!Ready({line.x1(), line.y1(), line.x2(), line.y2()})) continue;
+    Record(DrawOp::Line, QRectF(line.p1(), line.p2()));
+    drawn.push_back(line.translated(mOrigin));
+  }
+  if (!mPainter || drawn.empty()) return;
+  Prepare(false);
+  mPainter->drawLines(drawn.data(), static_cast<int>(drawn.size()));
+}
+
 void Graphics::DrawRect(double x, double y, double w, double h) {
   if (!Ready({x, y, w, h})) return;
   Record(DrawOp::Rect, QRectF(x, y, w, h));

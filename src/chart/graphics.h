@@ -64,6 +64,8 @@ class Graphics {
 
   // Drawing, in this surface's coordinates.
   void DrawLine(double x1, double y1, double x2, double y2);
+  // The lines as DrawLine draws each, in one call.
+  void DrawLines(const std::vector<QLineF>& lines);
   void DrawRect(double x, double y, double w, double h);
   void FillRect(double x, double y, double w, double h);
   void DrawRoundRect(double x, double y, double w, double h, double arcW, double arcH);

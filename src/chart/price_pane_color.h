@@ -22,4 +22,9 @@ inline bool ColorFromText(const QString& text, uint32_t& color) {
   return true;
 }
 
+// The colour text of 0x00RRGGBB: six upper-case hexadecimal digits; transparency is not written.
+inline QString ColorToText(uint32_t color) {
+  return QStringLiteral("%1").arg(color & 0xFFFFFFu, 6, 16, QLatin1Char('0')).toUpper();
+}
+
 }  // namespace Quorvant

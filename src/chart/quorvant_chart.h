@@ -20,6 +20,7 @@
 
 #include "chart/chart_item.h"
 #include "chart/chart_layout.h"
+#include "chart/indicator_item.h"
 #include "core/security.h"
 #include "platform/settings.h"
 #include "store/drawing_items.h"
@@ -36,10 +37,6 @@ class Anchors;
 class Graphics;
 struct PriceMapping;
 }  // namespace Quorvant
-
-// The overlays of the price panes: a JSON array of overlay records, shared with whoever
-// handed it in (a host may alias a member of its own template copy). Null: no array yet.
-using IndicatorListPtr = std::shared_ptr<Platform::Json>;
 
 class QuorvantChart : public QWidget {
   Q_OBJECT
@@ -65,6 +62,8 @@ class QuorvantChart : public QWidget {
   // Overlays; writing stores the array itself and repaints.
   const IndicatorListPtr& Indicators() const { return mIndicators; }
   void SetIndicators(IndicatorListPtr indicators);
+  // A record of Indicators() was changed in place: the price panes draw it anew.
+  void IndicatorsChanged();
 
   // The charted daily series, or null. Writing charts it: null, or a security with bars.
   const Quorvant::SecurityPtr& Security() const { return mSecurity; }
@@ -417,6 +416,10 @@ class QuorvantChart : public QWidget {
   bool mTrendCandlesChartSelected = false;
   uint64_t mPrevIndex = 0;
   double mPrevY = 0;
+
+  // Overlay lines of earlier paints, reused while their inputs hold the same values.
+  struct OverlayCache;
+  mutable std::shared_ptr<OverlayCache> mOverlayCache;
 
   // Repaint bookkeeping.
   int mSpoiled = SpoiledAll;

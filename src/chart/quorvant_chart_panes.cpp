@@ -82,6 +82,8 @@ void QuorvantChart::SetIndicators(IndicatorListPtr indicators) {
   Repaint(SpoiledLayout);
 }
 
+void QuorvantChart::IndicatorsChanged() { Repaint(SpoiledLayout); }
+
 void QuorvantChart::AppendIndicator(Platform::Json item) {
   if (!mSecurityPeriod) return;
   // A chart that was never given a template has no overlay array yet.

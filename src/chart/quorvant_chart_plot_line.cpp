@@ -19,12 +19,15 @@ void QuorvantChart::plotLine(Quorvant::Graphics& g, uint32_t color, int64_t penS
   const int64_t first = Quorvant::PanePaint::FirstDrawnBar(values, mStartIndex);
   const int64_t end = Quorvant::PanePaint::LastDrawnBar(values, mEndIndex);
   if (first <= last) {
+    std::vector<QLineF> segments;
+    segments.reserve(static_cast<size_t>(std::max<int64_t>(0, end - first)));
     QPointF from = point(first);
     for (int64_t bar = first + 1; bar <= end; ++bar) {
       const QPointF to = point(bar);
-      g.DrawLine(from.x(), from.y(), to.x(), to.y());
+      segments.emplace_back(from, to);
       from = to;
     }
+    g.DrawLines(segments);
   }
   g.SetPenSize(1);
 }

@@ -7,6 +7,7 @@
 #include "app/address_opener.h"
 #include "app/app.h"
 #include "app/main_menu_bar.h"
+#include "chart/dialogs/window_moving_average.h"
 #include "chart/quorvant_chart.h"
 #include "main/developer_password.h"
 #include "main/window_main.h"
@@ -28,15 +29,15 @@ void WindowMain::AddMenuHandlers() {
       {"HelpDeveloperMode", &WindowMain::_HelpDeveloperMode_Action},
       {"HelpUpdate", &WindowMain::_HelpUpdate_Action},
       {"IndicatorsHTrendline", &WindowMain::_IndicatorsHTrendline_Action},
+      {"IndicatorsMovingAverage", &WindowMain::_IndicatorsMovingAverage_Action},
       {"IndicatorsTrendLine", &WindowMain::_IndicatorsTrendLine_Action},
   };
   for (const auto& [name, method] : handlers) {
     bar->AddHandler(QString::fromLatin1(name), [this, method = method] { return (this->*method)(); });
   }
   // Their windows come later; until then the items cannot be chosen.
-  for (const char* name : {"HelpAbout", "HelpReleaseNotes", "IndicatorsMovingAverage",
-                           "ToolsVoderovIzavar", "ToolsDeveloperOptions", "ToolsOptions", "ToolsSwingMoves",
-                           "ToolsTrendTriggers"}) {
+  for (const char* name : {"HelpAbout", "HelpReleaseNotes", "ToolsVoderovIzavar", "ToolsDeveloperOptions",
+                           "ToolsOptions", "ToolsSwingMoves", "ToolsTrendTriggers"}) {
     if (QAction* item = bar->Item(QString::fromLatin1(name))) item->setEnabled(false);
   }
 }
@@ -65,6 +66,11 @@ bool WindowMain::_HelpUpdate_Action() {
 bool WindowMain::_IndicatorsHTrendline_Action() {
   mChartMain->AddTrendLine(true);
   mCanControlbar->update();
+  return true;
+}
+
+bool WindowMain::_IndicatorsMovingAverage_Action() {
+  WindowMovingAverage::Get(mChartMain)->exec();
   return true;
 }
 

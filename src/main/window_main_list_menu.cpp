@@ -148,6 +148,7 @@ void WindowMain::actionSaveSecuritiesOrder() {
 void WindowMain::actionReloadSecurityData() {
   const int row = SelectedSecurityRow();
   if (row < 0) return;
+  mToldUnreadable = 0;
   WindowUpdate* update = UpdateWindow();
   update->SecurityID = mSecurityList->SecurityID(row);
   update->exec();
@@ -164,6 +165,7 @@ UpdateMainWindow WindowMain::UpdateHooks() {
 }
 
 void WindowMain::actionViewSecurityData() {
+  mToldUnreadable = 0;
   SecurityPtr security;
   const int row = SelectedSecurityRow();
   if (row < 0) {
@@ -173,7 +175,7 @@ void WindowMain::actionViewSecurityData() {
     if (mChartMain->Security() && mChartMain->Security()->ID == id) {
       security = mChartMain->Security();
     } else {
-      security = App::Get().DataDriver()->GetSecurity(id, false, 0);
+      security = ReadSecurity(id);
     }
   }
   if (!security || security->Close.empty()) return;

@@ -135,3 +135,47 @@ TEST_F(PricePaneTest, MalformedOverlaysAreSkippedAndReportedOnce) {
   EXPECT_EQ(ui->messages[0].text.count('\n'), 5);
   EXPECT_TRUE(ui->messages[0].text.contains("overlay 4: colour \"blue\" is not six hexadecimal digits"));
 }
+
+TEST_F(PricePaneTest, RepaintsDrawTheLineOfTheValuesAndRecordOfTheirOwnPaint) {
+  // A line kept from an earlier paint is drawn only while its series and record still hold
+  // the same values, also when a series changes in place.
+  PaneBars bars = Swinging(80);
+  View(20, 79, 8);
+  auto list = std::make_shared<Json>(Json::parse(R"([{"type":"simplema","period":5,"color":"00ff00"},
+                                                     {"type":"zigzag","percentage":3,"color":"0000ff"}])"));
+  chart.SetIndicators(list);
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+  };
+  const std::vector<Step> steps = {
+      {"first paint", [] {}},
+      {"the same again", [] {}},
+      {"closes changed in place", [&] { for (double& c : bars.close) c += 3; }},
+      {"highs changed in place", [&] { bars.high[40] += 20; }},
+      {"period edited in the record", [&] { (*list)[0]["period"] = 9; }},
+      {"percentage edited in the record", [&] { (*list)[1]["percentage"] = 6; }},
+      {"period back", [&] { (*list)[0]["period"] = 5; }},
+      {"type edited", [&] { (*list)[0]["type"] = "expma"; }},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    s.change();
+    int64_t period = 0;
+    Platform::ToInt64((*list)[0]["period"], period);
+    double percentage = 0;
+    Platform::ToDouble((*list)[1]["percentage"], percentage);
+    const Series average = (*list)[0]["type"] == "expma" ? Quorvant::EMA(bars.close, period)
+                                                         : Quorvant::SMA(bars.close, period);
+    const Series zigzag = Quorvant::ZigZag(bars.high, bars.low, percentage, true);
+    Graphics g(600, 100);
+    Plot(PricePane::Candlesticks, g, 40, 80, bars);
+    const auto m = Mapping(40, 80, 100);
+    for (const auto& [color, values] : {std::pair{Rgb(0x00FF00), average}, std::pair{Rgb(0x0000FF), zigzag}}) {
+      const auto lines = Ops(g, DrawOp::Line, color);
+      const auto expected = Segments(m, values, 19, 79);
+      ASSERT_EQ(lines.size(), expected.size());
+      for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[i].rect, expected[i]) << i;
+    }
+  }
+}

@@ -54,3 +54,34 @@ TEST(Graphics, RecordsInCanvasCoordinatesAndDropsNonFinite) {
   EXPECT_EQ(op.rect.bottomRight(), QPointF(15, 60));
   EXPECT_EQ(op.color, QColor(0x12, 0x34, 0x56));
 }
+
+TEST(Graphics, LinesInOneCallDrawAndRecordAsOneByOne) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<QLineF> lines = {{2, 3, 40, 30}, {40, 30, 70, 5}, {0, nan, 5, 5}, {70, 5, 95, 60}};
+  for (bool antiAlias : {false, true}) {
+    SCOPED_TRACE(antiAlias ? "anti-aliased" : "aliased");
+    QImage apart(100, 100, QImage::Format_ARGB32), together(100, 100, QImage::Format_ARGB32);
+    std::vector<DrawOp> recordedApart, recordedTogether;
+    for (bool inOneCall : {false, true}) {
+      QImage& image = inOneCall ? together : apart;
+      image.fill(Qt::white);
+      QPainter painter(&image);
+      Graphics g(&painter, 100, 100);
+      Graphics recorder(100, 100);
+      for (Graphics* surface : {&g, &recorder}) {
+        auto pane = surface->Clip(3, 4, 90, 90);
+        pane->SetAntiAlias(antiAlias);
+        pane->SetColor(0x2050A0);
+        if (inOneCall) {
+          pane->DrawLines(lines);
+        } else {
+          for (const QLineF& l : lines) pane->DrawLine(l.x1(), l.y1(), l.x2(), l.y2());
+        }
+      }
+      (inOneCall ? recordedTogether : recordedApart) = recorder.Recorded();
+    }
+    EXPECT_EQ(together, apart);
+    ASSERT_EQ(recordedTogether.size(), 3u) << "the line that is not finite is left out";
+    for (size_t i = 0; i < recordedApart.size(); ++i) EXPECT_EQ(recordedTogether[i].rect, recordedApart[i].rect);
+  }
+}

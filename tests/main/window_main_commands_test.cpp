@@ -7,6 +7,7 @@
 #include <QToolTip>
 
 #include "app/main_menu_bar.h"
+#include "chart/dialogs/window_moving_average.h"
 #include "chart/graphics.h"
 #include "main/developer_password.h"
 #include "main_window_fixture.h"
@@ -365,4 +366,25 @@ TEST_F(CommandsTest, DefaultTemplateIsCandlesticksElseTheFirstRow) {
     ASSERT_TRUE(window->chartMain()->Security()) << "shown with or without a template";
     delete window;
   }
+}
+
+TEST_F(CommandsTest, MovingAverageItemAddsAnAverageToTheChartedSecurity) {
+  App::Get().Templates() = {Template("Candlesticks", "candlesticks")};
+  Open();
+  window->DisplaySecurity(3);
+  QAction* item = MainMenuBar::Get()->Item("IndicatorsMovingAverage");
+  ASSERT_TRUE(item->isEnabled());
+  bool addMode = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<WindowMovingAverage*>(QApplication::activeModalWidget());
+    ASSERT_TRUE(dialog);
+    addMode = !dialog->Indicator().list && dialog->parentWidget() == window;
+    dialog->cmdApply()->click();
+  });
+  item->trigger();
+  EXPECT_TRUE(addMode);
+  const IndicatorListPtr overlays = window->chartMain()->Indicators();
+  ASSERT_TRUE(overlays);
+  ASSERT_EQ(overlays->size(), 1u);
+  EXPECT_EQ(overlays->back().dump(), R"({"type":"simplema","period":20,"color":"00CC00","linewidth":1})");
 }

@@ -269,6 +269,46 @@ TEST_F(ListMenuTest, ReloadDataOpensTheUpdateWindowForTheSelectedSecurity) {
   EXPECT_EQ(window->chartMain()->Security()->ID, 6);
 }
 
+// A price file that cannot be read is named with its reason wherever the list loads the
+// security: selecting it, View Data and Reload Data. Nothing is charted, and the program goes on.
+TEST_F(ListMenuTest, AnUnreadablePriceFileIsNamedAndNothingCharted) {
+  OpenOn(nullptr);
+  const QString path = App::Get().DataDriver()->PriceFilePath(7);
+  ASSERT_TRUE(QFile::rename(path, path + ".aside"));
+  ASSERT_TRUE(QDir().mkpath(path));  // a folder where the file should be
+  window->DisplaySecurity(6);
+  ASSERT_TRUE(window->chartMain()->Security());
+  using Json = Platform::Json;
+  const Json item = App::Get().DataDriver()->ListWatchlistSecurities(Json::array({Json{{"securityid", 7}}}))[0];
+  const QString named = QString::fromStdString(item["securityname"].get<std::string>()) + " (" +
+                        QString::fromStdString(item["securitysymbol"].get<std::string>()) + ")";
+
+  auto expectOneMore = [&](size_t count) {
+    ASSERT_EQ(ui->messages.size(), count);
+    const auto& m = ui->messages.back();
+    EXPECT_EQ(m.title, "Price Data Error");
+    EXPECT_EQ(m.text, "The prices of " + named + " could not be read.");
+    EXPECT_TRUE(m.explanation.startsWith(QDir::toNativeSeparators(path) + ": ")) << m.explanation.toStdString();
+    EXPECT_EQ(window->chartMain()->Security(), nullptr);
+  };
+  window->DisplaySecurity(7);
+  expectOneMore(1);
+  Choose("mnuViewData");
+  expectOneMore(2);
+  EXPECT_FALSE(WindowSecurityData::Get()->isVisible());
+  QTimer::singleShot(0, [&] { WindowUpdate::Get(AppUpdateContext())->CloseWindow(); });
+  Choose("mnuReloadData");
+  expectOneMore(3);
+
+  ASSERT_TRUE(QDir(path).removeRecursively());
+  ASSERT_TRUE(QFile::rename(path + ".aside", path));
+  window->DisplaySecurity(6);
+  window->DisplaySecurity(7);
+  ASSERT_TRUE(window->chartMain()->Security());
+  EXPECT_EQ(window->chartMain()->Security()->ID, 7);
+  EXPECT_EQ(ui->messages.size(), 3u);
+}
+
 TEST_F(ListMenuTest, SignInReplyOfTheOpeningReachesTheWindowBeforeActivation) {
   service.AddUser("ann", "secret");
   ASSERT_TRUE(App::Get().DataDriver()->SetSignInDetails("ann", "secret"));
