@@ -262,7 +262,7 @@ void WindowMain::comSignalGenerator_Change(QComboBox* popup) {
   App::Get().SaveSettings();
   mChartMain->CalculateData();
   mChartMain->RefreshRQC();
-  mChartMain->update();
+  mChartMain->Invalidate(false);
 }
 
 void WindowMain::ChooseDefaultTemplate() {

@@ -112,12 +112,12 @@ bool WindowMain::_HelpDeveloperMode_Action() {
 
 void WindowMain::EnableDeveloperMode() {
   MainMenuBar::Get()->ShowDeveloperMode(true);
-  mChartMain->update();
+  mChartMain->Invalidate(false);
 }
 
 void WindowMain::DisableDeveloperMode() {
   MainMenuBar::Get()->ShowDeveloperMode(false);
-  mChartMain->update();
+  mChartMain->Invalidate(false);
 }
 
 WindowUpdate* WindowMain::UpdateWindow() {
@@ -130,9 +130,9 @@ WindowUpdate* WindowMain::UpdateWindow() {
 }
 
 void WindowMain::actionUpdateData() {
+  // The window refreshes the chart itself when it has stored anything.
   UpdateWindow()->exec();
   DisplaySecurities(QString());
-  RefreshSelectedSecurity();
   if (App::Get().Announcements()) ShowAnnouncements();
 }
 

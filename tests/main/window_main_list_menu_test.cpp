@@ -184,8 +184,10 @@ TEST_F(ListMenuTest, SaveOrderKeepsEntriesWithoutARow) {
   SecurityListModel& model = *window->SecurityList();
   std::unique_ptr<QMimeData> data(model.mimeData({model.index(2, 0)}));
   QPersistentModelIndex source = model.index(2, 0);
-  ASSERT_TRUE(model.dropMimeData(data.get(), Qt::MoveAction, 0, 0, QModelIndex()));
-  model.removeRows(source.row(), 1);
+  // As the view drops: the model moves the row; the view removes the source only when
+  // the model reports a drop.
+  if (model.dropMimeData(data.get(), Qt::MoveAction, 0, 0, QModelIndex())) model.removeRows(source.row(), 1);
+  ASSERT_EQ(ListedIds(), (std::vector<int64_t>{6, 4, 5}));
   Choose("mnuSaveSecuritiesOrder");
   Settle(1);
   std::vector<std::pair<int64_t, int64_t>> saved;
