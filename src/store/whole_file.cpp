@@ -71,9 +71,10 @@ void ReportWriteFailure(const WriteFailure& failure) {
   Platform::Ui::Get().Message(WriteFailureMessage(failure));
 }
 
-bool KeepCopy(const QString& path, const QByteArray& bytes, WriteFailure* failure) {
+bool KeepCopy(const QString& path, const QByteArray& bytes, WriteFailure* failure, QString* keptAs) {
   for (int n = 1;; ++n) {
     const QString copy = path + (n == 1 ? QStringLiteral(".bad") : QStringLiteral(".bad%1").arg(n));
+    if (keptAs) *keptAs = copy;
     if (!QFileInfo::exists(copy)) return Write(copy, bytes, failure);
     if (Read(copy) == bytes) return true;
   }

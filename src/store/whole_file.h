@@ -38,8 +38,10 @@ void ReportWriteFailure(const WriteFailure& failure);
 
 // Keeps bytes that are about to be replaced beside the file, as path + ".bad" (or ".bad2",
 // ".bad3", ... when that name holds something else). A copy with the same bytes already
-// there counts as kept. False when no copy could be written.
-bool KeepCopy(const QString& path, const QByteArray& bytes, WriteFailure* failure = nullptr);
+// there counts as kept. False when no copy could be written. keptAs, when given, receives
+// the copy's path.
+bool KeepCopy(const QString& path, const QByteArray& bytes, WriteFailure* failure = nullptr,
+              QString* keptAs = nullptr);
 
 // The JSON value of text, or a discarded value when it is not valid JSON, nests deeper than
 // kMaxJsonDepth arrays and objects (deeper values would exhaust the stack when copied) or

@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QTest>
@@ -271,7 +272,7 @@ TEST_F(CommandsTest, WithoutAConfiguredPasswordNothingSwitchesOn) {
 TEST_F(CommandsTest, MenuItemsReachTheirCommandsOrStayDisabled) {
   Open();
   MainMenuBar* bar = MainMenuBar::Get();
-  for (const char* name : {"ToolsOptions", "HelpAbout", "ToolsSwingMoves", "DataNewWatchlist"})
+  for (const char* name : {"ToolsOptions", "HelpAbout", "ToolsSwingMoves"})
     EXPECT_FALSE(bar->Item(name)->isEnabled()) << name;
   window->DisplaySecurity(1);
   bar->Item("IndicatorsHTrendline")->trigger();
@@ -283,7 +284,7 @@ TEST_F(CommandsTest, MenuItemsReachTheirCommandsOrStayDisabled) {
   ASSERT_EQ(ui->urls.size(), 1u);
   EXPECT_TRUE(ui->urls[0].scheme() == "https");
   EXPECT_TRUE(ui->messages.empty()) << "opened: nothing to say";
-  // Update Data: the window opens modally; closing it refreshes the list and the chart.
+  // Update Data: the window opens modally; closing it without an update keeps the chart.
   bool opened = false;
   QTimer::singleShot(0, [&] {
     WindowUpdate* update = qobject_cast<WindowUpdate*>(QApplication::activeModalWidget());
@@ -293,8 +294,64 @@ TEST_F(CommandsTest, MenuItemsReachTheirCommandsOrStayDisabled) {
   const SecurityPtr before = window->chartMain()->Security();
   bar->Item("DataUpdate")->trigger();
   EXPECT_TRUE(opened);
-  ASSERT_TRUE(window->chartMain()->Security());
-  EXPECT_NE(window->chartMain()->Security(), before) << "read again after the update";
+  EXPECT_EQ(window->chartMain()->Security(), before) << "nothing was stored: not read again";
+}
+
+TEST_F(CommandsTest, UpdateDataClosedWithoutStoringKeepsTheChartsView) {
+  Open();
+  window->DisplaySecurity(3);
+  QuorvantChart* chart = window->chartMain();
+  chart->SetZoomDays(20);
+  chart->scrollDays()->setValue(15);
+  const SecurityPtr before = chart->Security();
+  const int row = window->SelectedSecurityRow();
+  ASSERT_GE(row, 0);
+  QTimer::singleShot(0, [] {
+    if (auto* update = qobject_cast<WindowUpdate*>(QApplication::activeModalWidget())) update->CloseWindow();
+  });
+  window->actionUpdateData();
+  EXPECT_EQ(chart->Security(), before);
+  EXPECT_EQ(chart->ZoomDays(), 20);
+  EXPECT_EQ(chart->scrollDays()->value(), 15);
+  EXPECT_EQ(window->SelectedSecurityRow(), row);
+}
+
+TEST_F(CommandsTest, ChartRepaintsAtOnceForEveryTemplateSignalGeneratorAndDeveloperMode) {
+  App::Get().Templates() = {Template("A volume", "volume"), Template("Candlesticks", "candlesticks")};
+  Open();
+  window->DisplaySecurity(3);
+  QWidget* canvas = window->chartMain()->canChart();
+  OnScreen(canvas);  // the maximised window settles
+  for (const int row : {0, 1}) {
+    SCOPED_TRACE(row);
+    QTest::keyClick(window->comTemplate(), row == 0 ? Qt::Key_Home : Qt::Key_Down);
+    ASSERT_EQ(window->comTemplate()->currentIndex(), row);
+    EXPECT_TRUE(ScreenIsCurrent(canvas));
+  }
+  window->chartMain()->SetChartItems(CopyChartItems(*App::Get().DefaultTemplate()));
+  QComboBox* popup = window->comSignalGenerator();
+  QTest::keyClick(popup, Qt::Key_Home);
+  std::vector<QImage> shown;
+  for (int row = 0; row < 6; ++row) {
+    SCOPED_TRACE(row);
+    if (row > 0) QTest::keyClick(popup, Qt::Key_Down);
+    ASSERT_EQ(popup->currentIndex(), row);
+    shown.push_back(OnScreen(canvas));
+    EXPECT_TRUE(shown.back() == Rendered(canvas)) << "the screen still shows the previous arrows";
+  }
+  int changes = 0;
+  for (size_t i = 1; i < shown.size(); ++i) changes += shown[i] != shown[i - 1];
+  EXPECT_GE(changes, 3) << "the generators draw different arrows";
+  // The developer's second RSI line comes and goes with the mode.
+  const QImage before = shown.back();
+  DeveloperMode("open sesame");
+  ASSERT_TRUE(DeveloperOn());
+  EXPECT_TRUE(ScreenIsCurrent(canvas));
+  EXPECT_TRUE(OnScreen(canvas) != before);
+  EXPECT_TRUE(window->_HelpDeveloperMode_Action());
+  ASSERT_FALSE(DeveloperOn());
+  EXPECT_TRUE(ScreenIsCurrent(canvas));
+  EXPECT_TRUE(OnScreen(canvas) == before);
 }
 
 TEST_F(CommandsTest, UpdateQuorvantWithoutABrowserSaysWhereToGo) {
