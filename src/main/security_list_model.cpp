@@ -23,9 +23,25 @@ QString Text(const Platform::Json& item, const char* key) {
 
 void SecurityListModel::SetItems(Platform::Json listing) {
   beginResetModel();
+  mShared.reset();
   mItems.clear();
   if (listing.is_array()) mItems = std::move(listing.get_ref<Platform::Json::array_t&>());
   endResetModel();
+}
+
+void SecurityListModel::SetItems(std::shared_ptr<const Platform::Json> listing) {
+  beginResetModel();
+  mItems.clear();
+  mShared = listing && listing->is_array() ? std::move(listing) : nullptr;
+  endResetModel();
+}
+
+std::vector<Platform::Json>& SecurityListModel::OwnItems() {
+  if (mShared) {
+    mItems = mShared->get_ref<const Platform::Json::array_t&>();
+    mShared.reset();
+  }
+  return mItems;
 }
 
 int64_t SecurityListModel::SecurityID(int row) const {
@@ -90,7 +106,8 @@ bool SecurityListModel::dropMimeData(const QMimeData* data, Qt::DropAction actio
   if (moved.empty()) return false;
   at = std::clamp(at, 0, Count());
   beginInsertRows(QModelIndex(), at, at + static_cast<int>(moved.size()) - 1);
-  mItems.insert(mItems.begin() + at, moved.begin(), moved.end());
+  std::vector<Platform::Json>& items = OwnItems();
+  items.insert(items.begin() + at, moved.begin(), moved.end());
   endInsertRows();
   return true;
 }
@@ -98,7 +115,8 @@ bool SecurityListModel::dropMimeData(const QMimeData* data, Qt::DropAction actio
 bool SecurityListModel::removeRows(int row, int count, const QModelIndex& parent) {
   if (parent.isValid() || row < 0 || count <= 0 || row + count > Count()) return false;
   beginRemoveRows(QModelIndex(), row, row + count - 1);
-  mItems.erase(mItems.begin() + row, mItems.begin() + row + count);
+  std::vector<Platform::Json>& items = OwnItems();
+  items.erase(items.begin() + row, items.begin() + row + count);
   endRemoveRows();
   return true;
 }
