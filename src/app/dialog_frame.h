@@ -30,6 +30,7 @@
 
 #include "app/anchors.h"
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -60,6 +61,10 @@ class DialogFrame : public QDialog {
 
   // The number a field's text begins with, 0 when it begins with none (an empty text).
   static double FieldNumber(const QLineEdit* field);
+  // Whether QDialog would act on the key by itself: Return and Enter press the default
+  // button, Escape rejects. The program's windows swallow these (a dialog that is no
+  // DialogFrame asks here too).
+  static bool IsDialogKey(const QKeyEvent* event);
 
  protected:
   // The window's Close event: runs once, at the first close, before the window goes.
