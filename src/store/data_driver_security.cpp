@@ -11,13 +11,11 @@ namespace {
 // The bars of `bytes` into the six series, written in place: sized once for every
 // record, cut to the bars after.
 PriceBarTally DecodeBars(Security& s, const QByteArray& bytes) {
-  const auto records = static_cast<size_t>(bytes.size() / PriceRecordSize);
-  s.Date.resize(records);
-  s.Open.resize(records);
-  s.High.resize(records);
-  s.Low.resize(records);
-  s.Close.resize(records);
-  s.Volume.resize(records);
+  auto resize = [&s](size_t count) {
+    s.Date.resize(count);
+    for (Series* series : {&s.Open, &s.High, &s.Low, &s.Close, &s.Volume}) series->resize(count);
+  };
+  resize(static_cast<size_t>(bytes.size() / PriceRecordSize));
   // One index for the six series, in registers with their starts.
   struct Writer {
     int64_t* date;
@@ -36,13 +34,7 @@ PriceBarTally DecodeBars(Security& s, const QByteArray& bytes) {
   const PriceBarTally tally = ForEachPriceBar(
       bytes, Writer{s.Date.data(), s.Open.data(), s.High.data(), s.Low.data(), s.Close.data(),
                     s.Volume.data()});
-  const auto bars = static_cast<size_t>(tally.bars);
-  s.Date.resize(bars);
-  s.Open.resize(bars);
-  s.High.resize(bars);
-  s.Low.resize(bars);
-  s.Close.resize(bars);
-  s.Volume.resize(bars);
+  resize(static_cast<size_t>(tally.bars));
   return tally;
 }
 
