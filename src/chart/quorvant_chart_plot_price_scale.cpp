@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "chart/graphics.h"
+#include "chart/price_pane_color.h"
 #include "chart/quorvant_chart.h"
 #include "chart/quorvant_chart_plot_support.h"
 #include "platform/number_format.h"
@@ -34,13 +35,6 @@ PriceSteps DrawPriceLabels(Quorvant::Graphics& g, double graphWidth, const Price
   return steps;
 }
 
-// 0xRRGGBB of a colour text; grey when it is empty or not six hexadecimal digits.
-uint32_t TagColor(const QString& text) {
-  bool ok = false;
-  const uint32_t rgb = text.toUInt(&ok, 16);
-  return ok && text.size() == 6 ? rgb : 0xAAAAAA;
-}
-
 }  // namespace
 
 void QuorvantChart::printCandlesticksScale(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t,
@@ -55,11 +49,13 @@ void QuorvantChart::printCandlesticksScale(Quorvant::Graphics& g, int64_t top, i
                                                       : nullptr;
   if (!list) return;
   for (const auto& item : *list) {
-    if (!item || !item->Horizontal) continue;
+    // A line the pane skips as malformed (its colour is no colour) has no tag either.
+    uint32_t rgb = 0;
+    if (!item || !item->Horizontal || !Quorvant::ColorFromText(item->Color, rgb)) continue;
     const double price = item->Start.y;
     if (!(price >= minimum && price <= maximum)) continue;
     const QString text = Platform::FormatNumber(price, steps.pattern);
-    const uint32_t box = 0x33000000u | TagColor(item->Color);
+    const uint32_t box = 0x33000000u | rgb;
     const double row = rows.Row(price);
     const double h = g.TextHeight();
     const double space = g.TextWidth(QStringLiteral(" "));
