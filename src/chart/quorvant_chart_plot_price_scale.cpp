@@ -24,12 +24,13 @@ struct PriceRows {
 PriceSteps DrawPriceLabels(Quorvant::Graphics& g, double graphWidth, const PriceRows& rows, double maximum) {
   const PriceSteps steps = PriceScaleSteps(rows.minimum, maximum);
   if (!steps.valid) return steps;
+  ScaleLabels labels(g, graphWidth);
   // Repeated addition: the end test sees the accumulated value.
   for (double v = steps.first; maximum >= v; v += steps.step) {
     g.SetColor(kLightGrey);
     DrawGridLine(g, graphWidth, rows.Row(v));
     g.SetColor(kBlack);
-    DrawScaleLabel(g, graphWidth, rows.Row(v), Platform::FormatNumber(v, steps.pattern));
+    labels.Draw(rows.Row(v), Platform::FormatNumber(v, steps.pattern));
     if (v + steps.step <= v) break;  // a step lost in the value's precision
   }
   return steps;
@@ -55,10 +56,12 @@ void QuorvantChart::printCandlesticksScale(Quorvant::Graphics& g, int64_t top, i
     const double price = item->Start.y;
     if (!(price >= minimum && price <= maximum)) continue;
     const QString text = Platform::FormatNumber(price, steps.pattern);
+    const double space = g.TextWidth(QStringLiteral(" "));
+    // A tag whose text would pass the canvas's right edge is left out, as a label is.
+    if (!FitsAcross(g, mGraphWidth + space, text)) continue;
     const uint32_t box = 0x33000000u | rgb;
     const double row = rows.Row(price);
     const double h = g.TextHeight();
-    const double space = g.TextWidth(QStringLiteral(" "));
     g.SetColor(box);
     g.FillRoundRect(mGraphWidth + space - 3, row - 0.5 * h + 0.07 * h, g.TextWidth(text) + 6, h, 8, 8);
     g.SetColor(TextColorFor(box));
