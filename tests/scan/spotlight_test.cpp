@@ -89,16 +89,7 @@ class SpotlightTest : public ScanTest::ScanFixture {
 };
 
 TEST_F(SpotlightTest, NoBarsOrNoCatalogueRowWritesOnlyThePowerFlags) {
-  AddSecurity(1, "NOF", {});
-  AddSecurity(2, "EMP", {});
-  QFile empty(driver->PriceFilePath(2));
-  ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
-  empty.close();
-  struct Case {
-    const char* name;
-    int64_t id;
-  } cases[] = {{"no price file", 1}, {"an empty price file", 2}, {"an id the catalogue does not hold", 99}};
-  for (const auto& c : cases) {
+  for (const auto& c : AddSecuritiesWithoutBars()) {
     SCOPED_TRACE(c.name);
     SpotlightReadings r = Untouched();
     EXPECT_FALSE(Analyse(c.id, r));
@@ -110,8 +101,7 @@ TEST_F(SpotlightTest, NoBarsOrNoCatalogueRowWritesOnlyThePowerFlags) {
 }
 
 TEST_F(SpotlightTest, PriceFileThatCannotBeReadThrows) {
-  AddSecurity(1, "BAD", {});
-  ASSERT_TRUE(QDir().mkpath(driver->PriceFilePath(1)));  // a folder where the file should be
+  AddUnreadableSecurity(1, "BAD");
   SpotlightReadings r = Untouched();
   EXPECT_THROW(Analyse(1, r), std::runtime_error);
   ExpectNoPower(r);
@@ -326,8 +316,7 @@ TEST_F(SpotlightTest, StopInTheEventPassAfterTheThirdSecurity) {
 
 TEST_F(SpotlightTest, ASecurityThatCannotBeReadNeverEndsTheScan) {
   AddSecurity(1, "AAA", Rising(8, 12));
-  AddSecurity(2, "BAD", {});
-  ASSERT_TRUE(QDir().mkpath(driver->PriceFilePath(2)));  // exists, cannot be read
+  AddUnreadableSecurity(2, "BAD");
   AddSecurity(3, "CCC", Falling(8, 12));
   const Json list = Json::array({Item(1, "AAA"), Item(2, "BAD"), Item(5, "GON"), Json("not an entry"),
                                  Item(3, "CCC"), Item(1, "AAA")});
