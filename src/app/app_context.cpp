@@ -111,6 +111,11 @@ void AppContext::BuildFolderTree() {
   mTTHistoryFolder = Subfolder(product, "tthistory");
   mSMHistoryFolder = Subfolder(product, "smhistory");
   mDataFolder = Subfolder(product, "data");
+  // What a save killed part-way left beside the files of the program's own folders.
+  for (const QString& folder : {product, mTemplatesFolder, mTLineFolder, mGRulerFolder, mNoteFolder,
+                                mWatchlistFolder, mSLHistoryFolder, mAEHistoryFolder, mTTHistoryFolder,
+                                mSMHistoryFolder, mDataFolder})
+    WholeFile::RemoveInterruptedSaves(folder);
 }
 
 void AppContext::ImportKorvasiData() {

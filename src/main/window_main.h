@@ -161,6 +161,7 @@ class WindowMain : public QMainWindow {
   virtual void canToolbar_MouseUp(QWidget* canvas, int64_t x, int64_t y);
   virtual void tmrTooltip_Action(QTimer* timer);
   void AddMenuHandlers();
+  bool _DataNewWatchlist_Action();
   bool _DataUpdate_Action();
   bool _HelpDeveloperMode_Action();
   bool _HelpUpdate_Action();

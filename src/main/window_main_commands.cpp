@@ -1,6 +1,7 @@
 // The menu commands and developer mode. Items whose window is not part of the program
 // yet stay disabled.
 #include <QAction>
+#include <QComboBox>
 #include <QUrl>
 
 #include "app/address_opener.h"
@@ -16,12 +17,14 @@
 #include "update/app_update_context.h"
 #include "update/window_update.h"
 #include "windows/window_developer_password.h"
+#include "windows/window_new_watchlist.h"
 
 namespace Quorvant {
 
 void WindowMain::AddMenuHandlers() {
   MainMenuBar* bar = MainMenuBar::Get();
   const std::pair<const char*, bool (WindowMain::*)()> handlers[] = {
+      {"DataNewWatchlist", &WindowMain::_DataNewWatchlist_Action},
       {"DataUpdate", &WindowMain::_DataUpdate_Action},
       {"HelpDeveloperMode", &WindowMain::_HelpDeveloperMode_Action},
       {"HelpUpdate", &WindowMain::_HelpUpdate_Action},
@@ -33,10 +36,15 @@ void WindowMain::AddMenuHandlers() {
     bar->AddHandler(QString::fromLatin1(name), [this, method = method] { return (this->*method)(); });
   }
   // Their windows come later; until then the items cannot be chosen.
-  for (const char* name : {"DataNewWatchlist", "HelpAbout", "HelpReleaseNotes", "ToolsVoderovIzavar",
-                           "ToolsDeveloperOptions", "ToolsOptions", "ToolsSwingMoves", "ToolsTrendTriggers"}) {
+  for (const char* name : {"HelpAbout", "HelpReleaseNotes", "ToolsVoderovIzavar", "ToolsDeveloperOptions",
+                           "ToolsOptions", "ToolsSwingMoves", "ToolsTrendTriggers"}) {
     if (QAction* item = bar->Item(QString::fromLatin1(name))) item->setEnabled(false);
   }
+}
+
+bool WindowMain::_DataNewWatchlist_Action() {
+  actionNewWatchlist();
+  return true;
 }
 
 bool WindowMain::_DataUpdate_Action() {
@@ -128,10 +136,16 @@ void WindowMain::actionUpdateData() {
   if (App::Get().Announcements()) ShowAnnouncements();
 }
 
-// The scanner, feedback and new-watchlist windows are not part of the program yet; their
-// tool-bar buttons run these, which open nothing until the windows exist.
+void WindowMain::actionNewWatchlist() {
+  WindowNewWatchlist* prompt = WindowNewWatchlist::Get();
+  // The popup still shows its rows from before the reload: its row is kept by position.
+  prompt->RefillView = [this] { DisplayWatchlists(mComWatchlists->currentIndex()); };
+  prompt->exec();
+}
+
+// The scanner and feedback windows are not part of the program yet; their tool-bar
+// buttons run these, which open nothing until the windows exist.
 void WindowMain::actionFeedback() {}
-void WindowMain::actionNewWatchlist() {}
 void WindowMain::actionSpotlight() {}
 void WindowMain::actionSwingMoves() {}
 void WindowMain::actionTrendTriggers() {}

@@ -117,11 +117,8 @@ void WindowMain::actionRenameWatchlist(const WatchlistPtr& watchlist) {
   WindowRenameWatchlist* window = WindowRenameWatchlist::Get();
   window->SetWatchlist(watchlist);
   window->SendRename = [this](int64_t id, const QString& name) { sync_RenameWatchlist(id, name); };
-  window->Reload = [this] {
-    App::Get().LoadWatchlists();
-    DisplayWatchlists(mComWatchlists->currentIndex());
-  };
-  window->exec();
+  window->RefillView = [this] { DisplayWatchlists(mComWatchlists->currentIndex()); };
+  WindowRenameWatchlist::Get()->exec();
 }
 
 void WindowMain::actionSaveSecuritiesOrder() {

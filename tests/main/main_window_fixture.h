@@ -59,7 +59,7 @@ class MainWindowTest : public ::testing::Test {
     }
     for (const QPointer<QWidget>& w : windows) {
       if (w && (qobject_cast<Quorvant::WindowMain*>(w) || w->inherits("Quorvant::WindowSecurityData") ||
-                w->inherits("Quorvant::WindowRenameWatchlist")))
+                w->inherits("Quorvant::WatchlistNamePrompt")))
         delete w.data();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
