@@ -89,6 +89,8 @@ void QuorvantChart::Repaint(int spoiled) {
   mCanChart->update();
 }
 
+void QuorvantChart::Invalidate(bool) { Repaint(SpoiledAll); }
+
 int QuorvantChart::PeriodRow() const { return mComPeriod->currentIndex(); }
 
 void QuorvantChart::SetPeriodRow(int row) {

@@ -134,6 +134,10 @@ class QuorvantChart : public QWidget {
   // The series of every pane for the charted period.
   virtual void CalculateData();
   virtual void RefreshRQC();
+  // Repaints the whole picture at the next paint: for a host whose change the chart does
+  // not see itself (a setting, developer mode). The paint covers every pixel, so the
+  // background is never erased first, whatever eraseBackground says.
+  void Invalidate(bool eraseBackground = false);
 
   // Price and pixel conversions on the price panes, over the visible bars and the bands
   // of the last paint. A price difference becomes a signed length in pixels; a canvas row

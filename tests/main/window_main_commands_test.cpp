@@ -11,8 +11,8 @@
 #include "chart/graphics.h"
 #include "main/developer_password.h"
 #include "main_window_fixture.h"
+#include "options/window_developer_password.h"
 #include "update/window_update.h"
-#include "windows/window_developer_password.h"
 
 using namespace Quorvant;
 using TestSupport::MainWindowTest;
@@ -63,7 +63,7 @@ class CommandsTest : public MainWindowTest {
       WindowDeveloperPassword* prompt = WindowDeveloperPassword::Get();
       prompt->txtPassword()->setText(text);
       if (QByteArray(leave) == "ok") prompt->cmdOK()->click();
-      if (QByteArray(leave) == "return") emit prompt->txtPassword()->returnPressed();
+      if (QByteArray(leave) == "return") QTest::keyClick(prompt->txtPassword(), Qt::Key_Return);
       if (QByteArray(leave) == "cancel") prompt->cmdCancel()->click();
     });
     EXPECT_TRUE(window->_HelpDeveloperMode_Action());
@@ -267,8 +267,9 @@ TEST_F(CommandsTest, WithoutAConfiguredPasswordNothingSwitchesOn) {
 TEST_F(CommandsTest, MenuItemsReachTheirCommandsOrStayDisabled) {
   Open();
   MainMenuBar* bar = MainMenuBar::Get();
-  for (const char* name : {"ToolsOptions", "HelpAbout", "ToolsSwingMoves", "DataNewWatchlist"})
+  for (const char* name : {"HelpAbout", "ToolsSwingMoves", "DataNewWatchlist"})
     EXPECT_FALSE(bar->Item(name)->isEnabled()) << name;
+  EXPECT_TRUE(bar->Item("ToolsOptions")->isEnabled());
   window->DisplaySecurity(1);
   bar->Item("IndicatorsHTrendline")->trigger();
   EXPECT_TRUE(window->chartMain()->AddingHTrendline);
