@@ -19,7 +19,11 @@ FieldReading ReadFieldText(const QString& text) {
   if (trimmed.isEmpty()) return {FieldReading::Number, 0};
   bool ok = false;
   const double number = Platform::ParseNumber(trimmed, &ok);
-  if (!ok) return {FieldReading::NotANumber, 0};
+  if (!ok) {
+    // The parser also gives up on a number too large for a double ("1e400").
+    static const QRegularExpression leadingDigit(QStringLiteral("^[+-]?\\.?[0-9]"));
+    return {leadingDigit.match(trimmed).hasMatch() ? FieldReading::OutOfRange : FieldReading::NotANumber, 0};
+  }
   // A number without an exponent is taken from its whole digits, exactly: a double would
   // round the largest 64-bit integers, and a value that loaded would then not store.
   static const QRegularExpression decimal(QStringLiteral("^([+-]?[0-9]++)(?:\\.[0-9]*+)?+(?![eE][+-]?[0-9])"));
