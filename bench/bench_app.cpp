@@ -1,6 +1,6 @@
 // Costs that paint handlers pay on every repaint: a picture accessor after its first
 // call, and the price range of the visible bars.
-#include <benchmark/benchmark.h>
+#include "bench_main.h"
 
 #include <QGuiApplication>
 
@@ -36,10 +36,4 @@ static void CandlesticksMinMaxVisibleBars(benchmark::State& state) {
 }
 BENCHMARK(CandlesticksMinMaxVisibleBars)->Arg(150)->Arg(1000);
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
-}
+QUORVANT_BENCHMARK_MAIN_WITH(QGuiApplication)

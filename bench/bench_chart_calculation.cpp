@@ -1,6 +1,6 @@
 // One calculation pass of the default panes over a 10,000-bar daily security, loaded as
 // the store loads it (Heikin-Ashi and signal series computed), and over its weekly bars.
-#include <benchmark/benchmark.h>
+#include "bench_main.h"
 
 #include <cstdint>
 #include <memory>
@@ -56,4 +56,4 @@ void BM_DefaultPanesWeekly(benchmark::State& state) {
 BENCHMARK(BM_DefaultPanesDaily)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DefaultPanesWeekly)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+QUORVANT_BENCHMARK_MAIN()

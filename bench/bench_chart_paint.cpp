@@ -1,7 +1,7 @@
 // One full repaint of the chart with the default panes: 150 visible bars of a
 // 10,000-bar daily security, into a 1600 x 1000 picture through the real paint handler,
 // without and with three overlays.
-#include <benchmark/benchmark.h>
+#include "bench_main.h"
 
 #include <QApplication>
 #include <QImage>
@@ -58,10 +58,4 @@ double Fastest(const std::vector<double>& times) { return *std::min_element(time
 BENCHMARK(BM_RepaintDefaultPanes)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 BENCHMARK(BM_RepaintDefaultPanesWithOverlays)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
-}
+QUORVANT_BENCHMARK_MAIN_WITH(QApplication)

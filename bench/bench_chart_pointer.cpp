@@ -2,7 +2,7 @@
 // daily security into a 1600 x 1000 picture. One move with the crosshair shown and the
 // repaint it asks for, against a full repaint measured in the same run; and the read-out
 // text alone.
-#include <benchmark/benchmark.h>
+#include "bench_main.h"
 
 #include <QApplication>
 #include <QImage>
@@ -123,10 +123,4 @@ BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PointerMoveWithRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadOutText)->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
-}
+QUORVANT_BENCHMARK_MAIN_WITH(QApplication)

@@ -1,6 +1,6 @@
 // The main window on a catalogue of 20,000 securities: from the start-up to the window
 // shown, and refilling the securities list for a search.
-#include <benchmark/benchmark.h>
+#include "bench_main.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -65,13 +65,4 @@ static void StoreListingOfAll(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(Quorvant::App::Get().DataDriver()->ListSecurities(QString(), 0));
 }
 BENCHMARK(StoreListingOfAll)->Unit(benchmark::kMillisecond);
-int main(int argc, char** argv) {
-  QTemporaryDir dataHome;
-  setenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit().constData(), 1);
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+QUORVANT_BENCHMARK_MAIN_WITH(QApplication)

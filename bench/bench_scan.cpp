@@ -2,7 +2,8 @@
 // one run: one market of 5,000 securities x 1,000 daily bars (the newest bar today, one
 // security in ten with three daily trendlines and one weekly), built once in the run's
 // data folder. Each engine runs over the whole market with the headless host, single
-// threaded; its row shows the ratio engine / raw read beside its target.
+// threaded; its row shows the ratio engine / raw read beside its target (each engine run
+// paired with a raw read just before it).
 //   bench_scan --benchmark_format=json   gives each benchmark's time in one run.
 #include "bench_main.h"
 
@@ -74,32 +75,25 @@ double RawRead() {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The raw read's time of this run: the mean of BM_ScanRawRead, or measured here when that
-// benchmark was filtered out.
-double gRawReadSeconds = 0;
-
-double RawReadSeconds() {
-  if (gRawReadSeconds <= 0) {
-    double best = RawRead();
-    for (int i = 0; i < 4; ++i) best = std::min(best, RawRead());
-    gRawReadSeconds = best;
-  }
-  return gRawReadSeconds;
-}
-
-// Times one engine run per iteration and shows its ratio to the raw read.
+// Times one engine run per iteration, each right after a raw read of the same files, and
+// shows the engine's time over the raw read's summed over the iterations: a busy machine
+// slows both alike.
 template <class Run>
 void EngineBenchmark(benchmark::State& state, double target, Run run) {
   Market();
-  double total = 0;
+  double engine = 0;
+  double raw = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    raw += RawRead();
     Platform::AppState::Get().Analyzing = true;
+    state.ResumeTiming();
     const auto start = Clock::now();
     Quorvant::ScanResult result = run();
-    total += std::chrono::duration<double>(Clock::now() - start).count();
+    engine += std::chrono::duration<double>(Clock::now() - start).count();
     benchmark::DoNotOptimize(result);
   }
-  const double ratio = total / static_cast<double>(state.iterations()) / RawReadSeconds();
+  const double ratio = engine / raw;
   state.counters["x_raw_read"] = ratio;
   char label[96];
   std::snprintf(label, sizeof label, "%.2fx the raw read (target <= %.0fx)", ratio, target);
@@ -108,9 +102,7 @@ void EngineBenchmark(benchmark::State& state, double target, Run run) {
 
 void BM_ScanRawRead(benchmark::State& state) {
   Market();
-  double total = 0;
-  for (auto _ : state) total += RawRead();
-  gRawReadSeconds = total / static_cast<double>(state.iterations());
+  for (auto _ : state) RawRead();
   state.counters["files"] = static_cast<double>(Market().priceFiles.size());
 }
 BENCHMARK(BM_ScanRawRead)->Unit(benchmark::kMillisecond);
@@ -123,7 +115,7 @@ void BM_ScanVoderovIzavar(benchmark::State& state) {
     return Quorvant::AnalyseMarket(sources, host, m.list, 1, 4000000, 110, 220, 440, 880, 200);
   });
 }
-BENCHMARK(BM_ScanVoderovIzavar)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ScanVoderovIzavar)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

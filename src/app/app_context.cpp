@@ -10,9 +10,11 @@
 #include "app/korvasi_import.h"
 #include "app/template_loader.h"
 #include "app/watchlist_folder.h"
+#include "platform/ui.h"
 #include "store/data_driver.h"
 #include "store/database.h"
 #include "store/watchlist.h"
+#include "store/whole_file.h"
 #include "quorvant_config.h"
 
 namespace Quorvant {
@@ -43,6 +45,22 @@ void WriteAppFile(const QString& path, const Platform::Json& value) {
   WriteJsonFile(path, value);
 }
 
+bool IsObject(const Platform::Json& value) { return value.is_object(); }
+
+// An array of panes, each an object of a "chart" text and at most a numeric "height":
+// what the layout reads back whole.
+bool IsPaneList(const Platform::Json& value) {
+  if (!value.is_array()) return false;
+  for (const Platform::Json& pane : value) {
+    if (!pane.is_object()) return false;
+    for (auto it = pane.begin(); it != pane.end(); ++it) {
+      if (it.key() == "chart" ? !it->is_string() : it.key() != "height" || !it->is_number()) return false;
+    }
+    if (!pane.contains("chart")) return false;
+  }
+  return true;
+}
+
 QString AppDataFolder() {
   return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
 }
@@ -70,6 +88,7 @@ void AppContext::Event_Open() {
   OpenDrawingStore();
   ReadSettings();
   ReadChartLayout();
+  ReportSetAside();
   LoadTemplates();
   LoadWatchlists();
 }
@@ -92,6 +111,11 @@ void AppContext::BuildFolderTree() {
   mTTHistoryFolder = Subfolder(product, "tthistory");
   mSMHistoryFolder = Subfolder(product, "smhistory");
   mDataFolder = Subfolder(product, "data");
+  // What a save killed part-way left beside the files of the program's own folders.
+  for (const QString& folder : {product, mTemplatesFolder, mTLineFolder, mGRulerFolder, mNoteFolder,
+                                mWatchlistFolder, mSLHistoryFolder, mAEHistoryFolder, mTTHistoryFolder,
+                                mSMHistoryFolder, mDataFolder})
+    WholeFile::RemoveInterruptedSaves(folder);
 }
 
 void AppContext::ImportKorvasiData() {
@@ -102,10 +126,11 @@ void AppContext::ImportKorvasiData() {
 void AppContext::LoadViewedAnnouncements() {
   mViewedAnnouncements = Platform::Json::object();
   try {
-    auto value = ReadJsonFile(mViewedAnnouncementsFile);
-    if (value && value->is_object()) mViewedAnnouncements = std::move(*value);
+    // A list that is no object only means the announcements show again; its text is kept.
+    auto value = ReadOwnFile(mViewedAnnouncementsFile, IsObject, true);
+    if (value) mViewedAnnouncements = std::move(*value);
   } catch (const std::exception&) {
-    // An unreadable list of viewed announcements only means they show again.
+    // A file that cannot be read is left alone, and the announcements show again.
     mViewedAnnouncements = Platform::Json::object();
   }
 }
@@ -118,15 +143,54 @@ void AppContext::OpenDrawingStore() {
 }
 
 void AppContext::ReadSettings() {
-  auto value = ReadJsonFile(mSettingsFile);
+  auto value = ReadOwnFile(mSettingsFile, IsObject);
   Settings().Reset(value ? std::move(*value) : Platform::Json::object());
 }
 
 void AppContext::ReadChartLayout() {
   ChartItemListPtr layout;
-  if (auto value = ReadJsonFile(mChartLayoutFile)) layout = ChartItemsFromJson(*value);
+  if (auto value = ReadOwnFile(mChartLayoutFile, IsPaneList)) layout = ChartItemsFromJson(*value);
   // A layout that is not an array of panes gives the default one.
   mChartLayout = layout ? layout : CopyChartItems(*mDefaultTemplate);
+}
+
+std::optional<Platform::Json> AppContext::ReadOwnFile(const QString& path, bool (*shapeOk)(const Platform::Json&),
+                                                      bool notJsonSetAside) {
+  std::optional<Platform::Json> value;
+  try {
+    value = ReadJsonFile(path);
+  } catch (const Platform::Json::parse_error&) {
+    if (!notJsonSetAside) throw;
+    SetAside(path);
+    return std::nullopt;
+  }
+  if (value && !shapeOk(*value)) {
+    SetAside(path);
+    return std::nullopt;
+  }
+  return value;
+}
+
+void AppContext::SetAside(const QString& path) {
+  const QString name = QFileInfo(path).fileName();
+  const std::optional<QByteArray> bytes = WholeFile::Read(path);
+  QString keptAs;
+  WholeFile::WriteFailure failure;
+  if (bytes && WholeFile::KeepCopy(path, *bytes, &failure, &keptAs)) {
+    mSetAside.append(name + QStringLiteral(": its text was kept as ") + QFileInfo(keptAs).fileName());
+  } else {
+    mSetAside.append(name + QStringLiteral(": its text could not be kept aside (") +
+                     (bytes ? failure.reason : QStringLiteral("it cannot be read")) + QStringLiteral(")"));
+  }
+}
+
+void AppContext::ReportSetAside() {
+  if (mSetAside.isEmpty()) return;
+  Platform::Ui::Show(Platform::MessageIcon::Caution, QStringLiteral("Unusable File"),
+                     QStringLiteral("These files of the data folder do not hold what Quorvant reads, so the "
+                                    "defaults are used and the files will be replaced at the next save:\n") +
+                         mSetAside.join('\n'));
+  mSetAside.clear();
 }
 
 void AppContext::LoadTemplates() { mTemplates = LoadTemplateFolder(mTemplatesFolder); }

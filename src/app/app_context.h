@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -32,7 +33,8 @@ class AppContext {
   AppContext(const AppContext&) = delete;
   AppContext& operator=(const AppContext&) = delete;
 
-  // The start-up: builds the data folder tree, imports the earlier product's data, reads
+  // The start-up: builds the data folder tree (clearing its folders of what saves killed
+  // part-way left), imports the earlier product's data, reads
   // the viewed announcements, opens the stores, reads the settings and the chart layout and
   // loads the templates and watchlists. The first failing step ends it with its error.
   virtual void Event_Open();
@@ -89,6 +91,17 @@ class AppContext {
   void BuildFolderTree();
   void ReadSettings();
   void ReadChartLayout();
+  // One of the program's own JSON files, when it holds the shape the program reads whole.
+  // Missing: nothing. A text that is not JSON throws, as ReadJsonFile does, unless
+  // notJsonSetAside. A file of another shape (or, with notJsonSetAside, not JSON) is set
+  // aside, and nothing comes back: the caller takes its default.
+  std::optional<Platform::Json> ReadOwnFile(const QString& path, bool (*shapeOk)(const Platform::Json&),
+                                            bool notJsonSetAside = false);
+  // Keeps the file's bytes beside it as <file>.bad, so that the next save of the default
+  // loses nothing, and notes it for the start's one message.
+  void SetAside(const QString& path);
+  // The one message about the files set aside by this start, when there are any.
+  void ReportSetAside();
   // Store steps of the start-up, each behind its own method.
   void OpenCatalogue();
   void OpenDrawingStore();
@@ -110,6 +123,7 @@ class AppContext {
   QSet<QString> mToldUnreadableWatchlists;
   std::shared_ptr<Quorvant::DataDriver> mDataDriver;
   std::shared_ptr<Quorvant::Database> mDB;
+  QStringList mSetAside;  // lines of the start's message about files set aside
 };
 
 }  // namespace Quorvant

@@ -78,10 +78,14 @@ void DialogFrame::RunOpen() {
 
 double DialogFrame::FieldNumber(const QLineEdit* field) { return Platform::ParseNumber(field->text()); }
 
-void DialogFrame::keyPressEvent(QKeyEvent* event) {
-  // QDialog would press the default button on Return and reject on Escape.
+bool DialogFrame::IsDialogKey(const QKeyEvent* event) {
   const int key = event->key();
-  if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape || event->matches(QKeySequence::Cancel)) {
+  return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape ||
+         event->matches(QKeySequence::Cancel);
+}
+
+void DialogFrame::keyPressEvent(QKeyEvent* event) {
+  if (IsDialogKey(event)) {
     event->accept();
     return;
   }

@@ -43,6 +43,7 @@
 #include "app/anchors.h"
 #include "app/pictures.h"
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -76,6 +77,10 @@ class DialogFrame : public QDialog {
 
   // The number a field's text begins with, 0 when it begins with none (an empty text).
   static double FieldNumber(const QLineEdit* field);
+  // Whether QDialog would act on the key by itself: Return and Enter press the default
+  // button, Escape rejects. The program's windows swallow these (a dialog that is no
+  // DialogFrame asks here too).
+  static bool IsDialogKey(const QKeyEvent* event);
 
  protected:
   // The window's Open event: runs once, after the form is built, before the window is

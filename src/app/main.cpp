@@ -1,8 +1,10 @@
 #include "app/app.h"
 #include "app/widget_ui.h"
 #include "main/window_main.h"
+#include "platform/allocator.h"
 
 int main(int argc, char** argv) {
+  Platform::TuneAllocator();
   Quorvant::App app(argc, argv);
   Platform::Ui::Install(std::make_unique<Quorvant::WidgetUi>());
   if (!app.Open()) return 1;

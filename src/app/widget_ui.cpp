@@ -62,8 +62,20 @@ std::optional<QColor> WidgetUi::ChooseColor(const QColor& initial, const QString
   return color;
 }
 
+std::unique_ptr<QFileDialog> WidgetUi::BuildSaveDialog(const Platform::SaveRequest& request) {
+  auto dialog = std::make_unique<QFileDialog>(nullptr, request.title, QString(), request.filter);
+  dialog->setAcceptMode(QFileDialog::AcceptSave);
+  dialog->setFileMode(QFileDialog::AnyFile);
+  dialog->setDefaultSuffix(request.defaultSuffix);
+  if (!request.suggestedName.isEmpty()) dialog->selectFile(request.suggestedName);
+  return dialog;
+}
+
 QString WidgetUi::SaveFile(const Platform::SaveRequest& request) {
-  return QFileDialog::getSaveFileName(nullptr, request.title, request.suggestedName, request.filter);
+  auto dialog = BuildSaveDialog(request);
+  if (dialog->exec() != QDialog::Accepted) return {};
+  const QStringList chosen = dialog->selectedFiles();
+  return chosen.isEmpty() ? QString() : request.Completed(chosen.first());
 }
 
 bool WidgetUi::OpenUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }

@@ -2,6 +2,7 @@
 // The program's dialogs service: Qt's message box (plain text only), colour dialog, save
 // dialog and the desktop's URL opener.
 
+#include <QFileDialog>
 #include <QMessageBox>
 #include <memory>
 
@@ -18,6 +19,9 @@ class WidgetUi : public Platform::Ui {
 
   // The box a request is shown in; its buttons stand in the request's order.
   static std::unique_ptr<QMessageBox> BuildMessageBox(const Platform::MessageRequest& request);
+  // The save dialog of a request: it asks before replacing a file and adds the request's
+  // suffix to a name typed without one.
+  static std::unique_ptr<QFileDialog> BuildSaveDialog(const Platform::SaveRequest& request);
 };
 
 }  // namespace Quorvant

@@ -89,8 +89,10 @@ void BuildRMIPane(const PaneSource& source, DoubleSequenceStack& stack) {
 }
 
 void BuildMACDPane(const PaneSource& source, DoubleSequenceStack& stack) {
-  source.AppendComputed(stack, MACD(source.Close()));
-  source.AppendComputed(stack, AverageOfLine(EMA, stack.GetArray(0), 9));
+  // A line without any value (no bars) has a signal without any either.
+  MACDLines lines = MACDWithSignal(source.Close());
+  source.AppendComputed(stack, std::move(lines.Line));
+  source.AppendComputed(stack, std::move(lines.Signal));
   source.AppendComputed(stack, QuorvantUtil::SubtractArrays(stack.GetArray(0), stack.GetArray(1)));
 }
 

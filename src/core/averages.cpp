@@ -6,87 +6,188 @@ namespace Quorvant {
 
 namespace {
 
-// Steps shared by SMA and EMA: the missing run, the seed and the first value.
+// The leading missing run and the seed of SMA and EMA: elements s .. from - 1 (from at
+// most the length).
 struct Seed {
-  Series r;     // NoValue up to the first value, which ends it
-  size_t from;  // first position after the seed
-  double sum;   // sum of the seed's elements
+  size_t s;
+  size_t from;
 };
 
-Seed SeedAverage(const Series& x, int64_t n) {
-  Seed seed;
-  const size_t s = static_cast<size_t>(LeadingMissing(x));
-  seed.r.reserve(x.size());
-  seed.r.assign(s, NoValue);
-  seed.from = std::min(x.size(), s + static_cast<size_t>(n));
-  seed.sum = 0;
-  for (size_t i = s; i < seed.from; ++i) {
-    seed.r.push_back(NoValue);
-    seed.sum += x[i];
-  }
-  if (!seed.r.empty()) seed.r.back() = seed.sum / static_cast<double>(n);
-  return seed;
+Seed SeedRange(const Series& x, int64_t n) {
+  const auto s = static_cast<size_t>(LeadingMissing(x));
+  return {s, s + std::min(x.size() - s, static_cast<size_t>(n))};
 }
+
+// NoValue over 0 .. from - 1, then the seed's sum divided by n over the last of them.
+// Returns the sum.
+double WriteSeed(const double* x, double* r, Seed seed, double n) {
+  double sum = 0;
+  for (size_t i = seed.s; i < seed.from; ++i) sum += x[i];
+  std::fill(r, r + seed.from, NoValue);
+  if (seed.from > 0) r[seed.from - 1] = sum / n;
+  return sum;
+}
+
+double Alpha(int64_t n) { return 2.0 / (static_cast<double>(n) + 1); }
 
 // Elements where both inputs are present combine; leading positions where either is
 // missing are NoValue.
 template <typename Combine>
 Series CombineFromFirstPair(const Series& a, const Series& b, Combine combine) {
-  Series r;
-  r.reserve(a.size());
+  Series r(a.size(), NoValue);
   size_t i = 0;
-  for (; i < a.size() && (!IsPresent(a[i]) || !IsPresent(b[i])); ++i) r.push_back(NoValue);
-  for (; i < a.size(); ++i) r.push_back(combine(a[i], b[i]));
+  while (i < a.size() && (!IsPresent(a[i]) || !IsPresent(b[i]))) ++i;
+  for (; i < a.size(); ++i) r[i] = combine(a[i], b[i]);
   return r;
+}
+
+// The definitions, step by step, for inputs too short for the one-pass loops.
+Series ComposedDema(const Series& x, int64_t n) {
+  const Series e1 = EMA(x, n);
+  return CombineFromFirstPair(e1, EMA(e1, n), [](double a, double b) { return a + a - b; });
+}
+
+MACDLines ComposedMACD(const Series& x) {
+  MACDLines lines;
+  lines.Line = CombineFromFirstPair(EMA(x, 12), EMA(x, 26), [](double a, double b) { return a - b; });
+  lines.Signal = EMA(lines.Line, 9);
+  return lines;
 }
 
 }  // namespace
 
 int64_t LeadingMissing(const Series& x) {
-  int64_t s = 0;
-  while (s < static_cast<int64_t>(x.size()) && !IsPresent(x[static_cast<size_t>(s)])) ++s;
-  return s;
+  const double* p = x.data();
+  size_t s = 0;
+  while (s < x.size() && !IsPresent(p[s])) ++s;
+  return static_cast<int64_t>(s);
 }
 
 Series AllMissing(const Series& x) { return Series(x.size(), NoValue); }
 
 Series SMA(const Series& x, int64_t n) {
   if (n < 1) return AllMissing(x);
-  auto [r, from, sum] = SeedAverage(x, n);
+  const size_t count = x.size();
+  Series r(count);
+  const Seed seed = SeedRange(x, n);
+  const double period = static_cast<double>(n);
+  const double* in = x.data();
+  double* out = r.data();
+  double sum = WriteSeed(in, out, seed, period);
+  // Runs only when the seed was complete, so i - n stays inside x.
   const auto un = static_cast<size_t>(n);
-  for (size_t i = from; i < x.size(); ++i) {
-    sum = (sum - x[i - un]) + x[i];
-    r.push_back(sum / static_cast<double>(n));
+  for (size_t i = seed.from; i < count; ++i) {
+    sum = (sum - in[i - un]) + in[i];
+    out[i] = sum / period;
   }
   return r;
 }
 
 Series EMA(const Series& x, int64_t n) {
   if (n < 1) return AllMissing(x);
-  auto [r, from, sum] = SeedAverage(x, n);
-  if (from >= x.size()) return r;
-  const double alpha = 2.0 / (static_cast<double>(n) + 1);
+  const size_t count = x.size();
+  Series r(count);
+  const Seed seed = SeedRange(x, n);
+  const double* in = x.data();
+  double* out = r.data();
+  WriteSeed(in, out, seed, static_cast<double>(n));
+  if (seed.from >= count) return r;
+  const double alpha = Alpha(n);
   const double keep = 1 - alpha;
-  double previous = r.back();
-  r.resize(x.size());
-  for (size_t i = from; i < x.size(); ++i) {
-    previous = previous * keep + x[i] * alpha;
-    r[i] = previous;
+  double previous = out[seed.from - 1];
+  for (size_t i = seed.from; i < count; ++i) {
+    previous = previous * keep + in[i] * alpha;
+    out[i] = previous;
   }
   return r;
 }
 
 Series Dema(const Series& x, int64_t n) {
   if (n < 1) return AllMissing(x);
-  const Series e1 = EMA(x, n);
-  const Series e2 = EMA(e1, n);
-  return CombineFromFirstPair(e1, e2, [](double a, double b) { return a + a - b; });
+  const size_t count = x.size();
+  const Seed seed = SeedRange(x, n);
+  const auto un = static_cast<size_t>(n);
+  // The outer average's seed is the inner one's first n values, from seed.from - 1 on.
+  if (seed.from - seed.s < un || count - seed.from < un) return ComposedDema(x, n);
+  Series r(count);
+  const double period = static_cast<double>(n);
+  const double alpha = Alpha(n);
+  const double keep = 1 - alpha;
+  const double* in = x.data();
+  double* out = r.data();
+  WriteSeed(in, out, seed, period);
+  double e1 = out[seed.from - 1];
+  const size_t first = seed.from - 1 + un - 1;  // the outer average's first value
+  double sum2 = 0;
+  sum2 += e1;
+  for (size_t i = seed.from; i <= first; ++i) {
+    e1 = e1 * keep + in[i] * alpha;
+    sum2 += e1;
+  }
+  double e2 = sum2 / period;
+  // A first value at or below NoValue moves a warm-up: the definition decides then.
+  if (!IsPresent(out[seed.from - 1]) || !IsPresent(e1) || !IsPresent(e2)) return ComposedDema(x, n);
+  std::fill(out, out + first, NoValue);
+  out[first] = e1 + e1 - e2;
+  for (size_t i = first + 1; i < count; ++i) {
+    e1 = e1 * keep + in[i] * alpha;
+    e2 = e2 * keep + e1 * alpha;
+    out[i] = e1 + e1 - e2;
+  }
+  return r;
 }
 
-Series MACD(const Series& x) {
-  const Series e12 = EMA(x, 12);
-  const Series e26 = EMA(x, 26);
-  return CombineFromFirstPair(e12, e26, [](double a, double b) { return a - b; });
+Series MACD(const Series& x) { return MACDWithSignal(x).Line; }
+
+MACDLines MACDWithSignal(const Series& x) {
+  constexpr size_t kFast = 12, kSlow = 26, kSignal = 9;
+  const size_t count = x.size();
+  const auto s = static_cast<size_t>(LeadingMissing(x));
+  // The line starts at s + 25 and the signal's seed takes its first nine values.
+  if (count - s < kSlow + kSignal) return ComposedMACD(x);
+  const size_t lineFirst = s + kSlow - 1;
+  const size_t signalFirst = lineFirst + kSignal - 1;
+  const double* in = x.data();
+  const double aFast = Alpha(kFast), kpFast = 1 - aFast;
+  const double aSlow = Alpha(kSlow), kpSlow = 1 - aSlow;
+  const double aSignal = Alpha(kSignal), kpSignal = 1 - aSignal;
+
+  double sumFast = 0, sumSlow = 0;
+  for (size_t i = s; i < s + kFast; ++i) sumFast += in[i];
+  for (size_t i = s; i < s + kSlow; ++i) sumSlow += in[i];
+  double fast = sumFast / static_cast<double>(kFast);
+  for (size_t i = s + kFast; i <= lineFirst; ++i) fast = fast * kpFast + in[i] * aFast;
+  double slow = sumSlow / static_cast<double>(kSlow);
+  // A value at or below NoValue where a warm-up ends moves it: the definition decides.
+  if (!IsPresent(fast) || !IsPresent(slow) || !IsPresent(fast - slow)) return ComposedMACD(x);
+
+  MACDLines lines;
+  lines.Line = Series(count);
+  lines.Signal = Series(count);
+  double* line = lines.Line.data();
+  double* signal = lines.Signal.data();
+  std::fill(line, line + lineFirst, NoValue);
+  std::fill(signal, signal + signalFirst, NoValue);
+  line[lineFirst] = fast - slow;
+  double sumSignal = 0;
+  sumSignal += line[lineFirst];
+  for (size_t i = lineFirst + 1; i <= signalFirst; ++i) {
+    fast = fast * kpFast + in[i] * aFast;
+    slow = slow * kpSlow + in[i] * aSlow;
+    line[i] = fast - slow;
+    sumSignal += line[i];
+  }
+  double value = sumSignal / static_cast<double>(kSignal);
+  signal[signalFirst] = value;
+  for (size_t i = signalFirst + 1; i < count; ++i) {
+    fast = fast * kpFast + in[i] * aFast;
+    slow = slow * kpSlow + in[i] * aSlow;
+    const double m = fast - slow;
+    line[i] = m;
+    value = value * kpSignal + m * aSignal;
+    signal[i] = value;
+  }
+  return lines;
 }
 
 }  // namespace Quorvant

@@ -31,4 +31,12 @@ Series Dema(const Series& x, int64_t n);
 // EMA(12) - EMA(26); first value at s + 25.
 Series MACD(const Series& x);
 
+// The MACD line and its signal line, EMA(9) of the line (first value at s + 33), from
+// one pass over x.
+struct MACDLines {
+  Series Line;
+  Series Signal;
+};
+MACDLines MACDWithSignal(const Series& x);
+
 }  // namespace Quorvant

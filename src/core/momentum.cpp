@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/averages.h"
+#include "core/pair.h"
 
 namespace Quorvant {
 
@@ -24,47 +25,66 @@ Series MO(const Series& x, int64_t n) {
 
 Series CCI(const Series& high, const Series& low, const Series& close, int64_t n) {
   if (n < 1) return AllMissing(close);
-  Series tp(close.size());
-  for (size_t i = 0; i < close.size(); ++i) tp[i] = ((high[i] + low[i]) + close[i]) / 3;
+  const size_t count = close.size();
+  Series tp(count);
+  {
+    const double *h = high.data(), *l = low.data(), *c = close.data();
+    size_t i = 0;
+    for (; i + 2 <= count; i += 2)
+      StorePair(tp.data() + i, ((LoadPair(h + i) + LoadPair(l + i)) + LoadPair(c + i)) / 3);
+    for (; i < count; ++i) tp[i] = ((h[i] + l[i]) + c[i]) / 3;
+  }
   const Series m = SMA(tp, n);
   const double period = static_cast<double>(n);
+  // A flat window divides by a small constant instead of its zero deviation.
+  constexpr double kFlatDeviation = 0.015 * 0.0000001;
   auto value = [&](size_t j, double deviation) {
-    const double denominator = deviation == 0 ? 0.015 * 0.0000001 : (deviation / period) * 0.015;
+    const double denominator = deviation == 0 ? kFlatDeviation : (deviation / period) * 0.015;
     return (tp[j] - m[j]) / denominator;
   };
   // The deviations are taken from the current average, so each window is summed afresh,
-  // in ascending order. Four full windows are summed side by side: their sums do not
-  // depend on each other.
-  constexpr size_t kLanes = 4;
-  const size_t count = m.size();
+  // in ascending order. Eight full windows are summed side by side, two to a pair: their
+  // sums do not depend on each other.
+  constexpr size_t kLanes = 8;
+  const PairMask magnitude{0x7fffffffffffffffLL, 0x7fffffffffffffffLL};
+  auto deviation = [magnitude](Pair v) { return Pair(PairMask(v) & magnitude); };
   Series r(count, NoValue);
+  const double* t = tp.data();
   size_t j = 0;
   while (j < count) {
     const bool full = static_cast<int64_t>(j) + 1 >= n;
-    if (full && j + kLanes <= count && IsPresent(m[j]) && IsPresent(m[j + 1]) &&
-        IsPresent(m[j + 2]) && IsPresent(m[j + 3])) {
-      const size_t lo = j + 1 - static_cast<size_t>(n);
-      double d0 = 0, d1 = 0, d2 = 0, d3 = 0;
-      for (size_t t = 0; t < static_cast<size_t>(n); ++t) {
-        d0 += std::abs(tp[lo + t] - m[j]);
-        d1 += std::abs(tp[lo + t + 1] - m[j + 1]);
-        d2 += std::abs(tp[lo + t + 2] - m[j + 2]);
-        d3 += std::abs(tp[lo + t + 3] - m[j + 3]);
+    if (full && j + kLanes <= count) {
+      bool present = true;
+      for (size_t q = 0; q < kLanes; ++q) present &= IsPresent(m[j + q]);
+      if (present) {
+        const size_t lo = j + 1 - static_cast<size_t>(n);
+        const Pair m0 = LoadPair(&m[j]), m1 = LoadPair(&m[j + 2]), m2 = LoadPair(&m[j + 4]),
+                   m3 = LoadPair(&m[j + 6]);
+        Pair d0{0, 0}, d1{0, 0}, d2{0, 0}, d3{0, 0};
+        for (size_t w = 0; w < static_cast<size_t>(n); ++w) {
+          const double* at = t + lo + w;
+          d0 += deviation(LoadPair(at) - m0);
+          d1 += deviation(LoadPair(at + 2) - m1);
+          d2 += deviation(LoadPair(at + 4) - m2);
+          d3 += deviation(LoadPair(at + 6) - m3);
+        }
+        const Pair sums[4] = {d0, d1, d2, d3};
+        for (size_t q = 0; q < kLanes; q += 2) {
+          const Pair sum = sums[q / 2];
+          const Pair denominator = sum == 0 ? Pair{kFlatDeviation, kFlatDeviation} : (sum / period) * 0.015;
+          StorePair(&r[j + q], (LoadPair(t + j + q) - LoadPair(&m[j + q])) / denominator);
+        }
+        j += kLanes;
+        continue;
       }
-      r[j] = value(j, d0);
-      r[j + 1] = value(j + 1, d1);
-      r[j + 2] = value(j + 2, d2);
-      r[j + 3] = value(j + 3, d3);
-      j += kLanes;
-      continue;
     }
     if (IsPresent(m[j])) {
-      double deviation = 0;
+      double sum = 0;
       const int64_t jj = static_cast<int64_t>(j);
       for (int64_t k = std::max<int64_t>(0, jj - n + 1); k <= jj; ++k) {
-        deviation += std::abs(tp[static_cast<size_t>(k)] - m[j]);
+        sum += std::abs(tp[static_cast<size_t>(k)] - m[j]);
       }
-      r[j] = value(j, deviation);
+      r[j] = value(j, sum);
     }
     ++j;
   }

@@ -1,8 +1,13 @@
 #include "core/oscillators.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <vector>
 
 #include "core/averages.h"
+#include "core/pair.h"
 #include "core/window_extremes.h"
 
 namespace Quorvant {
@@ -12,73 +17,270 @@ namespace {
 constexpr double kLossFloor = 0.00001;
 constexpr double kFlatRange = 0.000001;
 
-// Wilder's smoothing shared by RSI and RMI: the seed sums, then one bar at a time.
-class StrengthAverages {
- public:
-  explicit StrengthAverages(int64_t n) : mPeriod(static_cast<double>(n)) {}
+double Floor(double loss) { return loss == 0 ? kLossFloor : loss; }
 
-  void AddSeed(double change) {
-    if (change > 0) {
-      mRise += change;
-    } else if (change < 0) {
-      mFall += -change;
+// The average gain and the average loss go through their smoothing as one pair, and the
+// values of two bars are formed together.
+
+double StrengthValue(double gain, double loss) { return 100 - 100 / (gain / loss + 1); }
+
+// The values of the averages (gain, loss) held in pairs[0 .. count - 1] into out.
+void StrengthValues(const Pair* pairs, size_t count, double* out) {
+  size_t j = 0;
+  for (; j + 2 <= count; j += 2) {
+    const Pair gain = __builtin_shuffle(pairs[j], pairs[j + 1], PairMask{0, 2});
+    const Pair loss = __builtin_shuffle(pairs[j], pairs[j + 1], PairMask{1, 3});
+    const Pair value = 100 - 100 / (gain / loss + 1);
+    out[j] = value[0];
+    out[j + 1] = value[1];
+  }
+  if (j < count) out[j] = StrengthValue(pairs[j][0], pairs[j][1]);
+}
+
+// One RSI or RMI line (lookback 1, seed from F + 1 to F + n + 1; or lookback m, seed from
+// F + m to F + n): NoValue at 0..F + lookback - 1 and over the seed, then values. The two
+// averages are Wilder's, (average * (n - 1) + change) / n, smoothed as one pair.
+struct StrengthChain {
+  StrengthChain(const Series& x, int64_t n, int64_t lookback, int64_t seedLast)
+      : count(static_cast<int64_t>(x.size())), lookback(lookback), in(x.data()) {
+    const int64_t f = LeadingMissing(x);
+    const int64_t warm = f + lookback;  // the first change
+    line = Series(static_cast<size_t>(std::max(count, warm)), NoValue);
+    const double period = static_cast<double>(n);
+    keep = Pair{period - 1, period - 1};
+    divisor = Pair{period, period};
+    double rise = 0;
+    double fall = 0;
+    const int64_t seedEnd = std::min(seedLast, count - 1);
+    for (int64_t k = warm; k <= seedEnd; ++k) {
+      const double change = in[k] - in[k - lookback];
+      if (change > 0) {
+        rise += change;
+      } else if (change < 0) {
+        fall += -change;
+      }
+    }
+    averages = Pair{rise / period, Floor(fall / period)};
+    line[static_cast<size_t>(std::max(warm - 1, seedEnd))] = StrengthValue(averages[0], averages[1]);
+    start = std::max(warm, seedLast + 1);
+  }
+
+  int64_t count;
+  int64_t lookback;
+  const double* in;
+  Series line;
+  Pair keep, divisor, averages;
+  int64_t start;  // the first bar after the seed
+};
+
+// The averages of bar k from those of bar k - 1.
+inline Pair StrengthStep(Pair averages, const double* in, int64_t k, int64_t lookback, Pair keep,
+                         Pair divisor) {
+  const double change = in[k] - in[k - lookback];
+  const Pair moves{change > 0 ? change : 0, change < 0 ? -change : 0};
+  averages = (averages * keep + moves) / divisor;
+  if (averages[1] == 0) averages[1] = kLossFloor;
+  return averages;
+}
+
+constexpr int64_t kStrengthBlock = 64;
+
+// Bars from .. to - 1 of one chain: the averages of a block into a buffer, then their
+// values.
+void RunStrengthChain(StrengthChain& c, int64_t from, int64_t to) {
+  Pair buffer[kStrengthBlock];
+  Pair averages = c.averages;
+  double* out = c.line.data();
+  for (int64_t k = from; k < to;) {
+    const int64_t blockStart = k;
+    const int64_t blockEnd = std::min(to, k + kStrengthBlock);
+    for (; k < blockEnd; ++k) {
+      averages = StrengthStep(averages, c.in, k, c.lookback, c.keep, c.divisor);
+      buffer[k - blockStart] = averages;
+    }
+    StrengthValues(buffer, static_cast<size_t>(blockEnd - blockStart), out + blockStart);
+  }
+  c.averages = averages;
+}
+
+// Several chains over bars of the same count: each runs alone up to the last one's start,
+// then all run side by side, their smoothing chains overlapping in the processor.
+template <size_t N>
+void RunStrengthChains(std::array<StrengthChain*, N> chains) {
+  const int64_t count = chains[0]->count;
+  int64_t joint = 0;
+  for (StrengthChain* c : chains) joint = std::max(joint, std::min(c->start, count));
+  for (StrengthChain* c : chains) RunStrengthChain(*c, c->start, joint);
+  Pair buffer[N][kStrengthBlock];
+  Pair averages[N];
+  for (size_t i = 0; i < N; ++i) averages[i] = chains[i]->averages;
+  for (int64_t k = joint; k < count;) {
+    const int64_t blockStart = k;
+    const int64_t blockEnd = std::min(count, k + kStrengthBlock);
+    for (; k < blockEnd; ++k) {
+#pragma GCC unroll 8
+      for (size_t i = 0; i < N; ++i) {
+        const StrengthChain& c = *chains[i];
+        averages[i] = StrengthStep(averages[i], c.in, k, c.lookback, c.keep, c.divisor);
+        buffer[i][k - blockStart] = averages[i];
+      }
+    }
+    for (size_t i = 0; i < N; ++i) {
+      StrengthValues(buffer[i], static_cast<size_t>(blockEnd - blockStart),
+                     chains[i]->line.data() + blockStart);
     }
   }
-  double Seeded() {
-    mGain = mRise / mPeriod;
-    mLoss = Floor(mFall / mPeriod);
-    return Value();
+}
+
+// The chain of a line; nullptr for a period or lookback below 1.
+std::unique_ptr<StrengthChain> MakeStrengthChain(const StrengthLine& request) {
+  const Series& x = *request.x;
+  const int64_t n = request.period;
+  if (!request.momentum) {
+    if (n < 1) return nullptr;
+    return std::make_unique<StrengthChain>(x, n, 1, LeadingMissing(x) + CapToBars(n, x.size()) + 1);
   }
-  double Next(double change) {
-    const double gain = change > 0 ? change : 0;
-    const double loss = change < 0 ? -change : 0;
-    mGain = (mGain * (mPeriod - 1) + gain) / mPeriod;
-    mLoss = Floor((mLoss * (mPeriod - 1) + loss) / mPeriod);
-    return Value();
+  if (n < 1 || request.lookback < 1) return nullptr;
+  return std::make_unique<StrengthChain>(x, n, CapToBars(request.lookback, x.size()),
+                                         LeadingMissing(x) + CapToBars(n, x.size()));
+}
+
+// Sums of the last s entries, oldest first, kept in a ring that is written twice so
+// that the window is one run: entry e lives at e % s and e % s + s. Each numerator
+// travels with its denominator, both sums formed in one pair. Copies keep their own ring.
+class EntryRing {
+ public:
+  explicit EntryRing(int64_t s) : mSize(static_cast<size_t>(s)) {
+    if (mSize > kStack) mHeap.resize(2 * mSize);
+  }
+
+  void Add(double num, double den) {
+    Pair* entries = Entries();
+    entries[mPos] = entries[mPos + mSize] = Pair{num, den};
+    mPos = mPos + 1 == mSize ? 0 : mPos + 1;
+  }
+  // The numerators' sum and the denominators' sum of the last s entries.
+  Pair Sums() const {
+    const Pair* entries = Entries() + mPos;
+    Pair sums{0, 0};
+    for (size_t e = 0; e < mSize; ++e) sums += entries[e];
+    return sums;
   }
 
  private:
-  static double Floor(double loss) { return loss == 0 ? kLossFloor : loss; }
-  double Value() const { return 100 - 100 / (mGain / mLoss + 1); }
+  Pair* Entries() { return mSize > kStack ? mHeap.data() : mStack.data(); }
+  const Pair* Entries() const { return mSize > kStack ? mHeap.data() : mStack.data(); }
 
-  double mPeriod;
-  double mRise = 0;
-  double mFall = 0;
-  double mGain = 0;
-  double mLoss = 0;
+  static constexpr size_t kStack = 16;
+  size_t mSize;
+  size_t mPos = 0;
+  std::array<Pair, 2 * kStack> mStack{};
+  std::vector<Pair> mHeap;
 };
 
-// Shared body of RSI (lookback 1, seed from F + 1 to F + n + 1) and RMI (lookback m, seed
-// from F + m to F + n): NoValue at 0..F + lookback - 1 and over the seed, then values.
-Series StrengthIndex(const Series& x, int64_t n, int64_t lookback, int64_t seedLast) {
-  const int64_t count = static_cast<int64_t>(x.size());
-  const int64_t f = LeadingMissing(x);
-  auto at = [&x](int64_t i) { return x[static_cast<size_t>(i)]; };
-  Series r(static_cast<size_t>(f + lookback), NoValue);
-  r.reserve(std::max(x.size(), r.size()));
-  StrengthAverages averages(n);
-  const int64_t seedEnd = std::min(seedLast, count - 1);
-  for (int64_t k = f + lookback; k <= seedEnd; ++k) {
-    r.push_back(NoValue);
-    averages.AddSeed(at(k) - at(k - lookback));
+// The same sums for a smoothing known when compiling: the loop unrolls, and each
+// numerator travels with its denominator, both sums formed in one pair.
+template <int S>
+class LastSums {
+ public:
+  explicit LastSums(int64_t) {}
+  void Add(double num, double den) {
+    mEntries[mPos] = mEntries[mPos + S] = Pair{num, den};
+    mPos = mPos + 1 == S ? 0 : mPos + 1;
   }
-  r.back() = averages.Seeded();
-  for (int64_t k = std::max(f + lookback, seedLast + 1); k < count; ++k) {
-    r.push_back(averages.Next(at(k) - at(k - lookback)));
+  Pair Sums() const {
+    const Pair* entries = mEntries + mPos;
+    Pair sums{0, 0};
+#pragma GCC unroll 8
+    for (int e = 0; e < S; ++e) sums += entries[e];
+    return sums;
   }
-  return r;
+
+ private:
+  int mPos = 0;
+  Pair mEntries[2 * S] = {};
+};
+
+// The stochastic values from bar firstRaw + s - 1 on into r: 100 * the numerators' sum /
+// the denominators' sum.
+template <typename Sums>
+void SmoothStochastic(const Series& close, const Series& high, const Series& low, int64_t p,
+                      int64_t firstRaw, int64_t s, Series& r) {
+  // The visit's state is its own copy, so it stays in registers.
+  VisitWindows(high, low, p, firstRaw, static_cast<int64_t>(close.size()),
+               [c = close.data(), out = r.data(), firstValue = firstRaw + s - 1,
+                sums = Sums(s)](int64_t k, double hh, double ll) mutable {
+                 sums.Add(c[k] - ll, hh == ll ? kFlatRange : hh - ll);
+                 if (k >= firstValue) {
+                   const Pair total = sums.Sums();
+                   out[k] = 100 * total[0] / total[1];
+                 }
+               });
 }
 
 }  // namespace
 
-Series RSI(const Series& x, int64_t n) {
-  if (n < 1) return AllMissing(x);
-  return StrengthIndex(x, n, 1, LeadingMissing(x) + CapToBars(n, x.size()) + 1);
-}
+Series RSI(const Series& x, int64_t n) { return StrengthLines<1>({{{&x, n}}})[0]; }
 
 Series RMI(const Series& x, int64_t n, int64_t m) {
-  if (n < 1 || m < 1) return AllMissing(x);
-  return StrengthIndex(x, n, CapToBars(m, x.size()), LeadingMissing(x) + CapToBars(n, x.size()));
+  return StrengthLines<1>({{{&x, n, true, m}}})[0];
+}
+
+template <size_t N>
+std::array<Series, N> StrengthLines(const std::array<StrengthLine, N>& lines) {
+  std::array<Series, N> result;
+  std::array<std::unique_ptr<StrengthChain>, N> chains;
+  std::array<StrengthChain*, N> joint{};
+  size_t running = 0;
+  for (size_t i = 0; i < N; ++i) {
+    chains[i] = MakeStrengthChain(lines[i]);
+    if (chains[i]) joint[running++] = chains[i].get();
+  }
+  bool sameBars = true;
+  for (size_t i = 1; i < running; ++i) sameBars &= joint[i]->count == joint[0]->count;
+  if (running == N && sameBars) {
+    RunStrengthChains<N>(joint);
+  } else {
+    for (size_t i = 0; i < running; ++i) RunStrengthChain(*joint[i], joint[i]->start, joint[i]->count);
+  }
+  for (size_t i = 0; i < N; ++i)
+    result[i] = chains[i] ? std::move(chains[i]->line) : AllMissing(*lines[i].x);
+  return result;
+}
+
+template std::array<Series, 1> StrengthLines<1>(const std::array<StrengthLine, 1>&);
+template std::array<Series, 2> StrengthLines<2>(const std::array<StrengthLine, 2>&);
+template std::array<Series, 3> StrengthLines<3>(const std::array<StrengthLine, 3>&);
+template std::array<Series, 4> StrengthLines<4>(const std::array<StrengthLine, 4>&);
+template std::array<Series, 5> StrengthLines<5>(const std::array<StrengthLine, 5>&);
+
+std::vector<Series> StrengthLines(const std::vector<StrengthLine>& lines) {
+  std::vector<Series> result;
+  result.reserve(lines.size());
+  auto run = [&](auto group) {
+    for (Series& line : StrengthLines(group)) result.push_back(std::move(line));
+  };
+  size_t i = 0;
+  while (i < lines.size()) {
+    const size_t left = lines.size() - i;
+    if (left >= 5) {
+      run(std::array<StrengthLine, 5>{lines[i], lines[i + 1], lines[i + 2], lines[i + 3], lines[i + 4]});
+      i += 5;
+    } else if (left == 4) {
+      run(std::array<StrengthLine, 4>{lines[i], lines[i + 1], lines[i + 2], lines[i + 3]});
+      i += 4;
+    } else if (left == 3) {
+      run(std::array<StrengthLine, 3>{lines[i], lines[i + 1], lines[i + 2]});
+      i += 3;
+    } else if (left == 2) {
+      run(std::array<StrengthLine, 2>{lines[i], lines[i + 1]});
+      i += 2;
+    } else {
+      run(std::array<StrengthLine, 1>{lines[i]});
+      i += 1;
+    }
+  }
+  return result;
 }
 
 Series Stochastic(const Series& close, const Series& high, const Series& low, int64_t p,
@@ -94,32 +296,18 @@ Series Stochastic(const Series& close, const Series& high, const Series& low, in
     ++f;
   }
   const int64_t firstRaw = f + p;
-  Series r(static_cast<size_t>(std::min(count, firstRaw) + s - 1), NoValue);
-  r.reserve(std::max(close.size(), r.size()));
+  const int64_t warm = std::min(count, firstRaw) + s - 1;
+  Series r(static_cast<size_t>(std::max(count, warm)), NoValue);
   if (firstRaw >= count) return r;
 
-  // Entry k - firstRaw belongs to bar k.
-  const auto raw = static_cast<size_t>(count - firstRaw);
-  Series numerator(raw), denominator(raw);
-  WindowExtremes highs(high, p, WindowExtremes::Track::Highest);
-  WindowExtremes lows(low, p, WindowExtremes::Track::Lowest);
-  for (int64_t k = firstRaw; k < count; ++k) {
-    highs.MoveTo(k);
-    lows.MoveTo(k);
-    const double hh = highs.Highest();
-    const double ll = lows.Lowest();
-    const auto e = static_cast<size_t>(k - firstRaw);
-    numerator[e] = close[static_cast<size_t>(k)] - ll;
-    denominator[e] = hh == ll ? kFlatRange : hh - ll;
-  }
-  for (size_t q = static_cast<size_t>(s - 1); q < raw; ++q) {
-    double num = 0;
-    double den = 0;
-    for (size_t e = q + 1 - static_cast<size_t>(s); e <= q; ++e) {
-      num += numerator[e];
-      den += denominator[e];
-    }
-    r.push_back(100 * num / den);
+  switch (s) {
+    case 1: SmoothStochastic<LastSums<1>>(close, high, low, p, firstRaw, s, r); break;
+    case 2: SmoothStochastic<LastSums<2>>(close, high, low, p, firstRaw, s, r); break;
+    case 3: SmoothStochastic<LastSums<3>>(close, high, low, p, firstRaw, s, r); break;
+    case 4: SmoothStochastic<LastSums<4>>(close, high, low, p, firstRaw, s, r); break;
+    case 5: SmoothStochastic<LastSums<5>>(close, high, low, p, firstRaw, s, r); break;
+    case 6: SmoothStochastic<LastSums<6>>(close, high, low, p, firstRaw, s, r); break;
+    default: SmoothStochastic<EntryRing>(close, high, low, p, firstRaw, s, r); break;
   }
   return r;
 }

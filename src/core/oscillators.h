@@ -3,7 +3,10 @@
 // warm-up rules below, so a result can be longer than its input. A period, lookback or
 // smoothing below 1 gives NoValue at every position of the input's length.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "core/series.h"
 
@@ -15,6 +18,21 @@ Series RSI(const Series& x, int64_t n);
 // Relative momentum index: as RSI, with the change over m bars. NoValue at F..F + m - 1;
 // first value at F + n, or at F + m - 1 when m > n.
 Series RMI(const Series& x, int64_t n, int64_t m);
+// One line of StrengthLines: RMI(*x, period, lookback) when momentum is set, else
+// RSI(*x, period).
+struct StrengthLine {
+  const Series* x;
+  int64_t period;
+  bool momentum = false;
+  int64_t lookback = 1;
+};
+// The RSI and RMI lines of one computation, equal to computing each alone; over inputs of
+// one length their smoothing runs side by side in one pass. N is 1 to 5.
+template <size_t N>
+std::array<Series, N> StrengthLines(const std::array<StrengthLine, N>& lines);
+// Any number of lines, five at a time.
+std::vector<Series> StrengthLines(const std::vector<StrengthLine>& lines);
+
 // Slow %K over p bars smoothed over s bars as a ratio of sums; first value at
 // F + p + s - 1. The three series have the same length.
 Series Stochastic(const Series& close, const Series& high, const Series& low, int64_t p,

@@ -1,6 +1,10 @@
 #include "core/quorvant_util.h"
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "core/pair.h"
 
 namespace QuorvantUtil {
 
@@ -9,28 +13,19 @@ using Quorvant::NoValue;
 
 namespace {
 
-// Shared walk of AddArrays and SubtractArrays; sign is +1 or -1 for the second operand.
-Series CombineArrays(const Series& first, const Series& second, double sign) {
-  const size_t n = std::max(first.size(), second.size());
-  Series r;
-  r.reserve(n);
-  for (size_t i = 0; i < n; ++i) {
-    if (i < first.size() && i < second.size()) {
-      const double a = first[i];
-      const double b = second[i];
-      if (!IsPresent(a) || !IsPresent(b)) {
-        r.push_back(NoValue);
-      } else {
-        r.push_back(sign > 0 ? a + b : a - b);
-      }
-    } else if (i < first.size()) {
-      r.push_back(first[i]);
-    } else if (sign > 0) {
-      r.push_back(second[i]);
-    } else {
-      r.push_back(IsPresent(second[i]) ? -second[i] : NoValue);
-    }
+// Shared walk of AddArrays and SubtractArrays: the overlap, then the longer one's rest.
+template <typename Combine, typename Rest>
+Series CombineArrays(const Series& first, const Series& second, Combine combine, Rest secondRest) {
+  const size_t overlap = std::min(first.size(), second.size());
+  Series r(std::max(first.size(), second.size()));
+  const double* a = first.data();
+  const double* b = second.data();
+  double* out = r.data();
+  for (size_t i = 0; i < overlap; ++i) {
+    out[i] = IsPresent(a[i]) & IsPresent(b[i]) ? combine(a[i], b[i]) : NoValue;
   }
+  for (size_t i = overlap; i < first.size(); ++i) out[i] = a[i];
+  for (size_t i = overlap; i < second.size(); ++i) out[i] = secondRest(b[i]);
   return r;
 }
 
@@ -49,11 +44,14 @@ double ArrayExtreme(const Series& x, Better better) {
 }  // namespace
 
 Series AddArrays(const Series& first, const Series& second) {
-  return CombineArrays(first, second, 1);
+  return CombineArrays(
+      first, second, [](double a, double b) { return a + b; }, [](double b) { return b; });
 }
 
 Series SubtractArrays(const Series& first, const Series& second) {
-  return CombineArrays(first, second, -1);
+  return CombineArrays(
+      first, second, [](double a, double b) { return a - b; },
+      [](double b) { return IsPresent(b) ? -b : NoValue; });
 }
 
 double ArrayMaxValue(const Series& x) {
@@ -64,24 +62,74 @@ double ArrayMinValue(const Series& x) {
   return ArrayExtreme(x, [](double a, double b) { return a < b; });
 }
 
+namespace {
+
+// Smallest and largest present element of p[0 .. count - 1] walking one at a time;
+// strict comparisons keep the first of equal values. False when none is present.
+bool PlainMinMax(const double* p, size_t count, double& lowest, double& highest) {
+  lowest = std::numeric_limits<double>::infinity();
+  highest = -lowest;
+  bool found = false;
+  for (size_t i = 0; i < count; ++i) {
+    const double v = p[i];
+    const bool present = IsPresent(v);
+    lowest = present && v < lowest ? v : lowest;
+    highest = present && v > highest ? v : highest;
+    found |= present;
+  }
+  return found;
+}
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+}  // namespace
+
 void ArrayRangeMinMaxValues(const Series& x, int64_t start, int64_t end, double& minValue,
                             double& maxValue) {
   minValue = 0;
   maxValue = 0;
   start = std::max<int64_t>(start, 0);
   end = std::min<int64_t>(end, static_cast<int64_t>(x.size()) - 1);
-  bool found = false;
-  for (int64_t i = start; i <= end; ++i) {
-    const double v = x[static_cast<size_t>(i)];
-    if (!IsPresent(v)) continue;
-    if (!found) {
-      minValue = maxValue = v;
-      found = true;
-      continue;
-    }
-    if (v < minValue) minValue = v;
-    if (v > maxValue) maxValue = v;
+  if (end < start) return;
+  const double* p = x.data() + start;
+  const auto count = static_cast<size_t>(end - start + 1);
+  // Even and odd elements in two lanes, then the lanes joined. Equal extremes of
+  // different bits (zeros of both signs) leave the choice of the first to the plain walk.
+  using Quorvant::Pair;
+  using Quorvant::PairMask;
+  const double inf = std::numeric_limits<double>::infinity();
+  Pair lo{inf, inf}, hi{-inf, -inf};
+  PairMask any{0, 0};
+  const Pair missing{NoValue, NoValue};
+  size_t i = 0;
+  for (; i + 2 <= count; i += 2) {
+    const Pair v = Quorvant::LoadPair(p + i);
+    const PairMask present = v > missing;
+    lo = (present & (v < lo)) ? v : lo;
+    hi = (present & (v > hi)) ? v : hi;
+    any |= present;
   }
+  double lowest = lo[0], highest = hi[0];
+  if ((lo[1] == lo[0] && !SameBits(lo[1], lo[0])) || (hi[1] == hi[0] && !SameBits(hi[1], hi[0]))) {
+    if (PlainMinMax(p, count, lowest, highest)) {
+      minValue = lowest;
+      maxValue = highest;
+    }
+    return;
+  }
+  lowest = lo[1] < lowest ? lo[1] : lowest;
+  highest = hi[1] > highest ? hi[1] : highest;
+  bool found = (any[0] | any[1]) != 0;
+  for (; i < count; ++i) {
+    const double v = p[i];
+    const bool present = IsPresent(v);
+    lowest = present && v < lowest ? v : lowest;
+    highest = present && v > highest ? v : highest;
+    found |= present;
+  }
+  if (!found) return;
+  minValue = lowest;
+  maxValue = highest;
 }
 
 void ScaleArray(Series& x) {
@@ -91,8 +139,16 @@ void ScaleArray(Series& x) {
   // A flat series has no range to spread over 0..100: keep it as it is.
   if (!(highest > lowest)) return;
   const double factor = 100 / (highest - lowest);
-  for (double& v : x) {
-    if (IsPresent(v)) v = (v - lowest) * factor;
+  // Two elements at a time, each lane as the scalar loop would round it.
+  const Quorvant::Pair missing{NoValue, NoValue};
+  double* p = x.data();
+  size_t i = 0;
+  for (; i + 2 <= x.size(); i += 2) {
+    const Quorvant::Pair v = Quorvant::LoadPair(p + i);
+    Quorvant::StorePair(p + i, v > missing ? (v - lowest) * factor : v);
+  }
+  for (; i < x.size(); ++i) {
+    if (IsPresent(p[i])) p[i] = (p[i] - lowest) * factor;
   }
 }
 

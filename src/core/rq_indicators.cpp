@@ -1,11 +1,15 @@
 #include "core/rq_indicators.h"
 
 #include <algorithm>
+#include <compare>
+#include <map>
 #include <optional>
+#include <vector>
 
 #include "core/averages.h"
 #include "core/composite_indicators.h"
 #include "core/oscillators.h"
+#include "core/pair.h"
 #include "core/quorvant_util.h"
 #include "core/window_extremes.h"
 #include "platform/settings.h"
@@ -24,17 +28,45 @@ int64_t Setting(const char* key, int64_t def) {
 // Element i of x, NoValue past its end: components of one line can differ in length.
 double At(const Series& x, size_t i) { return i < x.size() ? x[i] : NoValue; }
 
-// The bars of one computation and the terms that several lines read, each computed on
-// first use. Lives for one call.
+// The RSI and RMI lines of one computation, of the closes or of the Guts price.
+enum class Input { Close, Guts };
+struct StrengthKey {
+  Input input;
+  int64_t period;
+  bool momentum = false;
+  int64_t lookback = 1;
+  auto operator<=>(const StrengthKey&) const = default;
+};
+
+// The bars of one computation and the terms that several lines read, each computed once:
+// the strength lines that Prepare names together in one pass, any other on first use.
+// Lives for one call.
 class PriceTerms {
  public:
   PriceTerms(const Series& open, const Series& high, const Series& low, const Series& close)
       : open(open), high(high), low(low), close(close) {}
 
-  const Series& CloseRSI() {
-    if (!mCloseRSI) mCloseRSI = RSI(close, kRsiPeriod);
-    return *mCloseRSI;
+  void Prepare(const std::vector<StrengthKey>& keys) {
+    std::vector<StrengthKey> missing;
+    std::vector<StrengthLine> lines;
+    for (const StrengthKey& key : keys) {
+      if (mStrength.count(key) || std::find(missing.begin(), missing.end(), key) != missing.end())
+        continue;
+      missing.push_back(key);
+      lines.push_back({&InputSeries(key.input), key.period, key.momentum, key.lookback});
+    }
+    std::vector<Series> computed = StrengthLines(lines);
+    for (size_t i = 0; i < missing.size(); ++i) mStrength[missing[i]] = std::move(computed[i]);
   }
+  const Series& Strength(const StrengthKey& key) {
+    auto it = mStrength.find(key);
+    if (it == mStrength.end()) {
+      Prepare({key});
+      it = mStrength.find(key);
+    }
+    return it->second;
+  }
+  const Series& CloseRSI() { return Strength({Input::Close, kRsiPeriod}); }
   const Series& GutsPrice() {
     if (!mGuts) mGuts = Guts(open, high, low, close);
     return *mGuts;
@@ -46,45 +78,54 @@ class PriceTerms {
   const Series& close;
 
  private:
-  std::optional<Series> mCloseRSI;
+  const Series& InputSeries(Input input) { return input == Input::Close ? close : GutsPrice(); }
+
+  std::map<StrengthKey, Series> mStrength;
   std::optional<Series> mGuts;
 };
 
-// DemaRSI from its RSI series b of the bars.
+// What RQ1, RQ5 and RQC1 read of the settings.
+struct RQSettings {
+  int64_t rq1Rsi = Setting("rq1rsiperiod", 9);
+  int64_t rq1Dema = Setting("rq1demaperiod", 14);
+  int64_t rq5 = Setting("rq5period", 4);
+  int64_t rq5Lookback = Setting("rq5lookbackperiod", 4);
+};
+
+// The strength lines of the RQC1 terms, of the RQC2 terms, of the Rudiruzirir.
+std::vector<StrengthKey> RQC1Strength(const RQSettings& settings) {
+  std::vector<StrengthKey> keys{{Input::Close, kRsiPeriod},
+                                {Input::Guts, settings.rq5, true, settings.rq5Lookback}};
+  if (settings.rq1Rsi >= 1) keys.push_back({Input::Close, settings.rq1Rsi});
+  return keys;
+}
+std::vector<StrengthKey> RQC2Strength() {
+  return {{Input::Close, kRsiPeriod}, {Input::Guts, kRsiPeriod}, {Input::Guts, 3, true, 3}};
+}
+
+// DemaRSI from its RSI series b of the bars. The stochastic values stand at their bars
+// from k0 on, behind NoValue: the average skips that run as it would skip the start of a
+// compact series, so the values land where aligning them would put them.
 Series DemaOfStochasticRSI(const Series& b, size_t bars, int64_t p, int64_t d) {
   const auto count = static_cast<int64_t>(bars);
   // The first window of p RSI values starts at the first one.
   const int64_t k0 = LeadingMissing(b) + CapToBars(p, bars) - 1;
-  Series stoch;
-  if (k0 < count) {
-    stoch.reserve(static_cast<size_t>(count - k0));
-    WindowExtremes window(b, p);
-    for (int64_t k = k0; k < count; ++k) {
-      window.MoveTo(k);
-      const double hh = window.Highest();
-      const double ll = window.Lowest();
-      stoch.push_back(hh != ll ? (b[static_cast<size_t>(k)] - ll) / (hh - ll) * 100 : 0);
-    }
-  }
-  const Series dema = Dema(stoch, d);
-  Series r(bars - dema.size(), NoValue);
-  r.insert(r.end(), dema.begin(), dema.end());
-  return r;
+  if (k0 >= count) return Series(bars, NoValue);
+  Series stoch(bars, NoValue);
+  VisitWindows(b, b, p, k0, count,
+               [out = stoch.data(), in = b.data()](int64_t k, double hh, double ll) {
+                 out[k] = hh != ll ? (in[k] - ll) / (hh - ll) * 100 : 0;
+               });
+  return Dema(stoch, d);
 }
 
-Series RQ1Of(PriceTerms& terms) {
-  const int64_t p = Setting("rq1rsiperiod", 9);
-  const int64_t d = Setting("rq1demaperiod", 14);
+Series RQ1Of(PriceTerms& terms, const RQSettings& settings) {
+  const int64_t p = settings.rq1Rsi;
+  const int64_t d = settings.rq1Dema;
   if (p < 1 || d < 1) return AllMissing(terms.close);
-  Series r = p == kRsiPeriod
-                 ? DemaOfStochasticRSI(terms.CloseRSI(), terms.close.size(), p, d)
-                 : DemaRSI(terms.close, p, d);
+  Series r = DemaOfStochasticRSI(terms.Strength({Input::Close, p}), terms.close.size(), p, d);
   QuorvantUtil::ScaleArray(r);
   return r;
-}
-
-Series RQ5Of(PriceTerms& terms) {
-  return RMI(terms.GutsPrice(), Setting("rq5period", 4), Setting("rq5lookbackperiod", 4));
 }
 
 // The sum that RQ2 to RQ4 share: stochastic(13, 4) + RSI(9).
@@ -104,17 +145,12 @@ class OscillatorSum {
     P = CapToBars(P, mBars);
     const int64_t first = LeadingMissing(mSum) + P;
     const auto count = static_cast<int64_t>(mBars);
-    Series result(static_cast<size_t>(first), NoValue);
-    result.reserve(std::max(mBars, result.size()));
-    if (first >= count) return result;
-    WindowExtremes window(mSum, P);
-    for (int64_t k = first; k < count; ++k) {
-      window.MoveTo(k);
-      const double hh = window.Highest();
-      const double ll = window.Lowest();
-      const double value = mSum[static_cast<size_t>(k)] - ll;
-      result.push_back(hh != ll ? value / (hh - ll) * 100 : value / kFlatRange * 100);
-    }
+    Series result(static_cast<size_t>(std::max(first, count)), NoValue);
+    VisitWindows(mSum, mSum, P, first, count,
+                 [out = result.data(), in = mSum.data()](int64_t k, double hh, double ll) {
+                   // A flat window divides by the flat range instead of its zero range.
+                   out[k] = (in[k] - ll) / (hh != ll ? hh - ll : kFlatRange) * 100;
+                 });
     return result;
   }
 
@@ -128,61 +164,64 @@ class OscillatorSum {
 // previous value.
 Series StochasticRSI(const Series& rsi) {
   constexpr size_t kWindow = 9;
-  Series k(kWindow, NoValue);
-  k.reserve(rsi.size());
-  size_t j = kWindow;
-  while (j < rsi.size() && !IsPresent(rsi[j - (kWindow - 1)])) {
-    k.push_back(NoValue);
-    ++j;
-  }
-  WindowExtremes window(rsi, kWindow);
-  for (; j < rsi.size(); ++j) {
-    window.MoveTo(static_cast<int64_t>(j));
-    const double hh = window.Highest();
-    const double ll = window.Lowest();
-    k.push_back(hh != ll ? (rsi[j] - ll) / (hh - ll) * 100 : k[j - 1]);
-  }
+  Series k(std::max(kWindow, rsi.size()), NoValue);
+  size_t first = kWindow;
+  while (first < rsi.size() && !IsPresent(rsi[first - (kWindow - 1)])) ++first;
+  VisitWindows(rsi, rsi, kWindow, static_cast<int64_t>(first), static_cast<int64_t>(rsi.size()),
+               [out = k.data(), in = rsi.data()](int64_t j, double hh, double ll) {
+                 out[j] = hh != ll ? (in[j] - ll) / (hh - ll) * 100 : out[j - 1];
+               });
   return k;
 }
 
 Series RQC1Of(PriceTerms& terms) {
-  const Series rq1 = RQ1Of(terms);
+  const RQSettings settings;
+  terms.Prepare(RQC1Strength(settings));
+  const Series rq1 = RQ1Of(terms, settings);
   const OscillatorSum sum(terms);
   const Series rq2 = sum.Line(Setting("rq2period", 8));
   const Series rq3 = sum.Line(Setting("rq3period", 16));
   const Series rq4 = sum.Line(Setting("rq4period", 44));
-  const Series rq5 = RQ5Of(terms);
+  const Series& rq5 = terms.Strength({Input::Guts, settings.rq5, true, settings.rq5Lookback});
   const Series stoch = Stochastic(terms.close, terms.high, terms.low, 14, 5);
-  Series r;
-  r.reserve(rq1.size());
+  const size_t count = rq1.size();
+  Series r(count, NoValue);
+  // Where every term has an element; past the shortest the missing ones read as NoValue.
+  const size_t common = std::min({count, rq2.size(), rq3.size(), rq4.size(), rq5.size(), stoch.size()});
   size_t i = 0;
-  for (; i < rq1.size(); ++i) {
+  for (; i < count; ++i) {
     if (IsPresent(rq1[i]) && IsPresent(At(rq2, i)) && IsPresent(At(rq3, i)) &&
         IsPresent(At(rq4, i)) && IsPresent(At(rq5, i)) && IsPresent(At(stoch, i))) {
       break;
     }
-    r.push_back(NoValue);
   }
-  for (; i < rq1.size(); ++i) {
-    r.push_back((((((rq1[i] + At(rq2, i)) + At(rq3, i)) + At(rq4, i)) + At(rq5, i)) +
-                 At(stoch, i)) / 6);
+  // Two bars at a time while every term has both.
+  auto at = [](const Series& term, size_t j) { return LoadPair(term.data() + j); };
+  for (; i + 2 <= common; i += 2) {
+    StorePair(r.data() + i,
+              (((((at(rq1, i) + at(rq2, i)) + at(rq3, i)) + at(rq4, i)) + at(rq5, i)) + at(stoch, i)) / 6);
+  }
+  for (; i < common; ++i) {
+    r[i] = (((((rq1[i] + rq2[i]) + rq3[i]) + rq4[i]) + rq5[i]) + stoch[i]) / 6;
+  }
+  for (; i < count; ++i) {
+    r[i] = (((((rq1[i] + At(rq2, i)) + At(rq3, i)) + At(rq4, i)) + At(rq5, i)) + At(stoch, i)) / 6;
   }
   return r;
 }
 
 Series RQC2Of(PriceTerms& terms) {
-  const Series& guts = terms.GutsPrice();
-  const Series dO = DerivativeOscillatorOfGuts(guts);
+  terms.Prepare(RQC2Strength());
+  const Series dO = DerivativeOscillatorOfRSI(terms.Strength({Input::Guts, kRsiPeriod}));
   const Series t = Dema(StochasticRSI(terms.CloseRSI()), 14);
   const Series st = Stochastic(terms.close, terms.high, terms.low, 14, 3);
-  const Series rm = RMI(guts, 3, 3);
+  const Series& rm = terms.Strength({Input::Guts, 3, true, 3});
   constexpr size_t kWarmUp = 26;
-  Series s(kWarmUp, NoValue);
-  s.reserve(st.size());
+  Series s(std::max(kWarmUp, st.size()), NoValue);
   for (size_t l = kWarmUp; l < st.size(); ++l) {
     const bool present = IsPresent(st[l]) && IsPresent(At(dO, l)) && IsPresent(At(t, l)) &&
                          IsPresent(At(rm, l));
-    s.push_back(present ? (((st[l] + dO[l]) + t[l]) + rm[l]) * 0.25 : NoValue);
+    if (present) s[l] = (((st[l] + dO[l]) + t[l]) + rm[l]) * 0.25;
   }
   QuorvantUtil::ScaleArray(s);
   return s;
@@ -197,7 +236,7 @@ Series DemaRSI(const Series& x, int64_t p, int64_t d) {
 
 Series RQ1(const Series& close) {
   PriceTerms terms(close, close, close, close);
-  return RQ1Of(terms);
+  return RQ1Of(terms, RQSettings());
 }
 
 Series OSC(const Series& close, const Series& high, const Series& low, int64_t P) {
@@ -208,7 +247,8 @@ Series OSC(const Series& close, const Series& high, const Series& low, int64_t P
 
 Series RQ5(const Series& open, const Series& high, const Series& low, const Series& close) {
   PriceTerms terms(open, high, low, close);
-  return RQ5Of(terms);
+  const RQSettings settings;
+  return terms.Strength({Input::Guts, settings.rq5, true, settings.rq5Lookback});
 }
 
 Series RQC1(const Series& open, const Series& high, const Series& low, const Series& close) {
@@ -224,8 +264,23 @@ Series RQC2(const Series& open, const Series& high, const Series& low, const Ser
 void RQCLines(const Series& open, const Series& high, const Series& low, const Series& close,
               Series& rqc1, Series& rqc2) {
   PriceTerms terms(open, high, low, close);
+  std::vector<StrengthKey> keys = RQC1Strength(RQSettings());
+  for (const StrengthKey& key : RQC2Strength()) keys.push_back(key);
+  terms.Prepare(keys);
   rqc1 = RQC1Of(terms);
   rqc2 = RQC2Of(terms);
+}
+
+void PowerSignalLines(const Series& open, const Series& high, const Series& low,
+                      const Series& close, Series& rqc1, Series& rqc2, Series& rudiruzirir) {
+  PriceTerms terms(open, high, low, close);
+  std::vector<StrengthKey> keys = RQC1Strength(RQSettings());
+  for (const StrengthKey& key : RQC2Strength()) keys.push_back(key);
+  keys.push_back({Input::Close, kRudiruzirirPeriod});
+  terms.Prepare(keys);
+  rqc1 = RQC1Of(terms);
+  rqc2 = RQC2Of(terms);
+  rudiruzirir = RudiruzirirWithRSI(high, low, close, terms.Strength({Input::Close, kRudiruzirirPeriod}));
 }
 
 }  // namespace Quorvant

@@ -32,5 +32,9 @@ Series RQC2(const Series& open, const Series& high, const Series& low, const Ser
 // Both lines of the same bars, with the terms they have in common computed once.
 void RQCLines(const Series& open, const Series& high, const Series& low, const Series& close,
               Series& rqc1, Series& rqc2);
+// Both lines and the Rudiruzirir of the same bars, as the "powersignals" generator needs
+// them, the RSI and RMI lines of all three computed in one pass.
+void PowerSignalLines(const Series& open, const Series& high, const Series& low,
+                      const Series& close, Series& rqc1, Series& rqc2, Series& rudiruzirir);
 
 }  // namespace Quorvant

@@ -87,11 +87,11 @@ void Security::CalculateRQC() {
   if (generator == QLatin1String("rqc2")) {
     RQC = Quorvant::RQC2(Open, High, Low, Close);
   } else if (generator == QLatin1String("macd")) {
-    MACD = Quorvant::MACD(Close);
-    MACDMA = EMA(MACD, 9);
+    MACDLines lines = MACDWithSignal(Close);
+    MACD = std::move(lines.Line);
+    MACDMA = std::move(lines.Signal);
   } else if (generator == QLatin1String("powersignals")) {
-    RQCLines(Open, High, Low, Close, RQC, RQC2);
-    FR = Rudiruzirir(Open, High, Low, Close);
+    PowerSignalLines(Open, High, Low, Close, RQC, RQC2, FR);
     FRMA = SMA(FR, 4);
   } else if (generator == QLatin1String("powersignals2")) {
     FR = Rudiruzirir(Open, High, Low, Close);

@@ -2,10 +2,15 @@
 // Highest and lowest value of a window of bars that ends at a given bar. Elements are
 // compared as plain numbers: a missing element takes part as -1000000.
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <vector>
 
+#include "core/pair.h"
 #include "core/series.h"
 
 namespace Quorvant {
@@ -83,5 +88,97 @@ class WindowExtremes {
   Series mTailHigh;  // extremes from each bar of the previous block to its last bar
   Series mTailLow;
 };
+
+// True when x[0 .. count - 1] holds a NaN; two elements at a time.
+inline bool HoldsNaN(const double* x, size_t count) {
+  PairMask any{0, 0};
+  size_t i = 0;
+  for (; i + 2 <= count; i += 2) {
+    const Pair v = LoadPair(x + i);
+    any |= v != v;
+  }
+  bool nan = (any[0] | any[1]) != 0;
+  for (; i < count; ++i) nan |= x[i] != x[i];
+  return nan;
+}
+
+// Calls visit(k, highest, lowest) for each k from first (at least p - 1) to count - 1 in
+// order: the highest of high and the lowest of low over k - p + 1 .. k, the values
+// WindowExtremes gives, for arrays without NaN. The same blocks of p bars from index 0:
+// each block's tail extremes are taken backward once, the head's are running ones, and a
+// sentinel past the tail's end lets the window that is one whole block read the head
+// alone without a branch. Scratch for 2 (p + 1) doubles stays on the stack up to p = 64.
+template <typename Visit>
+Visit VisitWindowRanges(const double* high, const double* low, int64_t count, int64_t p,
+                        int64_t first, Visit visit) {
+  constexpr int64_t kStackPeriod = 64;
+  std::array<double, 2 * (kStackPeriod + 1)> stack;
+  std::vector<double> heap;
+  double* tailHigh = stack.data();
+  if (p > kStackPeriod) {
+    heap.resize(static_cast<size_t>(2 * (p + 1)));
+    tailHigh = heap.data();
+  }
+  double* tailLow = tailHigh + p + 1;
+  tailHigh[p] = -std::numeric_limits<double>::infinity();
+  tailLow[p] = std::numeric_limits<double>::infinity();
+  // Walking backward an earlier bar replaces an equal later one, so of equal values the
+  // earliest counts, as in HHV and LLV.
+  auto fillTail = [&](int64_t from) {
+    const int64_t last = from + p - 1;
+    double h = high[last], l = low[last];
+    for (int64_t i = last; i >= from; --i) {
+      h = h > high[i] ? h : high[i];
+      l = l < low[i] ? l : low[i];
+      tailHigh[i - from] = h;
+      tailLow[i - from] = l;
+    }
+  };
+  int64_t block = first / p * p;
+  if (block >= p) fillTail(block - p);
+  double headHigh = high[block], headLow = low[block];
+  for (int64_t i = block + 1; i < first; ++i) {
+    headHigh = high[i] > headHigh ? high[i] : headHigh;
+    headLow = low[i] < headLow ? low[i] : headLow;
+  }
+  int64_t k = first;
+  for (;;) {
+    const int64_t blockEnd = std::min(count, block + p);
+    // The window of bar k starts at k - p + 1: tail entry k - block + 1 of the previous
+    // block, or the sentinel when it is this block's first bar.
+    for (; k < blockEnd; ++k) {
+      headHigh = high[k] > headHigh ? high[k] : headHigh;
+      headLow = low[k] < headLow ? low[k] : headLow;
+      const double th = tailHigh[k - block + 1], tl = tailLow[k - block + 1];
+      visit(k, headHigh > th ? headHigh : th, headLow < tl ? headLow : tl);
+    }
+    if (k >= count) return visit;
+    fillTail(block);
+    block += p;
+    headHigh = high[block];
+    headLow = low[block];
+  }
+}
+
+// visit(k, highest, lowest) for k from first (at least p - 1) to count - 1 (count at most
+// the arrays' length), over the windows of p bars of high and low (one array may serve
+// as both): the block walk above, or WindowExtremes where a NaN asks for HHV's and
+// LLV's own comparisons. Returns the visitor, with what it kept.
+template <typename Visit>
+Visit VisitWindows(const Series& high, const Series& low, int64_t p, int64_t first, int64_t count,
+                   Visit visit) {
+  if (first >= count) return visit;
+  if (!HoldsNaN(high.data(), high.size()) && (&low == &high || !HoldsNaN(low.data(), low.size()))) {
+    return VisitWindowRanges(high.data(), low.data(), count, p, first, visit);
+  }
+  WindowExtremes highs(high, p, WindowExtremes::Track::Highest);
+  WindowExtremes lows(low, p, WindowExtremes::Track::Lowest);
+  for (int64_t k = first; k < count; ++k) {
+    highs.MoveTo(k);
+    lows.MoveTo(k);
+    visit(k, highs.Highest(), lows.Lowest());
+  }
+  return visit;
+}
 
 }  // namespace Quorvant

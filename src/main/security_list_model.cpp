@@ -1,8 +1,10 @@
 #include "main/security_list_model.h"
 
 #include <QDataStream>
+#include <QPersistentModelIndex>
 #include <QIODevice>
 #include <QMimeData>
+#include <algorithm>
 #include <set>
 
 namespace Quorvant {
@@ -79,19 +81,41 @@ bool SecurityListModel::dropMimeData(const QMimeData* data, Qt::DropAction actio
   if (!mReorderable || action != Qt::MoveAction || !data->hasFormat(QString::fromLatin1(RowsMime))) return false;
   // Dropped onto a row: in front of it; onto empty space: at the end.
   int at = row >= 0 ? row : parent.isValid() ? parent.row() : Count();
+  at = std::clamp(at, 0, Count());
   QByteArray bytes = data->data(QString::fromLatin1(RowsMime));
   QDataStream in(&bytes, QIODevice::ReadOnly);
-  std::vector<Platform::Json> moved;
+  std::vector<QPersistentModelIndex> sources;
   while (!in.atEnd()) {
     int source = -1;
     in >> source;
-    if (source >= 0 && source < Count()) moved.push_back(Item(source));
+    if (source >= 0 && source < Count()) sources.emplace_back(index(source, 0));
   }
-  if (moved.empty()) return false;
-  at = std::clamp(at, 0, Count());
-  beginInsertRows(QModelIndex(), at, at + static_cast<int>(moved.size()) - 1);
-  mItems.insert(mItems.begin() + at, moved.begin(), moved.end());
-  endInsertRows();
+  // The rows move here, in their order, so the selection and the current row go with
+  // their items. The view is then told that nothing was dropped: it removes no source
+  // row and selects nothing of its own.
+  for (const QPersistentModelIndex& source : sources) {
+    const int from = source.row();
+    if (from != at && from + 1 != at) moveRows(QModelIndex(), from, 1, QModelIndex(), at);
+    at = source.row() + 1;
+  }
+  return false;
+}
+
+bool SecurityListModel::moveRows(const QModelIndex& sourceParent, int sourceRow, int count,
+                                 const QModelIndex& destinationParent, int destinationChild) {
+  if (sourceParent.isValid() || destinationParent.isValid() || count <= 0 || sourceRow < 0 ||
+      sourceRow + count > Count() || destinationChild < 0 || destinationChild > Count())
+    return false;
+  if (!beginMoveRows(QModelIndex(), sourceRow, sourceRow + count - 1, QModelIndex(), destinationChild))
+    return false;  // onto itself
+  const auto first = mItems.begin() + sourceRow;
+  const auto last = first + count;
+  if (destinationChild > sourceRow) {
+    std::rotate(first, last, mItems.begin() + destinationChild);
+  } else {
+    std::rotate(mItems.begin() + destinationChild, first, last);
+  }
+  endMoveRows();
   return true;
 }
 

@@ -2,7 +2,7 @@
 // The rows of the main window's securities list: one security list item per row, in the
 // listing's order, shown in the columns Exchange, Symbol and Security. The item itself is
 // the row's tag. While reordering is on, a row dragged to a new place is moved with its
-// item (a copy is dropped in, the view then removes the original).
+// item, and the selection follows it.
 
 #include <QAbstractTableModel>
 #include <vector>
@@ -39,6 +39,8 @@ class SecurityListModel : public QAbstractTableModel {
   bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
                     const QModelIndex& parent) override;
   bool removeRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
+  bool moveRows(const QModelIndex& sourceParent, int sourceRow, int count, const QModelIndex& destinationParent,
+                int destinationChild) override;
 
  private:
   std::vector<Platform::Json> mItems;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -23,7 +24,9 @@
 #include "main/security_list_model.h"
 #include "main/view_row_tag.h"
 #include "net/socket.h"
+#include "platform/ui.h"
 #include "store/data_driver.h"
+#include "store/price_file.h"
 
 namespace Quorvant {
 
@@ -259,7 +262,7 @@ void WindowMain::comSignalGenerator_Change(QComboBox* popup) {
   App::Get().SaveSettings();
   mChartMain->CalculateData();
   mChartMain->RefreshRQC();
-  mChartMain->update();
+  mChartMain->Invalidate(false);
 }
 
 void WindowMain::ChooseDefaultTemplate() {
@@ -269,8 +272,26 @@ void WindowMain::ChooseDefaultTemplate() {
   if (mComTemplate->currentIndex() < 0 && mComTemplate->count() > 0) mComTemplate->setCurrentIndex(0);
 }
 
+SecurityPtr WindowMain::ReadSecurity(int64_t securityId) {
+  try {
+    SecurityPtr security = App::Get().DataDriver()->GetSecurity(securityId, false, 0);
+    mToldUnreadable = 0;
+    return security;
+  } catch (const PriceFileError& error) {
+    if (mToldUnreadable == securityId) return nullptr;
+    mToldUnreadable = securityId;
+    Platform::MessageRequest message;
+    message.icon = Platform::MessageIcon::Stop;
+    message.title = QStringLiteral("Price Data Error");
+    message.text = QStringLiteral("The prices of %1 (%2) could not be read.").arg(error.Title, error.Symbol);
+    message.explanation = QDir::toNativeSeparators(error.Path) + QStringLiteral(": ") + error.Reason;
+    Platform::Ui::Get().Message(message);
+    return nullptr;
+  }
+}
+
 void WindowMain::LoadChartSecurity(int64_t securityId) {
-  SecurityPtr security = App::Get().DataDriver()->GetSecurity(securityId, false, 0);
+  SecurityPtr security = ReadSecurity(securityId);
   mChartMain->SetSecurity(nullptr);
   if (security && !security->Close.empty()) mChartMain->SetSecurity(security);
 }
@@ -293,6 +314,7 @@ void WindowMain::RefreshSelectedSecurity() {
 
 void WindowMain::SetChartSecurity(int64_t securityId) {
   if (mChartMain->Security() && mChartMain->Security()->ID == securityId) return;
+  mToldUnreadable = 0;
   SelectSecurityRow(-1);
   ChooseDefaultTemplate();
   LoadChartSecurity(securityId);

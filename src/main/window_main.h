@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "chart/chart_item.h"
+#include "core/security.h"
 #include "main/sync_line.h"
 #include "net/api_reply.h"
 #include "platform/settings.h"
@@ -160,6 +161,7 @@ class WindowMain : public QMainWindow {
   virtual void canToolbar_MouseUp(QWidget* canvas, int64_t x, int64_t y);
   virtual void tmrTooltip_Action(QTimer* timer);
   void AddMenuHandlers();
+  bool _DataNewWatchlist_Action();
   bool _DataUpdate_Action();
   bool _HelpDeveloperMode_Action();
   bool _HelpUpdate_Action();
@@ -234,6 +236,11 @@ class WindowMain : public QMainWindow {
   void ChooseDefaultTemplate();
   // Reads the security and charts it when it has bars; the chart is emptied first.
   void LoadChartSecurity(int64_t securityId);
+  // The security with all its bars and series; nothing, after a message naming it and the
+  // reason, when its price file cannot be read. One command tells of one security once
+  // (the commands that read it again in one go stay quiet): mToldUnreadable holds it until
+  // a read succeeds or a user command starts anew.
+  SecurityPtr ReadSecurity(int64_t securityId);
   // The template row that the settings name: by "templatename", else by "templateindex".
   int StoredTemplateRow() const;
   // The synchronisation's reply handling (window_main_sync.cpp).
@@ -250,6 +257,7 @@ class WindowMain : public QMainWindow {
   void ShowSyncBox();
 
   bool mClosed = false;
+  int64_t mToldUnreadable = 0;
   bool mSplitterDragging = false;  // a press on the content area answered true
   QWidget* mContent = nullptr;
   Anchors* mAnchors = nullptr;

@@ -1,6 +1,7 @@
 // The menu commands and developer mode. Items whose window is not part of the program
 // yet stay disabled.
 #include <QAction>
+#include <QComboBox>
 #include <QUrl>
 
 #include "app/address_opener.h"
@@ -17,12 +18,14 @@
 #include "quorvant_config.h"
 #include "update/app_update_context.h"
 #include "update/window_update.h"
+#include "windows/window_new_watchlist.h"
 
 namespace Quorvant {
 
 void WindowMain::AddMenuHandlers() {
   MainMenuBar* bar = MainMenuBar::Get();
   const std::pair<const char*, bool (WindowMain::*)()> handlers[] = {
+      {"DataNewWatchlist", &WindowMain::_DataNewWatchlist_Action},
       {"DataUpdate", &WindowMain::_DataUpdate_Action},
       {"HelpDeveloperMode", &WindowMain::_HelpDeveloperMode_Action},
       {"HelpUpdate", &WindowMain::_HelpUpdate_Action},
@@ -35,10 +38,15 @@ void WindowMain::AddMenuHandlers() {
     bar->AddHandler(QString::fromLatin1(name), [this, method = method] { return (this->*method)(); });
   }
   // Their windows come later; until then the items cannot be chosen.
-  for (const char* name : {"DataNewWatchlist", "HelpAbout", "HelpReleaseNotes", "ToolsVoderovIzavar",
-                           "ToolsDeveloperOptions", "ToolsSwingMoves", "ToolsTrendTriggers"}) {
+  for (const char* name : {"HelpAbout", "HelpReleaseNotes", "ToolsVoderovIzavar", "ToolsDeveloperOptions",
+                           "ToolsSwingMoves", "ToolsTrendTriggers"}) {
     if (QAction* item = bar->Item(QString::fromLatin1(name))) item->setEnabled(false);
   }
+}
+
+bool WindowMain::_DataNewWatchlist_Action() {
+  actionNewWatchlist();
+  return true;
 }
 
 bool WindowMain::_DataUpdate_Action() {
@@ -111,12 +119,12 @@ bool WindowMain::_HelpDeveloperMode_Action() {
 
 void WindowMain::EnableDeveloperMode() {
   MainMenuBar::Get()->ShowDeveloperMode(true);
-  mChartMain->update();
+  mChartMain->Invalidate(false);
 }
 
 void WindowMain::DisableDeveloperMode() {
   MainMenuBar::Get()->ShowDeveloperMode(false);
-  mChartMain->update();
+  mChartMain->Invalidate(false);
 }
 
 WindowUpdate* WindowMain::UpdateWindow() {
@@ -129,16 +137,22 @@ WindowUpdate* WindowMain::UpdateWindow() {
 }
 
 void WindowMain::actionUpdateData() {
+  // The window refreshes the chart itself when it has stored anything.
   UpdateWindow()->exec();
   DisplaySecurities(QString());
-  RefreshSelectedSecurity();
   if (App::Get().Announcements()) ShowAnnouncements();
 }
 
-// The scanner, feedback and new-watchlist windows are not part of the program yet; their
-// tool-bar buttons run these, which open nothing until the windows exist.
+void WindowMain::actionNewWatchlist() {
+  WindowNewWatchlist* prompt = WindowNewWatchlist::Get();
+  // The popup still shows its rows from before the reload: its row is kept by position.
+  prompt->RefillView = [this] { DisplayWatchlists(mComWatchlists->currentIndex()); };
+  prompt->exec();
+}
+
+// The scanner and feedback windows are not part of the program yet; their tool-bar
+// buttons run these, which open nothing until the windows exist.
 void WindowMain::actionFeedback() {}
-void WindowMain::actionNewWatchlist() {}
 void WindowMain::actionSpotlight() {}
 void WindowMain::actionSwingMoves() {}
 void WindowMain::actionTrendTriggers() {}

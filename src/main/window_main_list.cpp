@@ -85,7 +85,10 @@ void WindowMain::DisplaySecurity(int64_t securityId) {
   }
 }
 
-void WindowMain::lstSecurities_Change(QTreeView*) { DisplaySelectedSecurity(); }
+void WindowMain::lstSecurities_Change(QTreeView*) {
+  mToldUnreadable = 0;
+  DisplaySelectedSecurity();
+}
 
 void WindowMain::txtFilter_TextChange(QLineEdit* field) {
   if (Loading) return;

@@ -117,11 +117,8 @@ void WindowMain::actionRenameWatchlist(const WatchlistPtr& watchlist) {
   WindowRenameWatchlist* window = WindowRenameWatchlist::Get();
   window->SetWatchlist(watchlist);
   window->SendRename = [this](int64_t id, const QString& name) { sync_RenameWatchlist(id, name); };
-  window->Reload = [this] {
-    App::Get().LoadWatchlists();
-    DisplayWatchlists(mComWatchlists->currentIndex());
-  };
-  window->exec();
+  window->RefillView = [this] { DisplayWatchlists(mComWatchlists->currentIndex()); };
+  WindowRenameWatchlist::Get()->exec();
 }
 
 void WindowMain::actionSaveSecuritiesOrder() {
@@ -151,6 +148,7 @@ void WindowMain::actionSaveSecuritiesOrder() {
 void WindowMain::actionReloadSecurityData() {
   const int row = SelectedSecurityRow();
   if (row < 0) return;
+  mToldUnreadable = 0;
   WindowUpdate* update = UpdateWindow();
   update->SecurityID = mSecurityList->SecurityID(row);
   update->exec();
@@ -167,6 +165,7 @@ UpdateMainWindow WindowMain::UpdateHooks() {
 }
 
 void WindowMain::actionViewSecurityData() {
+  mToldUnreadable = 0;
   SecurityPtr security;
   const int row = SelectedSecurityRow();
   if (row < 0) {
@@ -176,7 +175,7 @@ void WindowMain::actionViewSecurityData() {
     if (mChartMain->Security() && mChartMain->Security()->ID == id) {
       security = mChartMain->Security();
     } else {
-      security = App::Get().DataDriver()->GetSecurity(id, false, 0);
+      security = ReadSecurity(id);
     }
   }
   if (!security || security->Close.empty()) return;

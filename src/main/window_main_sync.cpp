@@ -23,6 +23,25 @@ namespace {
 // creation on the service carries its entries and name.
 bool KnownToService(int64_t watchlistId) { return watchlistId >= 1; }
 
+// What a queued watchlist is when its turn comes: the queued object while it is still one
+// of the application's watchlists, else the one read anew from its file since (every
+// reload makes new objects), which takes over its TempID so that the creation's reply
+// finds it. None when its file has gone from the watchlists (the user deleted it) or it
+// no longer waits to be created.
+WatchlistPtr StillToCreate(const WatchlistPtr& queued, const std::vector<WatchlistPtr>& lists) {
+  WatchlistPtr found;
+  for (const WatchlistPtr& list : lists) {
+    if (list == queued) {
+      found = list;
+      break;
+    }
+    if (!found && !queued->File.isEmpty() && list->File == queued->File) found = list;
+  }
+  if (!found || found->System || KnownToService(found->WatchlistID) || !found->ReadWhole()) return nullptr;
+  found->TempID = queued->TempID;
+  return found;
+}
+
 const QString kSyncTitle = QStringLiteral("Watchlist Synchronisation");
 
 // A reply the handling cannot take: it ends as every failure does, in SyncState 0.
@@ -69,14 +88,18 @@ void WindowMain::sync_QueueWatchlists() {
 }
 
 void WindowMain::sync_CreateNext() {
-  if (SyncWatchlistQueue.empty()) {
+  WatchlistPtr next;
+  while (!next && !SyncWatchlistQueue.empty()) {
+    const WatchlistPtr queued = SyncWatchlistQueue.front();
+    SyncWatchlistQueue.erase(SyncWatchlistQueue.begin());
+    next = StillToCreate(queued, App::Get().Watchlists());
+  }
+  if (!next) {
     // A single change in flight keeps its own state until its reply.
     if (!mSyncLine.InFlight()) SyncState = 100;
     mTmrSync->start();
     return;
   }
-  const WatchlistPtr next = SyncWatchlistQueue.front();
-  SyncWatchlistQueue.erase(SyncWatchlistQueue.begin());
   const Json watchlists = Json::array({next->JSON()});
   mSyncLine.Ask(SyncLine::Kind::Step, [this, watchlists] {
     SyncState = 3;

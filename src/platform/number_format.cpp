@@ -1,8 +1,20 @@
 #include "platform/number_format.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 
 namespace Platform {
+namespace {
+
+// The exact decimal digits of a whole, non-negative double.
+QString WholeDigits(double whole) {
+  char buffer[400];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, whole, std::chars_format::fixed, 0);
+  return QString::fromLatin1(buffer, result.ptr - buffer);
+}
+
+}  // namespace
 
 QString FormatNumber(double value, const QString& pattern) {
   if (std::isnan(value)) return QStringLiteral("NaN");
@@ -14,24 +26,33 @@ QString FormatNumber(double value, const QString& pattern) {
   const int minIntDigits = static_cast<int>(intPart.count(QLatin1Char('0')));
 
   const bool negative = value < 0;
-  double magnitude = std::fabs(value);
+  const double magnitude = std::fabs(value);
   if (std::isinf(magnitude)) return negative && signedPattern ? QStringLiteral("-INF") : QStringLiteral("INF");
-  // Round half away from zero at the pattern's places.
-  const double scale = std::pow(10.0, decimals);
-  double scaled = std::floor(magnitude * scale + 0.5);
-  // Guard against representation error just below a half (2.675 -> 2.68).
-  if (std::fabs((magnitude * scale) - (std::floor(magnitude * scale) + 0.5)) < 1e-9 * std::max(1.0, magnitude * scale))
-    scaled = std::floor(magnitude * scale) + 1.0;
-  QString digits = QString::number(scaled, 'f', 0);
-  while (digits.size() <= decimals) digits.prepend(QLatin1Char('0'));
-  QString whole = digits.left(digits.size() - decimals);
-  const QString frac = digits.right(decimals);
-  if (whole == QLatin1String("0") && minIntDigits == 0) whole.clear();
-  while (whole.size() < minIntDigits) whole.prepend(QLatin1Char('0'));
+  // The whole part is written exactly and only the fraction is scaled, so a large value
+  // keeps every digit a double holds (m - floor(m) is exact).
+  double whole = std::floor(magnitude);
+  const double fraction = magnitude - whole;
+  const auto scale = static_cast<int64_t>(std::llround(std::pow(10.0, decimals)));
+  const double scaled = fraction * static_cast<double>(scale);
+  auto places = static_cast<int64_t>(std::floor(scaled));
+  const double below = scaled - static_cast<double>(places);
+  // Round half away from zero. A decimal that binary cannot hold (2.675) is stored within
+  // half a unit in the last place of the value, so a scaled fraction within one such
+  // unit below the half counts as the half; one a whole unit or more below it stays.
+  const double unit = std::nextafter(magnitude, INFINITY) - magnitude;
+  if (below >= 0.5 || (below > 0 && 0.5 - below < unit * static_cast<double>(scale))) ++places;
+  if (places >= scale) {
+    whole += 1;
+    places -= scale;
+  }
+  QString wholeText = WholeDigits(whole);
+  QString frac = QString::number(places).rightJustified(decimals, QLatin1Char('0'));
+  if (wholeText == QLatin1String("0") && minIntDigits == 0) wholeText.clear();
+  while (wholeText.size() < minIntDigits) wholeText.prepend(QLatin1Char('0'));
 
-  QString out = whole;
+  QString out = wholeText;
   if (decimals > 0) out += QLatin1Char('.') + frac;
-  const bool isZero = scaled == 0;
+  const bool isZero = whole == 0 && places == 0;
   if (negative && signedPattern && !isZero) out.prepend(QLatin1Char('-'));
   return out;
 }

@@ -1,5 +1,7 @@
 #include "platform/ui.h"
 
+#include <QFileInfo>
+
 namespace Platform {
 namespace {
 
@@ -17,6 +19,11 @@ std::unique_ptr<Ui>& Installed() {
 }
 
 }  // namespace
+
+QString SaveRequest::Completed(const QString& chosen) const {
+  if (chosen.isEmpty() || defaultSuffix.isEmpty() || !QFileInfo(chosen).suffix().isEmpty()) return chosen;
+  return chosen + QLatin1Char('.') + defaultSuffix;
+}
 
 Ui& Ui::Get() { return *Installed(); }
 

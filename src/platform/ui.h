@@ -28,7 +28,11 @@ struct MessageRequest {
 struct SaveRequest {
   QString title;
   QString suggestedName;
-  QString filter;  // e.g. "PNG (*.png)"
+  QString filter;         // e.g. "PNG (*.png)"
+  QString defaultSuffix;  // e.g. "png": the dialog adds it to a name typed without one
+  // A chosen path as the dialog hands it back: with ".defaultSuffix" added when the file
+  // name has no extension. Empty stays empty (cancelled).
+  QString Completed(const QString& chosen) const;
 };
 
 class Ui {

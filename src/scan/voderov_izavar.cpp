@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "core/averages.h"
-#include "core/composite_indicators.h"
 #include "core/rq_indicators.h"
 #include "scan/voderov_izavar_steps.h"
 #include "store/data_driver.h"
@@ -50,10 +49,10 @@ bool AnalyseSecurity(const ScanSources& sources, int64_t securityId,
   r.dtrends = ClampedBreakCount(DailyTrendlineStep(sources, s, drawingsLeftOut));
   r.hlstatus = HighLowStatus(s.High, s.Low, parameters.highLowPeriod);
 
-  // Both cyclic lines in one call, which computes the terms they share once. The turn
-  // signals read the trend factor written above.
-  Series rqc1, rqc2;
-  RQCLines(s.Open, s.High, s.Low, s.Close, rqc1, rqc2);
+  // The two cyclic lines and the Rudiruzirir line in one call, which computes the terms
+  // they share once. The turn signals read the trend factor written above.
+  Series rqc1, rqc2, line;
+  PowerSignalLines(s.Open, s.High, s.Low, s.Close, rqc1, rqc2, line);
   r.rqc1 = SignalReading(rqc1);
   r.rqc1signal = TurnSignal(rqc1, r.trendfactor, QStringLiteral("rqc1"), sources.Settings());
   r.rqc2 = SignalReading(rqc2);
@@ -64,37 +63,42 @@ bool AnalyseSecurity(const ScanSources& sources, int64_t securityId,
   r.frmabreak = 0;
   r.macdbreak = 0;
   if (s.LastIndex() >= 60) {
-    const Series line = Rudiruzirir(s.Open, s.High, s.Low, s.Close);
     r.frdivergence = RudiruzirirDivergence(s.Low, s.High, line);
     r.frmabreak = CrossAtLast(line, SMA(line, 4));
-    const Series macd = MACD(s.Close);
-    r.macdbreak = CrossAtLast(macd, EMA(macd, 9));
+    const MACDLines macd = MACDWithSignal(s.Close);
+    r.macdbreak = CrossAtLast(macd.Line, macd.Signal);
   }
   return true;
 }
 
 Json ExpertReportRow(const ListedSecurity& listed, const ExpertReadings& r) {
+  const auto member = [&listed](const char* key, Json absent) {
+    const auto it = listed.item.find(key);
+    return it != listed.item.end() ? *it : absent;
+  };
+  // The members go straight into a reserved object in their order: a run builds
+  // thousands of rows.
   Json row = Json::object();
-  row["symbol"] = listed.symbol;
-  const auto title = listed.item.find("securityname");
-  row["title"] = title != listed.item.end() ? *title : Json("");
-  const auto id = listed.item.find("securityid");
-  row["securityid"] = id != listed.item.end() ? *id : Json(0);
-  row["close"] = r.close;
-  row["volumeclose"] = r.volumeclose;
-  row["persday"] = ReportFloat(r.persday);
-  row["persweek"] = ReportFloat(r.persweek);
-  row["trendfactor"] = ReportFloat(r.trendfactor);
-  row["ema8"] = static_cast<int64_t>(r.ema8);
-  row["dtrends"] = static_cast<int64_t>(r.dtrends);
-  row["hlstatus"] = r.hlstatus;
-  row["rqc1"] = std::isfinite(r.rqc1) ? r.rqc1 : 0.0;
-  row["rqc1signal"] = r.rqc1signal;
-  row["rqc2"] = std::isfinite(r.rqc2) ? r.rqc2 : 0.0;
-  row["rqc2signal"] = r.rqc2signal;
-  row["frdivergence"] = r.frdivergence;
-  row["frmabreak"] = static_cast<int64_t>(r.frmabreak);
-  row["macdbreak"] = static_cast<int64_t>(r.macdbreak);
+  auto& fields = row.get_ref<Json::object_t&>();
+  fields.reserve(18);
+  fields.emplace_back("symbol", listed.symbol);
+  fields.emplace_back("title", member("securityname", ""));
+  fields.emplace_back("securityid", member("securityid", 0));
+  fields.emplace_back("close", r.close);
+  fields.emplace_back("volumeclose", r.volumeclose);
+  fields.emplace_back("persday", ReportFloat(r.persday));
+  fields.emplace_back("persweek", ReportFloat(r.persweek));
+  fields.emplace_back("trendfactor", ReportFloat(r.trendfactor));
+  fields.emplace_back("ema8", static_cast<int64_t>(r.ema8));
+  fields.emplace_back("dtrends", static_cast<int64_t>(r.dtrends));
+  fields.emplace_back("hlstatus", r.hlstatus);
+  fields.emplace_back("rqc1", std::isfinite(r.rqc1) ? r.rqc1 : 0.0);
+  fields.emplace_back("rqc1signal", r.rqc1signal);
+  fields.emplace_back("rqc2", std::isfinite(r.rqc2) ? r.rqc2 : 0.0);
+  fields.emplace_back("rqc2signal", r.rqc2signal);
+  fields.emplace_back("frdivergence", r.frdivergence);
+  fields.emplace_back("frmabreak", static_cast<int64_t>(r.frmabreak));
+  fields.emplace_back("macdbreak", static_cast<int64_t>(r.macdbreak));
   return row;
 }
 

@@ -94,8 +94,8 @@ class DataDriver {
 
   // The security with its bars from the price file (all, or the last `recordCount`
   // when above 0), its moves and, unless `skipCalculations`, its derived series.
-  // Nothing when the catalogue has no row for the id. Throws std::runtime_error when
-  // the price file exists but cannot be read.
+  // Nothing when the catalogue has no row for the id. Throws PriceFileError (naming the
+  // security) when the price file exists but cannot be read.
   SecurityPtr GetSecurity(int64_t securityId, bool skipCalculations, int64_t recordCount) const;
   // The same load from the price file alone, for a caller that already holds the
   // security's catalogue row (the scanners' lists): ID and DataFile are set, Symbol and
@@ -108,7 +108,7 @@ class DataDriver {
   // The bar count of the security's whole daily series, the one a load with no record
   // limit gives and the chart places drawings in, counted from the price file alone: no
   // catalogue lookup, no series built, the file never rewritten. 0 without a price file;
-  // throws std::runtime_error like GetSecurity when the file cannot be read. A tail load
+  // throws PriceFileError like GetSecurity when the file cannot be read. A tail load
   // (recordCount > 0) ends at the same last bar, so the scanners place a drawing's
   // points with this count.
   int64_t DailyBarCount(int64_t securityId) const;

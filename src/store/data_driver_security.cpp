@@ -47,7 +47,13 @@ SecurityPtr DataDriver::GetSecurity(int64_t securityId, bool skipCalculations,
   security->ID = row.ColumnInt(0);
   security->Symbol = row.ColumnText(1);
   security->Title = row.ColumnText(2);
-  LoadPrices(*security, skipCalculations, recordCount);
+  try {
+    LoadPrices(*security, skipCalculations, recordCount);
+  } catch (PriceFileError& error) {
+    error.Symbol = security->Symbol;
+    error.Title = security->Title;
+    throw;
+  }
   return security;
 }
 

@@ -60,19 +60,17 @@ QByteArray ReadPriceBytes(const QString& path, int64_t count, bool* exists) {
   if (exists) *exists = present;
   if (!present) return {};
   if (!file.open(QIODevice::ReadOnly)) {
-    throw std::runtime_error("Cannot read " + path.toStdString() + ": " +
-                             file.errorString().toStdString());
+    throw PriceFileError(path, file.errorString());
   }
   const int64_t records = file.size() / PriceRecordSize;
   int64_t first = 0;
   if (count > 0 && count < records) first = records - count;
   if (!file.seek(first * PriceRecordSize)) {
-    throw std::runtime_error("Cannot read " + path.toStdString());
+    throw PriceFileError(path, file.errorString());
   }
   QByteArray bytes = file.read((records - first) * PriceRecordSize);
   if (bytes.size() != (records - first) * PriceRecordSize) {
-    throw std::runtime_error("Cannot read " + path.toStdString() + ": " +
-                             file.errorString().toStdString());
+    throw PriceFileError(path, file.errorString());
   }
   return bytes;
 }

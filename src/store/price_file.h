@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <stdexcept>
 #include <vector>
 
 namespace Quorvant {
@@ -72,10 +73,21 @@ inline PriceBarTally TallyPriceBars(const QByteArray& bytes) {
   return ForEachPriceBar(bytes, [](const PriceRecord&) {});
 }
 
+// A price file that exists but cannot be read. The loader of a security adds whose file
+// it is, so that a window can name the security.
+class PriceFileError : public std::runtime_error {
+ public:
+  PriceFileError(const QString& path, const QString& reason)
+      : std::runtime_error(("Cannot read " + path + ": " + reason).toStdString()), Path(path), Reason(reason) {}
+  QString Path;
+  QString Reason;  // the file layer's words
+  QString Symbol, Title;
+};
+
 // The whole records of the file, or only its last `count` when count > 0. A trailing
 // fragment shorter than a record is left out, so a tail read stays aligned. Throws
-// std::runtime_error when the file exists but cannot be read. `exists` tells a missing
-// file apart from an empty one.
+// PriceFileError when the file exists but cannot be read. `exists` tells a missing file
+// apart from an empty one.
 QByteArray ReadPriceBytes(const QString& path, int64_t count, bool* exists = nullptr);
 
 // The tally of the whole file's bars; a missing file has none. Throws like ReadPriceBytes.

@@ -38,8 +38,10 @@ void ReportWriteFailure(const WriteFailure& failure);
 
 // Keeps bytes that are about to be replaced beside the file, as path + ".bad" (or ".bad2",
 // ".bad3", ... when that name holds something else). A copy with the same bytes already
-// there counts as kept. False when no copy could be written.
-bool KeepCopy(const QString& path, const QByteArray& bytes, WriteFailure* failure = nullptr);
+// there counts as kept. False when no copy could be written. keptAs, when given, receives
+// the copy's path.
+bool KeepCopy(const QString& path, const QByteArray& bytes, WriteFailure* failure = nullptr,
+              QString* keptAs = nullptr);
 
 // The JSON value of text, or a discarded value when it is not valid JSON, nests deeper than
 // kMaxJsonDepth arrays and objects (deeper values would exhaust the stack when copied) or
@@ -59,6 +61,11 @@ void AppendMembers(Platform::Json& object, const Platform::Json& extra);
 // Appends one member whose key the object does not hold yet (a member of another object
 // being copied), without looking for it.
 void AppendNewMember(Platform::Json& object, const std::string& key, const Platform::Json& value);
+
+// Removes from folder (not below it) what an atomic save killed part-way leaves: a file
+// named like a file of the same folder followed by "." and six letters or digits (the
+// temporary name QSaveFile writes to). Nothing else is touched. Returns how many went.
+int RemoveInterruptedSaves(const QString& folder);
 
 // A text made safe as one file or folder name: no path separators, no control characters,
 // and nothing that is only dots ("." or ".."), which gives the empty text.

@@ -3,6 +3,7 @@
 #include "update/window_update.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "app/dialog_frame.h"
 #include "app/single_window.h"
 #include "platform/app_state.h"
 #include "platform/ui.h"
@@ -204,6 +206,8 @@ bool WindowUpdate::Event_CancelClose(bool) {
 }
 
 void WindowUpdate::Event_Close() {
+  // A cancelled run may have stored prices that no refresh has shown yet.
+  RefreshChart();
   Call(MainWindow.displaySelectedSecurity);
   Platform::AppState::Get().UpdateWindowOpen = false;
 }
@@ -247,6 +251,14 @@ void WindowUpdate::closeEvent(QCloseEvent* event) {
 }
 
 void WindowUpdate::reject() { CloseWindow(); }
+
+void WindowUpdate::keyPressEvent(QKeyEvent* event) {
+  if (DialogFrame::IsDialogKey(event)) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
 
 void WindowUpdate::actionCancel() {
   State = 200;

@@ -7,8 +7,8 @@
 // The writers (catalogue, prices, history, system watchlists) live beside it in
 // src/update and are called through the thin Update* methods.
 //
-// Closing runs the close query once: while an update runs it cancels, and the cancel
-// closes the window itself. Return and Escape press no button.
+// Closing (the close box) runs the close query once: while an update runs it cancels,
+// and the cancel closes the window itself. Return and Escape press nothing.
 
 #include <QDialog>
 #include <QPointer>
@@ -133,6 +133,8 @@ class WindowUpdate : public QDialog {
   bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // Return, Enter and Escape press nothing; only the close box asks to close.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void Layout();
@@ -143,8 +145,12 @@ class WindowUpdate : public QDialog {
   void ShowContinue();
   // Ends the update as failed: red status, State 0, "Continue...", the chart refreshed.
   void EndFailed(const QString& status, const Halvorsk::ApiReply* reply = nullptr);
-  // Ends the update as failed after a writer's failure; false then.
-  bool AfterWriter(const WriterResult& result);
+  // Ends the update as failed after a writer's failure; false then. stored: the writer
+  // stored something.
+  bool AfterWriter(const WriterResult& result, bool stored);
+  // Has the main window chart its selected security afresh, when this opening has stored
+  // anything since the last time: with nothing stored, the chart keeps its view.
+  void RefreshChart();
   void OnSuccess(const Halvorsk::ApiReply& reply);
   void OnFailure(const Halvorsk::ApiReply& reply);
   bool AskClose();
@@ -157,6 +163,7 @@ class WindowUpdate : public QDialog {
   QString mUsername;
   QString mPassword;
   std::unordered_set<int64_t> mBatchIds;  // the securities of the batch in flight
+  bool mUnshownWrites = false;  // stored data that the chart was not refreshed for
   bool mOpened = false;
   bool mClosed = false;
   bool mInCloseQuery = false;

@@ -106,7 +106,7 @@ void WindowUpdate::OnSuccess(const Halvorsk::ApiReply& reply) {
       if (!UpdateFullEOD(SecurityID, data)) return;
       InProgress = false;
       if (CancelUpdate) return;
-      Call(MainWindow.refreshSelectedSecurity);
+      RefreshChart();
       SetStatus(QStringLiteral("Successfully updated data."), Green);
       mProgress->setValue(mProgress->maximum());
       ShowContinue();
@@ -156,7 +156,7 @@ void WindowUpdate::EndFailed(const QString& status, const Halvorsk::ApiReply* re
   SetStatus(status, Red);
   State = 0;
   ShowContinue();
-  Call(MainWindow.refreshSelectedSecurity);
+  RefreshChart();
   if (reply && reply->Has("response")) {
     mResponse->setPlainText(ShownResponse(reply->LookupText("response", QString())));
     mViewResponse->show();

@@ -143,7 +143,7 @@ void WindowUpdate::NextPriceBatch() {
     mProgress->setValue(mProgress->maximum());
     ShowContinue();
     Call(MainWindow.displaySecurities);
-    Call(MainWindow.refreshSelectedSecurity);
+    RefreshChart();
     return;
   }
   const Json batch = PriceWorkList::TakeBatch(Securities);
@@ -154,7 +154,14 @@ void WindowUpdate::NextPriceBatch() {
 // The writers. A failure ends the update as a refused reply would; a writer that saw a
 // cancel has kept its files whole and closes the window (already closed by the cancel).
 
-bool WindowUpdate::AfterWriter(const WriterResult& result) {
+void WindowUpdate::RefreshChart() {
+  if (!mUnshownWrites) return;
+  mUnshownWrites = false;
+  Call(MainWindow.refreshSelectedSecurity);
+}
+
+bool WindowUpdate::AfterWriter(const WriterResult& result, bool stored) {
+  if (stored) mUnshownWrites = true;
   if (!result.ok && !CancelUpdate) {
     EndFailed(QStringLiteral("ERROR: ") + result.error);
     return false;
@@ -168,12 +175,14 @@ bool WindowUpdate::AfterWriter(const WriterResult& result) {
 
 bool WindowUpdate::UpdateExchanges(const Json& data) {
   if (!mContext.dataDriver) return false;
-  return AfterWriter(CatalogueWriter::WriteExchanges(*mContext.dataDriver, data));
+  const WriterResult result = CatalogueWriter::WriteExchanges(*mContext.dataDriver, data);
+  return AfterWriter(result, result.ok);
 }
 
 bool WindowUpdate::UpdateSecurities(int64_t exchangeId, const Json& data) {
   if (!mContext.dataDriver) return false;
-  return AfterWriter(CatalogueWriter::WriteSecurities(*mContext.dataDriver, exchangeId, data));
+  const WriterResult result = CatalogueWriter::WriteSecurities(*mContext.dataDriver, exchangeId, data);
+  return AfterWriter(result, result.ok);
 }
 
 bool WindowUpdate::UpdateSystemWatchlist(int64_t systemWatchlistId, const Json& data) {
@@ -187,6 +196,7 @@ bool WindowUpdate::UpdateSystemWatchlist(int64_t systemWatchlistId, const Json& 
     EndFailed(QStringLiteral("ERROR: ") + result.error);
     return false;
   }
+  mUnshownWrites = true;
   if (UpdatedWatchlists) UpdatedWatchlists->insert(systemWatchlistId);
   return true;
 }
@@ -194,15 +204,18 @@ bool WindowUpdate::UpdateSystemWatchlist(int64_t systemWatchlistId, const Json& 
 bool WindowUpdate::UpdatePrices(const Json& data) {
   if (!mContext.dataDriver) return false;
   QPointer<QProgressBar> progress = mProgress;
+  // Noted at once: rows written before a failure or a cancel stay written, and a cancel
+  // closes the window while the writer still runs.
   PriceBatchWriter writer(*mContext.dataDriver,
                           {[this] { return CancelUpdate; },
-                           [progress] {
+                           [this, progress] {
+                             mUnshownWrites = true;
                              if (!progress) return;
                              progress->setValue(progress->value() + 1);
                              progress->repaint();
                            },
                            ProcessEvents});
-  return AfterWriter(writer.Write(data, mBatchIds));
+  return AfterWriter(writer.Write(data, mBatchIds), false);
 }
 
 bool WindowUpdate::UpdateFullEOD(int64_t securityId, const Json& data) {
@@ -220,7 +233,9 @@ bool WindowUpdate::UpdateFullEOD(int64_t securityId, const Json& data) {
          progress->repaint();
        },
        ProcessEvents});
-  return AfterWriter(writer.Write(securityId, data));
+  const WriterResult result = writer.Write(securityId, data);
+  // A cancelled or failed history keeps the old file.
+  return AfterWriter(result, result.ok && !result.cancelled);
 }
 
 }  // namespace Quorvant

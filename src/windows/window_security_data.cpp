@@ -1,10 +1,13 @@
 #include "windows/window_security_data.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QHeaderView>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTreeView>
+
+#include <algorithm>
 
 #include "app/anchors.h"
 #include "app/multi_column_list.h"
@@ -49,11 +52,17 @@ void WindowSecurityData::_CreateControls0() {
   mPriceTable = new PriceTableModel();
   mLstData = NewMultiColumnList(this, QStringLiteral("lstData"), mPriceTable);
   mLstData->header()->setSectionResizeMode(QHeaderView::Interactive);
-  // The six columns share the design width beside the scroll bar; the user may resize them.
-  mLstData->header()->setDefaultSectionSize(74);
-  mLstData->header()->resizeSection(0, 84);
+  mLstData->header()->setMinimumSectionSize(1);
   mLstData->header()->setStretchLastSection(true);
   mLstData->header()->setSectionsClickable(false);
+  // The six columns share the width beside the scroll bar, again whenever it changes
+  // (the scroll bar comes and goes with the rows), until the user resizes one.
+  mLstData->viewport()->installEventFilter(this);
+  // The list itself sizes only the last, stretched column.
+  connect(mLstData->header(), &QHeaderView::sectionResized, this, [this](int column) {
+    if (!mSharingColumns && column < mLstData->header()->count() - 1) mColumnsResized = true;
+  });
+  ShareColumns();
   mAnchors->Add(mLstData, QRect(0, 27, 490, 449), Anchors::AllEdges);
 
   mCmdExportCSV = new QPushButton(QStringLiteral("Export CSV"), this);
@@ -63,6 +72,25 @@ void WindowSecurityData::_CreateControls0() {
   mAnchors->Add(mCmdExportCSV, QRect(0, 0, 100, 27), Anchors::Left | Anchors::Top);
   connect(mCmdExportCSV, &QPushButton::clicked, this, [this] { cmdExportCSV_Action(mCmdExportCSV); });
   setTabOrder(mLstData, mCmdExportCSV);
+}
+
+bool WindowSecurityData::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == mLstData->viewport() && event->type() == QEvent::Resize) ShareColumns();
+  return QWidget::eventFilter(watched, event);
+}
+
+void WindowSecurityData::ShareColumns() {
+  if (mColumnsResized) return;
+  QHeaderView* header = mLstData->header();
+  const int columns = header->count();
+  if (columns == 0) return;
+  mSharingColumns = true;
+  // Whole pixels each; the last column also takes what the division leaves.
+  const int width = mLstData->viewport()->width();
+  const int each = std::max(1, width / columns);
+  for (int column = 0; column < columns - 1; ++column) header->resizeSection(column, each);
+  header->resizeSection(columns - 1, std::max(1, width - each * (columns - 1)));
+  mSharingColumns = false;
 }
 
 void WindowSecurityData::SetSecurity(SecurityPtr security) {
@@ -87,6 +115,7 @@ void WindowSecurityData::LoadData() {
 void WindowSecurityData::cmdExportCSV_Action(QPushButton*) {
   Platform::SaveRequest request;
   request.filter = QStringLiteral("Comma-Separated  Values (*.csv)");
+  request.defaultSuffix = QStringLiteral("csv");
   const QString path = Platform::Ui::Get().SaveFile(request);
   if (path.isEmpty() || !mSecurity) return;
   WriteSecurityDataCSV(*mSecurity, path);

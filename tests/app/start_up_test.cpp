@@ -140,6 +140,82 @@ TEST(StartUp, LayoutThatIsNotAnArrayGivesTheDefault) {
   EXPECT_EQ(LayoutText(*app.ChartLayout()), kDefaultLayout);
 }
 
+// A file of the right syntax but the wrong shape is kept beside itself before the default
+// that replaces it in memory is saved over it, and the start says so once.
+TEST(StartUp, FilesOfTheWrongShapeAreKeptAsBadAndNamedOnce) {
+  struct Case {
+    const char* name;
+    const char* file;
+    QByteArray text;
+  } cases[] = {
+      {"settings an array", "settings.dat", "[1,2]"},
+      {"settings a text", "settings.dat", R"("rsiperiod")"},
+      {"layout an object", "chartlayout.dat", R"({"chart":"rsi"})"},
+      {"layout with a pane of no chart", "chartlayout.dat", R"([{"chart":"rsi","height":1},{"height":1}])"},
+      {"layout with a text height", "chartlayout.dat", R"([{"chart":"rsi","height":"big"}])"},
+      {"viewed announcements an array", "viewann.dat", "[12]"},
+      {"viewed announcements not JSON", "viewann.dat", "nonsense"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestSupport::ScopedDataHome home;
+    TestSupport::ScopedScriptedUi ui;
+    const QDir product(home.Product());
+    WriteFile(product.filePath(c.file), c.text);
+    AppContext app;
+    app.Event_Open();
+    EXPECT_TRUE(app.Settings().Object().empty());
+    EXPECT_EQ(LayoutText(*app.ChartLayout()), kDefaultLayout);
+    EXPECT_TRUE(app.ViewedAnnouncements().empty());
+    EXPECT_EQ(ReadFile(product.filePath(c.file) + ".bad"), c.text);
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].title, "Unusable File");
+    EXPECT_TRUE(ui->messages[0].text.endsWith(QString(c.file) + ": its text was kept as " + c.file + ".bad"))
+        << ui->messages[0].text.toStdString();
+    app.SaveSettings();
+    app.SaveChartLayout();
+    app.SaveViewedAnnouncements();
+    EXPECT_EQ(ReadFile(product.filePath(c.file) + ".bad"), c.text);
+
+    AppContext again;
+    again.Event_Open();
+    EXPECT_EQ(ui->messages.size(), 1u) << "the saved file reads whole";
+  }
+
+  TestSupport::ScopedDataHome home;
+  TestSupport::ScopedScriptedUi ui;
+  const QDir product(home.Product());
+  WriteFile(product.filePath("settings.dat"), "7");
+  WriteFile(product.filePath("chartlayout.dat"), "{}");
+  WriteFile(product.filePath("viewann.dat"), "[]");
+  AppContext app;
+  app.Event_Open();
+  ASSERT_EQ(ui->messages.size(), 1u) << "one message for all";
+  EXPECT_EQ(ui->messages[0].text.count(".bad"), 3);
+}
+
+// A save killed part-way leaves its temporary file, the file's name and six letters or
+// digits, beside the file; the start removes those and nothing else.
+TEST(StartUp, LeftoversOfInterruptedSavesAreRemoved) {
+  TestSupport::ScopedDataHome home;
+  const QDir product(home.Product());
+  const QStringList existing = {"settings.dat", "watchlists/a1.wl", "data/7.dat", "tlines/57.tld",
+                                "aehistory/run.json", "tlines/sub/57.tld"};
+  const QByteArray kept = R"({"name":"Kept","securities":[]})";
+  for (const QString& file : existing) WriteFile(product.filePath(file), kept);
+  const QStringList leftovers = {"settings.dat.Xy12Zq", "watchlists/a1.wl.qwe123", "data/7.dat.AAAAAA",
+                                 "tlines/57.tld.000000", "aehistory/run.json.k9K9k9"};
+  const QStringList others = {"settings.dat.bad",     "settings.dat.1234567", "orphan.dat.abc123",
+                              "data/7.dat.ab-c12",    "data/7.dat.abc12",     "tlines/sub/57.tld.abc123",
+                              "watchlists/a1.wl.del", "notes/x.ntd.abcdef"};
+  for (const QString& file : leftovers + others) WriteFile(product.filePath(file), "x");
+  AppContext app;
+  app.Event_Open();
+  for (const QString& file : existing) EXPECT_EQ(ReadFile(product.filePath(file)), kept) << file.toStdString();
+  for (const QString& file : leftovers) EXPECT_FALSE(QFileInfo::exists(product.filePath(file))) << file.toStdString();
+  for (const QString& file : others) EXPECT_TRUE(QFileInfo::exists(product.filePath(file))) << file.toStdString();
+}
+
 TEST(StartUp, FailedSaveReachesTheCallerAndKeepsMemory) {
   TestSupport::ScopedDataHome home;
   AppContext app;

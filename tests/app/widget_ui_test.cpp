@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 using namespace Quorvant;
 
@@ -34,4 +35,33 @@ TEST(WidgetUi, MessageBoxShowsPlainTextAndButtonsInOrder) {
   QStringList shown;
   for (auto* b : buttons) shown << b->text();
   EXPECT_EQ(shown, r.buttons);
+}
+
+TEST(WidgetUi, SaveDialogAddsTheSuffixToANameTypedWithoutOne) {
+  QTemporaryDir dir;
+  const struct {
+    const char* typed;
+    const char* chosen;
+  } cases[] = {{"prices", "prices.csv"}, {"prices.csv", "prices.csv"}, {"notes.txt", "notes.txt"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Platform::SaveRequest r;
+    r.filter = "Comma-Separated  Values (*.csv)";
+    r.defaultSuffix = "csv";
+    auto dialog = WidgetUi::BuildSaveDialog(r);
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(dialog->defaultSuffix(), "csv");
+    ASSERT_EQ(dialog->nameFilters().size(), 1);
+    EXPECT_TRUE(dialog->nameFilters().first().endsWith("(*.csv)"));
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setDirectory(dir.path());
+    dialog->selectFile(dir.filePath(c.typed));
+    static_cast<QDialog*>(dialog.get())->accept();  // the Save button
+    ASSERT_EQ(dialog->result(), QDialog::Accepted);
+    ASSERT_EQ(dialog->selectedFiles().size(), 1);
+    EXPECT_EQ(r.Completed(dialog->selectedFiles().first()), dir.filePath(c.chosen));
+  }
+  Platform::SaveRequest plain;
+  EXPECT_EQ(plain.Completed("/tmp/prices"), "/tmp/prices");
+  EXPECT_EQ(plain.Completed(""), "");
 }

@@ -65,12 +65,16 @@ TEST(QuorvantUtil, ArrayRangeMinMaxValues) {
       {"start after end", {3, 8}, 1, 0, 0, 0},
       {"only missing", {NV, NV}, 0, 1, 0, 0},
       {"range past the array is clipped", {3, 8}, -4, 10, 3, 8},
+      {"extremes at odd and even places", {5, 1, 9, 4, NV, 2, 8}, 0, 6, 1, 9},
+      {"the first of two zeros counts", {1, 0.0, -0.0, 3, -0.0, 0.0}, 1, 4, 0.0, 3},
+      {"the first of two zeros counts, the other first", {1, -0.0, 0.0, 3, 0.0, -0.0}, 1, 4, -0.0, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     double lo = -1, hi = -1;
     ArrayRangeMinMaxValues(c.x, c.start, c.end, lo, hi);
     EXPECT_EQ(lo, c.min);
+    EXPECT_EQ(std::signbit(lo), std::signbit(c.min));
     EXPECT_EQ(hi, c.max);
   }
 }

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QScreen>
+#include <QTest>
 #include <QTreeView>
 
 #include "app/app.h"
@@ -57,7 +59,7 @@ class MainWindowTest : public ::testing::Test {
     }
     for (const QPointer<QWidget>& w : windows) {
       if (w && (qobject_cast<Quorvant::WindowMain*>(w) || w->inherits("Quorvant::WindowSecurityData") ||
-                w->inherits("Quorvant::WindowRenameWatchlist")))
+                w->inherits("Quorvant::WatchlistNamePrompt")))
         delete w.data();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -100,6 +102,28 @@ class MainWindowTest : public ::testing::Test {
   static size_t AllCount() { return Quorvant::App::Get().DataDriver()->ListSecurities(QString(), 0).size(); }
   // The popup row of a text, -1 when none.
   int PopupRow(const QString& text) const { return window->comWatchlists()->findText(text, Qt::MatchExactly); }
+
+  // What the screen shows of a widget once pending paints have run: its part of the
+  // window's backing store, where a widget that was not repainted keeps its old pixels.
+  // Repaints wait for the window's next frame, a timer of a few milliseconds.
+  static QImage OnScreen(QWidget* widget) {
+    QTest::qWait(50);
+    QWidget* top = widget->window();
+    const QPoint at = widget->mapTo(top, QPoint(0, 0));
+    return widget->screen()
+        ->grabWindow(top->winId(), at.x(), at.y(), widget->width(), widget->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+  }
+  // The widget painted afresh, whatever the screen shows.
+  static QImage Rendered(QWidget* widget) {
+    return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  }
+  // Whether the screen shows the widget as it paints now.
+  static bool ScreenIsCurrent(QWidget* widget) {
+    const QImage shown = OnScreen(widget);
+    return shown == Rendered(widget);
+  }
 
   ScopedScriptedUi ui;
   Quorvant::WindowMain* window = nullptr;

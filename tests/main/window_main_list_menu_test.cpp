@@ -184,8 +184,10 @@ TEST_F(ListMenuTest, SaveOrderKeepsEntriesWithoutARow) {
   SecurityListModel& model = *window->SecurityList();
   std::unique_ptr<QMimeData> data(model.mimeData({model.index(2, 0)}));
   QPersistentModelIndex source = model.index(2, 0);
-  ASSERT_TRUE(model.dropMimeData(data.get(), Qt::MoveAction, 0, 0, QModelIndex()));
-  model.removeRows(source.row(), 1);
+  // As the view drops: the model moves the row; the view removes the source only when
+  // the model reports a drop.
+  if (model.dropMimeData(data.get(), Qt::MoveAction, 0, 0, QModelIndex())) model.removeRows(source.row(), 1);
+  ASSERT_EQ(ListedIds(), (std::vector<int64_t>{6, 4, 5}));
   Choose("mnuSaveSecuritiesOrder");
   Settle(1);
   std::vector<std::pair<int64_t, int64_t>> saved;
@@ -267,6 +269,46 @@ TEST_F(ListMenuTest, ReloadDataOpensTheUpdateWindowForTheSelectedSecurity) {
   EXPECT_EQ(asked, 6);
   ASSERT_TRUE(window->chartMain()->Security()) << "the selection is charted after the window closed";
   EXPECT_EQ(window->chartMain()->Security()->ID, 6);
+}
+
+// A price file that cannot be read is named with its reason wherever the list loads the
+// security: selecting it, View Data and Reload Data. Nothing is charted, and the program goes on.
+TEST_F(ListMenuTest, AnUnreadablePriceFileIsNamedAndNothingCharted) {
+  OpenOn(nullptr);
+  const QString path = App::Get().DataDriver()->PriceFilePath(7);
+  ASSERT_TRUE(QFile::rename(path, path + ".aside"));
+  ASSERT_TRUE(QDir().mkpath(path));  // a folder where the file should be
+  window->DisplaySecurity(6);
+  ASSERT_TRUE(window->chartMain()->Security());
+  using Json = Platform::Json;
+  const Json item = App::Get().DataDriver()->ListWatchlistSecurities(Json::array({Json{{"securityid", 7}}}))[0];
+  const QString named = QString::fromStdString(item["securityname"].get<std::string>()) + " (" +
+                        QString::fromStdString(item["securitysymbol"].get<std::string>()) + ")";
+
+  auto expectOneMore = [&](size_t count) {
+    ASSERT_EQ(ui->messages.size(), count);
+    const auto& m = ui->messages.back();
+    EXPECT_EQ(m.title, "Price Data Error");
+    EXPECT_EQ(m.text, "The prices of " + named + " could not be read.");
+    EXPECT_TRUE(m.explanation.startsWith(QDir::toNativeSeparators(path) + ": ")) << m.explanation.toStdString();
+    EXPECT_EQ(window->chartMain()->Security(), nullptr);
+  };
+  window->DisplaySecurity(7);
+  expectOneMore(1);
+  Choose("mnuViewData");
+  expectOneMore(2);
+  EXPECT_FALSE(WindowSecurityData::Get()->isVisible());
+  QTimer::singleShot(0, [&] { WindowUpdate::Get(AppUpdateContext())->CloseWindow(); });
+  Choose("mnuReloadData");
+  expectOneMore(3);
+
+  ASSERT_TRUE(QDir(path).removeRecursively());
+  ASSERT_TRUE(QFile::rename(path + ".aside", path));
+  window->DisplaySecurity(6);
+  window->DisplaySecurity(7);
+  ASSERT_TRUE(window->chartMain()->Security());
+  EXPECT_EQ(window->chartMain()->Security()->ID, 7);
+  EXPECT_EQ(ui->messages.size(), 3u);
 }
 
 TEST_F(ListMenuTest, SignInReplyOfTheOpeningReachesTheWindowBeforeActivation) {

@@ -1,5 +1,6 @@
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
 
 #include "app/delete_watchlist_item.h"
@@ -15,6 +16,20 @@ std::vector<int64_t> Ids(const Platform::Json& listing) {
   std::vector<int64_t> ids;
   for (const auto& item : listing) ids.push_back(item["securityid"].get<int64_t>());
   return ids;
+}
+
+
+// A drop as the list view makes it after a row was pressed and dragged: the selected
+// rows go into the drag, the model takes the drop, and when the model reports a drop the
+// view removes the rows still selected (the originals of a copy). The offscreen
+// platform runs no real drag.
+void DropSelectedRows(QTreeView* view, int to) {
+  auto& model = *static_cast<SecurityListModel*>(view->model());
+  std::unique_ptr<QMimeData> data(model.mimeData(view->selectionModel()->selectedIndexes()));
+  if (!model.dropMimeData(data.get(), Qt::MoveAction, to, 0, QModelIndex())) return;
+  const QItemSelection selected = view->selectionModel()->selection();
+  for (auto range = selected.crbegin(); range != selected.crend(); ++range)
+    model.removeRows(range->top(), range->height());
 }
 
 }  // namespace
@@ -162,17 +177,44 @@ TEST_F(MainWindowTest, DisplaySecurityShowsItAmongAllSecurities) {
   EXPECT_EQ(window->chartMain()->Security()->ID, 33);
 }
 
-TEST_F(MainWindowTest, DraggedRowMovesWithItsItem) {
-  AddWatchlist("Mine", {{4, 1}, {5, 2}, {6, 3}});
-  Open();
-  window->comWatchlists()->setCurrentIndex(PopupRow("Mine"));
-  SecurityListModel& model = *window->SecurityList();
-  std::unique_ptr<QMimeData> data(model.mimeData({model.index(2, 0)}));
-  QPersistentModelIndex source = model.index(2, 0);
-  ASSERT_TRUE(model.dropMimeData(data.get(), Qt::MoveAction, 0, 0, QModelIndex()));
-  ASSERT_TRUE(model.removeRows(source.row(), 1));  // the view removes the original
-  EXPECT_EQ(ListedIds(), (std::vector<int64_t>{6, 4, 5}));
-  EXPECT_EQ(model.Item(0)["shares"], 3);
+TEST_F(MainWindowTest, DraggedRowMovesWithItsItemAndKeepsTheSelectionAndTheChart) {
+  const struct {
+    int from, to;  // to: the row dropped in front of, -1 for the empty space below
+    std::vector<int64_t> ids;
+    int selected;
+  } cases[] = {
+      {2, 0, {6, 4, 5}, 0}, {0, -1, {5, 6, 4}, 2}, {0, 2, {5, 4, 6}, 1},
+      {2, 1, {4, 6, 5}, 1}, {1, 1, {4, 5, 6}, 1},  {1, 2, {4, 5, 6}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.from << " to " << c.to);
+    AddWatchlist("Mine", {{4, 1}, {5, 2}, {6, 3}});
+    Open();
+    window->comWatchlists()->setCurrentIndex(PopupRow("Mine"));
+    QTreeView* view = window->lstSecurities();
+    ASSERT_EQ(view->dragDropMode(), QAbstractItemView::InternalMove);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(window->SecurityList()->index(c.from, 1)).center());
+    ASSERT_EQ(window->SelectedSecurityRow(), c.from);
+    QuorvantChart* chart = window->chartMain();
+    const Quorvant::SecurityPtr charted = chart->Security();
+    ASSERT_TRUE(charted);
+    chart->SetZoomDays(20);
+    chart->scrollDays()->setValue(12);
+    DropSelectedRows(view, c.to);
+    EXPECT_EQ(ListedIds(), c.ids);
+    EXPECT_EQ(window->SelectedSecurityRow(), c.selected);
+    EXPECT_EQ(window->SecurityList()->SecurityID(c.selected), charted->ID);
+    EXPECT_EQ(chart->Security(), charted) << "the chart keeps the dragged security";
+    EXPECT_EQ(chart->ZoomDays(), 20);
+    EXPECT_EQ(chart->scrollDays()->value(), 12);
+    for (int row = 0; row < 3; ++row) {
+      EXPECT_EQ(window->SecurityList()->Item(row)["shares"], window->SecurityList()->SecurityID(row) - 3);
+    }
+    TearDown();  // the next row starts from a new window
+    window = nullptr;
+    SetUp();
+  }
 }
 
 TEST_F(MainWindowTest, DeletingTheWatchlistOnViewShowsTheRowThatFollowed) {

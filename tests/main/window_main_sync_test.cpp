@@ -1,7 +1,13 @@
+#include <QAction>
 #include <QLineEdit>
+#include <QPushButton>
+#include <functional>
 #include <set>
 
+#include "app/delete_watchlist_item.h"
+#include "support/when_shown.h"
 #include "sync_fixture.h"
+#include "windows/window_new_watchlist.h"
 
 using namespace Quorvant;
 using Json = Platform::Json;
@@ -309,4 +315,83 @@ TEST_F(SyncTest, WatchlistNotReadWholeIsNeitherSentNorRewritten) {
   EXPECT_EQ(files.at("b1.wl"), "[1,2]");
   EXPECT_EQ(files.size(), 3u);
   EXPECT_EQ(window->SyncState, 100);
+}
+
+TEST_F(SyncTest, QueuedCreationFollowsTheWatchlistsAsTheyAreWhenItsTurnComes) {
+  const struct Case {
+    const char* what;
+    std::function<void(TestSupport::ScriptedUi&, Quorvant::WindowMain*)> meanwhile;
+    std::vector<QString> createdInTheQueue;  // by the first chain, in order
+    std::vector<QString> onService;          // after the next listing
+    std::vector<QString> files;
+  } cases[] = {
+      {"a queued watchlist deleted",
+       [](TestSupport::ScriptedUi& ui, Quorvant::WindowMain*) {
+         for (QAction* item : DataDeleteWatchlist()->actions()) {
+           if (item->text() != "Bravo") continue;
+           ui.buttonAnswers = {0};  // "Yes"
+           static_cast<DeleteWatchlistItem*>(item)->Event_Action();
+         }
+       },
+       {"Alpha", "Charlie"},
+       {"Alpha", "Charlie"},
+       {"a1.wl", "c1.wl"}},
+      {"the watchlists read anew for a new one",
+       [](TestSupport::ScriptedUi&, Quorvant::WindowMain* window) {
+         TestSupport::WhenShown<WindowNewWatchlist>([](WindowNewWatchlist* prompt) {
+           prompt->txtWatchlistName()->setText("Delta");
+           prompt->cmdCreate()->click();
+         });
+         window->actionNewWatchlist();
+       },
+       {"Alpha", "Bravo", "Charlie"},
+       {"Alpha", "Bravo", "Charlie", "Delta"},
+       {"a1.wl", "b1.wl", "c1.wl", "delta1.wl"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MainWindowTest::TearDown();
+    MainWindowTest::SetUp();
+    NewService();
+    WriteFile("a1.wl", Text("Alpha", 0, {{1, 0}}));
+    WriteFile("b1.wl", Text("Bravo", 0, {{2, 0}}));
+    WriteFile("c1.wl", Text("Charlie", 0, {{3, 0}}));
+    // The user acts while the first creation awaits its reply.
+    service->Delay("watchlists/bulkcreate", 300);
+    OpenOnService();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service->Count("watchlists/bulkcreate") == 1; }, 10000));
+    c.meanwhile(*ui, window);
+    ASSERT_TRUE(Settle());
+    std::vector<QString> created;
+    for (const TestSupport::RecordedRequest& r : service->Requests()) {
+      if (r.endpoint == "watchlists/bulkcreate")
+        created.push_back(QString::fromStdString(r.JsonField("watchlists")[0]["watchlistname"].get<std::string>()));
+    }
+    EXPECT_EQ(created, c.createdInTheQueue);
+
+    // The next listing brings nothing deleted back, and creates what was made since.
+    service->MarkWatchlistsChanged("ann");
+    window->tmrSync_Action(window->tmrSync());
+    ASSERT_TRUE(Settle());
+    std::vector<QString> names;
+    std::map<QString, int64_t> ids;
+    for (const auto& w : OnService()) {
+      names.push_back(w.name);
+      ids[w.name] = w.id;
+    }
+    EXPECT_EQ(names, c.onService);
+    const WatchlistFiles files = Files();
+    std::vector<QString> fileNames;
+    for (const auto& [name, text] : files) fileNames.push_back(name);
+    EXPECT_EQ(fileNames, c.files);
+    // Every file carries its service id.
+    for (const auto& list : App::Get().Watchlists()) {
+      SCOPED_TRACE(list->Name.toStdString());
+      EXPECT_EQ(list->WatchlistID, ids[list->Name]);
+      EXPECT_GE(list->WatchlistID, 1);
+    }
+    EXPECT_EQ(window->SyncState, 100);
+    EXPECT_EQ(ui->messages.size(), QByteArray(c.what).contains("deleted") ? 1u : 0u) << "the deletion's question";
+    ui->messages.clear();
+  }
 }

@@ -7,13 +7,25 @@
 using Platform::FormatNumber;
 using Platform::ParseNumber;
 
+namespace {
+
+struct FormatCase {
+  double value;
+  const char* pattern;
+  const char* text;
+};
+
+void ExpectFormats(const std::vector<FormatCase>& cases) {
+  for (const FormatCase& c : cases) {
+    SCOPED_TRACE(std::string(c.pattern) + " " + QString::number(c.value, 'g', 17).toStdString());
+    EXPECT_EQ(FormatNumber(c.value, c.pattern).toStdString(), c.text);
+  }
+}
+
+}  // namespace
+
 TEST(NumberFormat, Patterns) {
-  struct Case {
-    double value;
-    const char* pattern;
-    const char* text;
-  };
-  const std::vector<Case> cases = {
+  ExpectFormats({
       {12.345, "-###########0.00", "12.35"},
       {-12.345, "-###########0.00", "-12.35"},
       {-3.14, "##########0.0", "3.1"},
@@ -28,11 +40,66 @@ TEST(NumberFormat, Patterns) {
       {0, "#####", ""},
       {0.25, "#.00", ".25"},
       {99999.95, "-#####0.0", "100000.0"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.pattern) + " " + std::to_string(c.value));
-    EXPECT_EQ(FormatNumber(c.value, c.pattern), QString(c.text));
+  });
+}
+
+// Every pattern the program writes numbers with, and what it must write for values a
+// double holds exactly (whole numbers up to 2^53, and fractions of a power of two) and
+// for decimals it cannot hold, which are rounded as a user reads them.
+TEST(NumberFormat, ExactDigitsUpTo2Pow53InEveryPatternInUse) {
+  const char* patterns[] = {"################", "#############0.00", "###########0", "##########0.0",
+                            "#########0.0",     "########0.00",      "-###########0", "-###########0.00",
+                            "-#####0.0"};
+  const double wholes[] = {0, 1, 7, 999, 12345678, 99999999, 536870913, 5000000000, 1e12 + 1,
+                           4503599627370495, 4503599627370497, 9007199254740991, 9007199254740992};
+  for (const char* pattern : patterns) {
+    const QString p = QString::fromLatin1(pattern);
+    const qsizetype dot = p.indexOf('.');
+    const int decimals = dot < 0 ? 0 : static_cast<int>(p.size() - dot - 1);
+    for (const double whole : wholes) {
+      SCOPED_TRACE(std::string(pattern) + " " + std::to_string(whole));
+      QString expected = QString::number(static_cast<qulonglong>(whole));
+      if (whole == 0 && !p.contains('0')) expected.clear();
+      if (decimals > 0) expected += '.' + QString(decimals, '0');
+      EXPECT_EQ(FormatNumber(whole, p).toStdString(), expected.toStdString());
+      if (p.startsWith('-') && whole != 0) {
+        EXPECT_EQ(FormatNumber(-whole, p).toStdString(), ('-' + expected).toStdString());
+      }
+    }
   }
+}
+
+TEST(NumberFormat, LastPlaceRoundsAsWritten) {
+  ExpectFormats({
+      // The volume and price columns of the export and the table.
+      {5000000000, "###########0", "5000000000"},
+      {5000000000, "################", "5000000000"},
+      {12345678, "########0.00", "12345678.00"},
+      {12345678, "#############0.00", "12345678.00"},
+      {12345678, "-###########0.00", "12345678.00"},
+      {12345678.25, "########0.00", "12345678.25"},
+      {2251799813685248.5, "########0.00", "2251799813685248.50"},
+      {2251799813685248.5, "###########0", "2251799813685249"},
+      {1125899906842624.25, "###########0", "1125899906842624"},
+      {1125899906842624.75, "-#####0.0", "1125899906842624.8"},
+      {999999999.5, "###########0", "1000000000"},
+      {0.125, "########0.00", "0.13"},
+      // Decimals that binary cannot hold: the half still rounds away from zero.
+      {2.675, "-###########0.00", "2.68"},
+      {1.005, "########0.00", "1.01"},
+      {0.995, "#############0.00", "1.00"},
+      {1000000.675, "########0.00", "1000000.68"},
+      {123456789.125, "-###########0.00", "123456789.13"},
+      {9999999.995, "########0.00", "10000000.00"},
+      {-2.675, "-###########0.00", "-2.68"},
+      {0.45, "-#####0.0", "0.5"},
+      {8.25, "##########0.0", "8.3"},
+      {2.5, "-###########0", "3"},
+      // Just below a half by more than a unit in the last place: rounded down.
+      {2.67499999, "-###########0.00", "2.67"},
+      {0.4999999999, "###########0", "0"},
+      {2.6749999999999994, "-###########0.00", "2.67"},
+  });
 }
 
 TEST(NumberFormat, NumberTextAndNonFinite) {

@@ -235,11 +235,58 @@ TEST_F(WindowUpdateTest, FailedStepShowsTheMessageAndTheRawResponse) {
   EXPECT_EQ(window->cmdCancel()->text(), "Continue...");
   EXPECT_FALSE(window->cmdViewResponse()->isHidden());
   EXPECT_EQ(window->txtResponse()->toPlainText(), "<b>down</b>");
-  EXPECT_EQ(refreshes, 1);
+  EXPECT_EQ(refreshes, 0) << "nothing was stored: the chart keeps its view";
   window->cmdViewResponse_Action();
   EXPECT_EQ(window->pagMain()->currentIndex(), 2);
   QTest::qWait(250);
   EXPECT_EQ(service.Count("data/securities/list"), 0);
+}
+
+// The chart is read again once for what an opening stored, and never when it stored
+// nothing, so its view (zoom and scroll position) stays.
+TEST_F(WindowUpdateTest, TheChartIsRefreshedOnlyForStoredData) {
+  const struct {
+    const char* name;
+    bool start;
+    const char* failing;  // endpoint answered with a server error, or nullptr
+    bool cancelAtPrices;
+    int refreshes;
+  } cases[] = {
+      {"closed without starting", false, nullptr, false, 0},
+      {"failed before anything was stored", true, "announcements/list", false, 0},
+      {"failed after the exchanges were stored", true, "data/securities/list", false, 1},
+      {"a whole update", true, nullptr, false, 1},
+      {"cancelled after prices were stored", true, nullptr, true, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    window.reset();
+    service.ClearScripts();
+    FillMarket();
+    driver.reset();
+    Platform::ProductFolder().removeRecursively();
+    driver = std::make_unique<Quorvant::DataDriver>();
+    ASSERT_TRUE(Driver().SetSignInDetails("ann", "secret"));
+    if (c.failing) service.RespondRaw(c.failing, 500, "down");
+    refreshes = 0;
+    int closes = 0;
+    Open();
+    window->MainWindow.displaySelectedSecurity = [&] { ++closes; };
+    ASSERT_TRUE(WaitSignedIn());
+    if (c.start) {
+      if (c.cancelAtPrices) {
+        QObject::connect(window->progUpdate(), &QProgressBar::valueChanged, window.get(), [this](int value) {
+          if (window->State == 4 && value >= 1) window->close();
+        });
+      }
+      window->cmdStart_Action();
+      ASSERT_TRUE(WaitEnded());
+    }
+    window->CloseWindow();
+    ASSERT_TRUE(window->IsClosed());
+    EXPECT_EQ(refreshes, c.refreshes);
+    EXPECT_EQ(closes, 1);
+  }
 }
 
 // A refused body of megabytes on one line (here nested past the reader's depth limit)
@@ -352,11 +399,35 @@ TEST_F(WindowUpdateTest, ClosingDuringAnUpdateCancelsAndClosesOnce) {
   EXPECT_EQ(service.Requests().size(), 0u);
 }
 
-TEST_F(WindowUpdateTest, EscapeOnTheSignInPageClosesWithoutCancelling) {
+TEST_F(WindowUpdateTest, ReturnAndEscapePressNothingOnAnyPageNorDuringAnUpdate) {
   Open();
-  QTest::keyClick(window->txtPassword(), Qt::Key_Return);
+  const struct {
+    const char* name;
+    bool inProgress;
+    Qt::Key key;
+  } cases[] = {{"Return in the password field", false, Qt::Key_Return},
+               {"Escape on the sign-in page", false, Qt::Key_Escape},
+               {"Return during an update", true, Qt::Key_Return},
+               {"Escape during an update", true, Qt::Key_Escape}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    window->InProgress = c.inProgress;
+    window->State = c.inProgress ? 3 : 0;
+    window->pagMain()->setCurrentIndex(c.inProgress ? 1 : 0);
+    QWidget* focus = c.inProgress ? static_cast<QWidget*>(window->lstExchanges()) : window->txtPassword();
+    QTest::keyClick(focus, c.key);
+    QTest::keyClick(window.get(), c.key);
+    EXPECT_FALSE(window->IsClosed());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->CancelUpdate);
+    EXPECT_EQ(window->InProgress, c.inProgress);
+    EXPECT_EQ(window->State, c.inProgress ? 3 : 0);
+  }
   EXPECT_EQ(service.Requests().size(), 0u);
-  EXPECT_FALSE(window->IsClosed());
+}
+
+TEST_F(WindowUpdateTest, CloseOnTheSignInPageClosesWithoutCancelling) {
+  Open();
   window->reject();
   EXPECT_TRUE(window->IsClosed());
   EXPECT_EQ(window->State, 0);

@@ -11,6 +11,7 @@
 #include "options/window_developer_password.h"
 #include "options/window_options.h"
 #include "platform/settings.h"
+#include "windows/window_new_watchlist.h"
 #include "windows/window_rename_watchlist.h"
 #include "windows/window_security_data.h"
 
@@ -37,6 +38,7 @@ TEST(SingleInstanceWindows, OpenWindowUntilItClosesThenANewOne) {
       {"WindowOptions", [] { return WindowOptions::Get(nullptr); },
        [](QWidget* w) { return static_cast<WindowOptions*>(w)->txtRSI_Period(); }, "31"},
       {"WindowDeveloperPassword", [] { return WindowDeveloperPassword::Get(); }, nullptr, nullptr},
+      {"WindowNewWatchlist", [] { return WindowNewWatchlist::Get(); }, nullptr, nullptr},
       {"WindowRenameWatchlist", [] { return WindowRenameWatchlist::Get(); }, nullptr, nullptr},
       {"WindowSecurityData", [] { return WindowSecurityData::Get(); }, nullptr, nullptr},
   };

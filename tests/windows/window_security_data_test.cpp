@@ -3,8 +3,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTreeView>
 
@@ -67,6 +69,40 @@ TEST_F(SecurityDataTest, OneWindowWithItsFormAndFreshTitle) {
   EXPECT_EQ(window->lstData()->geometry(), QRect(0, 27, 800, 573));
 }
 
+TEST_F(SecurityDataTest, SixColumnsShareTheWidthBesideTheScrollBar) {
+  std::vector<Bar> many;
+  for (uint32_t day = 0; day < 300; ++day) many.push_back({20200101 + day, 12345678, 12345678, 1, 2, 5000000000.0});
+  const struct {
+    const char* name;
+    size_t bars;
+    QSize size;
+  } cases[] = {{"design size, rows beyond the list", 300, {490, 476}},
+               {"design size, every row shown", 3, {490, 476}},
+               {"wider, rows beyond the list", 300, {800, 600}},
+               {"narrower", 300, {300, 300}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    window->SetSecurity(MakeSecurity(std::vector<Bar>(many.begin(), many.begin() + static_cast<long>(c.bars))));
+    window->show();
+    window->resize(c.size);
+    QCoreApplication::processEvents();
+    QTreeView* list = window->lstData();
+    EXPECT_EQ(list->verticalScrollBar()->isVisible(), c.bars == 300);
+    const int width = list->viewport()->width();
+    const int each = width / 6;
+    for (int column = 0; column < 5; ++column) EXPECT_EQ(list->header()->sectionSize(column), each) << column;
+    EXPECT_EQ(list->header()->sectionSize(5), width - 5 * each);
+    // The volume cell ends at the viewport's right edge, left of the scroll bar.
+    const QModelIndex volume = window->PriceTable()->index(0, 5);
+    EXPECT_EQ(list->visualRect(volume).right(), width - 1);
+  }
+  // Once the user has resized a column, the widths stay as they are.
+  window->lstData()->header()->resizeSection(0, 150);
+  window->resize(600, 500);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window->lstData()->header()->sectionSize(0), 150);
+}
+
 TEST_F(SecurityDataTest, TableListsEveryBarWithTheNewestSelected) {
   window->SetSecurity(MakeSecurity({{20240103, 12, 12.5, 0.5, 10.256, 0},
                                     {20240104, 1234.5, 1300, 1200, 1250, 5000000000.0},
@@ -122,6 +158,28 @@ TEST_F(SecurityDataTest, ExportWritesEveryBarAndReplacesTheFile) {
   window->cmdExportCSV()->click();
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), QByteArray("Date,Open,High,Low,Close,Volume\n")) << "replaced, header only";
+}
+
+TEST_F(SecurityDataTest, ANameTypedWithoutExtensionGetsCsv) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir(dir.path()).mkdir("my.data"));
+  const struct {
+    const char* typed;
+    const char* written;
+  } cases[] = {{"prices", "prices.csv"},
+               {"prices.csv", "prices.csv"},
+               {"prices.txt", "prices.txt"},
+               {"my.data/prices", "my.data/prices.csv"}};
+  window->SetSecurity(MakeSecurity({{20240105, 12.5, 12.75, 12.3, 12.6, 980}}));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ui->saveAnswers = {dir.filePath(c.typed)};
+    window->cmdExportCSV()->click();
+    EXPECT_EQ(ui->saves.back().defaultSuffix, "csv");
+    EXPECT_TRUE(QFile::exists(dir.filePath(c.written)));
+    if (QString(c.typed) != c.written) EXPECT_FALSE(QFileInfo(dir.filePath(c.typed)).isFile());
+    QFile::remove(dir.filePath(c.written));
+  }
 }
 
 TEST_F(SecurityDataTest, CancelledExportTouchesNoFile) {

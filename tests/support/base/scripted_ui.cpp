@@ -23,7 +23,7 @@ QString ScriptedUi::SaveFile(const Platform::SaveRequest& r) {
   if (saveAnswers.empty()) return {};
   QString answer = saveAnswers.front();
   saveAnswers.pop_front();
-  return answer;
+  return r.Completed(answer);  // as the dialog hands a typed name back
 }
 
 bool ScriptedUi::OpenUrl(const QUrl& url) {

@@ -1,6 +1,7 @@
 #pragma once
 // A Ui for tests: records every request and answers from queues the test fills.
 // An empty queue answers with the default button, no colour, no file and an opened address.
+// A save answer comes back as the dialog returns a typed name: with the request's suffix.
 
 #include <deque>
 #include <functional>

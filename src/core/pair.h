@@ -1,0 +1,22 @@
+#pragma once
+// Two doubles side by side for the kernels: two bars, or two averages of one bar, go
+// through one instruction, each lane rounding as a lone double would. The divider in
+// particular takes a pair in the time of one.
+
+#include <cstdint>
+#include <cstring>
+
+namespace Quorvant {
+
+typedef double Pair __attribute__((vector_size(16)));
+typedef long long PairMask __attribute__((vector_size(16)));
+
+inline Pair LoadPair(const double* p) {
+  Pair v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+inline void StorePair(double* p, Pair v) { std::memcpy(p, &v, sizeof v); }
+
+}  // namespace Quorvant

@@ -1,0 +1,158 @@
+// The one-pass kernels against their definitions on the inputs that take them off their
+// usual path: too short for a warm-up, a first value at or below NoValue, lines of
+// different lengths, NaN inside a window, a smoothing longer than the unrolled ones.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "core/averages.h"
+#include "core/oscillators.h"
+#include "core/window_extremes.h"
+#include "series_test_support.h"
+
+using namespace Quorvant;
+using TestSupport::NV;
+
+namespace {
+
+bool SameBits(const Series& a, const Series& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+Series Closes(size_t count, size_t missing = 0) {
+  Series x = TestSupport::RandomWalk(count).close;
+  for (size_t i = 0; i < std::min(missing, count); ++i) x[i] = NV;
+  return x;
+}
+
+}  // namespace
+
+TEST(KernelPaths, MacdWithSignalIsTheLineAndItsAverage) {
+  struct Case {
+    const char* name;
+    Series x;
+  };
+  // Present prices whose first line value lies at or below NoValue: the signal's own
+  // leading run is then one longer.
+  Series deepStart = Closes(80);
+  for (size_t i = 0; i < 26; ++i) deepStart[i] = i < 12 ? 1e7 : 0;
+  std::vector<Case> cases{{"empty", {}}, {"deep first value", deepStart}};
+  for (size_t count : {1, 25, 26, 33, 34, 35, 36, 200}) cases.push_back({"closes", Closes(count)});
+  for (size_t missing : {1, 9, 40}) cases.push_back({"leading missing", Closes(120, missing)});
+  Series inside = Closes(120);
+  inside[60] = NV;
+  cases.push_back({"missing inside", inside});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.name << ", " << c.x.size() << " bars");
+    // The line from the first bar where both averages are present, then its average.
+    const Series e12 = EMA(c.x, 12), e26 = EMA(c.x, 26);
+    Series line(c.x.size(), NV);
+    size_t i = 0;
+    while (i < line.size() && !(IsPresent(e12[i]) && IsPresent(e26[i]))) ++i;
+    for (; i < line.size(); ++i) line[i] = e12[i] - e26[i];
+    if (c.x.size() > 25 && c.x[0] == 1e7) {
+      EXPECT_FALSE(IsPresent(line[25]));
+    }
+    const MACDLines lines = MACDWithSignal(c.x);
+    EXPECT_TRUE(SameBits(lines.Line, line));
+    EXPECT_TRUE(SameBits(MACD(c.x), line));
+    EXPECT_TRUE(SameBits(lines.Signal, EMA(line, 9)));
+  }
+}
+
+TEST(KernelPaths, DemaIsTwiceTheAverageLessItsAverage) {
+  for (int64_t n : {1, 3, 14}) {
+    for (size_t count : {0, 1, 13, 14, 26, 27, 28, 90}) {
+      SCOPED_TRACE(testing::Message() << "period " << n << ", " << count << " bars");
+      const Series x = Closes(count, count / 10);
+      const Series e1 = EMA(x, n);
+      const Series e2 = EMA(e1, n);
+      Series expected(x.size(), NV);
+      size_t i = 0;
+      while (i < x.size() && !(IsPresent(e1[i]) && IsPresent(e2[i]))) ++i;
+      for (; i < x.size(); ++i) expected[i] = e1[i] + e1[i] - e2[i];
+      EXPECT_TRUE(SameBits(Dema(x, n), expected));
+    }
+  }
+}
+
+TEST(KernelPaths, StrengthLinesEqualEachLineAlone) {
+  const Series a = Closes(300);
+  const Series b = Closes(300, 7);
+  const Series shorter = Closes(120);
+  struct Case {
+    const char* name;
+    std::vector<StrengthLine> lines;
+  };
+  const std::vector<Case> cases{
+      {"RSI and RMI of one input", {{&a, 9}, {&a, 4, true, 4}}},
+      {"two inputs, one with missing bars", {{&a, 9}, {&b, 9}, {&b, 3, true, 3}}},
+      {"inputs of different lengths", {{&a, 14}, {&shorter, 14}}},
+      {"a period below one", {{&a, 0}, {&a, 9}, {&a, 5, true, 0}}},
+      {"more than five", {{&a, 2}, {&a, 3}, {&a, 4}, {&a, 5}, {&b, 6}, {&b, 7}, {&a, 8, true, 2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<Series> together = StrengthLines(c.lines);
+    ASSERT_EQ(together.size(), c.lines.size());
+    for (size_t i = 0; i < c.lines.size(); ++i) {
+      SCOPED_TRACE(i);
+      const StrengthLine& l = c.lines[i];
+      const Series alone = l.momentum ? RMI(*l.x, l.period, l.lookback) : RSI(*l.x, l.period);
+      EXPECT_TRUE(SameBits(together[i], alone));
+    }
+  }
+}
+
+// The stochastic as its Part states it: HHV and LLV of each window, sums of s entries.
+Series PlainStochastic(const Series& close, const Series& high, const Series& low, int64_t p,
+                       int64_t s) {
+  const auto count = static_cast<int64_t>(close.size());
+  Series r(static_cast<size_t>(std::max(count, p + s - 1)), NV);
+  Series num, den;
+  for (int64_t k = p; k < count; ++k) {
+    const double hh = HHV(high, k, p), ll = LLV(low, k, p);
+    num.push_back(close[static_cast<size_t>(k)] - ll);
+    den.push_back(hh == ll ? 0.000001 : hh - ll);
+  }
+  for (int64_t q = s - 1; q < static_cast<int64_t>(num.size()); ++q) {
+    double n = 0, d = 0;
+    for (int64_t e = q - s + 1; e <= q; ++e) {
+      n += num[static_cast<size_t>(e)];
+      d += den[static_cast<size_t>(e)];
+    }
+    r[static_cast<size_t>(p + q)] = 100 * n / d;
+  }
+  return r;
+}
+
+TEST(KernelPaths, StochasticFollowsItsWindowsOnEveryPath) {
+  const TestSupport::Bars bars = TestSupport::RandomWalk(200);
+  struct Case {
+    const char* name;
+    size_t nanAt;  // a NaN high there, or none past the end
+    int64_t p, s;
+  };
+  const std::vector<Case> cases{
+      {"usual", 999, 14, 3},   {"long smoothing", 999, 14, 9},   {"smoothing of one", 999, 5, 1},
+      {"NaN high", 50, 14, 3}, {"NaN high at a window start", 101, 13, 4}, {"NaN, long smoothing", 77, 21, 20},
+      {"long period", 999, 90, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Series high = bars.high;
+    if (c.nanAt < high.size()) high[c.nanAt] = std::numeric_limits<double>::quiet_NaN();
+    const Series got = Stochastic(bars.close, high, bars.low, c.p, c.s);
+    const Series want = PlainStochastic(bars.close, high, bars.low, c.p, c.s);
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+      if (std::isnan(want[i])) {
+        EXPECT_TRUE(std::isnan(got[i])) << "bar " << i;
+      } else {
+        EXPECT_EQ(got[i], want[i]) << "bar " << i;
+      }
+    }
+  }
+}
