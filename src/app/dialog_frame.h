@@ -36,7 +36,6 @@
 #include <QRect>
 #include <QSize>
 #include <QStringList>
-
 #include <initializer_list>
 #include <vector>
 
@@ -81,6 +80,9 @@ class DialogFrame : public QDialog {
   // button, Escape rejects. The program's windows swallow these (a dialog that is no
   // DialogFrame asks here too).
   static bool IsDialogKey(const QKeyEvent* event);
+  // Chains the controls' focus in the order given (a window that is no DialogFrame uses
+  // it too); Tab skips the controls of hidden pages.
+  static void TabOrder(std::initializer_list<QWidget*> controls);
 
  protected:
   // The window's Open event: runs once, after the form is built, before the window is
@@ -112,8 +114,6 @@ class DialogFrame : public QDialog {
   QLabel* AddPicture(const char* name, const PicturePtr& picture, QRect design, int edges = kLeftTop);
   // The window's tab panel with its tabs, the first one selected. One per window.
   QTabWidget* AddTabPanel(const char* name, const QStringList& tabs, QRect design, int edges = Anchors::AllEdges);
-  // Chains the controls' focus in the order given; Tab skips those of hidden pages.
-  static void TabOrder(std::initializer_list<QWidget*> controls);
 
  private:
   class PagePlacer;
