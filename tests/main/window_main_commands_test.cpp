@@ -1,6 +1,8 @@
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QScrollBar>
 #include <QElapsedTimer>
 #include <QMouseEvent>
@@ -17,6 +19,7 @@
 #include "main/developer_password.h"
 #include "main_window_fixture.h"
 #include "options/window_developer_password.h"
+#include "options/window_options.h"
 #include "update/window_update.h"
 
 using namespace Quorvant;
@@ -561,4 +564,26 @@ TEST_F(CommandsTest, EachDrawingToolFromTheBarDrawsOnTheChartAndTheFilesKeepIt) 
   EXPECT_EQ(chart->TrendLinesDaily.size(), 2u);
   EXPECT_EQ(chart->GainRulersDaily.size(), 1u);
   EXPECT_EQ(chart->NotesDaily.size(), 1u);
+}
+
+TEST_F(CommandsTest, ToolsOptionsShowsTheDialogModallyAndRefreshesTheMainChart) {
+  Open();
+  window->DisplaySecurity(1);
+  QuorvantChart* chart = window->chartMain();
+  const auto before = QuorvantChartProbe::Layout(*chart);
+  QString shownOn;
+  QTimer::singleShot(0, [&] {
+    auto* options = qobject_cast<WindowOptions*>(QApplication::activeModalWidget());
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(WindowOptions::Get(nullptr), options) << "the open window";
+    shownOn = options->tabOptions()->tabText(options->tabOptions()->currentIndex());
+    options->txtRSI_Period()->setText("20");
+    options->cmdOK()->click();
+  });
+  EXPECT_TRUE(window->_ToolsOptions_Action());
+  EXPECT_EQ(shownOn, "Data");
+  EXPECT_EQ(App::Get().Settings().LookupInt("rsiperiod", 9), 20);
+  EXPECT_NE(QuorvantChartProbe::Layout(*chart), before) << "the main chart recomputed its panes";
+  ReloadSettings();
+  EXPECT_EQ(App::Get().Settings().LookupInt("rsiperiod", 9), 20) << "written to settings.dat";
 }
