@@ -5,8 +5,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <stdexcept>
 
@@ -94,8 +96,13 @@ void DialogFrame::keyPressEvent(QKeyEvent* event) {
 
 QWidget* DialogFrame::Sheet(int page) const {
   if (page == 0) return const_cast<DialogFrame*>(this);
-  if (!mTabPanel || page < 0 || page > mTabPanel->count()) throw std::logic_error("No such page of the tab panel");
-  return mTabPanel->widget(page - 1);
+  if (page < 0 || page > static_cast<int>(mPages.size())) throw std::logic_error("No such page of the panel");
+  return mPages[page - 1];
+}
+
+void DialogFrame::AddPage(QWidget* panel, QWidget* page) {
+  mPages.push_back(page);
+  mPlacers.push_back(new PagePlacer(this, panel, page));
 }
 
 void DialogFrame::Place(QWidget* control, const char* name, QRect design, int edges) {
@@ -163,28 +170,57 @@ ColorSwatch* DialogFrame::AddSwatch(const char* name, const QColor& color, QRect
   return swatch;
 }
 
-QLabel* DialogFrame::AddPicture(const char* name, const PicturePtr& picture, QRect design, int edges) {
-  auto* canvas = new QLabel(this);
+QPlainTextEdit* DialogFrame::AddTextArea(const char* name, QRect design, int edges, int page) {
+  auto* area = new QPlainTextEdit(Sheet(page));
+  QPalette palette = area->palette();
+  palette.setColor(QPalette::Text, Qt::black);
+  palette.setColor(QPalette::Base, Qt::white);
+  area->setPalette(palette);
+  area->setTabChangesFocus(true);
+  area->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Place(area, name, design, edges, page);
+  return area;
+}
+
+QLabel* DialogFrame::AddPicture(const char* name, const PicturePtr& picture, QRect design, int edges, int page) {
+  auto* canvas = new QLabel(Sheet(page));
   canvas->setTextFormat(Qt::PlainText);
   if (picture) canvas->setPixmap(QPixmap::fromImage(*picture));
   canvas->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   canvas->setAttribute(Qt::WA_TranslucentBackground);
   canvas->setFocusPolicy(Qt::NoFocus);
-  Place(canvas, name, design, edges);
+  Place(canvas, name, design, edges, page);
   return canvas;
 }
 
 QTabWidget* DialogFrame::AddTabPanel(const char* name, const QStringList& tabs, QRect design, int edges) {
-  if (mTabPanel) throw std::logic_error("A window has one tab panel");
-  mTabPanel = new QTabWidget(this);
+  if (mPanel) throw std::logic_error("A window has one tab or paged panel");
+  auto* panel = new QTabWidget(this);
+  mPanel = panel;
   for (const QString& tab : tabs) {
     auto* page = new QWidget;
-    mTabPanel->addTab(page, tab);
-    mPlacers.push_back(new PagePlacer(this, mTabPanel, page));
+    panel->addTab(page, tab);
+    AddPage(panel, page);
   }
-  mTabPanel->setCurrentIndex(0);
-  Place(mTabPanel, name, design, edges);
-  return mTabPanel;
+  panel->setCurrentIndex(0);
+  Place(panel, name, design, edges);
+  return panel;
+}
+
+QStackedWidget* DialogFrame::AddPagedPanel(const char* name, int pageCount, QRect design, int edges) {
+  if (mPanel) throw std::logic_error("A window has one tab or paged panel");
+  auto* panel = new QStackedWidget(this);
+  mPanel = panel;
+  for (int i = 0; i < pageCount; ++i) {
+    auto* page = new QWidget;
+    panel->addWidget(page);
+    AddPage(panel, page);
+  }
+  panel->setCurrentIndex(0);
+  Place(panel, name, design, edges);
+  return panel;
 }
 
 void DialogFrame::TabOrder(std::initializer_list<QWidget*> controls) {

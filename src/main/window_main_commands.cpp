@@ -18,6 +18,7 @@
 #include "quorvant_config.h"
 #include "update/app_update_context.h"
 #include "update/window_update.h"
+#include "windows/window_feedback.h"
 #include "windows/window_new_watchlist.h"
 
 namespace Quorvant {
@@ -143,6 +144,13 @@ void WindowMain::actionUpdateData() {
   if (App::Get().Announcements()) ShowAnnouncements();
 }
 
+void WindowMain::actionFeedback() {
+  WindowFeedback* feedback = WindowFeedback::Get();
+  // The service that this window's own client talks to.
+  feedback->APISocket()->SetApiUrl(mAPISocket->ApiUrl());
+  feedback->exec();
+}
+
 void WindowMain::actionNewWatchlist() {
   WindowNewWatchlist* prompt = WindowNewWatchlist::Get();
   // The popup still shows its rows from before the reload: its row is kept by position.
@@ -150,9 +158,8 @@ void WindowMain::actionNewWatchlist() {
   prompt->exec();
 }
 
-// The scanner and feedback windows are not part of the program yet; their tool-bar
-// buttons run these, which open nothing until the windows exist.
-void WindowMain::actionFeedback() {}
+// The scanner windows are not part of the program yet; their tool-bar buttons run these,
+// which open nothing until the windows exist.
 void WindowMain::actionSpotlight() {}
 void WindowMain::actionSwingMoves() {}
 void WindowMain::actionTrendTriggers() {}
