@@ -17,6 +17,7 @@
 #include "app/app.h"
 #include "chart/dialogs/color_picker.h"
 #include "chart_drawing_fixture.h"
+#include "modal_drive.h"
 
 namespace ChartTestSupport {
 
@@ -28,20 +29,6 @@ class DrawingDialogTest : public DrawingEditTest {
   }
 
  public:
-  // Shows the dialog modally and runs drive inside its loop; drive must close it.
-  template <class Dialog>
-  static void Exec(Dialog* dialog, const std::function<void(Dialog*)>& drive) {
-    QPointer<Dialog> open = dialog;
-    QTimer::singleShot(0, [open, drive] {
-      drive(open);
-      if (open && open->isVisible()) {
-        ADD_FAILURE() << "the drive left the dialog open";
-        open->done(0);
-      }
-    });
-    dialog->exec();
-  }
-
   // Runs drive on the modal dialog that the next call opens; drive must close it.
   template <class Dialog>
   static void WhileModal(const std::function<void(Dialog*)>& drive) {
@@ -119,6 +106,28 @@ class DrawingDialogTest : public DrawingEditTest {
     return value ? value->dump() : "null";
   }
 };
+
+// A control of a form: its name and its place on the window.
+struct FormControl {
+  QWidget* widget;
+  const char* name;
+  QRect geometry;
+};
+
+// A drawing dialog's window (its title, its fixed 378 x 320 size, centred over the chart's
+// window) and each control's name and place.
+inline void ExpectForm(QWidget* dialog, QWidget* chartWindow, const char* title,
+                       std::initializer_list<FormControl> controls) {
+  EXPECT_EQ(dialog->windowTitle(), title);
+  EXPECT_EQ(dialog->size(), QSize(378, 320));
+  EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize()) << "not resizable";
+  EXPECT_EQ(dialog->parentWidget(), chartWindow);
+  for (const FormControl& c : controls) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.widget->objectName(), c.name);
+    EXPECT_EQ(c.widget->geometry(), c.geometry);
+  }
+}
 
 // The widgets that take the keyboard focus, in Tab order from first.
 inline std::vector<QWidget*> TabChain(QWidget* first) {

@@ -26,26 +26,13 @@ TEST_F(NotePropertiesTest, FormAsTheUserFirstSeesIt) {
     SCOPED_TRACE(opening);
     WindowNote* dialog = WindowNote::Get(&chart);
     EXPECT_EQ(WindowNote::Get(&chart), dialog) << "one instance while it is open";
-    EXPECT_EQ(dialog->windowTitle(), "Note Properties");
-    EXPECT_EQ(dialog->size(), QSize(378, 320));
-    EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize()) << "not resizable";
-    struct Control {
-      QWidget* widget;
-      const char* name;
-      QRect geometry;
-    } controls[] = {
-        {dialog->cmdAdd(), "cmdAdd", {238, 271, 120, 29}},
-        {dialog->lblColor(), "lblColor", {20, 53, 53, 20}},
-        {dialog->canColor(), "canColor", {85, 54, 50, 22}},
-        {dialog->lblNote(), "lblNote", {20, 21, 53, 20}},
-        {dialog->ColorPicker1(), "ColorPicker1", {20, 88, 338, 160}},
-        {dialog->txtNote(), "txtNote", {85, 21, 273, 22}},
-    };
-    for (const Control& c : controls) {
-      SCOPED_TRACE(c.name);
-      EXPECT_EQ(c.widget->objectName(), c.name);
-      EXPECT_EQ(c.widget->geometry(), c.geometry);
-    }
+    ExpectForm(dialog, chart.window(), "Note Properties",
+               {{dialog->cmdAdd(), "cmdAdd", {238, 271, 120, 29}},
+                {dialog->lblColor(), "lblColor", {20, 53, 53, 20}},
+                {dialog->canColor(), "canColor", {85, 54, 50, 22}},
+                {dialog->lblNote(), "lblNote", {20, 21, 53, 20}},
+                {dialog->ColorPicker1(), "ColorPicker1", {20, 88, 338, 160}},
+                {dialog->txtNote(), "txtNote", {85, 21, 273, 22}}});
     EXPECT_EQ(dialog->cmdAdd()->text(), "Add");
     EXPECT_FALSE(dialog->cmdAdd()->isDefault());
     EXPECT_EQ(dialog->lblNote()->text(), "Text");
@@ -63,7 +50,7 @@ TEST_F(NotePropertiesTest, FormAsTheUserFirstSeesIt) {
                                                                   dialog->txtNote()}));
     dialog->SetNote(Note(1, 2, "first", "FF0000"));
     PickOnWheel(dialog->ColorPicker1());
-    Exec<WindowNote>(dialog, [](WindowNote* d) { d->close(); });
+    ExecDriven<WindowNote>(dialog, [](WindowNote* d) { d->close(); });
   }
 }
 
@@ -94,7 +81,7 @@ TEST_F(NotePropertiesTest, LoadingShowsTheTextAndTheSwatchButNotThePicker) {
     EXPECT_EQ(dialog->ColorPicker1()->SelectedColor(), QColor(0, 0, 0)) << "the picker stays black";
     EXPECT_EQ(dialog->cmdAdd()->text(), "Update");
     EXPECT_EQ(note->ToJson(), stored) << "loading writes nothing";
-    Exec<WindowNote>(dialog, [](WindowNote* d) { d->close(); });
+    ExecDriven<WindowNote>(dialog, [](WindowNote* d) { d->close(); });
   }
   WindowNote* dialog = WindowNote::Get(&chart);
   EXPECT_THROW(dialog->SetNote(nullptr), std::invalid_argument);

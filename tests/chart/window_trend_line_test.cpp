@@ -32,27 +32,13 @@ TEST_F(LinePropertiesTest, FormAsTheUserFirstSeesIt) {
     SCOPED_TRACE(opening);
     WindowTrendLine* dialog = WindowTrendLine::Get(&chart);
     EXPECT_EQ(WindowTrendLine::Get(&chart), dialog) << "one instance while it is open";
-    EXPECT_EQ(dialog->windowTitle(), "Line Properties");
-    EXPECT_EQ(dialog->size(), QSize(378, 320));
-    EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize()) << "not resizable";
-    EXPECT_EQ(dialog->parentWidget(), chart.window());
-    struct Control {
-      QWidget* widget;
-      const char* name;
-      QRect geometry;
-    } controls[] = {
-        {dialog->cmdAdd(), "cmdAdd", {238, 271, 120, 29}},
-        {dialog->lblColor(), "lblColor", {20, 53, 150, 20}},
-        {dialog->canColor(), "canColor", {182, 54, 50, 22}},
-        {dialog->lblLineWidth(), "lblLineWidth", {20, 21, 150, 20}},
-        {dialog->txtLineWidth(), "txtLineWidth", {182, 20, 80, 22}},
-        {dialog->ColorPicker1(), "ColorPicker1", {20, 88, 338, 160}},
-    };
-    for (const Control& c : controls) {
-      SCOPED_TRACE(c.name);
-      EXPECT_EQ(c.widget->objectName(), c.name);
-      EXPECT_EQ(c.widget->geometry(), c.geometry);
-    }
+    ExpectForm(dialog, chart.window(), "Line Properties",
+               {{dialog->cmdAdd(), "cmdAdd", {238, 271, 120, 29}},
+                {dialog->lblColor(), "lblColor", {20, 53, 150, 20}},
+                {dialog->canColor(), "canColor", {182, 54, 50, 22}},
+                {dialog->lblLineWidth(), "lblLineWidth", {20, 21, 150, 20}},
+                {dialog->txtLineWidth(), "txtLineWidth", {182, 20, 80, 22}},
+                {dialog->ColorPicker1(), "ColorPicker1", {20, 88, 338, 160}}});
     EXPECT_EQ(dialog->cmdAdd()->text(), "Add");
     EXPECT_FALSE(dialog->cmdAdd()->isDefault());
     EXPECT_FALSE(dialog->cmdAdd()->autoDefault());
@@ -77,7 +63,7 @@ TEST_F(LinePropertiesTest, FormAsTheUserFirstSeesIt) {
     // What the first opening did (a width typed, a colour picked) is gone at the second.
     PickOnWheel(dialog->ColorPicker1());
     dialog->GainRuler = true;
-    Exec<WindowTrendLine>(dialog, [](WindowTrendLine* d) { d->close(); });
+    ExecDriven<WindowTrendLine>(dialog, [](WindowTrendLine* d) { d->close(); });
   }
 }
 
@@ -115,7 +101,7 @@ TEST_F(LinePropertiesTest, LoadingShowsTheItemInTheSwatchAndTheFieldButNotInTheP
     EXPECT_EQ(dialog->txtLineWidth()->text(), c.width);
     EXPECT_EQ(dialog->cmdAdd()->text(), "Update");
     EXPECT_EQ(item->ToJson(), stored) << "loading writes nothing";
-    Exec<WindowTrendLine>(dialog, [](WindowTrendLine* d) { d->close(); });
+    ExecDriven<WindowTrendLine>(dialog, [](WindowTrendLine* d) { d->close(); });
   }
   WindowTrendLine* dialog = WindowTrendLine::Get(&chart);
   EXPECT_THROW(dialog->SetTrendline(nullptr), std::invalid_argument);
@@ -164,7 +150,7 @@ TEST_F(LinePropertiesTest, UpdateWritesTheItemSavesItsKindAndKeepsTheStyleForThe
     dialog->SetTrendline(item);
     QPointer<WindowTrendLine> open = dialog;
     const int64_t requests = Requests();
-    Exec<WindowTrendLine>(dialog, [&](WindowTrendLine* d) {
+    ExecDriven<WindowTrendLine>(dialog, [&](WindowTrendLine* d) {
       if (QByteArray(c.pick) == "wheel") PickOnWheel(d->ColorPicker1());
       if (QByteArray(c.pick) == "slider") QTest::keyClick(d->ColorPicker1()->slideRed(), Qt::Key_PageUp);
       Type(d->txtLineWidth(), c.width);
@@ -233,7 +219,7 @@ TEST_F(LinePropertiesTest, AWidthBelowOneIsRefusedAndNothingIsWritten) {
     dialog->SetTrendline(item);
     ui->messages.clear();
     bool openAfterUpdate = false;
-    Exec<WindowTrendLine>(dialog, [&](WindowTrendLine* d) {
+    ExecDriven<WindowTrendLine>(dialog, [&](WindowTrendLine* d) {
       PickOnWheel(d->ColorPicker1());
       Type(d->txtLineWidth(), c.width);
       QTest::mouseClick(d->cmdAdd(), Qt::LeftButton);
