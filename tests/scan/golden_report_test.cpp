@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "scan/spotlight.h"
 #include "scan/voderov_izavar.h"
 #include "scan_fixture.h"
 #include "store/market_generator.h"
@@ -51,6 +52,14 @@ class GoldenReportTest : public ScanTest::ScanFixture {
     return market;
   }
 
+  // The list as a window builds it from ticked exchanges: one exchange after another.
+  Json TickedExchanges() const {
+    Json list = Json::array();
+    for (const Json& exchange : driver->ListExchanges())
+      for (Json& item : driver->ListSecurities(QString(), exchange["exchangeid"])) list.push_back(std::move(item));
+    return list;
+  }
+
   void ExpectReport(const QString& folder, const QByteArray& report) {
     const QString expectedPath = GoldenPath(folder, "expected.aer");
     if (qEnvironmentVariableIsSet("QUORVANT_WRITE_GOLDEN")) {
@@ -66,10 +75,7 @@ TEST_F(GoldenReportTest, VoderovIzavar) {
   const Json market = BuildMarket("voderov_izavar");
   const Json& run = market["run"];
   Quorvant::HeadlessScanHost host;
-  // The list as a window builds it from ticked exchanges: one exchange after another.
-  Json list = Json::array();
-  for (const Json& exchange : driver->ListExchanges())
-    for (Json& item : driver->ListSecurities(QString(), exchange["exchangeid"])) list.push_back(std::move(item));
+  const Json list = TickedExchanges();
   ASSERT_GT(list.size(), 0u);
   const Quorvant::ScanResult result =
       Quorvant::AnalyseMarket(Sources(), host, list, run["closemin"], run["vcmin"], run["p1"], run["p2"],
@@ -77,6 +83,19 @@ TEST_F(GoldenReportTest, VoderovIzavar) {
   EXPECT_TRUE(result.skipped.empty());
   EXPECT_EQ(result.drawingsLeftOut, run["drawingsleftout"].get<int64_t>());
   ExpectReport("voderov_izavar", QByteArray::fromStdString(result.report.dump()));
+}
+
+TEST_F(GoldenReportTest, Spotlight) {
+  const Json market = BuildMarket("spotlight");
+  const Json& run = market["run"];
+  Quorvant::HeadlessScanHost host;
+  const Json list = TickedExchanges();
+  ASSERT_GT(list.size(), 0u);
+  const Quorvant::ScanResult result =
+      Quorvant::AnalyseMarketSpotlight(Sources(), host, list, run["minclose"], run["minvolumeclose"], run["p1"],
+                                       run["p2"], run["p3"], run["p4"]);
+  EXPECT_TRUE(result.skipped.empty());
+  ExpectReport("spotlight", QByteArray::fromStdString(result.report.dump()));
 }
 
 }  // namespace
