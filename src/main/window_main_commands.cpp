@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QUrl>
-#include <string>
 
 #include "app/address_opener.h"
 #include "app/app.h"
@@ -166,7 +165,7 @@ void WindowMain::ShowAnnouncements() {
     // One conversion for the key looked up here and the id that OK records.
     int64_t id = 0;
     if (item.contains("announcementid")) Platform::ToInt64(item["announcementid"], id);
-    if (App::Get().ViewedAnnouncements().contains("_" + std::to_string(id))) continue;
+    if (App::Get().ViewedAnnouncements().contains(WindowAnnouncement::DismissalKey(id))) continue;
     QString message;
     if (item.contains("message")) Platform::ToText(item["message"], message);
     if (message.trimmed().isEmpty()) continue;

@@ -85,6 +85,8 @@ void WindowAnnouncement::_CreateControls0() {
   setTabOrder(mCmdOK, mChkDontShow);
 }
 
+std::string WindowAnnouncement::DismissalKey(int64_t id) { return "_" + std::to_string(id); }
+
 void WindowAnnouncement::Event_Open() { mAnnouncementLinks.clear(); }
 
 void WindowAnnouncement::SetMessage(const QString& message) {
@@ -122,31 +124,27 @@ qsizetype WindowAnnouncement::PositionAt(QTextEdit* field, int64_t x, int64_t y)
   return field->cursorForPosition(QPoint(ClampToInt(x), ClampToInt(y))).position();
 }
 
-void WindowAnnouncement::txtMessage_MouseMove(QTextEdit* field, int64_t x, int64_t y) {
-  const qsizetype position = PositionAt(field, x, y);
-  bool overLink = false;
-  for (auto it = mAnnouncementLinks.cbegin(); it != mAnnouncementLinks.cend() && !overLink; ++it) {
-    qsizetype start = 0;
-    qsizetype length = 0;
-    overLink = ParseAnnouncementLinkKey(it.key(), start, length) && start <= position && position < start + length;
-  }
-  // Set on every move: the field's own handling may have changed it meanwhile.
-  field->viewport()->setCursor(overLink ? Qt::PointingHandCursor : Qt::IBeamCursor);
-}
-
-bool WindowAnnouncement::txtMessage_MouseDown(QTextEdit* field, int64_t x, int64_t y) {
-  const qsizetype position = PositionAt(field, x, y);
+const QString* WindowAnnouncement::LinkAt(qsizetype position, bool withAddress) const {
   for (auto it = mAnnouncementLinks.cbegin(); it != mAnnouncementLinks.cend(); ++it) {
     qsizetype start = 0;
     qsizetype length = 0;
     if (!ParseAnnouncementLinkKey(it.key(), start, length) || position < start || position >= start + length)
       continue;
-    // A link without an address lets a later one at the same place answer.
-    if (it.value().isEmpty()) continue;
-    // Only web addresses open; a link that does not open shows nothing.
-    OpenAddress(QUrl(it.value(), QUrl::StrictMode));
-    break;
+    if (withAddress && it.value().isEmpty()) continue;
+    return &it.value();
   }
+  return nullptr;
+}
+
+void WindowAnnouncement::txtMessage_MouseMove(QTextEdit* field, int64_t x, int64_t y) {
+  const bool overLink = LinkAt(PositionAt(field, x, y), false) != nullptr;
+  // Set on every move: the field's own handling may have changed it meanwhile.
+  field->viewport()->setCursor(overLink ? Qt::PointingHandCursor : Qt::IBeamCursor);
+}
+
+bool WindowAnnouncement::txtMessage_MouseDown(QTextEdit* field, int64_t x, int64_t y) {
+  // Only web addresses open; a link that does not open shows nothing.
+  if (const QString* address = LinkAt(PositionAt(field, x, y), true)) OpenAddress(QUrl(*address, QUrl::StrictMode));
   return false;
 }
 
@@ -171,7 +169,7 @@ bool WindowAnnouncement::eventFilter(QObject* watched, QEvent* event) {
 void WindowAnnouncement::cmdOK_Action(QPushButton*) {
   if (mChkDontShow->isChecked()) {
     AppContext& app = App::Get();
-    app.ViewedAnnouncements()["_" + std::to_string(mAnnouncementId)] = true;
+    app.ViewedAnnouncements()[DismissalKey(mAnnouncementId)] = true;
     try {
       app.SaveViewedAnnouncements();
     } catch (const FileWriteError& error) {

@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QString>
 #include <cstdint>
+#include <string>
 
 #include "app/dialog_frame.h"
 
@@ -32,6 +33,9 @@ class WindowAnnouncement : public DialogFrame {
   QPushButton* cmdOK() const { return mCmdOK; }
   QCheckBox* chkDontShow() const { return mChkDontShow; }
 
+  // The key under which the viewed announcements record a dismissed one: "_" and the id.
+  static std::string DismissalKey(int64_t id);
+
   int64_t AnnouncementId() const { return mAnnouncementId; }
   void SetAnnouncementId(int64_t id) { mAnnouncementId = id; }
   // Shows the announcement's text with its links (announcement_markup.h) as plain text,
@@ -55,6 +59,9 @@ class WindowAnnouncement : public DialogFrame {
   void Event_Open();
   // The caret position of a point in the field's viewport.
   static qsizetype PositionAt(QTextEdit* field, int64_t x, int64_t y);
+  // The address of the first link whose label holds the caret position, passing over
+  // links without an address when withAddress; nullptr when none.
+  const QString* LinkAt(qsizetype position, bool withAddress) const;
 
   int64_t mAnnouncementId = 0;
   QMap<QString, QString> mAnnouncementLinks;
