@@ -4,16 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QMouseEvent>
 #include <QTest>
-#include <QTextCursor>
 #include <QTextEdit>
 
 #include "app/app.h"
 #include "main/window_main.h"
 #include "main_road_support.h"
 #include "store/market_generator.h"
-#include "support/announcement_recorder.h"
+#include "support/announcement_support.h"
 #include "support/base/scripted_ui.h"
 #include "support/fake_service.h"
 
@@ -28,13 +26,6 @@ void FillMarket(TestSupport::FakeMarket& m) {
   m.securities = {{100, 7, "Security 100", "S100", "S100.X"}};
   for (const auto& r : GeneratePriceHistory(100, 50, 20240628))
     m.prices[100].push_back({r.date, r.open, r.high, r.low, r.close, r.volume});
-}
-
-// The point of the field in front of the character at position.
-QPoint AtGap(QTextEdit* field, int position) {
-  QTextCursor cursor(field->document());
-  cursor.setPosition(position);
-  return field->cursorRect(cursor).center();
 }
 
 QByteArray ViewedFile() {
@@ -64,12 +55,10 @@ TEST(AnnouncementsEndToEndTest, UpdateDataShowsTheAnnouncementsNotDismissedOneAf
     if (announcement->AnnouncementId() != 11) return;
     QTextEdit* field = announcement->txtMessage();
     for (const int gap : {12, 3}) {  // in "Read the notes", then in "Welcome"
-      QMouseEvent move(QEvent::MouseMove, AtGap(field, gap), field->viewport()->mapToGlobal(AtGap(field, gap)),
-                       Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-      QCoreApplication::sendEvent(field->viewport(), &move);
+      TestSupport::MovePointer(field, TestSupport::PointAtGap(field, gap));
       shapes.push_back(field->viewport()->cursor().shape());
     }
-    QTest::mouseClick(field->viewport(), Qt::LeftButton, Qt::NoModifier, AtGap(field, 12));
+    QTest::mouseClick(field->viewport(), Qt::LeftButton, Qt::NoModifier, TestSupport::PointAtGap(field, 12));
   };
   {
     AnnouncementRecorder recorder({Answer::DontShowAgain, Answer::CloseBox}, look);

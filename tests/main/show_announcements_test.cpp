@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "main_window_fixture.h"
-#include "support/announcement_recorder.h"
+#include "support/announcement_support.h"
 
 using namespace Quorvant;
 using TestSupport::AnnouncementRecorder;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "support/announcement_support.h"
 #include "support/base/file_size_limit.h"
 #include "support/base/scripted_ui.h"
 #include "windows/window_announcement.h"
@@ -45,22 +46,14 @@ class WindowAnnouncementTest : public ::testing::Test {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
-  // A point of the field's viewport whose caret position is the gap in front of the
-  // character at position (the caret line itself is nearest to that gap).
+  // A point at the gap in front of the character at position.
   QPoint AtGap(int position) const {
-    QTextCursor cursor(window->txtMessage()->document());
-    cursor.setPosition(position);
-    const QPoint point = window->txtMessage()->cursorRect(cursor).center();
+    const QPoint point = TestSupport::PointAtGap(window->txtMessage(), position);
     EXPECT_EQ(window->txtMessage()->cursorForPosition(point).position(), position) << "point of gap " << position;
     return point;
   }
 
-  void MoveTo(QPoint point) {
-    QWidget* viewport = window->txtMessage()->viewport();
-    QMouseEvent move(QEvent::MouseMove, point, viewport->mapToGlobal(point), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
-    QCoreApplication::sendEvent(viewport, &move);
-  }
+  void MoveTo(QPoint point) { TestSupport::MovePointer(window->txtMessage(), point); }
 
   Qt::CursorShape Shape() const { return window->txtMessage()->viewport()->cursor().shape(); }
 
@@ -248,6 +241,13 @@ TEST_F(WindowAnnouncementTest, PressesOpenOnlyWebAddressesOfTheLinkUnderThePoint
     EXPECT_EQ(opened, c.opened);
   }
   EXPECT_TRUE(ui->messages.empty());
+}
+
+TEST_F(WindowAnnouncementTest, BothPressesOfADoubleClickOpen) {
+  window->SetMessage("[url=https://example.org/]site[/url]");
+  QTest::mouseClick(window->txtMessage()->viewport(), Qt::LeftButton, Qt::NoModifier, AtGap(1));
+  QTest::mouseDClick(window->txtMessage()->viewport(), Qt::LeftButton, Qt::NoModifier, AtGap(1));
+  EXPECT_EQ(ui->urls.size(), 2u) << "the first press, and the second that comes as a double click";
 }
 
 TEST_F(WindowAnnouncementTest, ALinkThatDoesNotOpenShowsNothing) {

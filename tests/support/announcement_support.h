@@ -1,9 +1,10 @@
 #pragma once
-// Answers the announcement windows that a walk shows modally, one after another: records
-// what each showed and closes it as the script says (the close box once the script has
-// run out), after an optional look of the test's own.
+// Driving announcement windows: a point at a caret gap of the text field, a pointer move,
+// and a recorder that answers the windows a walk shows modally.
 
 #include <QApplication>
+#include <QMouseEvent>
+#include <QTextCursor>
 #include <QCheckBox>
 #include <QPointer>
 #include <QPushButton>
@@ -18,6 +19,25 @@
 
 namespace TestSupport {
 
+// A point of the field's viewport whose caret position is the gap in front of the
+// character at position: the caret line itself, which is nearest to that gap.
+inline QPoint PointAtGap(QTextEdit* field, int position) {
+  QTextCursor cursor(field->document());
+  cursor.setPosition(position);
+  return field->cursorRect(cursor).center();
+}
+
+// The pointer moved to a point of the field's viewport, no button held.
+inline void MovePointer(QTextEdit* field, QPoint point) {
+  QWidget* viewport = field->viewport();
+  QMouseEvent move(QEvent::MouseMove, point, viewport->mapToGlobal(point), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QCoreApplication::sendEvent(viewport, &move);
+}
+
+// Answers the announcement windows that a walk shows modally, one after another: records
+// what each showed and closes it as the script says (the close box once the script has
+// run out), after an optional look of the test's own.
 class AnnouncementRecorder {
  public:
   enum class Answer { CloseBox, OK, DontShowAgain };
