@@ -62,6 +62,22 @@ void RunMarketLoop(const Json& securities, ScanHost& host, ScanResult& result,
   }
 }
 
+Json ListedReportRow(const ListedSecurity& listed, size_t keys) {
+  const auto member = [&listed](const char* key, Json absent) {
+    const auto it = listed.item.find(key);
+    return it != listed.item.end() ? *it : absent;
+  };
+  // The members go straight into a reserved object in their order: a run builds
+  // thousands of rows.
+  Json row = Json::object();
+  auto& fields = row.get_ref<Json::object_t&>();
+  fields.reserve(keys);
+  fields.emplace_back("symbol", listed.symbol);
+  fields.emplace_back("title", member("securityname", ""));
+  fields.emplace_back("securityid", member("securityid", 0));
+  return row;
+}
+
 void SortRowsDescending(Json& rows, const char* key) {
   if (!rows.is_array() || rows.size() < 2) return;
   std::vector<std::pair<double, size_t>> keys;

@@ -46,6 +46,11 @@ struct ListedSecurity {
 void RunMarketLoop(const Platform::Json& securities, ScanHost& host, ScanResult& result,
                    const std::function<void(const ListedSecurity&)>& analyse);
 
+// The opening of a report row: "symbol" (the listed symbol), "title" (the entry's
+// "securityname", empty text when it has none) and "securityid" (the entry's value as it
+// stands, 0 when it has none), in an object reserved for `keys` members in all.
+Platform::Json ListedReportRow(const ListedSecurity& listed, size_t keys);
+
 // Orders an array of row objects by the numeric value under `key`, greatest first; rows
 // with equal values keep their order (the order of the exchange sort of the scanners'
 // reports). A row whose value is missing or not a number sorts as the lowest.

@@ -87,8 +87,10 @@ class ScanFixture : public ::testing::Test {
     }
   }
   // A daily trendline file holding this text.
-  void WriteDailyLines(int64_t id, const QByteArray& text) {
-    QFile file(Platform::ProductSubfolder("tlines").filePath(QString::number(id) + ".tld"));
+  void WriteDailyLines(int64_t id, const QByteArray& text) { WriteLines(id, ".tld", text); }
+  // The trendline file of a period (".tld", ".tlw", ".tlm") holding this text.
+  void WriteLines(int64_t id, const char* extension, const QByteArray& text) {
+    QFile file(Platform::ProductSubfolder("tlines").filePath(QString::number(id) + extension));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(text);
   }
