@@ -5,6 +5,7 @@
 
 #include "platform/clock.h"
 #include "store/data_driver.h"
+#include "store/database.h"
 
 namespace Quorvant {
 
@@ -14,7 +15,8 @@ ScanSources::ScanSources(const DataDriver& prices, const Database& drawings,
       mDrawings(drawings),
       mSettings(settings),
       mToday(Platform::Clock::Today()),
-      mCatalogueIds(prices.SecurityIds()) {}
+      mCatalogueIds(prices.SecurityIds()),
+      mTrendlineIds(drawings.TrendlineSecurityIds()) {}
 
 SecurityPtr LoadScanSecurity(const ScanSources& sources, int64_t securityId, int64_t records) {
   if (!sources.InCatalogue(securityId)) return nullptr;

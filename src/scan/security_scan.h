@@ -27,8 +27,9 @@ class Database;
 // What an engine reads besides its list, made once per run: the market store (the
 // catalogue and the price files), the drawing store, the settings (the signal lines; the
 // indicator library reads its own periods from the program's settings) and the clock.
-// It takes the catalogue's ids and today's date when it is made, so a run asks the
-// catalogue once, not once per listed security, and judges every security by one today.
+// It takes the catalogue's ids, the ids with trendline files and today's date when it is
+// made, so a run asks the catalogue and lists the trendline folder once, not once per
+// listed security, and judges every security by one today.
 class ScanSources {
  public:
   ScanSources(const DataDriver& prices, const Database& drawings, const Platform::Settings& settings);
@@ -40,6 +41,8 @@ class ScanSources {
   const QDate& Today() const { return mToday; }
   // Whether the catalogue held the security when the run began.
   bool InCatalogue(int64_t securityId) const { return mCatalogueIds.count(securityId) > 0; }
+  // Whether the security had a trendline file of any period when the run began.
+  bool HasTrendlineFiles(int64_t securityId) const { return mTrendlineIds.count(securityId) > 0; }
 
  private:
   const DataDriver& mPrices;
@@ -47,6 +50,7 @@ class ScanSources {
   const Platform::Settings& mSettings;
   QDate mToday;
   std::unordered_set<int64_t> mCatalogueIds;
+  std::unordered_set<int64_t> mTrendlineIds;
 };
 
 // Records of the tail load: the analysis sees at most the newest this many records.

@@ -52,7 +52,8 @@ Json AnalyseSecurityTriggers(const ScanSources& sources, const ListedSecurity& l
   const SecurityPtr daily = LoadScanSecurity(sources, listed.securityId, kTriggerRecords);
   if (!daily || daily->Close.empty()) return report;
   TrendlineList day, week, month;
-  drawingsLeftOut += sources.Drawings().LoadTrendlines(daily.get(), day, week, month);
+  if (sources.HasTrendlineFiles(listed.securityId))
+    drawingsLeftOut += sources.Drawings().LoadTrendlines(daily.get(), day, week, month);
   if (day.empty() && week.empty() && month.empty()) return report;
   if (IsStale(daily->Date.back(), sources.Today())) return report;
 

@@ -37,7 +37,8 @@ void TestTrendlineBreaks(const Security& series, const TrendlineList& lines, con
 // those only when its period has lines. The lines are placed by the bar counts of the
 // whole series of their period, counted only for a period that has lines. "symbol" and
 // "title" are the entry's "securitysymbol" and "securityname". Nothing for an id the
-// catalogue did not hold as the run began, or a security without bars. Throws when the
+// catalogue did not hold as the run began, or a security without bars; the lines of a
+// security that had no trendline file when the run began are not looked for. Throws when the
 // price file cannot be read; trendline files and items that the drawing store cannot
 // read are added to drawingsLeftOut, and the other lines are tested.
 Platform::Json AnalyseSecurityTriggers(const ScanSources& sources, const ListedSecurity& listed,
