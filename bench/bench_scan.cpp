@@ -18,6 +18,7 @@
 #include "platform/clock.h"
 #include "platform/folders.h"
 #include "platform/settings.h"
+#include "scan/spotlight.h"
 #include "scan/swing_moves.h"
 #include "scan/trend_triggers.h"
 #include "scan/voderov_izavar.h"
@@ -118,6 +119,18 @@ void BM_ScanVoderovIzavar(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_ScanVoderovIzavar)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same costly series as Voderov Izavar (RQC1, RQC2, Rudiruzirir, the MACD with its
+// signal) and three short averages, without the trendline reads.
+void BM_ScanSpotlight(benchmark::State& state) {
+  const ScanMarket& m = Market();
+  Quorvant::HeadlessScanHost host;
+  EngineBenchmark(state, 8, [&] {
+    const Quorvant::ScanSources sources(*m.driver, *m.drawings, Platform::Settings::Get());
+    return Quorvant::AnalyseMarketSpotlight(sources, host, m.list, 1, 4000000, 110, 220, 440, 880);
+  });
+}
+BENCHMARK(BM_ScanSpotlight)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The 1,000-record load and one zig-zag pass per security.
 void BM_ScanSwingMoves(benchmark::State& state) {

@@ -33,7 +33,8 @@ class AppContext {
   AppContext(const AppContext&) = delete;
   AppContext& operator=(const AppContext&) = delete;
 
-  // The start-up: builds the data folder tree, imports the earlier product's data, reads
+  // The start-up: builds the data folder tree (clearing its folders of what saves killed
+  // part-way left), imports the earlier product's data, reads
   // the viewed announcements, opens the stores, reads the settings and the chart layout and
   // loads the templates and watchlists. The first failing step ends it with its error.
   virtual void Event_Open();

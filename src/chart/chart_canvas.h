@@ -28,7 +28,7 @@ class ChartCanvas : public QWidget {
 
  private:
   QuorvantChart* mChart;
-  // A drag is a move while the press was not consumed elsewhere.
+  // A left press that the chart took: its moves are drags until its release.
   bool mPressed = false;
   bool mContextualClick = false;
 };

@@ -25,9 +25,25 @@ QString Text(const Platform::Json& item, const char* key) {
 
 void SecurityListModel::SetItems(Platform::Json listing) {
   beginResetModel();
+  mShared.reset();
   mItems.clear();
   if (listing.is_array()) mItems = std::move(listing.get_ref<Platform::Json::array_t&>());
   endResetModel();
+}
+
+void SecurityListModel::SetItems(std::shared_ptr<const Platform::Json> listing) {
+  beginResetModel();
+  mItems.clear();
+  mShared = listing && listing->is_array() ? std::move(listing) : nullptr;
+  endResetModel();
+}
+
+std::vector<Platform::Json>& SecurityListModel::OwnItems() {
+  if (mShared) {
+    mItems = mShared->get_ref<const Platform::Json::array_t&>();
+    mShared.reset();
+  }
+  return mItems;
 }
 
 int64_t SecurityListModel::SecurityID(int row) const {
@@ -108,12 +124,13 @@ bool SecurityListModel::moveRows(const QModelIndex& sourceParent, int sourceRow,
     return false;
   if (!beginMoveRows(QModelIndex(), sourceRow, sourceRow + count - 1, QModelIndex(), destinationChild))
     return false;  // onto itself
-  const auto first = mItems.begin() + sourceRow;
+  std::vector<Platform::Json>& items = OwnItems();
+  const auto first = items.begin() + sourceRow;
   const auto last = first + count;
   if (destinationChild > sourceRow) {
-    std::rotate(first, last, mItems.begin() + destinationChild);
+    std::rotate(first, last, items.begin() + destinationChild);
   } else {
-    std::rotate(mItems.begin() + destinationChild, first, last);
+    std::rotate(items.begin() + destinationChild, first, last);
   }
   endMoveRows();
   return true;
@@ -122,7 +139,8 @@ bool SecurityListModel::moveRows(const QModelIndex& sourceParent, int sourceRow,
 bool SecurityListModel::removeRows(int row, int count, const QModelIndex& parent) {
   if (parent.isValid() || row < 0 || count <= 0 || row + count > Count()) return false;
   beginRemoveRows(QModelIndex(), row, row + count - 1);
-  mItems.erase(mItems.begin() + row, mItems.begin() + row + count);
+  std::vector<Platform::Json>& items = OwnItems();
+  items.erase(items.begin() + row, items.begin() + row + count);
   endRemoveRows();
   return true;
 }

@@ -5,6 +5,7 @@
 // item, and the selection follows it.
 
 #include <QAbstractTableModel>
+#include <memory>
 #include <vector>
 
 #include "platform/settings.h"
@@ -19,10 +20,13 @@ class SecurityListModel : public QAbstractTableModel {
 
   // Replaces every row by the items of a listing (a JSON array), in its order.
   void SetItems(Platform::Json listing);
-  const Platform::Json& Item(int row) const { return mItems[static_cast<size_t>(row)]; }
+  void SetItems(std::shared_ptr<const Platform::Json> listing);
+  const Platform::Json& Item(int row) const {
+    return mShared ? (*mShared)[static_cast<size_t>(row)] : mItems[static_cast<size_t>(row)];
+  }
   // "securityid" of a row's item, 0 when missing.
   int64_t SecurityID(int row) const;
-  int Count() const { return static_cast<int>(mItems.size()); }
+  int Count() const { return static_cast<int>(mShared ? mShared->size() : mItems.size()); }
 
   bool Reorderable() const { return mReorderable; }
   void SetReorderable(bool on) { mReorderable = on; }
@@ -43,6 +47,10 @@ class SecurityListModel : public QAbstractTableModel {
                 int destinationChild) override;
 
  private:
+  // The rows as items of the model's own, copied from a shared listing first.
+  std::vector<Platform::Json>& OwnItems();
+
+  std::shared_ptr<const Platform::Json> mShared;  // an array, when set
   std::vector<Platform::Json> mItems;
   bool mReorderable = false;
 };

@@ -62,13 +62,11 @@ void RunMarketLoop(const Json& securities, ScanHost& host, ScanResult& result,
   }
 }
 
-Json ListedReportRow(const ListedSecurity& listed, size_t keys) {
+Json ListedRow(const ListedSecurity& listed, size_t keys) {
   const auto member = [&listed](const char* key, Json absent) {
     const auto it = listed.item.find(key);
     return it != listed.item.end() ? *it : absent;
   };
-  // The members go straight into a reserved object in their order: a run builds
-  // thousands of rows.
   Json row = Json::object();
   auto& fields = row.get_ref<Json::object_t&>();
   fields.reserve(keys);

@@ -46,10 +46,10 @@ struct ListedSecurity {
 void RunMarketLoop(const Platform::Json& securities, ScanHost& host, ScanResult& result,
                    const std::function<void(const ListedSecurity&)>& analyse);
 
-// The opening of a report row: "symbol" (the listed symbol), "title" (the entry's
-// "securityname", empty text when it has none) and "securityid" (the entry's value as it
-// stands, 0 when it has none), in an object reserved for `keys` members in all.
-Platform::Json ListedReportRow(const ListedSecurity& listed, size_t keys);
+// A report row opened with the list entry's three keys: "symbol", "title" (its
+// "securityname" as listed, empty when absent) and "securityid" (as listed, 0 when
+// absent); room for `keys` members in all, as a run builds thousands of rows.
+Platform::Json ListedRow(const ListedSecurity& listed, size_t keys);
 
 // Orders an array of row objects by the numeric value under `key`, greatest first; rows
 // with equal values keep their order (the order of the exchange sort of the scanners'

@@ -77,7 +77,7 @@ bool AnalyseSecuritySwings(const ScanSources& sources, int64_t securityId, doubl
 }
 
 Json SwingReportRow(const ListedSecurity& listed, const SwingFigures& f) {
-  Json row = ListedReportRow(listed, 9);
+  Json row = ListedRow(listed, 9);
   auto& fields = row.get_ref<Json::object_t&>();
   fields.emplace_back("close", ReportNumber(f.close));
   fields.emplace_back("volumeclose", ReportNumber(f.volumeclose));

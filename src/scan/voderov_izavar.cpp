@@ -72,7 +72,8 @@ bool AnalyseSecurity(const ScanSources& sources, int64_t securityId,
 }
 
 Json ExpertReportRow(const ListedSecurity& listed, const ExpertReadings& r) {
-  Json row = ListedReportRow(listed, 18);
+  // The members go straight into the reserved object in their order.
+  Json row = ListedRow(listed, 18);
   auto& fields = row.get_ref<Json::object_t&>();
   fields.emplace_back("close", r.close);
   fields.emplace_back("volumeclose", r.volumeclose);

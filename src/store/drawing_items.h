@@ -21,6 +21,18 @@ namespace Quorvant {
 struct DrawingPoint {
   int64_t x = 0;
   double y = 0;
+  // What a stored "x" held beyond its whole bar (x + fraction is the number as read, the
+  // fraction in (-1, 1)); 0 for every point the chart places. Only a note's anchor keeps
+  // it, since the note hit test reads the anchor as a real number. Written back with x.
+  double fraction = 0;
+
+  // "x" as a real number.
+  double RealX() const { return static_cast<double>(x) + fraction; }
+  // The editor's writes of "x": a whole bar, dropping any stored fraction.
+  void SetBar(int64_t bar) {
+    x = bar;
+    fraction = 0;
+  }
 };
 
 class DrawingItem {

@@ -19,13 +19,6 @@ void PutDouble(char* out, double value) {
   qToLittleEndian(bits, out);
 }
 
-double GetDouble(const char* in) {
-  const uint64_t bits = qFromLittleEndian<uint64_t>(in);
-  double value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
-
 }  // namespace
 
 void EncodePriceRecord(const PriceRecord& r, char* out) {
@@ -35,17 +28,6 @@ void EncodePriceRecord(const PriceRecord& r, char* out) {
   PutDouble(out + 20, r.low);
   PutDouble(out + 28, r.close);
   qToLittleEndian(r.volume, out + 36);
-}
-
-PriceRecord DecodePriceRecord(const char* in) {
-  PriceRecord r;
-  r.date = qFromLittleEndian<uint32_t>(in);
-  r.open = GetDouble(in + 4);
-  r.high = GetDouble(in + 12);
-  r.low = GetDouble(in + 20);
-  r.close = GetDouble(in + 28);
-  r.volume = qFromLittleEndian<uint64_t>(in + 36);
-  return r;
 }
 
 uint64_t VolumeToStored(double volume) {

@@ -163,8 +163,7 @@ std::map<QString, QByteArray> FilesOnDisk() {
 TEST_F(AnalyseMarketTest, ASecurityThatCannotBeReadNeverEndsTheScan) {
   const QByteArray breaks = ScanTest::Line(0, 10.5, 1, 10.5);
   AddSecurity(1, "AAA", Bars({10, 11}));
-  AddSecurity(2, "BAD", {});
-  ASSERT_TRUE(QDir().mkpath(driver->PriceFilePath(2)));  // exists, cannot be read
+  AddUnreadableSecurity(2, "BAD");
   AddSecurity(3, "TLN", Bars({10, 11}));
   WriteDailyLines(3, "not JSON [");
   AddSecurity(4, "ITM", Bars({10, 11}));

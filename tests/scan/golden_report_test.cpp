@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "scan/spotlight.h"
 #include "scan/swing_moves.h"
 #include "scan/trend_triggers.h"
 #include "scan/voderov_izavar.h"
@@ -56,6 +57,14 @@ class GoldenReportTest : public ScanTest::ScanFixture {
     return market;
   }
 
+  // The list as a window builds it from ticked exchanges: one exchange after another.
+  Json TickedExchanges() const {
+    Json list = Json::array();
+    for (const Json& exchange : driver->ListExchanges())
+      for (Json& item : driver->ListSecurities(QString(), exchange["exchangeid"])) list.push_back(std::move(item));
+    return list;
+  }
+
   void ExpectReport(const QString& folder, const QByteArray& report, const QString& name = "expected.aer") {
     const QString expectedPath = GoldenPath(folder, name);
     if (qEnvironmentVariableIsSet("QUORVANT_WRITE_GOLDEN")) {
@@ -65,21 +74,13 @@ class GoldenReportTest : public ScanTest::ScanFixture {
     }
     EXPECT_EQ(report.toStdString(), ReadAll(expectedPath).toStdString());
   }
-
-  // The list as a window builds it from ticked exchanges: one exchange after another.
-  Json ListedMarket() const {
-    Json list = Json::array();
-    for (const Json& exchange : driver->ListExchanges())
-      for (Json& item : driver->ListSecurities(QString(), exchange["exchangeid"])) list.push_back(std::move(item));
-    return list;
-  }
 };
 
 TEST_F(GoldenReportTest, VoderovIzavar) {
   const Json market = BuildMarket("voderov_izavar");
   const Json& run = market["run"];
   Quorvant::HeadlessScanHost host;
-  const Json list = ListedMarket();
+  const Json list = TickedExchanges();
   ASSERT_GT(list.size(), 0u);
   const Quorvant::ScanResult result =
       Quorvant::AnalyseMarket(Sources(), host, list, run["closemin"], run["vcmin"], run["p1"], run["p2"],
@@ -89,12 +90,25 @@ TEST_F(GoldenReportTest, VoderovIzavar) {
   ExpectReport("voderov_izavar", QByteArray::fromStdString(result.report.dump()));
 }
 
+TEST_F(GoldenReportTest, Spotlight) {
+  const Json market = BuildMarket("spotlight");
+  const Json& run = market["run"];
+  Quorvant::HeadlessScanHost host;
+  const Json list = TickedExchanges();
+  ASSERT_GT(list.size(), 0u);
+  const Quorvant::ScanResult result =
+      Quorvant::AnalyseMarketSpotlight(Sources(), host, list, run["minclose"], run["minvolumeclose"], run["p1"],
+                                       run["p2"], run["p3"], run["p4"]);
+  EXPECT_TRUE(result.skipped.empty());
+  ExpectReport("spotlight", QByteArray::fromStdString(result.report.dump()));
+}
+
 TEST_F(GoldenReportTest, SwingMoves) {
   const Json market = BuildMarket("swing_moves");
   const Json& run = market["run"];
   Quorvant::HeadlessScanHost host;
   const Quorvant::ScanResult result = Quorvant::AnalyseMarketSwings(
-      Sources(), host, ListedMarket(), run["closemin"], run["vcmin"], run["zigzagpercent"]);
+      Sources(), host, TickedExchanges(), run["closemin"], run["vcmin"], run["zigzagpercent"]);
   EXPECT_TRUE(result.skipped.empty());
   ExpectReport("swing_moves", QByteArray::fromStdString(result.report.dump()), "expected.smr");
 }
@@ -102,7 +116,7 @@ TEST_F(GoldenReportTest, SwingMoves) {
 TEST_F(GoldenReportTest, TrendTriggers) {
   const Json market = BuildMarket("trend_triggers");
   Quorvant::HeadlessScanHost host;
-  const Quorvant::ScanResult result = Quorvant::AnalyseTriggers(Sources(), host, ListedMarket());
+  const Quorvant::ScanResult result = Quorvant::AnalyseTriggers(Sources(), host, TickedExchanges());
   EXPECT_TRUE(result.skipped.empty());
   EXPECT_EQ(result.drawingsLeftOut, market["run"]["drawingsleftout"].get<int64_t>());
   ExpectReport("trend_triggers", QByteArray::fromStdString(result.report.dump()), "expected.ttl");

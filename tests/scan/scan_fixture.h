@@ -86,6 +86,25 @@ class ScanFixture : public ::testing::Test {
       ASSERT_TRUE(Quorvant::WritePriceFile(driver->PriceFilePath(id), bars));
     }
   }
+  // A catalogue row EXA:<symbol> whose price file exists but cannot be read: a folder
+  // stands in its place.
+  void AddUnreadableSecurity(int64_t id, const QString& symbol) {
+    AddSecurity(id, symbol, {});
+    ASSERT_TRUE(QDir().mkpath(driver->PriceFilePath(id)));
+  }
+  // Ids without bars, each with what it stands for: 1 has no price file, 2 an empty one,
+  // 99 is not in the catalogue.
+  struct NoBars {
+    const char* name;
+    int64_t id;
+  };
+  std::vector<NoBars> AddSecuritiesWithoutBars() {
+    AddSecurity(1, "NOF", {});
+    AddSecurity(2, "EMP", {});
+    QFile empty(driver->PriceFilePath(2));
+    EXPECT_TRUE(empty.open(QIODevice::WriteOnly));
+    return {{"no price file", 1}, {"an empty price file", 2}, {"an id the catalogue does not hold", 99}};
+  }
   // A daily trendline file holding this text.
   void WriteDailyLines(int64_t id, const QByteArray& text) { WriteLines(id, ".tld", text); }
   // The trendline file of a period (".tld", ".tlw", ".tlm") holding this text.

@@ -114,7 +114,7 @@ TEST_F(SwingMovesTest, WorkedExampleThroughTheLibraryZigZag) {
 }
 
 TEST_F(SwingMovesTest, GatesAndWhatEachWayOutWrites) {
-  enum Writes { Nothing, CloseOnly, All };
+  enum Writes { CloseOnly, All };
   struct Case {
     const char* name;
     std::vector<PriceRecord> bars;
@@ -123,7 +123,6 @@ TEST_F(SwingMovesTest, GatesAndWhatEachWayOutWrites) {
     Writes writes;
     double close, volumeclose;
   } cases[] = {
-      {"no price file", {}, 4000000, false, Nothing, 77, 77},
       {"one bar: the bar before counts as 0", Bars({5}), 4000000, true, All, 5, 50000000},
       {"newest bar 8 days old", Bars({5, 5}, 20240312), 4000000, true, All, 5, 50000000},
       {"newest bar 9 days old", Bars({5, 5}, 20240311), 4000000, false, CloseOnly, 5, 50000000},
@@ -151,12 +150,20 @@ TEST_F(SwingMovesTest, GatesAndWhatEachWayOutWrites) {
     EXPECT_EQ(f.means.bullup, mean);
     EXPECT_EQ(f.means.beardown, mean);
   }
+  AddUnreadableSecurity(50, "BAD");
   SwingFigures f = Untouched();
-  EXPECT_FALSE(Analyse(99, f));  // an id the catalogue does not hold
-  EXPECT_EQ(f.close, 77);
-  AddSecurity(50, "BAD", {});
-  ASSERT_TRUE(QDir().mkpath(driver->PriceFilePath(50)));
   EXPECT_THROW(Analyse(50, f), std::runtime_error);
+}
+
+TEST_F(SwingMovesTest, NoBarsWritesNothing) {
+  for (const auto& c : AddSecuritiesWithoutBars()) {
+    SCOPED_TRACE(c.name);
+    SwingFigures f = Untouched();
+    EXPECT_FALSE(Analyse(c.id, f));
+    EXPECT_EQ(f.close, 77);
+    EXPECT_EQ(f.volumeclose, 77);
+    EXPECT_EQ(f.means.bullup, 7);
+  }
 }
 
 class AnalyseMarketSwingsTest : public SwingMovesTest {
@@ -235,8 +242,7 @@ TEST_F(AnalyseMarketSwingsTest, StopAfterTheThirdSecurity) {
 
 TEST_F(AnalyseMarketSwingsTest, ASecurityThatCannotBeReadNeverEndsTheScan) {
   AddSecurity(1, "AAA", Bars({5, 5}));
-  AddSecurity(2, "BAD", {});
-  ASSERT_TRUE(QDir().mkpath(driver->PriceFilePath(2)));  // exists, cannot be read
+  AddUnreadableSecurity(2, "BAD");
   AddSecurity(3, "CCC", Bars({6, 6}));
   const Json list = Json::array({Item(1, "AAA"), Item(2, "BAD"), Item(5, "GON"), Json("not an entry"),
                                  Item(3, "CCC")});

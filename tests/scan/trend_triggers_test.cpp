@@ -152,7 +152,6 @@ TEST_F(TrendTriggersTest, GatesAndWhatTheLoadHolds) {
   } cases[] = {
       {"no trendline files", Bars(lastUp), {}, {}, {}, {}},
       {"empty trendline lists", Bars(lastUp), "[]", "[]", "[]", {}},
-      {"a line but no price file", {}, at10, {}, {}, {}},
       {"newest bar 8 days old", Bars(lastUp, 20240312), at10, {}, {}, {"Daily Up 20240312"}},
       {"newest bar 9 days old", Bars(lastUp, 20240311), at10, {}, {}, {}},
       {"weekly lines only", Bars(lastUp), {}, at10, {}, {"Weekly Up 20240320"}},
@@ -179,7 +178,14 @@ TEST_F(TrendTriggersTest, GatesAndWhatTheLoadHolds) {
       EXPECT_EQ(item["securityid"], id);
     }
   }
-  EXPECT_EQ(Analyse(99, "GON"), Json::array());  // an id the catalogue does not hold
+}
+
+TEST_F(TrendTriggersTest, NoBarsGivesNothingWhateverTheLines) {
+  for (const auto& c : AddSecuritiesWithoutBars()) {
+    SCOPED_TRACE(c.name);
+    WriteDailyLines(c.id, ScanTest::Lines({ScanTest::Line(0, 10, 1, 10)}));
+    EXPECT_EQ(Analyse(c.id, "NOB"), Json::array());
+  }
 }
 
 TEST_F(TrendTriggersTest, BreakReportedWhereTheChartShowsTheCrossing) {
@@ -294,8 +300,7 @@ TEST_F(AnalyseTriggersTest, ASecurityThatCannotBeReadNeverEndsTheScan) {
   const auto breaks = Bars(Step(10, 9, 9, 11));  // daily and weekly closes cross 10
   AddSecurity(1, "AAA", breaks);
   WriteDailyLines(1, at10);
-  AddSecurity(2, "BAD", {});
-  ASSERT_TRUE(QDir().mkpath(driver->PriceFilePath(2)));  // exists, cannot be read
+  AddUnreadableSecurity(2, "BAD");
   WriteDailyLines(2, at10);
   AddSecurity(3, "TLN", breaks);
   WriteDailyLines(3, "not JSON [");
