@@ -248,10 +248,7 @@ TEST_F(AnalyseMarketSwingsTest, ASecurityThatCannotBeReadNeverEndsTheScan) {
                                  Item(3, "CCC")});
   const Quorvant::ScanResult result = Run(list);
   EXPECT_EQ(Symbols(result.report), (std::vector<std::string>{"EXA:AAA", "EXA:CCC"}));
-  ASSERT_EQ(result.skipped.size(), 2u);
-  EXPECT_EQ(result.skipped[0].securityId, 2);
-  EXPECT_TRUE(result.skipped[0].reason.contains("2.dat")) << result.skipped[0].reason.toStdString();
-  EXPECT_EQ(result.skipped[1].securityId, 0);
+  ExpectUnreadableAndNoEntrySkipped(result, host);
   EXPECT_EQ(host.Progress(), 5);
   EXPECT_TRUE((**ui).messages.empty());
 }

@@ -316,12 +316,8 @@ TEST_F(AnalyseTriggersTest, ASecurityThatCannotBeReadNeverEndsTheScan) {
   for (const Json& item : result.report)
     found.push_back(item["symbol"].get<std::string>() + " " + item["period"].get<std::string>());
   EXPECT_EQ(found, (std::vector<std::string>{"AAA Daily", "TLN Weekly", "ITM Daily"}));
-  ASSERT_EQ(result.skipped.size(), 2u);
-  EXPECT_EQ(result.skipped[0].securityId, 2);
-  EXPECT_EQ(result.skipped[0].symbol, "EXA:BAD");
-  EXPECT_TRUE(result.skipped[0].reason.contains("2.dat")) << result.skipped[0].reason.toStdString();
-  EXPECT_EQ(result.skipped[1].securityId, 0);  // the entry that is no object
-  EXPECT_EQ(result.drawingsLeftOut, 2);        // TLN's daily file, ITM's bad item
+  ExpectUnreadableAndNoEntrySkipped(result, host);
+  EXPECT_EQ(result.drawingsLeftOut, 2);  // TLN's daily file, ITM's bad item
   EXPECT_EQ(host.Progress(), 6);
   EXPECT_TRUE((**ui).messages.empty());
 }
