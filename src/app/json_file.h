@@ -16,8 +16,8 @@ namespace Quorvant {
 // is not JSON, or nests or widens past WholeFile::ParseJson's limits, throws the parser's
 // parse_error.
 std::optional<Platform::Json> ReadJsonFile(const QString& path);
-// A whole-file write that failed; the old content is still in place. Failure() is what the
-// user is told (WholeFile::ReportWriteFailure).
+// A file that could not be written, with what the file layer said; its old content is
+// still in place. Shown to the user with WholeFile::ReportWriteFailure.
 class FileWriteError : public std::runtime_error {
  public:
   explicit FileWriteError(WholeFile::WriteFailure failure);

@@ -12,12 +12,13 @@
 #include "main/developer_password.h"
 #include "main/window_main.h"
 #include "net/socket.h"
+#include "options/window_developer_password.h"
+#include "options/window_options.h"
 #include "platform/ui.h"
 #include "quorvant_config.h"
 #include "update/app_update_context.h"
 #include "update/window_update.h"
 #include "windows/window_announcement.h"
-#include "windows/window_developer_password.h"
 #include "windows/window_new_watchlist.h"
 
 namespace Quorvant {
@@ -32,13 +33,14 @@ void WindowMain::AddMenuHandlers() {
       {"IndicatorsHTrendline", &WindowMain::_IndicatorsHTrendline_Action},
       {"IndicatorsMovingAverage", &WindowMain::_IndicatorsMovingAverage_Action},
       {"IndicatorsTrendLine", &WindowMain::_IndicatorsTrendLine_Action},
+      {"ToolsOptions", &WindowMain::_ToolsOptions_Action},
   };
   for (const auto& [name, method] : handlers) {
     bar->AddHandler(QString::fromLatin1(name), [this, method = method] { return (this->*method)(); });
   }
   // Their windows come later; until then the items cannot be chosen.
   for (const char* name : {"HelpAbout", "HelpReleaseNotes", "ToolsVoderovIzavar", "ToolsDeveloperOptions",
-                           "ToolsOptions", "ToolsSwingMoves", "ToolsTrendTriggers"}) {
+                           "ToolsSwingMoves", "ToolsTrendTriggers"}) {
     if (QAction* item = bar->Item(QString::fromLatin1(name))) item->setEnabled(false);
   }
 }
@@ -78,6 +80,11 @@ bool WindowMain::_IndicatorsMovingAverage_Action() {
 bool WindowMain::_IndicatorsTrendLine_Action() {
   mChartMain->AddTrendLine(false);
   mCanControlbar->update();
+  return true;
+}
+
+bool WindowMain::_ToolsOptions_Action() {
+  WindowOptions::Get(mChartMain)->exec();
   return true;
 }
 

@@ -2,10 +2,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QUrl>
@@ -40,11 +38,8 @@ QTextCharFormat LinkFormat() {
 }  // namespace
 
 WindowAnnouncement::WindowAnnouncement(QWidget* parent)
-    : DialogFrame(parent, QStringLiteral("Announcement"), kContentSize, Sizing::Resizable) {
-  // The window only grows from its design size.
-  setMinimumSize(kContentSize);
+    : DialogFrame(parent, QStringLiteral("Announcement"), kContentSize, Sizing::Growable) {
   _CreateControls0();
-  Event_Open();
 }
 
 WindowAnnouncement* WindowAnnouncement::Get() {
@@ -68,11 +63,7 @@ void WindowAnnouncement::_CreateControls0() {
   mTxtMessage->viewport()->setMouseTracking(true);
   mTxtMessage->viewport()->installEventFilter(this);
 
-  mCanQuorvant = new QLabel(this);
-  if (const PicturePtr logo = imgQuorvantLogo()) mCanQuorvant->setPixmap(QPixmap::fromImage(*logo));
-  mCanQuorvant->setAttribute(Qt::WA_TranslucentBackground);
-  mCanQuorvant->setFocusPolicy(Qt::NoFocus);
-  Place(mCanQuorvant, "canQuorvant", QRect(20, 148, 123, 32), Anchors::Left | Anchors::Bottom);
+  mCanQuorvant = AddPicture("canQuorvant", imgQuorvantLogo(), QRect(20, 148, 123, 32), Anchors::Left | Anchors::Bottom);
 
   mCmdOK = AddButton("cmdOK", QStringLiteral("OK"), QRect(380, 151, 100, 29), kRightBottom);
   connect(mCmdOK, &QPushButton::clicked, this, [this] { cmdOK_Action(mCmdOK); });
@@ -81,8 +72,7 @@ void WindowAnnouncement::_CreateControls0() {
   mChkDontShow->setChecked(false);
   Place(mChkDontShow, "chkDontShow", QRect(241, 155, 127, 20), Anchors::Left | Anchors::Bottom);
 
-  setTabOrder(mTxtMessage, mCmdOK);
-  setTabOrder(mCmdOK, mChkDontShow);
+  TabOrder({mTxtMessage, mCmdOK, mChkDontShow});
 }
 
 std::string WindowAnnouncement::DismissalKey(int64_t id) { return "_" + std::to_string(id); }

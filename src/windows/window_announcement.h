@@ -53,10 +53,11 @@ class WindowAnnouncement : public DialogFrame {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // A new, empty link map; the accessor runs it before it hands out a new window.
+  void Event_Open() override;
 
  private:
   void _CreateControls0();
-  void Event_Open();
   // The caret position of a point in the field's viewport.
   static qsizetype PositionAt(QTextEdit* field, int64_t x, int64_t y);
   // The address of the first link whose label holds the caret position, passing over
