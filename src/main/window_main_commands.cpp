@@ -18,6 +18,7 @@
 #include "quorvant_config.h"
 #include "update/app_update_context.h"
 #include "update/window_update.h"
+#include "windows/window_announcement.h"
 #include "windows/window_feedback.h"
 #include "windows/window_new_watchlist.h"
 
@@ -168,7 +169,24 @@ void WindowMain::actionVoderovIzavar() {}
 void WindowMain::actionGettingStarted() {}
 
 void WindowMain::ShowAnnouncements() {
-  // The announcement window is not part of the program yet: nothing is shown.
+  // The count is read afresh before every element. What the service sent is not trusted
+  // to be a list of objects: anything else is passed over.
+  for (size_t index = 0;; ++index) {
+    const std::optional<Platform::Json>& announcements = App::Get().Announcements();
+    if (!announcements || !announcements->is_array() || index >= announcements->size()) return;
+    const Platform::Json& item = (*announcements)[index];
+    if (!item.is_object()) continue;
+    // One conversion for the key looked up here and the id that OK records.
+    int64_t id = 0;
+    if (item.contains("announcementid")) Platform::ToInt64(item["announcementid"], id);
+    if (App::Get().ViewedAnnouncements().contains(WindowAnnouncement::DismissalKey(id))) continue;
+    QString message;
+    if (item.contains("message")) Platform::ToText(item["message"], message);
+    if (message.trimmed().isEmpty()) continue;
+    WindowAnnouncement::Get()->SetAnnouncementId(id);
+    WindowAnnouncement::Get()->SetMessage(message);
+    WindowAnnouncement::Get()->exec();
+  }
 }
 
 }  // namespace Quorvant
