@@ -16,6 +16,17 @@
 #include "platform/number_format.h"
 
 namespace Quorvant {
+namespace {
+
+// Typed text is black on white, whatever the style's colours.
+void BlackOnWhite(QWidget* control) {
+  QPalette palette = control->palette();
+  palette.setColor(QPalette::Text, Qt::black);
+  palette.setColor(QPalette::Base, Qt::white);
+  control->setPalette(palette);
+}
+
+}  // namespace
 
 // Places the controls of one page by their window coordinates. The panel lays its pages
 // out only once it is shown (and again when it changes size), so the page's place in the
@@ -144,10 +155,7 @@ QLabel* DialogFrame::AddLabel(const char* name, const QString& text, QRect desig
 
 QLineEdit* DialogFrame::AddTextField(const char* name, const QString& text, QRect design, int edges, int page) {
   auto* field = new QLineEdit(Sheet(page));
-  QPalette palette = field->palette();
-  palette.setColor(QPalette::Text, Qt::black);
-  palette.setColor(QPalette::Base, Qt::white);
-  field->setPalette(palette);
+  BlackOnWhite(field);
   field->setText(text);
   Place(field, name, design, edges, page);
   return field;
@@ -172,10 +180,7 @@ ColorSwatch* DialogFrame::AddSwatch(const char* name, const QColor& color, QRect
 
 QPlainTextEdit* DialogFrame::AddTextArea(const char* name, QRect design, int edges, int page) {
   auto* area = new QPlainTextEdit(Sheet(page));
-  QPalette palette = area->palette();
-  palette.setColor(QPalette::Text, Qt::black);
-  palette.setColor(QPalette::Base, Qt::white);
-  area->setPalette(palette);
+  BlackOnWhite(area);
   area->setTabChangesFocus(true);
   area->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

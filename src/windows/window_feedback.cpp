@@ -98,17 +98,8 @@ void WindowFeedback::CreateControls() {
   mAPISocket = new Halvorsk::Socket(this);
   mAPISocket->setObjectName(QStringLiteral("APISocket"));
   mAPISocket->SetFromMain(false);
-  // Queued: the handlers open modal boxes and may close the window, which must not happen
-  // inside the network reply's own signal (an aborted reply emits it from inside its
-  // abort); a closed window goes by deleteLater, its client with it.
-  connect(
-      mAPISocket, &Halvorsk::Socket::Response, this,
-      [this](Halvorsk::Socket* socket, const Halvorsk::ApiReply& reply) { APISocket_Response(socket, reply); },
-      Qt::QueuedConnection);
-  connect(
-      mAPISocket, &Halvorsk::Socket::Error, this,
-      [this](Halvorsk::Socket* socket, const QString& message) { APISocket_Error(socket, message); },
-      Qt::QueuedConnection);
+  // A window closed by a handler goes by deleteLater, its client with it.
+  Halvorsk::ConnectQueued(mAPISocket, this, &WindowFeedback::APISocket_Response, &WindowFeedback::APISocket_Error);
 
   // Cancel stands left of Send but follows it.
   TabOrder({mTxtUsername, mTxtPassword, mCmdSignIn, mCmdForgotPassword, mTxtMessage, mCmdSend, mCmdCancel,
