@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
@@ -103,6 +104,17 @@ ColorSwatch* DialogFrame::AddSwatch(const char* name, const QColor& color, QRect
   swatch->SetColor(color);
   Place(swatch, name, design, edges);
   return swatch;
+}
+
+QLabel* DialogFrame::AddPicture(const char* name, const PicturePtr& picture, QRect design, int edges) {
+  auto* canvas = new QLabel(this);
+  canvas->setTextFormat(Qt::PlainText);
+  if (picture) canvas->setPixmap(QPixmap::fromImage(*picture));
+  canvas->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  canvas->setAttribute(Qt::WA_TranslucentBackground);
+  canvas->setFocusPolicy(Qt::NoFocus);
+  Place(canvas, name, design, edges);
+  return canvas;
 }
 
 }  // namespace Quorvant

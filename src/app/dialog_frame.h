@@ -29,6 +29,7 @@
 #include <QSize>
 
 #include "app/anchors.h"
+#include "app/pictures.h"
 
 class QKeyEvent;
 class QLabel;
@@ -85,6 +86,8 @@ class DialogFrame : public QDialog {
   QLineEdit* AddDigitField(const char* name, const QString& text, int digits, QRect design, int edges = kLeftTop);
   QLineEdit* AddTextField(const char* name, const QString& text, QRect design, int edges = kLeftTop);
   ColorSwatch* AddSwatch(const char* name, const QColor& color, QRect design, int edges = kLeftTop);
+  // A picture on a transparent canvas that takes no focus; blank when picture is null.
+  QLabel* AddPicture(const char* name, const PicturePtr& picture, QRect design, int edges = kLeftTop);
 
  private:
   QSize mContentSize;

@@ -272,8 +272,8 @@ TEST_F(CommandsTest, WithoutAConfiguredPasswordNothingSwitchesOn) {
 TEST_F(CommandsTest, MenuItemsReachTheirCommandsOrStayDisabled) {
   Open();
   MainMenuBar* bar = MainMenuBar::Get();
-  for (const char* name : {"ToolsOptions", "HelpAbout", "ToolsSwingMoves"})
-    EXPECT_FALSE(bar->Item(name)->isEnabled()) << name;
+  for (const char* name : {"ToolsOptions", "ToolsSwingMoves"}) EXPECT_FALSE(bar->Item(name)->isEnabled()) << name;
+  for (const char* name : {"HelpAbout", "HelpReleaseNotes"}) EXPECT_TRUE(bar->Item(name)->isEnabled()) << name;
   window->DisplaySecurity(1);
   bar->Item("IndicatorsHTrendline")->trigger();
   EXPECT_TRUE(window->chartMain()->AddingHTrendline);
