@@ -15,7 +15,6 @@ namespace Quorvant {
 WindowAbout::WindowAbout(QWidget* parent) : DialogFrame(parent, QStringLiteral("About..."), QSize(400, 222)) {
   setModal(true);
   CreateControls();
-  Event_Open();
 }
 
 WindowAbout* WindowAbout::Get() {

@@ -32,7 +32,7 @@ class WindowAbout : public DialogFrame {
   // stands. False: the label does not claim the press.
   bool lblURL_MouseDown(QLabel* label, int64_t x, int64_t y);
   // Writes "Version major.minor.third" into lblVersion.
-  void Event_Open();
+  void Event_Open() override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

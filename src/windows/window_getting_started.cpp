@@ -22,7 +22,6 @@ WindowGettingStarted::WindowGettingStarted(QWidget* parent)
                  Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
   setModal(false);
   CreateControls();
-  Event_Open();
 }
 
 WindowGettingStarted* WindowGettingStarted::Get(QWidget* parent) {

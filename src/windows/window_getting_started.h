@@ -43,7 +43,7 @@ class WindowGettingStarted : public DialogFrame {
   void chkShowStartup_Action(QCheckBox* box);
   // Sets the box from start.dat: cleared when the file's text, trimmed and in lower case,
   // is "false"; ticked for any other text and for no file. Writes nothing.
-  void Event_Open();
+  void Event_Open() override;
 
  private:
   void CreateControls();

@@ -23,7 +23,6 @@ WindowReleaseNotes::WindowReleaseNotes(QWidget* parent)
     : DialogFrame(parent, QStringLiteral("Release Notes"), QSize(554, 394), Sizing::Resizable) {
   setModal(true);
   CreateControls();
-  Event_Open();
 }
 
 WindowReleaseNotes* WindowReleaseNotes::Get() {

@@ -29,7 +29,7 @@ class WindowReleaseNotes : public DialogFrame {
   // Sets the file's text, read as UTF-8, as plain text. No file: the area stays empty and
   // nothing is said. A file that cannot be read: a stop box names it and the reason, and
   // the area stays empty.
-  void Event_Open();
+  void Event_Open() override;
 
  private:
   void CreateControls();
