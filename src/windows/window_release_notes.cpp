@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 
 #include "app/single_window.h"
 #include "platform/ui.h"
@@ -39,17 +39,7 @@ void WindowReleaseNotes::SetNotesFolder(const QString& folder) { NotesFolderSet(
 void WindowReleaseNotes::CreateControls() { _CreateControls0(); }
 
 void WindowReleaseNotes::_CreateControls0() {
-  mTxtReleaseNotes = new QPlainTextEdit(this);
-  mTxtReleaseNotes->setReadOnly(true);
-  mTxtReleaseNotes->setTabChangesFocus(true);
-  mTxtReleaseNotes->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  mTxtReleaseNotes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  mTxtReleaseNotes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  QPalette palette = mTxtReleaseNotes->palette();
-  palette.setColor(QPalette::Text, Qt::black);
-  palette.setColor(QPalette::Base, Qt::white);
-  mTxtReleaseNotes->setPalette(palette);
-  Place(mTxtReleaseNotes, "txtReleaseNotes", QRect(20, 20, 514, 354), Anchors::AllEdges);
+  mTxtReleaseNotes = AddReadOnlyText("txtReleaseNotes", QRect(20, 20, 514, 354));
 }
 
 void WindowReleaseNotes::Event_Open() {

@@ -6,7 +6,7 @@
 
 #include "app/dialog_frame.h"
 
-class QPlainTextEdit;
+class QTextEdit;
 
 namespace Quorvant {
 
@@ -24,7 +24,7 @@ class WindowReleaseNotes : public DialogFrame {
   static QString NotesFolder();
   static void SetNotesFolder(const QString& folder);
 
-  QPlainTextEdit* txtReleaseNotes() const { return mTxtReleaseNotes; }
+  QTextEdit* txtReleaseNotes() const { return mTxtReleaseNotes; }
 
   // Sets the file's text, read as UTF-8, as plain text. No file: the area stays empty and
   // nothing is said. A file that cannot be read: a stop box names it and the reason, and
@@ -35,7 +35,7 @@ class WindowReleaseNotes : public DialogFrame {
   void CreateControls();
   void _CreateControls0();
 
-  QPlainTextEdit* mTxtReleaseNotes = nullptr;
+  QTextEdit* mTxtReleaseNotes = nullptr;
 };
 
 }  // namespace Quorvant

@@ -3,7 +3,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTemporaryDir>
 
 #include "app/main_menu_bar.h"

@@ -4,7 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -59,7 +59,7 @@ TEST_F(ReleaseNotesTest, FormAsDesignedKeepsItsMarginsWhenResized) {
   EXPECT_TRUE(window->windowFlags() & Qt::WindowCloseButtonHint);
   EXPECT_FALSE(window->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
   EXPECT_TRUE(window->isModal());
-  QPlainTextEdit* text = window->txtReleaseNotes();
+  QTextEdit* text = window->txtReleaseNotes();
   EXPECT_EQ(text->objectName(), "txtReleaseNotes");
   EXPECT_TRUE(text->isReadOnly());
   EXPECT_TRUE(text->tabChangesFocus());
@@ -138,7 +138,7 @@ TEST_F(ReleaseNotesTest, TheTextCanBeScrolledButNotChanged) {
   Open();
   window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-  QPlainTextEdit* text = window->txtReleaseNotes();
+  QTextEdit* text = window->txtReleaseNotes();
   EXPECT_EQ(text->toPlainText(), QString::fromUtf8(lines)) << "read whole";
   EXPECT_GT(text->verticalScrollBar()->maximum(), 0);
   text->setFocus();
