@@ -188,7 +188,7 @@ void AppContext::ReportSetAside() {
   if (mSetAside.isEmpty()) return;
   Platform::Ui::Show(Platform::MessageIcon::Caution, QStringLiteral("Unusable File"),
                      QStringLiteral("These files of the data folder do not hold what Quorvant reads, so the "
-                                    "defaults are used and the files will be replaced at the next save:\n") +
+                                    "defaults are used and the files will be replaced at the next save:\n\n") +
                          mSetAside.join('\n'));
   mSetAside.clear();
 }

@@ -43,6 +43,8 @@ class AppContext {
   virtual void LoadTemplates();
   virtual void LoadViewedAnnouncements();
   virtual void LoadWatchlists();
+  // The Save* writers replace their file whole; a file that cannot be written throws
+  // FileWriteError (app/json_file.h) and keeps its old content.
   virtual void SaveChartLayout();
   virtual void SaveSettings();
   virtual void SaveViewedAnnouncements();

@@ -1,6 +1,8 @@
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QScrollBar>
 #include <QElapsedTimer>
 #include <QMouseEvent>
@@ -16,8 +18,9 @@
 #include "store/database.h"
 #include "main/developer_password.h"
 #include "main_window_fixture.h"
+#include "options/window_developer_password.h"
+#include "options/window_options.h"
 #include "update/window_update.h"
-#include "windows/window_developer_password.h"
 
 using namespace Quorvant;
 using TestSupport::MainWindowTest;
@@ -68,7 +71,7 @@ class CommandsTest : public MainWindowTest {
       WindowDeveloperPassword* prompt = WindowDeveloperPassword::Get();
       prompt->txtPassword()->setText(text);
       if (QByteArray(leave) == "ok") prompt->cmdOK()->click();
-      if (QByteArray(leave) == "return") emit prompt->txtPassword()->returnPressed();
+      if (QByteArray(leave) == "return") QTest::keyClick(prompt->txtPassword(), Qt::Key_Return);
       if (QByteArray(leave) == "cancel") prompt->cmdCancel()->click();
     });
     EXPECT_TRUE(window->_HelpDeveloperMode_Action());
@@ -272,8 +275,9 @@ TEST_F(CommandsTest, WithoutAConfiguredPasswordNothingSwitchesOn) {
 TEST_F(CommandsTest, MenuItemsReachTheirCommandsOrStayDisabled) {
   Open();
   MainMenuBar* bar = MainMenuBar::Get();
-  for (const char* name : {"ToolsOptions", "HelpAbout", "ToolsSwingMoves"})
+  for (const char* name : {"HelpAbout", "ToolsSwingMoves"})
     EXPECT_FALSE(bar->Item(name)->isEnabled()) << name;
+  EXPECT_TRUE(bar->Item("ToolsOptions")->isEnabled());
   window->DisplaySecurity(1);
   bar->Item("IndicatorsHTrendline")->trigger();
   EXPECT_TRUE(window->chartMain()->AddingHTrendline);
@@ -560,4 +564,26 @@ TEST_F(CommandsTest, EachDrawingToolFromTheBarDrawsOnTheChartAndTheFilesKeepIt) 
   EXPECT_EQ(chart->TrendLinesDaily.size(), 2u);
   EXPECT_EQ(chart->GainRulersDaily.size(), 1u);
   EXPECT_EQ(chart->NotesDaily.size(), 1u);
+}
+
+TEST_F(CommandsTest, ToolsOptionsShowsTheDialogModallyAndRefreshesTheMainChart) {
+  Open();
+  window->DisplaySecurity(1);
+  QuorvantChart* chart = window->chartMain();
+  const auto before = QuorvantChartProbe::Layout(*chart);
+  QString shownOn;
+  QTimer::singleShot(0, [&] {
+    auto* options = qobject_cast<WindowOptions*>(QApplication::activeModalWidget());
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(WindowOptions::Get(nullptr), options) << "the open window";
+    shownOn = options->tabOptions()->tabText(options->tabOptions()->currentIndex());
+    options->txtRSI_Period()->setText("20");
+    options->cmdOK()->click();
+  });
+  EXPECT_TRUE(window->_ToolsOptions_Action());
+  EXPECT_EQ(shownOn, "Data");
+  EXPECT_EQ(App::Get().Settings().LookupInt("rsiperiod", 9), 20);
+  EXPECT_NE(QuorvantChartProbe::Layout(*chart), before) << "the main chart recomputed its panes";
+  ReloadSettings();
+  EXPECT_EQ(App::Get().Settings().LookupInt("rsiperiod", 9), 20) << "written to settings.dat";
 }
