@@ -10,6 +10,7 @@
 #include <QRegularExpressionValidator>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <stdexcept>
 
 #include "app/color_swatch.h"
@@ -198,6 +199,19 @@ QLabel* DialogFrame::AddPicture(const char* name, const PicturePtr& picture, QRe
   canvas->setFocusPolicy(Qt::NoFocus);
   Place(canvas, name, design, edges, page);
   return canvas;
+}
+
+QTextEdit* DialogFrame::AddReadOnlyText(const char* name, QRect design, int edges) {
+  auto* text = new QTextEdit(this);
+  text->setReadOnly(true);
+  text->setAcceptRichText(false);
+  text->setLineWrapMode(QTextEdit::WidgetWidth);
+  text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  text->setTabChangesFocus(true);
+  BlackOnWhite(text);
+  Place(text, name, design, edges);
+  return text;
 }
 
 QTabWidget* DialogFrame::AddTabPanel(const char* name, const QStringList& tabs, QRect design, int edges) {

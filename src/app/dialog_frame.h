@@ -50,6 +50,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
 class QTabWidget;
+class QTextEdit;
 
 namespace Quorvant {
 
@@ -120,6 +121,9 @@ class DialogFrame : public QDialog {
   // A picture on a transparent canvas that takes no focus; blank when picture is null.
   QLabel* AddPicture(const char* name, const PicturePtr& picture, QRect design, int edges = kLeftTop,
                      int page = 0);
+  // A read-only text area of black text on white that wraps at its width, with a vertical
+  // scroll bar only; Tab moves the focus on. It takes no rich text: set it with setPlainText.
+  QTextEdit* AddReadOnlyText(const char* name, QRect design, int edges = Anchors::AllEdges);
   // The window's tab panel with its tabs, the first one selected. One panel per window.
   QTabWidget* AddTabPanel(const char* name, const QStringList& tabs, QRect design, int edges = Anchors::AllEdges);
   // The window's paged panel of pageCount pages without tabs, the first one shown; the
