@@ -165,7 +165,10 @@ class WindowMain : public QMainWindow {
   void AddMenuHandlers();
   bool _DataNewWatchlist_Action();
   bool _DataUpdate_Action();
+  bool _HelpAbout_Action();
   bool _HelpDeveloperMode_Action();
+  bool _HelpGettingStarted_Action();
+  bool _HelpReleaseNotes_Action();
   bool _HelpUpdate_Action();
   bool _IndicatorsHTrendline_Action();
   bool _IndicatorsMovingAverage_Action();
