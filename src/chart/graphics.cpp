@@ -5,6 +5,7 @@
 #include <QPolygonF>
 #include <QTextLayout>
 #include <cmath>
+#include <cstdint>
 
 namespace Quorvant {
 
@@ -52,10 +53,7 @@ bool Graphics::Ready(std::initializer_list<double> values) const {
   return true;
 }
 
-void Graphics::Prepare(bool fill) const {
-  if (!mPainter) return;
-  // Each piece of state is given to the painter only when it differs from what the
-  // painter holds: setting it costs more than most of the shapes drawn.
+void Graphics::PrepareArea() const {
   if (*mPainterClip != mClip) {
     mPainter->setClipRect(mClip);
     *mPainterClip = mClip;
@@ -66,6 +64,13 @@ void Graphics::Prepare(bool fill) const {
     mPainter->setRenderHint(QPainter::Antialiasing, mAntiAlias);
     mPainter->setRenderHint(QPainter::TextAntialiasing, true);
   }
+}
+
+void Graphics::Prepare(bool fill) const {
+  if (!mPainter) return;
+  // Each piece of state is given to the painter only when it differs from what the
+  // painter holds: setting it costs more than most of the shapes drawn.
+  PrepareArea();
   if (fill) {
     if (mPainter->pen().style() != Qt::NoPen) mPainter->setPen(Qt::NoPen);
     const QBrush& brush = mPainter->brush();
@@ -120,12 +125,55 @@ void Graphics::DrawRect(double x, double y, double w, double h) {
   mPainter->drawRect(ToCanvas(QRectF(x + inset, y + inset, w - mPenSize, h - mPenSize)));
 }
 
+namespace {
+// Whether a fill edge at v lies clear of the middle of a pixel (and within the range of
+// whole pixels): the painter's fill of a rectangle rounds its edges to whole pixels, its
+// general fill snaps them to 1/64 of a pixel and then takes the pixels whose centres lie
+// inside, and the two choose the same pixels unless an edge lies that close to a centre.
+bool ClearOfPixelCentres(double v) {
+  constexpr double kLimit = 1 << 24;
+  if (!(std::fabs(v) < kLimit)) return false;
+  // The part of v past the pixel's left edge, without the library call that floor is.
+  const double whole = static_cast<double>(static_cast<int64_t>(v));
+  const double part = whole > v ? v - whole + 1 : v - whole;
+  return std::fabs(part - 0.5) >= 1.0 / 32;
+}
+bool ClearOfPixelCentres(const QRectF& r) {
+  return ClearOfPixelCentres(r.left()) && ClearOfPixelCentres(r.right()) && ClearOfPixelCentres(r.top()) &&
+         ClearOfPixelCentres(r.bottom());
+}
+// Whether r lies on whole pixels, within the range the painter's integer rectangles hold.
+bool OnWholePixels(const QRectF& r) {
+  constexpr double kLimit = 1 << 24;
+  const double values[] = {r.x(), r.y(), r.width(), r.height()};
+  for (double v : values)
+    if (!(std::fabs(v) < kLimit) || static_cast<double>(static_cast<int64_t>(v)) != v) return false;
+  return true;
+}
+}  // namespace
+
+bool Graphics::FillsByRounding() const {
+  // Without anti-aliasing, on a device whose pixels are the surface's own.
+  if (mAntiAlias) return false;
+  const QTransform device = mPainter->deviceTransform();
+  return device.type() <= QTransform::TxTranslate && device.dx() == std::trunc(device.dx()) &&
+         device.dy() == std::trunc(device.dy());
+}
+
 void Graphics::FillRect(double x, double y, double w, double h) {
   if (!Ready({x, y, w, h})) return;
   Record(DrawOp::FillRect, QRectF(x, y, w, h));
   if (!mPainter) return;
+  const QRectF r = ToCanvas(QRectF(x, y, w, h));
+  // The painter's rectangle fill takes no brush, which costs more to set than the fill
+  // of a small rectangle; it fills the same pixels where the rounding of its edges does.
+  if (FillsByRounding() && ClearOfPixelCentres(r)) {
+    PrepareArea();
+    mPainter->fillRect(r, mColor);
+    return;
+  }
   Prepare(true);
-  mPainter->drawRect(ToCanvas(QRectF(x, y, w, h)));
+  mPainter->drawRect(r);
 }
 
 void Graphics::DrawRects(const std::vector<QRectF>& rects) {
@@ -154,7 +202,23 @@ void Graphics::FillRects(const std::vector<QRectF>& rects) {
   }
   if (!mPainter || drawn.empty()) return;
   Prepare(true);
-  for (const QRectF& r : drawn) mPainter->drawRect(r);
+  // Rectangles on whole pixels go to the painter's integer batch, which fills them as
+  // one by one at a fraction of the cost; every rectangle has the same colour, so the
+  // order they are filled in does not matter.
+  const bool rounding = FillsByRounding();
+  std::vector<QRect> whole;
+  if (rounding) whole.reserve(drawn.size());
+  for (const QRectF& r : drawn) {
+    if (rounding && OnWholePixels(r)) {
+      whole.emplace_back(static_cast<int>(r.x()), static_cast<int>(r.y()), static_cast<int>(r.width()),
+                         static_cast<int>(r.height()));
+    } else if (rounding && ClearOfPixelCentres(r)) {
+      mPainter->fillRect(r, mColor);
+    } else {
+      mPainter->drawRect(r);
+    }
+  }
+  if (!whole.empty()) mPainter->drawRects(whole.data(), static_cast<int>(whole.size()));
 }
 
 void Graphics::DrawRoundRect(double x, double y, double w, double h, double arcW, double arcH) {

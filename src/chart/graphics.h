@@ -95,6 +95,11 @@ class Graphics {
  private:
   bool Ready(std::initializer_list<double> values) const;
   void Prepare(bool fill) const;
+  // The clip and the hints of Prepare, for calls that take their colour directly.
+  void PrepareArea() const;
+  // Whether the painter fills a rectangle without anti-aliasing on the surface's own
+  // pixels, so that its rectangle calls may stand in for one another.
+  bool FillsByRounding() const;
   void Record(DrawOp::Kind kind, const QRectF& rect, const QString& text = {}) const;
   QRectF ToCanvas(const QRectF& r) const { return r.translated(mOrigin); }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <vector>
 
 using Quorvant::DrawOp;
 using Quorvant::Graphics;
@@ -83,5 +85,83 @@ TEST(Graphics, LinesInOneCallDrawAndRecordAsOneByOne) {
     EXPECT_EQ(together, apart);
     ASSERT_EQ(recordedTogether.size(), 3u) << "the line that is not finite is left out";
     for (size_t i = 0; i < recordedApart.size(); ++i) EXPECT_EQ(recordedTogether[i].rect, recordedApart[i].rect);
+  }
+}
+
+// Fills of rectangles, one at a time and many in one call, fill the pixels of the
+// painter's general fill: on whole pixels or not (edges from the middle of a pixel to a
+// whole pixel and at random), empty, reversed or past the clip, opaque or translucent,
+// with and without anti-aliasing, on a surface whose origin lies on a pixel or between.
+TEST(Graphics, RectangleFillsChooseThePixelsOfThePaintersGeneralFill) {
+  std::vector<QRectF> rects = {{2, 3, 1, 7},      {5, 5, 4, 2},     {5, 6, 4, 2},     {9, 1, 0, 5},
+                               {12, 20, 3, -6},   {30, 30, -2, -3}, {7.5, 2, 3, 4},   {1, 1.25, 2, 2},
+                               {-10, 40, 200, 1}, {60, 60, 3, 0},   {88, 80, 30, 30}, {40, 10, 1, 1},
+                               {20.49, 30.51, 2.02, 1.98}, {44.484375, 50.515625, 1, 1},
+                               {24.125, 12.5, 3.54296875, 3.83203125}, {3.5, 7.31640625, 4.8671875, 1.0625},
+                               {2.203125, 11.4921875, 7.9609375, 0.01171875}, {6.5859375, 12.5, 1.87109375, 5.72265625}};
+  uint64_t state = 1;
+  const auto next = [&state](double span) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<double>(state >> 11) / 9007199254740992.0 * span;
+  };
+  for (int i = 0; i < 600; ++i) {
+    // Every fourth on a grid of 1/256 pixel, which holds the middle of a pixel.
+    const auto coordinate = [&](double span) {
+      const double v = next(span);
+      return i % 4 == 0 ? std::round(v * 256) / 256 : v;
+    };
+    rects.emplace_back(coordinate(100) - 5, coordinate(100) - 5, coordinate(8), coordinate(8));
+  }
+  struct Case {
+    const char* name;
+    QImage::Format format;
+    bool antiAlias;
+    QPointF origin;
+    uint32_t color;
+  };
+  const Case cases[] = {
+      {"opaque on the canvas's format", QImage::Format_RGB32, false, {3, 4}, 0x2050A0},
+      {"translucent", QImage::Format_RGB32, false, {3, 4}, 0x80C03010},
+      {"premultiplied surface", QImage::Format_ARGB32_Premultiplied, false, {0, 0}, 0x40102030},
+      {"plain alpha surface", QImage::Format_ARGB32, false, {1, 2}, 0x2050A0},
+      {"origin between pixels", QImage::Format_RGB32, false, {2.5, 4.25}, 0x80C03010},
+      {"anti-aliased", QImage::Format_RGB32, true, {3, 4}, 0x80C03010},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QImage pattern(100, 100, c.format);
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 100; ++x)
+        pattern.setPixel(x, y, 0xFF000000u | static_cast<uint32_t>(x * 2654435761u ^ y * 40503u));
+    // Each rectangle alone, so that every one shows its own pixels.
+    for (size_t k = 0; k < rects.size(); ++k) {
+      QImage together = pattern.copy(), apart = pattern.copy(), general = pattern.copy();
+      const std::vector<QRectF> pair = {rects[k], rects[(k * 7 + 3) % rects.size()]};
+      for (QImage* image : {&together, &apart}) {
+        QPainter painter(image);
+        Graphics g(&painter, 100, 100);
+        auto pane = g.Clip(c.origin.x(), c.origin.y(), 85.5, 80);
+        pane->SetAntiAlias(c.antiAlias);
+        pane->SetColor(c.color);
+        if (image == &together) {
+          pane->FillRects(pair);
+        } else {
+          for (const QRectF& r : pair) pane->FillRect(r.x(), r.y(), r.width(), r.height());
+        }
+      }
+      {
+        QPainter painter(&general);
+        painter.setClipRect(QRectF(c.origin, QSizeF(85.5, 80)).intersected(QRectF(0, 0, 100, 100)));
+        painter.setRenderHint(QPainter::Antialiasing, c.antiAlias);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Quorvant::ColorFromValue(c.color));
+        for (const QRectF& r : pair) painter.drawRect(r.translated(c.origin));
+      }
+      if (together != general || apart != general) {
+        ADD_FAILURE() << "rectangles " << k << ": " << pair[0].x() << ", " << pair[0].y() << ", " << pair[0].width()
+                      << ", " << pair[0].height() << (together != general ? " in one call" : " one at a time");
+        break;
+      }
+    }
   }
 }
