@@ -7,6 +7,7 @@
 #include <QRegularExpressionValidator>
 
 #include "app/color_swatch.h"
+#include "app/form_controls.h"
 #include "platform/number_format.h"
 
 namespace Quorvant {
@@ -56,35 +57,20 @@ void DialogFrame::Place(QWidget* control, const char* name, QRect design, int ed
 }
 
 QPushButton* DialogFrame::AddButton(const char* name, const QString& caption, QRect design, int edges) {
-  auto* button = new QPushButton(caption, this);
-  button->setAutoDefault(false);
-  button->setDefault(false);
+  QPushButton* button = NewPushButton(this, name, caption);
   Place(button, name, design, edges);
   return button;
 }
 
 QLabel* DialogFrame::AddLabel(const char* name, const QString& text, QRect design, Qt::Alignment alignment,
                               int edges) {
-  auto* label = new QLabel(this);
-  label->setTextFormat(Qt::PlainText);
-  label->setText(text);
-  label->setAlignment(alignment | Qt::AlignVCenter);
-  label->setWordWrap(false);
-  label->setTextInteractionFlags(Qt::NoTextInteraction);
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, Qt::black);
-  label->setPalette(palette);
+  QLabel* label = NewLabel(this, name, text, alignment);
   Place(label, name, design, edges);
   return label;
 }
 
 QLineEdit* DialogFrame::AddTextField(const char* name, const QString& text, QRect design, int edges) {
-  auto* field = new QLineEdit(this);
-  QPalette palette = field->palette();
-  palette.setColor(QPalette::Text, Qt::black);
-  palette.setColor(QPalette::Base, Qt::white);
-  field->setPalette(palette);
-  field->setText(text);
+  QLineEdit* field = NewTextField(this, name, text);
   Place(field, name, design, edges);
   return field;
 }

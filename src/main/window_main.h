@@ -49,6 +49,7 @@ class Socket;
 namespace Quorvant {
 
 class Anchors;
+class ScannerFrame;
 class WindowUpdate;
 class Graphics;
 class SecurityListModel;
@@ -168,6 +169,7 @@ class WindowMain : public QMainWindow {
   bool _IndicatorsHTrendline_Action();
   bool _IndicatorsMovingAverage_Action();
   bool _IndicatorsTrendLine_Action();
+  bool _ToolsVoderovIzavar_Action();
   // Where the pending tooltip is shown on the screen.
   QPoint TooltipScreenPoint() const;
   void actionFeedback();
@@ -179,6 +181,8 @@ class WindowMain : public QMainWindow {
   void actionUpdateData();
   void actionVoderovIzavar();
   void ShowAnnouncements();
+  // Hands a scanner window this window's hooks and shows it in front.
+  void ShowScanner(ScannerFrame* scanner);
 
   // The data service (window_main_sync.cpp): the watchlist synchronisation. Requests go
   // out one at a time (SyncLine); SyncState names the one in flight.

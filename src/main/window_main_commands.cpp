@@ -14,6 +14,7 @@
 #include "net/socket.h"
 #include "platform/ui.h"
 #include "quorvant_config.h"
+#include "scan/windows/window_voderov_izavar.h"
 #include "update/app_update_context.h"
 #include "update/window_update.h"
 #include "windows/window_developer_password.h"
@@ -31,13 +32,14 @@ void WindowMain::AddMenuHandlers() {
       {"IndicatorsHTrendline", &WindowMain::_IndicatorsHTrendline_Action},
       {"IndicatorsMovingAverage", &WindowMain::_IndicatorsMovingAverage_Action},
       {"IndicatorsTrendLine", &WindowMain::_IndicatorsTrendLine_Action},
+      {"ToolsVoderovIzavar", &WindowMain::_ToolsVoderovIzavar_Action},
   };
   for (const auto& [name, method] : handlers) {
     bar->AddHandler(QString::fromLatin1(name), [this, method = method] { return (this->*method)(); });
   }
   // Their windows come later; until then the items cannot be chosen.
-  for (const char* name : {"HelpAbout", "HelpReleaseNotes", "ToolsVoderovIzavar", "ToolsDeveloperOptions",
-                           "ToolsOptions", "ToolsSwingMoves", "ToolsTrendTriggers"}) {
+  for (const char* name : {"HelpAbout", "HelpReleaseNotes", "ToolsDeveloperOptions", "ToolsOptions",
+                           "ToolsSwingMoves", "ToolsTrendTriggers"}) {
     if (QAction* item = bar->Item(QString::fromLatin1(name))) item->setEnabled(false);
   }
 }
@@ -77,6 +79,11 @@ bool WindowMain::_IndicatorsMovingAverage_Action() {
 bool WindowMain::_IndicatorsTrendLine_Action() {
   mChartMain->AddTrendLine(false);
   mCanControlbar->update();
+  return true;
+}
+
+bool WindowMain::_ToolsVoderovIzavar_Action() {
+  actionVoderovIzavar();
   return true;
 }
 
@@ -143,13 +150,22 @@ void WindowMain::actionNewWatchlist() {
   prompt->exec();
 }
 
-// The scanner and feedback windows are not part of the program yet; their tool-bar
-// buttons run these, which open nothing until the windows exist.
+// The scanner windows are shown, not modally, with what they may ask of this window.
+void WindowMain::ShowScanner(ScannerFrame* scanner) {
+  scanner->MainWindow.SetChartSecurity = [this](int64_t securityId) { SetChartSecurity(securityId); };
+  scanner->show();
+  scanner->raise();
+  scanner->activateWindow();
+}
+
+void WindowMain::actionVoderovIzavar() { ShowScanner(WindowVoderovIzavar::Get(this)); }
+
+// The other scanner windows and the feedback window are not part of the program yet;
+// their tool-bar buttons run these, which open nothing until the windows exist.
 void WindowMain::actionFeedback() {}
 void WindowMain::actionSpotlight() {}
 void WindowMain::actionSwingMoves() {}
 void WindowMain::actionTrendTriggers() {}
-void WindowMain::actionVoderovIzavar() {}
 
 void WindowMain::actionGettingStarted() {}
 
