@@ -233,6 +233,9 @@ void ScannerFrame::closeEvent(QCloseEvent* event) {
 
 bool ScannerFrame::event(QEvent* event) {
   if (event->type() == QEvent::DeferredDelete && mBusy > 0) {
+    // Held off until the run has returned (DeleteLater). Qt posts one deferred delete per
+    // object: the mark that one is under way goes with the one held off.
+    d_ptr->deleteLaterCalled = false;
     mDeleteAfterRun = true;
     return true;
   }
