@@ -15,23 +15,33 @@ int BarNumber(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value
 
 WindowScanHost::WindowScanHost(QProgressBar* bar, const bool& windowClosed) : mBar(bar), mWindowClosed(windowClosed) {}
 
-void WindowScanHost::SetValueLater(QProgressBar* bar, int value) {
-  bar->setUpdatesEnabled(false);
-  bar->setValue(value);
-  bar->setUpdatesEnabled(true);  // schedules the repaint
+WindowScanHost::~WindowScanHost() {
+  if (mBar) mBar->setUpdatesEnabled(true);
+}
+
+void WindowScanHost::Show(int64_t value, bool drawNow) {
+  if (!mBar || mWindowClosed) return;
+  // With its updates held off the bar takes the value without drawing it; letting them
+  // go again asks the event loop for one drawing.
+  mBar->setUpdatesEnabled(false);
+  mBar->setValue(BarNumber(value));
+  const auto now = std::chrono::steady_clock::now();
+  if (drawNow || now - mDrawn >= kFrame) {
+    mDrawn = now;
+    mBar->setUpdatesEnabled(true);
+  }
 }
 
 void WindowScanHost::StartProgress(int64_t maximum) {
   mValue = 0;
   if (!mBar || mWindowClosed) return;
   mBar->setMaximum(BarNumber(maximum));
-  SetValueLater(mBar, 0);
+  Show(0, true);
 }
 
 void WindowScanHost::AdvanceProgress() {
   ++mValue;
-  if (!mBar || mWindowClosed) return;
-  SetValueLater(mBar, BarNumber(mValue));
+  Show(mValue, false);
 }
 
 void WindowScanHost::ProcessEvents() { QCoreApplication::processEvents(); }

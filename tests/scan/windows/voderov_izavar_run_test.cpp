@@ -2,7 +2,11 @@
 // the table in report order, a row charted in the main window, "<< Back" and the
 // history, the reopening of a run, a close during a run, and what a run names after it.
 #include <QLabel>
+#include <QThread>
 #include <QTimer>
+
+#include <algorithm>
+#include <map>
 
 #include "chart/quorvant_chart.h"
 #include "scan/scan_history.h"
@@ -222,6 +226,53 @@ TEST_F(RunTest, TheCommandWhileAClosedWindowsRunUnwindsOpensAFreshWindowAndTheOl
   EXPECT_TRUE(running.isNull());
   EXPECT_FALSE(fresh.isNull());
   EXPECT_EQ(HistoryFiles().size(), 2u);
+}
+
+// The values the progress bar showed when it was painted.
+class PaintWatch : public QObject {
+ public:
+  explicit PaintWatch(QProgressBar* bar) : QObject(bar), mBar(bar) { bar->installEventFilter(this); }
+  std::vector<int> painted;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) painted.push_back(mBar->value());
+    return false;
+  }
+
+ private:
+  QProgressBar* mBar;
+};
+
+TEST_F(RunTest, DuringARunTheWindowRepaintsMovesAndResizes) {
+  WindowVoderovIzavar* scanner = OpenScanner();
+  OpenFilters(scanner);
+  Tick(scanner, {"Northern Exchange", "Harbour Board"});
+  auto* watch = new PaintWatch(scanner->progAnalysis());
+  const QPoint from = scanner->pos();
+  bool resized = false;
+  OnProgress(scanner, [&](int value) {
+    // Securities that take their time: the bar is drawn at most once a frame.
+    QThread::msleep(5);
+    if (value == 5) {
+      scanner->resize(800, 480);
+      scanner->move(from + QPoint(40, 30));
+    }
+    if (value == 10) {
+      // Laid out again while the run goes on.
+      EXPECT_EQ(scanner->size(), QSize(800, 480));
+      EXPECT_EQ(scanner->progAnalysis()->geometry(), QRect(20, 210, 760, 20));
+      EXPECT_EQ(scanner->lstHistory()->geometry(), QRect(20, 266, 625, 194));
+      EXPECT_TRUE(App::Get().Analyzing());
+      resized = true;
+    }
+  });
+  QTest::mouseClick(scanner->cmdAnalyse(), Qt::LeftButton);
+  EXPECT_TRUE(resized);
+  EXPECT_EQ(scanner->Results()->Count(), 40);
+  // The bar was drawn while the run went on, not only at its start and end.
+  EXPECT_TRUE(std::any_of(watch->painted.begin(), watch->painted.end(), [](int v) { return v > 0 && v < 40; }))
+      << testing::PrintToString(watch->painted);
 }
 
 TEST_F(RunTest, SkippedSecuritiesAndUnreadableDrawingsAreNamedInOneMessage) {
