@@ -25,6 +25,7 @@
 #include "main/view_row_tag.h"
 #include "net/socket.h"
 #include "platform/ui.h"
+#include "scan/windows/scanner_frame.h"
 #include "store/data_driver.h"
 #include "store/price_file.h"
 
@@ -147,6 +148,7 @@ bool WindowMain::event(QEvent* event) {
 
 void WindowMain::closeEvent(QCloseEvent* event) {
   mClosed = true;
+  ScannerFrame::CloseAll(this);
   QMainWindow::closeEvent(event);
 }
 

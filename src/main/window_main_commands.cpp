@@ -2,6 +2,7 @@
 // yet stay disabled.
 #include <QAction>
 #include <QComboBox>
+#include <QPointer>
 #include <QUrl>
 
 #include "app/address_opener.h"
@@ -152,7 +153,9 @@ void WindowMain::actionNewWatchlist() {
 
 // The scanner windows are shown, not modally, with what they may ask of this window.
 void WindowMain::ShowScanner(ScannerFrame* scanner) {
-  scanner->MainWindow.SetChartSecurity = [this](int64_t securityId) { SetChartSecurity(securityId); };
+  scanner->MainWindow.SetChartSecurity = [main = QPointer<WindowMain>(this)](int64_t securityId) {
+    if (main) main->SetChartSecurity(securityId);
+  };
   scanner->show();
   scanner->raise();
   scanner->activateWindow();

@@ -68,6 +68,15 @@ ScannerFrame::~ScannerFrame() {
 
 ScannerFrame* ScannerFrame::RunningWindow() { return gRunning; }
 
+void ScannerFrame::CloseAll(QWidget* owner) {
+  const std::vector<ScannerFrame*> frames = OpenFrames();
+  for (ScannerFrame* frame : frames) {
+    if (frame->parentWidget() != owner) continue;
+    if (frame->mBusy > 0) frame->setParent(nullptr, frame->windowFlags());
+    frame->close();
+  }
+}
+
 int ScannerFrame::SelectedRow(const QTreeView* list) {
   if (!list || !list->selectionModel()) return -1;
   const QModelIndexList rows = list->selectionModel()->selectedRows();

@@ -126,6 +126,10 @@ class ScannerFrame : public QWidget {
   bool Running() const { return RunningWindow() == this; }
   // The scanner window whose run is in progress, or nullptr: one at a time.
   static ScannerFrame* RunningWindow();
+  // Closes the scanner windows of owner (the main window, as it closes). One under its
+  // run leaves the owner, so that the owner's going takes it along only once the run
+  // has returned; its close stops the run.
+  static void CloseAll(QWidget* owner);
   // The selected row of a list, -1 for none.
   static int SelectedRow(const QTreeView* list);
 

@@ -202,6 +202,47 @@ TEST_F(RunTest, ACloseDuringARunSavesTheShortenedReportAndTheNextCommandOpensAFr
   EXPECT_TRUE(SetUpEnabled(fresh));
 }
 
+TEST_F(RunTest, ClosingTheMainWindowDuringARunStopsItAndTheScannerGoesAfterTheRun) {
+  WindowVoderovIzavar* scanner = OpenScanner();
+  OpenFilters(scanner);
+  Tick(scanner, {"Northern Exchange"});
+  QPointer<WindowVoderovIzavar> running = scanner;
+  QPointer<Quorvant::WindowMain> main = window;
+  OnProgress(scanner, [&](int value) {
+    if (value != 2) return;
+    QTimer::singleShot(0, main, [&] {
+      main->close();
+      // The main window goes at once, in the middle of the run: the scanner stays.
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      EXPECT_TRUE(main.isNull());
+      EXPECT_FALSE(running.isNull());
+    });
+  });
+  QTest::mouseClick(scanner->cmdAnalyse(), Qt::LeftButton);
+  window = nullptr;
+  EXPECT_TRUE(main.isNull());
+  ASSERT_FALSE(running.isNull());
+  EXPECT_FALSE(running->isVisible());
+  EXPECT_FALSE(App::Get().Analyzing());
+  ASSERT_EQ(HistoryFiles().size(), 2u);
+  EXPECT_EQ(Json::parse(FileBytes(App::Get().AEHistoryFolder() + "/" + HistoryFiles()[0]).toStdString()).size(), 3u);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(running.isNull());
+}
+
+TEST_F(RunTest, AWindowClosedBeforeItsRunBeganRunsNothing) {
+  WindowVoderovIzavar* scanner = OpenScanner();
+  Tick(scanner, {"Northern Exchange"});
+  QPointer<WindowVoderovIzavar> running = scanner;
+  QTimer::singleShot(0, scanner, [scanner] { scanner->close(); });
+  QTest::mouseClick(scanner->cmdAnalyse(), Qt::LeftButton);
+  EXPECT_TRUE(HistoryFiles().isEmpty());
+  EXPECT_FALSE(App::Get().Analyzing());
+  EXPECT_EQ(ScannerFrame::RunningWindow(), nullptr);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(running.isNull());
+}
+
 TEST_F(RunTest, TheCommandWhileAClosedWindowsRunUnwindsOpensAFreshWindowAndTheOldOneGoesAfter) {
   WindowVoderovIzavar* scanner = OpenScanner();
   OpenFilters(scanner);
