@@ -102,6 +102,29 @@ class PairTimer {
   double mLastA = 0;
 };
 
+// Times one call per round; the median round is the steadiest figure on a busy machine.
+class RoundTimer {
+ public:
+  template <typename F>
+  double Round(F&& f) {
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    mRounds.push_back(seconds);
+    return seconds;
+  }
+  double MedianSeconds() const {
+    if (mRounds.empty()) return 0;
+    std::vector<double> v = mRounds;
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+  }
+
+ private:
+  std::vector<double> mRounds;
+};
+
 // Runs the registered benchmarks, then prints the targets.
 inline int RunBenchmarks(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

@@ -1,5 +1,6 @@
 // The main window on a catalogue of 20,000 securities: from the start-up to the window
-// shown, and refilling the securities list for a search.
+// shown, and refilling the securities list for a search, the list's deferred layout and
+// repaint included.
 #include "bench_main.h"
 
 #include <QApplication>
@@ -15,6 +16,9 @@
 
 namespace {
 
+// The generated securities and those of one-letter symbols.
+constexpr int kListed = 20000 + 3;
+
 // The application's stores in the run's data folder, filled once.
 void OpenMarket() {
   static bool opened = false;
@@ -25,7 +29,15 @@ void OpenMarket() {
   spec.exchanges = 4;
   spec.securitiesPerExchange = 5000;
   spec.bars = 5;
-  if (!Quorvant::GenerateMarket(*Quorvant::App::Get().DataDriver(), spec)) std::abort();
+  Quorvant::DataDriver& store = *Quorvant::App::Get().DataDriver();
+  if (!Quorvant::GenerateMarket(store, spec)) std::abort();
+  // Generated symbols have three or four letters: a few of one letter, for the search
+  // of one letter to find.
+  store.BeginTransaction();
+  for (int64_t i = 0; i < 3; ++i)
+    store.AddSecurity(900000 + i, 1, QStringLiteral("Single %1").arg(i), QStringLiteral("A"),
+                      QStringLiteral("NEX:A%1").arg(i));
+  if (!store.Commit()) std::abort();
 }
 
 void StartUpToMainWindowShown(benchmark::State& state) {
@@ -35,7 +47,7 @@ void StartUpToMainWindowShown(benchmark::State& state) {
     Quorvant::WindowMain* window = Quorvant::WindowMain::Get();
     QCoreApplication::processEvents();
     state.PauseTiming();
-    if (window->SecurityList()->Count() != 20000) state.SkipWithError("not every security listed");
+    if (window->SecurityList()->Count() != kListed) state.SkipWithError("not every security listed");
     delete window;
     state.ResumeTiming();
   }
@@ -46,16 +58,27 @@ void RefillForSearch(benchmark::State& state, const char* text) {
   OpenMarket();
   Quorvant::WindowMain* window = Quorvant::WindowMain::Get();
   const QString filter = QString::fromLatin1(text);
+  QCoreApplication::processEvents();
+  BenchSupport::RoundTimer timer;
   for (auto _ : state) {
-    window->DisplaySecurities(filter);
+    state.SetIterationTime(timer.Round([&] {
+      window->DisplaySecurities(filter);
+      QCoreApplication::processEvents();
+    }));
     benchmark::DoNotOptimize(window->SecurityList()->Count());
   }
-  state.counters["rows"] = window->SecurityList()->Count();
+  const int rows = window->SecurityList()->Count();
+  state.counters["rows"] = rows;
+  if (rows == 0) state.SkipWithError("the search lists no row");
+  if (filter.isEmpty()) {
+    BenchSupport::Targets::Get().Record("refill of the empty search, 20,000 securities",
+                                        timer.MedianSeconds() * 1e3, 15.0, "ms");
+  }
   delete window;
 }
-BENCHMARK_CAPTURE(RefillForSearch, one_letter, "A")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RefillForSearch, three_letters, "Nor")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RefillForSearch, empty, "")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RefillForSearch, one_letter, "A")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RefillForSearch, three_letters, "Nor")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RefillForSearch, empty, "")->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
-// Speed of the market store: loading a security, listing the catalogue and one list
-// update of 10,000 securities in a single transaction.
+// Speed of the market store: loading a security (against the raw read of its file and
+// against its series computed alone, in the same run), listing the catalogue and one
+// list update of 10,000 securities in a single transaction.
 #include "bench_main.h"
 
 #include <QCoreApplication>
@@ -8,12 +9,17 @@
 #include <cstdlib>
 #include <memory>
 
+#include "core/averages.h"
 #include "platform/folders.h"
+#include "platform/settings.h"
 #include "store/data_driver.h"
 #include "store/market_generator.h"
+#include "store/price_file.h"
 
 namespace {
 
+using BenchSupport::PairTimer;
+using BenchSupport::Targets;
 using Quorvant::DataDriver;
 
 // One catalogue of 20,000 securities (10 exchanges) for the listings, and one security
@@ -39,6 +45,81 @@ void BM_GetSecurityWholeWithSeries(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(d.GetSecurity(1, false, 0));
 }
 BENCHMARK(BM_GetSecurityWholeWithSeries)->Unit(benchmark::kMicrosecond);
+
+// A load before any listing: the catalogue row is read from the database.
+void BM_GetSecurityBeforeListing(benchmark::State& state) {
+  DataDriver& d = Market();
+  for (auto _ : state) benchmark::DoNotOptimize(d.GetSecurity(1, true, 0));
+}
+BENCHMARK(BM_GetSecurityBeforeListing)->Unit(benchmark::kMicrosecond);
+
+// The whole load without the series against ReadPriceBytes of the same file, after the
+// listing of every security, as the program loads a security chosen in its list.
+void BM_LoadAgainstRawRead(benchmark::State& state) {
+  DataDriver& d = Market();
+  d.ListAllSecurities();
+  const QString path = d.PriceFilePath(1);
+  PairTimer timer;
+  for (auto _ : state) {
+    timer.Round([&] { benchmark::DoNotOptimize(d.GetSecurity(1, true, 0)); },
+                [&] { benchmark::DoNotOptimize(Quorvant::ReadPriceBytes(path, 0)); });
+    state.SetIterationTime(timer.LastA());
+  }
+  state.counters["raw_read_us"] = timer.MedianB() * 1e6;
+  state.counters["x_raw_read"] = timer.MedianRatio();
+  Targets::Get().Record("load of 5,000 records, SkipCalculations (x raw read of the file)",
+                        timer.MedianRatio(), 3.0, "x");
+}
+BENCHMARK(BM_LoadAgainstRawRead)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The whole load with the "powersignals" series against that load without them plus the
+// series computed on its bars.
+void BM_LoadWithSeriesAgainstParts(benchmark::State& state) {
+  DataDriver& d = Market();
+  Platform::Settings::Get().Set("signalgenerator", "powersignals");
+  PairTimer timer;
+  for (auto _ : state) {
+    timer.Round([&] { benchmark::DoNotOptimize(d.GetSecurity(1, false, 0)); },
+                [&] {
+                  Quorvant::SecurityPtr s = d.GetSecurity(1, true, 0);
+                  s->CalculateHeikinAshi();
+                  s->CalculateRQC();
+                  benchmark::DoNotOptimize(s);
+                });
+    state.SetIterationTime(timer.LastA());
+  }
+  Platform::Settings::Get().Reset();
+  state.counters["x_parts"] = timer.MedianRatio();
+  Targets::Get().Record("load of 5,000 records with powersignals series (x load + series)",
+                        timer.MedianRatio(), 1.1, "x");
+}
+BENCHMARK(BM_LoadWithSeriesAgainstParts)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Heikin-Ashi and the "powersignals" series of those 5,000 bars against SMA 20 of them.
+void BM_SeriesAgainstSMA(benchmark::State& state) {
+  DataDriver& d = Market();
+  Platform::Settings::Get().Set("signalgenerator", "powersignals");
+  Quorvant::SecurityPtr s = d.GetSecurity(1, true, 0);
+  PairTimer timer;
+  for (auto _ : state) {
+    timer.Round(
+        [&] {
+          s->CalculateHeikinAshi();
+          s->CalculateRQC();
+          benchmark::DoNotOptimize(s->RQC.data());
+        },
+        [&] {
+          Quorvant::Series r = Quorvant::SMA(s->Close, 20);
+          benchmark::DoNotOptimize(r.data());
+        });
+    state.SetIterationTime(timer.LastA());
+  }
+  Platform::Settings::Get().Reset();
+  state.counters["x_SMA20"] = timer.MedianRatio();
+  Targets::Get().Record("HeikinAshi + RQC powersignals, 5,000 bars (x SMA 20 of them)",
+                        timer.MedianRatio(), 100.0, "x");
+}
+BENCHMARK(BM_SeriesAgainstSMA)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_GetSecurityTail1000(benchmark::State& state) {
   DataDriver& d = Market();

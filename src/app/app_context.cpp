@@ -111,6 +111,11 @@ void AppContext::BuildFolderTree() {
   mTTHistoryFolder = Subfolder(product, "tthistory");
   mSMHistoryFolder = Subfolder(product, "smhistory");
   mDataFolder = Subfolder(product, "data");
+  // What a save killed part-way left beside the files of the program's own folders.
+  for (const QString& folder : {product, mTemplatesFolder, mTLineFolder, mGRulerFolder, mNoteFolder,
+                                mWatchlistFolder, mSLHistoryFolder, mAEHistoryFolder, mTTHistoryFolder,
+                                mSMHistoryFolder, mDataFolder})
+    WholeFile::RemoveInterruptedSaves(folder);
 }
 
 void AppContext::ImportKorvasiData() {
@@ -183,7 +188,7 @@ void AppContext::ReportSetAside() {
   if (mSetAside.isEmpty()) return;
   Platform::Ui::Show(Platform::MessageIcon::Caution, QStringLiteral("Unusable File"),
                      QStringLiteral("These files of the data folder do not hold what Quorvant reads, so the "
-                                    "defaults are used and the files will be replaced at the next save:\n") +
+                                    "defaults are used and the files will be replaced at the next save:\n\n") +
                          mSetAside.join('\n'));
   mSetAside.clear();
 }

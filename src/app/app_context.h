@@ -33,7 +33,8 @@ class AppContext {
   AppContext(const AppContext&) = delete;
   AppContext& operator=(const AppContext&) = delete;
 
-  // The start-up: builds the data folder tree, imports the earlier product's data, reads
+  // The start-up: builds the data folder tree (clearing its folders of what saves killed
+  // part-way left), imports the earlier product's data, reads
   // the viewed announcements, opens the stores, reads the settings and the chart layout and
   // loads the templates and watchlists. The first failing step ends it with its error.
   virtual void Event_Open();
@@ -42,6 +43,8 @@ class AppContext {
   virtual void LoadTemplates();
   virtual void LoadViewedAnnouncements();
   virtual void LoadWatchlists();
+  // The Save* writers replace their file whole; a file that cannot be written throws
+  // FileWriteError (app/json_file.h) and keeps its old content.
   virtual void SaveChartLayout();
   virtual void SaveSettings();
   virtual void SaveViewedAnnouncements();

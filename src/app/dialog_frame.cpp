@@ -1,16 +1,51 @@
 #include "app/dialog_frame.h"
 
+#include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QTabWidget>
+#include <stdexcept>
 
 #include "app/color_swatch.h"
 #include "app/form_controls.h"
 #include "platform/number_format.h"
 
 namespace Quorvant {
+
+// Places the controls of one page by their window coordinates. The panel lays its pages
+// out only once it is shown (and again when it changes size), so the page's place in the
+// window is read at each of those moves.
+class DialogFrame::PagePlacer : public QObject {
+ public:
+  PagePlacer(QWidget* window, QWidget* panel, QWidget* page) : QObject(page), mWindow(window), mPage(page) {
+    page->installEventFilter(this);
+    panel->installEventFilter(this);
+  }
+
+  void Add(QWidget* control, QRect design) {
+    mEntries.push_back({control, design});
+    Apply();
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize) Apply();
+    return false;
+  }
+
+ private:
+  void Apply() {
+    const QPoint origin = mPage->mapTo(mWindow, QPoint(0, 0));
+    for (const auto& [control, design] : mEntries) control->setGeometry(design.translated(-origin));
+  }
+
+  QWidget* mWindow;
+  QWidget* mPage;
+  std::vector<std::pair<QWidget*, QRect>> mEntries;
+};
 
 DialogFrame::DialogFrame(QWidget* parent, const QString& title, QSize contentSize, Sizing sizing)
     : QDialog(parent), mContentSize(contentSize) {
@@ -21,7 +56,7 @@ DialogFrame::DialogFrame(QWidget* parent, const QString& title, QSize contentSiz
     setFixedSize(contentSize);
   } else {
     resize(contentSize);
-    setMinimumSize(64, 64);
+    setMinimumSize(sizing == Sizing::Growable ? contentSize : QSize(64, 64));
     setMaximumSize(32000, 32000);
   }
   mAnchors = new Anchors(this, contentSize);
@@ -33,6 +68,12 @@ void DialogFrame::done(int result) {
     Event_Close();
   }
   QDialog::done(result);
+}
+
+void DialogFrame::RunOpen() {
+  if (mOpened) return;
+  mOpened = true;
+  Event_Open();
 }
 
 double DialogFrame::FieldNumber(const QLineEdit* field) { return Platform::ParseNumber(field->text()); }
@@ -51,32 +92,47 @@ void DialogFrame::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
-void DialogFrame::Place(QWidget* control, const char* name, QRect design, int edges) {
-  control->setObjectName(QString::fromLatin1(name));
-  mAnchors->Add(control, design, edges);
+QWidget* DialogFrame::Sheet(int page) const {
+  if (page == 0) return const_cast<DialogFrame*>(this);
+  if (!mTabPanel || page < 0 || page > mTabPanel->count()) throw std::logic_error("No such page of the tab panel");
+  return mTabPanel->widget(page - 1);
 }
 
-QPushButton* DialogFrame::AddButton(const char* name, const QString& caption, QRect design, int edges) {
-  QPushButton* button = NewPushButton(this, name, caption);
-  Place(button, name, design, edges);
+void DialogFrame::Place(QWidget* control, const char* name, QRect design, int edges) {
+  Place(control, name, design, edges, 0);
+}
+
+void DialogFrame::Place(QWidget* control, const char* name, QRect design, int edges, int page) {
+  control->setObjectName(QString::fromLatin1(name));
+  if (page == 0) {
+    mAnchors->Add(control, design, edges);
+  } else {
+    mPlacers[page - 1]->Add(control, design);
+  }
+}
+
+QPushButton* DialogFrame::AddButton(const char* name, const QString& caption, QRect design, int edges, int page) {
+  QPushButton* button = NewPushButton(Sheet(page), name, caption);
+  Place(button, name, design, edges, page);
   return button;
 }
 
 QLabel* DialogFrame::AddLabel(const char* name, const QString& text, QRect design, Qt::Alignment alignment,
-                              int edges) {
-  QLabel* label = NewLabel(this, name, text, alignment);
-  Place(label, name, design, edges);
+                              int edges, int page) {
+  QLabel* label = NewLabel(Sheet(page), name, text, alignment);
+  Place(label, name, design, edges, page);
   return label;
 }
 
-QLineEdit* DialogFrame::AddTextField(const char* name, const QString& text, QRect design, int edges) {
-  QLineEdit* field = NewTextField(this, name, text);
-  Place(field, name, design, edges);
+QLineEdit* DialogFrame::AddTextField(const char* name, const QString& text, QRect design, int edges, int page) {
+  QLineEdit* field = NewTextField(Sheet(page), name, text);
+  Place(field, name, design, edges, page);
   return field;
 }
 
-QLineEdit* DialogFrame::AddDigitField(const char* name, const QString& text, int digits, QRect design, int edges) {
-  QLineEdit* field = AddTextField(name, QString(), design, edges);
+QLineEdit* DialogFrame::AddDigitField(const char* name, const QString& text, int digits, QRect design, int edges,
+                                      int page) {
+  QLineEdit* field = AddTextField(name, QString(), design, edges, page);
   // A validator, not an input mask: a mask pads the text with blanks and lets a sign in.
   const QRegularExpression pattern(QStringLiteral("[0-9]{0,%1}").arg(digits));
   field->setValidator(new QRegularExpressionValidator(pattern, field));
@@ -89,6 +145,33 @@ ColorSwatch* DialogFrame::AddSwatch(const char* name, const QColor& color, QRect
   swatch->SetColor(color);
   Place(swatch, name, design, edges);
   return swatch;
+}
+
+QLabel* DialogFrame::AddPicture(const char* name, const PicturePtr& picture, QRect design, int edges) {
+  QLabel* canvas = NewPictureCanvas(this, name, picture);
+  Place(canvas, name, design, edges);
+  return canvas;
+}
+
+QTabWidget* DialogFrame::AddTabPanel(const char* name, const QStringList& tabs, QRect design, int edges) {
+  if (mTabPanel) throw std::logic_error("A window has one tab panel");
+  mTabPanel = new QTabWidget(this);
+  for (const QString& tab : tabs) {
+    auto* page = new QWidget;
+    mTabPanel->addTab(page, tab);
+    mPlacers.push_back(new PagePlacer(this, mTabPanel, page));
+  }
+  mTabPanel->setCurrentIndex(0);
+  Place(mTabPanel, name, design, edges);
+  return mTabPanel;
+}
+
+void DialogFrame::TabOrder(std::initializer_list<QWidget*> controls) {
+  QWidget* previous = nullptr;
+  for (QWidget* control : controls) {
+    if (previous) QWidget::setTabOrder(previous, control);
+    previous = control;
+  }
 }
 
 }  // namespace Quorvant

@@ -13,27 +13,40 @@
 //   }
 //
 // What the frame gives every window:
-// - the content size, fixed (Sizing::Fixed) or resizable from 64 x 64 up (Resizable);
-//   controls keep their design place by their anchors (src/app/anchors.h);
+// - the content size, fixed (Sizing::Fixed), resizable from 64 x 64 up (Resizable) or
+//   from the content size up (Growable); controls keep their design place by their
+//   anchors (src/app/anchors.h);
 // - a title bar with the close box only, no minimise or zoom; centred over the parent;
 // - no default button: no push button is auto-default, and Return, Enter and Escape
 //   press nothing (Escape is swallowed; the close box still closes);
 // - one place every close passes, done(): accept(), reject(), done() and the close box
 //   all run Event_Close() once, before the window goes, and mark the window closed. A
-//   closed window deletes itself; its accessor (src/app/single_window.h) builds anew.
+//   closed window deletes itself; its accessor (src/app/single_window.h) builds anew;
+// - an Open step, Event_Open(), which the accessor runs once, before it hands out a new
+//   window (RunOpen);
+// - a tab panel (AddTabPanel) whose pages take controls by their page number, counted
+//   from 1 in the order of the tabs (0 is the window itself). A page control is given in
+//   window coordinates, as a form's table gives it, and placed at that position minus the
+//   page's position in the window, again whenever the panel lays its pages out;
+// - the tab order as a list (TabOrder); labels and pictures take no focus.
 // Messages go through Platform::Ui (Platform::Ui::Show with MessageIcon::Stop for a
 // refused value); numbers typed into fields are read with FieldNumber.
 
 #include <QDialog>
 #include <QRect>
 #include <QSize>
+#include <QStringList>
+#include <initializer_list>
+#include <vector>
 
 #include "app/anchors.h"
+#include "app/pictures.h"
 
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTabWidget;
 
 namespace Quorvant {
 
@@ -43,7 +56,7 @@ class DialogFrame : public QDialog {
   Q_OBJECT
 
  public:
-  enum class Sizing { Fixed, Resizable };
+  enum class Sizing { Fixed, Resizable, Growable };
 
   // Anchors of the controls: most lie by the left and top edges, the buttons by the
   // right and bottom ones.
@@ -58,6 +71,8 @@ class DialogFrame : public QDialog {
 
   // Every close: runs Event_Close() once, then closes the window with the result.
   void done(int result) override;
+  // Runs Event_Open() the first time it is called; the window's accessor calls it.
+  void RunOpen();
 
   // The number a field's text begins with, 0 when it begins with none (an empty text).
   static double FieldNumber(const QLineEdit* field);
@@ -65,30 +80,52 @@ class DialogFrame : public QDialog {
   // button, Escape rejects. The program's windows swallow these (a dialog that is no
   // DialogFrame asks here too).
   static bool IsDialogKey(const QKeyEvent* event);
+  // Chains the controls' focus in the order given (a window that is no DialogFrame uses
+  // it too); Tab skips the controls of hidden pages.
+  static void TabOrder(std::initializer_list<QWidget*> controls);
 
  protected:
+  // The window's Open event: runs once, after the form is built, before the window is
+  // handed out.
+  virtual void Event_Open() {}
   // The window's Close event: runs once, at the first close, before the window goes.
   virtual void Event_Close() {}
 
   void keyPressEvent(QKeyEvent* event) override;
 
-  // Form building. Each helper creates the control on the window, names it, applies its
-  // settings and places it by its design rectangle and anchors.
+  // Form building. Each helper creates the control on the window or on page of the tab
+  // panel, names it, applies its settings and places it by its design rectangle (window
+  // coordinates) and anchors. Page controls keep to the page's left and top.
   void Place(QWidget* control, const char* name, QRect design, int edges = kLeftTop);
   // A push button that is neither the default nor auto-default.
-  QPushButton* AddButton(const char* name, const QString& caption, QRect design, int edges = kRightBottom);
+  QPushButton* AddButton(const char* name, const QString& caption, QRect design, int edges = kRightBottom,
+                         int page = 0);
   // A one-line label of plain black text on a transparent background.
   QLabel* AddLabel(const char* name, const QString& text, QRect design, Qt::Alignment alignment = Qt::AlignLeft,
-                   int edges = kLeftTop);
+                   int edges = kLeftTop, int page = 0);
   // A text field of black text on white that takes at most digits decimal digits and
-  // nothing else (no sign, no blank); it may be left empty.
-  QLineEdit* AddDigitField(const char* name, const QString& text, int digits, QRect design, int edges = kLeftTop);
-  QLineEdit* AddTextField(const char* name, const QString& text, QRect design, int edges = kLeftTop);
+  // nothing else (no sign, no blank); it may be left empty. A text set by the program is
+  // shown as it stands.
+  QLineEdit* AddDigitField(const char* name, const QString& text, int digits, QRect design, int edges = kLeftTop,
+                           int page = 0);
+  QLineEdit* AddTextField(const char* name, const QString& text, QRect design, int edges = kLeftTop, int page = 0);
   ColorSwatch* AddSwatch(const char* name, const QColor& color, QRect design, int edges = kLeftTop);
+  // A picture on a transparent canvas that takes no focus; blank when picture is null.
+  QLabel* AddPicture(const char* name, const PicturePtr& picture, QRect design, int edges = kLeftTop);
+  // The window's tab panel with its tabs, the first one selected. One per window.
+  QTabWidget* AddTabPanel(const char* name, const QStringList& tabs, QRect design, int edges = Anchors::AllEdges);
 
  private:
+  class PagePlacer;
+  // The window, or the page's widget; std::logic_error for a page the panel lacks.
+  QWidget* Sheet(int page) const;
+  void Place(QWidget* control, const char* name, QRect design, int edges, int page);
+
   QSize mContentSize;
   Anchors* mAnchors = nullptr;
+  QTabWidget* mTabPanel = nullptr;
+  std::vector<PagePlacer*> mPlacers;  // one per page, owned by its page
+  bool mOpened = false;
   bool mClosed = false;
 };
 

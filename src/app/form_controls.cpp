@@ -23,6 +23,7 @@ QLabel* NewLabel(QWidget* parent, const char* name, const QString& text, Qt::Ali
   label->setAlignment(alignment | Qt::AlignVCenter);
   label->setWordWrap(false);
   label->setTextInteractionFlags(Qt::NoTextInteraction);
+  label->setFocusPolicy(Qt::NoFocus);
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, Qt::black);
   label->setPalette(palette);
@@ -43,6 +44,7 @@ QLineEdit* NewTextField(QWidget* parent, const char* name, const QString& text) 
 QLabel* NewPictureCanvas(QWidget* parent, const char* name, const PicturePtr& picture) {
   auto* canvas = new QLabel(parent);
   canvas->setObjectName(QString::fromLatin1(name));
+  canvas->setTextFormat(Qt::PlainText);
   if (picture) canvas->setPixmap(QPixmap::fromImage(*picture));
   canvas->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   canvas->setAttribute(Qt::WA_TranslucentBackground);

@@ -17,7 +17,8 @@ namespace Quorvant {
 
 // A push button that is neither the default nor auto-default: Return presses nothing.
 QPushButton* NewPushButton(QWidget* parent, const char* name, const QString& caption);
-// A one-line label of plain black text on a transparent background, not selectable.
+// A one-line label of plain black text on a transparent background, never selected or
+// focused.
 QLabel* NewLabel(QWidget* parent, const char* name, const QString& text, Qt::Alignment alignment = Qt::AlignLeft);
 // A text field of black text on white.
 QLineEdit* NewTextField(QWidget* parent, const char* name, const QString& text);

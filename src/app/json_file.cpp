@@ -23,10 +23,13 @@ std::optional<Platform::Json> ReadJsonFile(const QString& path) {
   return value;
 }
 
+FileWriteError::FileWriteError(WholeFile::WriteFailure failure)
+    : std::runtime_error("Cannot write " + failure.path.toStdString() + ": " + failure.reason.toStdString()),
+      mFailure(std::move(failure)) {}
+
 void WriteTextFile(const QString& path, const QByteArray& text) {
   WholeFile::WriteFailure failure;
-  if (!WholeFile::Write(path, text, &failure))
-    throw std::runtime_error("Cannot write " + path.toStdString() + ": " + failure.reason.toStdString());
+  if (!WholeFile::Write(path, text, &failure)) throw FileWriteError(std::move(failure));
 }
 
 void WriteJsonFile(const QString& path, const Platform::Json& value) {

@@ -4,8 +4,10 @@
 
 #include <QString>
 #include <optional>
+#include <stdexcept>
 
 #include "platform/settings.h"
+#include "store/whole_file.h"
 
 namespace Quorvant {
 
@@ -14,7 +16,18 @@ namespace Quorvant {
 // is not JSON, or nests or widens past WholeFile::ParseJson's limits, throws the parser's
 // parse_error.
 std::optional<Platform::Json> ReadJsonFile(const QString& path);
-// Replaces the file with the compact text of the value; std::runtime_error on failure,
+// A file that could not be written, with what the file layer said; its old content is
+// still in place. Shown to the user with WholeFile::ReportWriteFailure.
+class FileWriteError : public std::runtime_error {
+ public:
+  explicit FileWriteError(WholeFile::WriteFailure failure);
+  const WholeFile::WriteFailure& Failure() const { return mFailure; }
+
+ private:
+  WholeFile::WriteFailure mFailure;
+};
+
+// Replaces the file with the compact text of the value; FileWriteError on failure,
 // leaving the old content in place.
 void WriteJsonFile(const QString& path, const Platform::Json& value);
 // The same for a plain text.

@@ -60,7 +60,7 @@ bool KorvasiImport::Run() {
   WriteTextFile(marker, "true");
   if (!mNotCopied.isEmpty()) {
     Platform::Ui::Show(Platform::MessageIcon::Caution, QStringLiteral("Korvasi Import"),
-                       QStringLiteral("These items of the Korvasi data folder could not be copied:\n") +
+                       QStringLiteral("These items of the Korvasi data folder could not be copied:\n\n") +
                            mNotCopied.join('\n'));
   }
   return true;

@@ -7,10 +7,12 @@
 //
 // and returns the instance built by an earlier call while that instance is not closed,
 // whether or not it has been shown yet: callers get the window, set its item, may get it
-// again, and then show it (modally with exec() or not with show()). Once the window has
-// closed, the next call builds a new one from make, so every use starts from the form's
-// values; a closed window that is still around (one without WA_DeleteOnClose) is deleted
-// later by the event loop.
+// again, and then show it (modally with exec() or not with show()). A new window's Open
+// step (RunOpen(), where the class has one: DialogFrame's Event_Open) runs once, before
+// the accessor hands the window out; an exception from make or from that step passes to
+// the caller, and no window is kept. Once the window has closed, the next call builds a
+// new one from make, so every use starts from the form's values; a closed window that is
+// still around (one without WA_DeleteOnClose) is deleted later by the event loop.
 //
 // A window counts as closed once a QDialog has finished (accept(), reject(), done(), the
 // close box), once any window has taken a close event and is hidden (a refused close
@@ -43,6 +45,11 @@ Slot& SlotOf() {
 }
 
 template <class W>
+void RunOpen(W* window) {
+  if constexpr (requires { window->RunOpen(); }) window->RunOpen();
+}
+
+template <class W>
 bool OwnClosed(const W* window) {
   if constexpr (requires { window->IsClosed(); }) {
     return window->IsClosed();
@@ -61,7 +68,14 @@ W* SingleWindow(Make&& make) {
     if (slot.Open(SingleWindowDetail::OwnClosed(static_cast<W*>(kept)))) return static_cast<W*>(kept);
   }
   W* window = make();
+  // Kept first, so that the Open step already reaches this window through the accessor.
   slot.Keep(window);
+  try {
+    SingleWindowDetail::RunOpen(window);
+  } catch (...) {
+    slot.Keep(nullptr);
+    throw;
+  }
   return window;
 }
 

@@ -26,7 +26,7 @@ PaneStep FindPaneStep(const std::string& type) {
       {"volume", BuildVolumePane},
   }};
   for (const auto& [key, step] : kSteps) {
-    if (type == key) return step;
+    if (IsPaneType(type, key)) return step;
   }
   return nullptr;
 }

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QScopeGuard>
 #include <QWheelEvent>
 
 #include "app/unhandled_error.h"
@@ -42,11 +43,15 @@ void ChartCanvas::paintEvent(QPaintEvent* event) {
 }
 
 void ChartCanvas::mousePressEvent(QMouseEvent* event) {
+  // Another button pressed while a drag is under way waits: the drag keeps its release.
+  if (mPressed && event->button() != Qt::LeftButton && (event->buttons() & Qt::LeftButton)) return;
   const QPoint p = event->position().toPoint();
+  mPressed = false;
   mContextualClick = event->button() != Qt::LeftButton;
-  mPressed = !mContextualClick;
-  mChart->canChart_MouseDown(this, p.x(), p.y());
-  mContextualClick = false;
+  const auto done = qScopeGuard([this] { mContextualClick = false; });
+  // The press says whether its drags and its release follow; a contextual click never does.
+  const bool taken = mChart->canChart_MouseDown(this, p.x(), p.y());
+  mPressed = taken && !mContextualClick;
 }
 
 void ChartCanvas::mouseReleaseEvent(QMouseEvent* event) {
@@ -65,7 +70,11 @@ void ChartCanvas::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void ChartCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) return QWidget::mouseDoubleClickEvent(event);
+  // The second click's press comes as this event: it is a press first, so the double-click
+  // acts on what that press selected, and its release ends the press's gesture (unless a
+  // dialog that the double-click opened took that release).
+  mousePressEvent(event);
+  if (event->button() != Qt::LeftButton) return;
   const QPoint p = event->position().toPoint();
   mChart->canChart_DoubleClick(this, p.x(), p.y());
 }

@@ -39,4 +39,13 @@ ChartItemListPtr CopyChartItems(const ChartItemList& items) {
   return copy;
 }
 
+bool IsPaneType(std::string_view type, std::string_view key) {
+  if (type.size() != key.size()) return false;
+  for (size_t i = 0; i < type.size(); ++i) {
+    const char c = type[i];
+    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != key[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace Quorvant

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/settings.h"
@@ -28,5 +29,10 @@ Platform::Json ChartItemsToJson(const ChartItemList& items);
 ChartItemListPtr ChartItemsFromJson(const Platform::Json& value);
 // A new list with new items holding the same values.
 ChartItemListPtr CopyChartItems(const ChartItemList& items);
+
+// Whether a pane's type names the kind of key, a lower-case key such as "candlesticks".
+// The one rule of every reader of pane types (calculation, painting, ranges, bands,
+// read-out): letter case does not count, so "Candlesticks" is a candlestick pane.
+bool IsPaneType(std::string_view type, std::string_view key);
 
 }  // namespace Quorvant

@@ -1,5 +1,7 @@
 #include "chart/chart_layout.h"
 
+#include "chart/chart_item.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -26,7 +28,7 @@ void ChartLayout::CandlesticksMinMax(int64_t first, int64_t last, double& lowest
   highest = 0;
   for (int64_t i = 0; i < Count(); ++i) {
     const std::string& t = Type[static_cast<size_t>(i)];
-    if ((t == "candlesticks" || t == "trendcandles") && HoldsPriceRange(i))
+    if ((IsPaneType(t, "candlesticks") || IsPaneType(t, "trendcandles")) && HoldsPriceRange(i))
       return PriceRange(i, first, last, lowest, highest);
   }
 }
@@ -36,7 +38,7 @@ void ChartLayout::HeikinAshiMinMax(int64_t first, int64_t last, double& lowest,
   lowest = 0;
   highest = 0;
   for (int64_t i = 0; i < Count(); ++i) {
-    if (Type[static_cast<size_t>(i)] == "heikinashi" && HoldsPriceRange(i))
+    if (IsPaneType(Type[static_cast<size_t>(i)], "heikinashi") && HoldsPriceRange(i))
       return PriceRange(i, first, last, lowest, highest);
   }
 }
@@ -76,7 +78,7 @@ void ChartLayout::PriceRange(int64_t pane, int64_t first, int64_t last, double& 
 
 int64_t ChartLayout::FirstBand(const std::vector<int64_t>& edges, const char* type) const {
   for (size_t i = 0; i < Type.size(); ++i) {
-    if (Type[i] == type && edges[i] != 0) return edges[i];
+    if (IsPaneType(Type[i], type) && edges[i] != 0) return edges[i];
   }
   return 0;
 }

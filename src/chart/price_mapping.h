@@ -10,6 +10,10 @@
 
 namespace Quorvant {
 
+// A stored line width of an overlay or a drawing as it is drawn: held to 1 to 99 pixels,
+// the widths the dialogs admit. The record keeps the value it holds.
+inline int64_t DrawnLineWidth(int64_t width) { return width < 1 ? 1 : width > 99 ? 99 : width; }
+
 struct PriceMapping {
   int64_t firstBar = 0;   // mStartIndex
   int64_t lastBar = 0;    // mEndIndex, inclusive

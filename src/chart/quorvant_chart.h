@@ -15,6 +15,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,8 @@ class QuorvantChart : public QWidget {
   void SetIndicators(IndicatorListPtr indicators);
   // A record of Indicators() was changed in place: the price panes draw it anew.
   void IndicatorsChanged();
+  // A drawing of the lists was changed in place: the price panes draw it anew.
+  void DrawingsChanged();
 
   // The charted daily series, or null. Writing charts it: null, or a security with bars.
   const Quorvant::SecurityPtr& Security() const { return mSecurity; }
@@ -125,6 +128,12 @@ class QuorvantChart : public QWidget {
   virtual void RemoveGainRuler(int64_t index);
   virtual void RemoveNote(int64_t index);
   virtual void RemoveTrendline(int64_t index);
+  // Each writes the charted security's three lists of its kind through the drawing store;
+  // false when a file could not be written (the store has said so). Nothing charted or no
+  // store: nothing to write, true.
+  bool SaveTrendlines();
+  bool SaveGainRulers();
+  bool SaveNotes();
 
   // Overlays and templates.
   virtual void AppendIndicator(Platform::Json item);
@@ -148,6 +157,22 @@ class QuorvantChart : public QWidget {
   double YToCandlesticksScale(int64_t y) const;
   double YToHeikinAshiScale(int64_t y) const;
   double YToTrendCandlesScale(int64_t y) const;
+
+  // Hit tests of the drawings of the period shown, at canvas (x, y). Each looks only in the
+  // first price pane (candlesticks, Heikin-Ashi, trend candles, in this order) whose band
+  // holds y, and only while the bar under x is at most mEndIndex; it tries the items newest
+  // first and returns the first within reach, the list's own item (a point as a handle that
+  // keeps its item alive), or null. A hit sets the pane flags to its pane; a miss keeps
+  // them. The index, set to -1 first, gets the item's place in its list. Reaches are
+  // vertical, measured on that pane's scale: 10 pixels, 15 for notes.
+  std::shared_ptr<Quorvant::TrendlineItem> SelectTrendlineAt(int64_t x, int64_t y, int64_t& index);
+  // An end point of a sloped trendline on the bar under x.
+  std::shared_ptr<Quorvant::DrawingPoint> SelectTrendlinePointAt(int64_t x, int64_t y);
+  std::shared_ptr<Quorvant::DrawingPoint> SelectGainRulerPointAt(int64_t x, int64_t y);
+  // A gain ruler whose bars (both ends included) hold the bar under x.
+  std::shared_ptr<Quorvant::GainRulerItem> SelectGainRulerAt(int64_t x, int64_t y, int64_t& index);
+  // A note anchored on the bar under x or up to ten bars left of it.
+  std::shared_ptr<Quorvant::NoteItem> SelectNoteAt(int64_t x, int64_t y, int64_t& index);
 
   // The read-out beside a pointer at canvas (x, y): the title, the date of the bar under x
   // and the lines of every pane at that bar, joined by "\n". Empty off the first
@@ -201,6 +226,8 @@ class QuorvantChart : public QWidget {
   void AddedTrendline();
   void AddedGainRuler();
   void AddedNote();
+  // The double-click switched the crosshair on or off.
+  void CrosshairSwitched();
   // The chart's own pane array, after a pane was added, removed, moved or resized.
   void ChartLayoutChanged(Quorvant::ChartItemListPtr layout);
   void SaveTemplate(Quorvant::ChartItemListPtr layout);
@@ -229,19 +256,92 @@ class QuorvantChart : public QWidget {
   static bool IsUpToDate(int64_t lastDate, const QDateTime& now);
   int64_t BarCount() const;
   void LoadDrawings();
-  void SaveTrendlines();
-  void SaveGainRulers();
-  void SaveNotes();
 
-  // One pane kind's range and band, as the conversions read them.
+  // One pane kind's range and band, as the conversions read them. Nothing is guarded: a
+  // band of zero height or a flat range gives results that are not finite.
   struct PriceScale {
     double lowest = 0, highest = 0;
     int64_t top = 0, bottom = 0;
+    // The price row y stands for: highest on the top row, lowest on the bottom row, rows
+    // outside the band on the same straight line.
+    double PriceAt(int64_t y) const;
+    // A price difference as a signed length in rows.
+    double Pixels(double difference) const;
   };
   enum class PriceKind { Candlesticks, HeikinAshi, TrendCandles };
   PriceScale ScaleOf(PriceKind kind) const;
   double ValueToPixels(PriceKind kind, double difference) const;
   double YToScale(PriceKind kind, int64_t y) const;
+
+  // Drawing editing: the press, the drag and the release on the canvas.
+  //
+  // The press records what the gesture works on in the selection fields below, which the
+  // drag and the release read; the double-click and the chart's menu act on what the last
+  // press left: the references mSelectedTLine, mSelectedGRuler and mSelectedNote (the last
+  // left press), and the three indexes (set by every right-click to the drawings under the
+  // pointer, -1 where none).
+  //
+  // The pointer's bar: mStartIndex plus the whole bar widths left of x, not limited.
+  int64_t BarAt(int64_t x) const;
+  // The first price pane whose band holds y (both rows included), if any.
+  std::optional<PriceKind> PriceKindAt(int64_t y) const;
+  // The pane the flags name: the drawing hit last, or the pane of the last tool press.
+  PriceKind SelectedPriceKind() const;
+  void SelectPriceKind(PriceKind kind);
+  // The mouse handlers take the canvas only while the last paint laid out a bar slot over
+  // the series charted now.
+  bool CanvasTakesPointer() const;
+  // The lists of the period shown; null for a period row other than 0, 1 and 2.
+  Quorvant::TrendlineList* ShownTrendlines();
+  Quorvant::GainRulerList* ShownGainRulers();
+  Quorvant::NoteList* ShownNotes();
+  // What the five references and three indexes hold goes: the drawings they named are
+  // gone or no longer shown. A gesture in progress ends without its release.
+  void ClearSelection();
+
+  // The hit-test frame: the pointer's bar, the pane and its scale, then test(item, spot)
+  // over the items newest first. Gives the index of the first item that passes, -1 for
+  // none; a hit sets the pane flags.
+  struct HitSpot {
+    int64_t bar = 0;
+    double price = 0;  // at the pointer's row
+    PriceScale scale;
+  };
+  template <class Item, class Test>
+  int64_t ScanHits(const std::vector<std::shared_ptr<Item>>* items, int64_t x, int64_t y, Test test);
+  // The end point hit and the index of its trendline.
+  std::shared_ptr<Quorvant::DrawingPoint> FindTrendlinePoint(int64_t x, int64_t y, int64_t& index);
+
+  // Press branches; each gives the press's result.
+  bool PressContextual(int64_t x, int64_t y);
+  bool PressSelect(int64_t x, int64_t y, int64_t bar);
+  // The tools (one file each): the pane under y chooses the scale of the new points.
+  bool PressTrendlineTool(int64_t bar, int64_t y);
+  bool PressGainRulerTool(int64_t bar, int64_t y);
+  bool PressNoteTool(int64_t bar, int64_t y);
+  // What every tool press does first: the pane test, the price at y, then the drag's
+  // reference at the press. False, with nothing to place, when that price is not a finite
+  // number; only the pane flags have changed then.
+  bool ToolPress(int64_t bar, int64_t y, double& price);
+  // The style of a new line from the settings key ("lasttline", "lastgruler"), each member
+  // "000000" and 1 when missing.
+  static void TakeLastStyle(const char* key, Quorvant::LineItem& item);
+
+  // Drag branches. bar: the pointer's bar capped at mEndIndex.
+  void DragPoint(Quorvant::DrawingPoint& point, int64_t y, int64_t bar);
+  void DragLine(Quorvant::LineItem& line, int64_t y, int64_t bar);
+  void DragNote(Quorvant::NoteItem& note, int64_t y, int64_t bar);
+  void DragView(int64_t x, int64_t y, int64_t bar);
+  // The bars and the price the pointer travelled since mPrevIndex and mPrevY, on the
+  // selected pane; false when it did not move or the price difference is not finite.
+  bool Travel(int64_t y, int64_t bar, int64_t& bars, double& price) const;
+
+  // Release: a new sloped trendline or gain ruler is kept (and saved) or dropped.
+  void FinishTrendline();
+  void FinishGainRuler();
+  // A dialog opened by the double-click has closed: the gesture of its press is over,
+  // and neither a drag nor a release of it follows.
+  void EndGestureTakenByDialog();
 
   // Painting: the paint pass and its frame (header, geometry, pane stack, crosshair).
   // Sections of one paint pass, in their order. The pass writes the geometry fields
@@ -408,18 +508,28 @@ class QuorvantChart : public QWidget {
   QString LegendStr;
   int64_t LegendX = 0;
   int64_t LegendY = 0;
+  // The drawings the press found (a point as a handle that keeps its item alive) and
+  // their places in the shown period's lists, -1 for none.
   std::shared_ptr<Quorvant::TrendlineItem> mSelectedTLine;
-  int64_t mSelectedTLineIndex = 0;
+  int64_t mSelectedTLineIndex = -1;
   std::shared_ptr<Quorvant::GainRulerItem> mSelectedGRuler;
-  int64_t mSelectedGRulerIndex = 0;
+  int64_t mSelectedGRulerIndex = -1;
   std::shared_ptr<Quorvant::NoteItem> mSelectedNote;
-  int64_t mSelectedNoteIndex = 0;
-  Quorvant::DrawingPoint* mSelectedPoint = nullptr;    // a point of a selected drawing
-  Quorvant::DrawingPoint* mSelectedGRPoint = nullptr;  // a point of a selected gain ruler
+  int64_t mSelectedNoteIndex = -1;
+  // The point the drag sets: a trendline's end point, the end of a line or gain ruler
+  // being drawn, or a new note's anchor. The release clears it.
+  std::shared_ptr<Quorvant::DrawingPoint> mSelectedPoint;
+  std::shared_ptr<Quorvant::DrawingPoint> mSelectedGRPoint;  // a gain ruler's end point
+  // The pane of the drawing hit last or placed: both false for candlesticks.
   bool mHeikinAshiChartSelected = false;
   bool mTrendCandlesChartSelected = false;
+  // The drag's reference: the bar (two's complement left of bar 0) and the row.
   uint64_t mPrevIndex = 0;
   double mPrevY = 0;
+  // What the accepted press of the gesture in progress picked up or started: the release
+  // saves that kind or finishes that drawing, whatever tool is armed by then.
+  enum class Gesture { None, Trendline, GainRuler, Note, NewTrendline, NewGainRuler };
+  Gesture mGesture = Gesture::None;
 
   // Overlay lines of earlier paints, reused while their inputs hold the same values.
   struct OverlayCache;

@@ -1,4 +1,5 @@
-// Drawing tools, the removal of drawings and their saving through the drawing store.
+// Drawing tools, the lists of the period shown, the selection, the removal of drawings
+// and their saving through the drawing store.
 #include <stdexcept>
 
 #include "app/app.h"
@@ -8,21 +9,49 @@
 
 namespace {
 
-// The list of the selected period row: 0 daily, 1 weekly, 2 monthly.
+// The list of the selected period row: 0 daily, 1 weekly, 2 monthly, else none.
 template <class List>
-List& PeriodList(int row, List& daily, List& weekly, List& monthly) {
-  return row == 1 ? weekly : row == 2 ? monthly : daily;
+List* PeriodList(int row, List& daily, List& weekly, List& monthly) {
+  return row == 0 ? &daily : row == 1 ? &weekly : row == 2 ? &monthly : nullptr;
 }
 
 template <class List>
-void RemoveAt(List& list, int64_t index, const char* what) {
-  if (index < 0 || index >= static_cast<int64_t>(list.size()))
-    throw std::out_of_range(std::string(what) + ": drawing " + std::to_string(index) + " of " +
-                            std::to_string(list.size()));
-  list.erase(list.begin() + index);
+void RemoveAt(List* list, int64_t index, const char* what) {
+  const int64_t count = list ? static_cast<int64_t>(list->size()) : 0;
+  if (index < 0 || index >= count)
+    throw std::out_of_range(std::string(what) + ": drawing " + std::to_string(index) + " of " + std::to_string(count));
+  list->erase(list->begin() + index);
+}
+
+template <class List>
+void Empty(List* list) {
+  // Emptied in place: whoever holds the list sees it empty.
+  if (list) list->clear();
 }
 
 }  // namespace
+
+Quorvant::TrendlineList* QuorvantChart::ShownTrendlines() {
+  return PeriodList(PeriodRow(), TrendLinesDaily, TrendLinesWeekly, TrendLinesMonthly);
+}
+
+Quorvant::GainRulerList* QuorvantChart::ShownGainRulers() {
+  return PeriodList(PeriodRow(), GainRulersDaily, GainRulersWeekly, GainRulersMonthly);
+}
+
+Quorvant::NoteList* QuorvantChart::ShownNotes() { return PeriodList(PeriodRow(), NotesDaily, NotesWeekly, NotesMonthly); }
+
+void QuorvantChart::ClearSelection() {
+  mSelectedPoint.reset();
+  mSelectedTLine.reset();
+  mSelectedGRPoint.reset();
+  mSelectedGRuler.reset();
+  mSelectedNote.reset();
+  mSelectedTLineIndex = -1;
+  mSelectedGRulerIndex = -1;
+  mSelectedNoteIndex = -1;
+  mGesture = Gesture::None;
+}
 
 void QuorvantChart::AddTrendLine(bool horizontal) {
   if (!mSecurityPeriod) return;
@@ -55,60 +84,67 @@ void QuorvantChart::AddText(bool) {
 // The store names its files after the security: with none charted the lists are empty, a
 // single removal fails on its index and a removal of all does nothing.
 
+void QuorvantChart::DrawingsChanged() { Repaint(SpoiledLayout); }
+
 void QuorvantChart::RemoveTrendline(int64_t index) {
-  RemoveAt(PeriodList(PeriodRow(), TrendLinesDaily, TrendLinesWeekly, TrendLinesMonthly), index, "RemoveTrendline");
+  RemoveAt(ShownTrendlines(), index, "RemoveTrendline");
+  ClearSelection();
   SaveTrendlines();
   Repaint(SpoiledLayout);
 }
 
 void QuorvantChart::RemoveGainRuler(int64_t index) {
-  RemoveAt(PeriodList(PeriodRow(), GainRulersDaily, GainRulersWeekly, GainRulersMonthly), index, "RemoveGainRuler");
+  RemoveAt(ShownGainRulers(), index, "RemoveGainRuler");
+  ClearSelection();
   SaveGainRulers();
   Repaint(SpoiledLayout);
 }
 
 void QuorvantChart::RemoveNote(int64_t index) {
-  RemoveAt(PeriodList(PeriodRow(), NotesDaily, NotesWeekly, NotesMonthly), index, "RemoveNote");
+  RemoveAt(ShownNotes(), index, "RemoveNote");
+  ClearSelection();
   SaveNotes();
   Repaint(SpoiledLayout);
 }
 
 void QuorvantChart::RemoveAllTrendlines() {
   if (!mSecurity) return;
-  // Emptied in place: whoever holds the list sees it empty.
-  PeriodList(PeriodRow(), TrendLinesDaily, TrendLinesWeekly, TrendLinesMonthly).clear();
+  Empty(ShownTrendlines());
+  ClearSelection();
   SaveTrendlines();
   Repaint(SpoiledLayout);
 }
 
 void QuorvantChart::RemoveAllGainRulers() {
   if (!mSecurity) return;
-  PeriodList(PeriodRow(), GainRulersDaily, GainRulersWeekly, GainRulersMonthly).clear();
+  Empty(ShownGainRulers());
+  ClearSelection();
   SaveGainRulers();
   Repaint(SpoiledLayout);
 }
 
 void QuorvantChart::RemoveAllNotes() {
   if (!mSecurity) return;
-  PeriodList(PeriodRow(), NotesDaily, NotesWeekly, NotesMonthly).clear();
+  Empty(ShownNotes());
+  ClearSelection();
   SaveNotes();
   Repaint(SpoiledLayout);
 }
 
-void QuorvantChart::SaveTrendlines() {
-  if (!mSecurity) return;
-  if (const auto& db = Quorvant::App::Get().DB())
-    db->SaveTrendlines(mSecurity.get(), TrendLinesDaily, TrendLinesWeekly, TrendLinesMonthly);
+bool QuorvantChart::SaveTrendlines() {
+  if (!mSecurity) return true;
+  const auto& db = Quorvant::App::Get().DB();
+  return !db || db->SaveTrendlines(mSecurity.get(), TrendLinesDaily, TrendLinesWeekly, TrendLinesMonthly);
 }
 
-void QuorvantChart::SaveGainRulers() {
-  if (!mSecurity) return;
-  if (const auto& db = Quorvant::App::Get().DB())
-    db->SaveGainRulers(mSecurity.get(), GainRulersDaily, GainRulersWeekly, GainRulersMonthly);
+bool QuorvantChart::SaveGainRulers() {
+  if (!mSecurity) return true;
+  const auto& db = Quorvant::App::Get().DB();
+  return !db || db->SaveGainRulers(mSecurity.get(), GainRulersDaily, GainRulersWeekly, GainRulersMonthly);
 }
 
-void QuorvantChart::SaveNotes() {
-  if (!mSecurity) return;
-  if (const auto& db = Quorvant::App::Get().DB())
-    db->SaveNotes(mSecurity.get(), NotesDaily, NotesWeekly, NotesMonthly);
+bool QuorvantChart::SaveNotes() {
+  if (!mSecurity) return true;
+  const auto& db = Quorvant::App::Get().DB();
+  return !db || db->SaveNotes(mSecurity.get(), NotesDaily, NotesWeekly, NotesMonthly);
 }

@@ -47,9 +47,8 @@ constexpr PaneKindInfo kPaneKinds[] = {
 };
 
 const PaneKindInfo* KindOf(const std::string& chart) {
-  const QString text = QString::fromStdString(chart);
   for (const PaneKindInfo& info : kPaneKinds)
-    if (text.compare(QLatin1String(info.name), Qt::CaseInsensitive) == 0) return &info;
+    if (Quorvant::IsPaneType(chart, info.name)) return &info;
   return nullptr;
 }
 

@@ -74,9 +74,10 @@ void QuorvantChart::printMACDScale(Quorvant::Graphics& g, int64_t top, int64_t b
                                    double maximum) const {
   if (!(maximum > minimum)) return;
   const double f = static_cast<double>(bottom - top) / (maximum - minimum);
+  ScaleLabels labels(g, mGraphWidth);
   const auto guide = [&](double row, const QString& label) {
     g.SetColor(kBlack);
-    DrawScaleLabel(g, mGraphWidth, row, label);
+    labels.Draw(row, label);
     g.SetColor(0x444444);
     g.SetAntiAlias(false);
     DrawGridLine(g, mGraphWidth, row);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "chart/graphics.h"
+#include "chart/price_pane_color.h"
 #include "chart/quorvant_chart.h"
 #include "chart/quorvant_chart_plot_support.h"
 #include "platform/number_format.h"
@@ -23,22 +24,16 @@ struct PriceRows {
 PriceSteps DrawPriceLabels(Quorvant::Graphics& g, double graphWidth, const PriceRows& rows, double maximum) {
   const PriceSteps steps = PriceScaleSteps(rows.minimum, maximum);
   if (!steps.valid) return steps;
+  ScaleLabels labels(g, graphWidth);
   // Repeated addition: the end test sees the accumulated value.
   for (double v = steps.first; maximum >= v; v += steps.step) {
     g.SetColor(kLightGrey);
     DrawGridLine(g, graphWidth, rows.Row(v));
     g.SetColor(kBlack);
-    DrawScaleLabel(g, graphWidth, rows.Row(v), Platform::FormatNumber(v, steps.pattern));
+    labels.Draw(rows.Row(v), Platform::FormatNumber(v, steps.pattern));
     if (v + steps.step <= v) break;  // a step lost in the value's precision
   }
   return steps;
-}
-
-// 0xRRGGBB of a colour text; grey when it is empty or not six hexadecimal digits.
-uint32_t TagColor(const QString& text) {
-  bool ok = false;
-  const uint32_t rgb = text.toUInt(&ok, 16);
-  return ok && text.size() == 6 ? rgb : 0xAAAAAA;
 }
 
 }  // namespace
@@ -55,14 +50,18 @@ void QuorvantChart::printCandlesticksScale(Quorvant::Graphics& g, int64_t top, i
                                                       : nullptr;
   if (!list) return;
   for (const auto& item : *list) {
-    if (!item || !item->Horizontal) continue;
+    // A line the pane skips as malformed (its colour is no colour) has no tag either.
+    uint32_t rgb = 0;
+    if (!item || !item->Horizontal || !Quorvant::ColorFromText(item->Color, rgb)) continue;
     const double price = item->Start.y;
     if (!(price >= minimum && price <= maximum)) continue;
     const QString text = Platform::FormatNumber(price, steps.pattern);
-    const uint32_t box = 0x33000000u | TagColor(item->Color);
+    const double space = g.TextWidth(QStringLiteral(" "));
+    // A tag whose text would pass the canvas's right edge is left out, as a label is.
+    if (!FitsAcross(g, mGraphWidth + space, text)) continue;
+    const uint32_t box = 0x33000000u | rgb;
     const double row = rows.Row(price);
     const double h = g.TextHeight();
-    const double space = g.TextWidth(QStringLiteral(" "));
     g.SetColor(box);
     g.FillRoundRect(mGraphWidth + space - 3, row - 0.5 * h + 0.07 * h, g.TextWidth(text) + 6, h, 8, 8);
     g.SetColor(TextColorFor(box));

@@ -58,10 +58,11 @@ void QuorvantChart::printDerOscScale(Quorvant::Graphics& g, int64_t top, int64_t
   if (!(maximum > minimum)) return;
   const double span = maximum - minimum;
   const double topRow = std::trunc(static_cast<double>(bottom) - span * static_cast<double>(bottom - top) / span);
+  ScaleLabels labels(g, mGraphWidth);
   for (const auto& [row, value] : {std::pair{static_cast<double>(bottom), minimum}, {topRow, maximum}}) {
     g.SetColor(kLightGrey);
     DrawGridLine(g, mGraphWidth, row);
     g.SetColor(kBlack);
-    DrawScaleLabel(g, mGraphWidth, row, Platform::NumberText(value));
+    labels.Draw(row, Platform::NumberText(value));
   }
 }

@@ -25,8 +25,20 @@ void DrawLegend(Graphics& g, double x, double y, const QString& text) {
   g.DrawText(text, x + 5, y + g.TextAscent());
 }
 
-void DrawScaleLabel(Graphics& g, double graphWidth, double row, const QString& text) {
-  g.DrawText(text, graphWidth + g.TextWidth(QStringLiteral(" ")), row + g.TextAscent() - 0.5 * g.TextHeight());
+bool FitsAcross(const Graphics& g, double left, const QString& text) {
+  return left >= 0 && left + g.TextWidth(text) <= g.Width();
+}
+
+bool DrawScaleLabel(Graphics& g, double graphWidth, double row, const QString& text) {
+  const double left = graphWidth + g.TextWidth(QStringLiteral(" "));
+  if (!FitsAcross(g, left, text)) return false;
+  g.DrawText(text, left, row + g.TextAscent() - 0.5 * g.TextHeight());
+  return true;
+}
+
+void ScaleLabels::Draw(double row, const QString& text) {
+  if (std::find(mShown.begin(), mShown.end(), text) != mShown.end()) return;
+  if (DrawScaleLabel(mG, mGraphWidth, row, text)) mShown.push_back(text);
 }
 
 void DrawGridLine(Graphics& g, double graphWidth, double row) { g.DrawLine(0, row, graphWidth, row); }
@@ -45,7 +57,8 @@ double FixedScaleRow(int64_t top, int64_t bottom, double value) {
 void DrawFixedScaleLabels(Graphics& g, double graphWidth, int64_t top, int64_t bottom,
                           std::initializer_list<int> levels) {
   g.SetColor(kBlack);
-  for (int level : levels) DrawScaleLabel(g, graphWidth, FixedScaleRow(top, bottom, level), QString::number(level));
+  ScaleLabels labels(g, graphWidth);
+  for (int level : levels) labels.Draw(FixedScaleRow(top, bottom, level), QString::number(level));
 }
 
 int64_t FirstDrawnBar(const Series& values, int64_t startIndex) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 #include "chart/graphics.h"
 #include "core/series.h"
@@ -24,9 +25,24 @@ void SetLegendFont(Graphics& g);
 void DrawLegendBox(Graphics& g, double x, double y, const QString& measured);
 // Box and black text 5 pixels inside it, the text's top on row y.
 void DrawLegend(Graphics& g, double x, double y, const QString& text);
+// Whether text drawn from x left lies within the surface, from its left edge to its right.
+bool FitsAcross(const Graphics& g, double left, const QString& text);
 // Text in the current colour left-aligned one space right of the plotting area and
-// centred on row.
-void DrawScaleLabel(Graphics& g, double graphWidth, double row, const QString& text);
+// centred on row. A label that would pass the surface's right edge is left out rather
+// than cut: false then.
+bool DrawScaleLabel(Graphics& g, double graphWidth, double row, const QString& text);
+// The labels of one scale: DrawScaleLabel, and each text at most once, since a step finer
+// than the label pattern writes one text on several rows.
+class ScaleLabels {
+ public:
+  ScaleLabels(Graphics& g, double graphWidth) : mG(g), mGraphWidth(graphWidth) {}
+  void Draw(double row, const QString& text);
+
+ private:
+  Graphics& mG;
+  double mGraphWidth;
+  std::vector<QString> mShown;
+};
 // A line in the current colour from x 0 to the plotting area's right edge.
 void DrawGridLine(Graphics& g, double graphWidth, double row);
 // One black line of Arial 12, centred on the surface's width, its baseline at half height.
@@ -43,6 +59,13 @@ void DrawFixedScaleLabels(Graphics& g, double graphWidth, int64_t top, int64_t b
 int64_t FirstDrawnBar(const Series& values, int64_t startIndex);
 // The last bar to draw: endIndex, kept within the series.
 int64_t LastDrawnBar(const Series& values, int64_t endIndex);
+
+// The pixel column (or row) holding the surface coordinate x: floor(x) for |x| below
+// 2^62, without the library call that floor is on processors before SSE 4.1.
+inline int64_t PixelOf(double x) {
+  const auto i = static_cast<int64_t>(x);
+  return static_cast<double>(i) > x ? i - 1 : i;
+}
 
 // 0x00RRGGBB of an RQC value on the heat strip: green through yellow to red, each
 // component kept within 0..255.

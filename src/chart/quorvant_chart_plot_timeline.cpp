@@ -27,12 +27,15 @@ void QuorvantChart::printTimeline(Quorvant::Graphics& g, int64_t) const {
   const double ascent = g.TextAscent();
   const double lineHeight = g.TextHeight();
 
-  // Labels stay with multiples of the step counted from the series' first bar.
+  // Labels stay with multiples of the step counted from the series' first bar. A label
+  // that would start left of the canvas or end right of it is left out, not cut; its
+  // grid line stays.
   for (int64_t bar = (start + step - 1) / step * step; bar <= end; bar += step) {
     const double x = static_cast<double>(bar - mStartIndex) * mDayWidth;
     const QString label = formatDate(dates[static_cast<size_t>(bar)]);
+    const double left = x + centre - 0.5 * g.TextWidth(label);
     g.SetColor(kBlack);
-    g.DrawText(label, x + centre - 0.5 * g.TextWidth(label), row + ascent);
+    if (FitsAcross(g, left, label)) g.DrawText(label, left, row + ascent);
     g.SetColor(kLightGrey);
     g.DrawLine(x + centre - 1, 24, x + centre - 1, row);
   }
@@ -46,7 +49,8 @@ void QuorvantChart::printTimeline(Quorvant::Graphics& g, int64_t) const {
     const int64_t year = dates[static_cast<size_t>(bar)] / 10000;
     if (year != previousYear) {
       const double x = static_cast<double>(bar - mStartIndex) * mDayWidth;
-      g.DrawText(QString::number(year), x + yearGap, row + lineHeight + ascent);
+      const QString label = QString::number(year);
+      if (FitsAcross(g, x + yearGap, label)) g.DrawText(label, x + yearGap, row + lineHeight + ascent);
       g.DrawLine(x, row + lineHeight, x, row + 2 * lineHeight);
     }
     previousYear = year;

@@ -47,12 +47,13 @@ void QuorvantChart::printTrendFactorScale(Quorvant::Graphics& g, int64_t top, in
   if (!(step >= 1) || !std::isfinite(step)) return;
   // The minimum on the bottom row, the maximum 22 rows below the top.
   const double k = static_cast<double>(bottom - 22 - top) / (maximum - minimum);
+  ScaleLabels labels(g, mGraphWidth);
   for (double level = std::trunc(minimum); level <= maximum; level += step) {
     const double row = std::trunc(static_cast<double>(bottom) - (level - minimum) * k);
     g.SetColor(kLightGrey);
     DrawGridLine(g, mGraphWidth, row);
     g.SetColor(kBlack);
-    DrawScaleLabel(g, mGraphWidth, row, Platform::NumberText(level));
+    labels.Draw(row, Platform::NumberText(level));
     if (level + step <= level) break;  // a step lost in the value's precision
   }
 }

@@ -62,7 +62,7 @@ void Handle(Graphics& g, const QPointF& p) { g.FillOval(p.x() - 5, p.y() - 5, 11
 void QuorvantChart::plotTrendlines(Graphics& g, const PriceMapping& m, const Quorvant::TrendlineList& lines) const {
   ForEachUsable(lines, "trendline", [&](const Quorvant::TrendlineItem& line, uint32_t color) {
     g.SetColor(color);
-    g.SetPenSize(static_cast<double>(line.LineWidth));
+    g.SetPenSize(static_cast<double>(Quorvant::DrawnLineWidth(line.LineWidth)));
     DrawingPoint left = line.Start;
     DrawingPoint right = line.End;
     if (m.X(left.x) > m.X(right.x)) std::swap(left, right);
@@ -90,7 +90,7 @@ void QuorvantChart::plotTrendlines(Graphics& g, const PriceMapping& m, const Quo
 void QuorvantChart::plotGainRulers(Graphics& g, const PriceMapping& m, const Quorvant::GainRulerList& rulers) const {
   ForEachUsable(rulers, "gain ruler", [&](const Quorvant::GainRulerItem& ruler, uint32_t color) {
     g.SetColor(color);
-    g.SetPenSize(static_cast<double>(ruler.LineWidth));
+    g.SetPenSize(static_cast<double>(Quorvant::DrawnLineWidth(ruler.LineWidth)));
     const QPointF start = PointOf(m, ruler.Start);
     const QPointF end = PointOf(m, ruler.End);
     g.DrawLine(start.x(), start.y(), end.x(), end.y());

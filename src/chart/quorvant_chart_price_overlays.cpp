@@ -146,6 +146,6 @@ void QuorvantChart::plotPriceOverlays(Graphics& g, const PriceMapping& m, const 
       inputs = *closeInputs;
     }
     const Series& line = mOverlayCache->Line(overlay, high, low, close, inputs);
-    plotLine(g, overlay.color, overlay.lineWidth, line, m.lowest, m.half, m.scale);
+    plotLine(g, overlay.color, Quorvant::DrawnLineWidth(overlay.lineWidth), line, m.lowest, m.half, m.scale);
   }
 }

@@ -26,10 +26,8 @@ ReadOutKind KindOf(const std::string& chart) {
       {"rsi", ReadOutKind::RSI},                  {"stochastic", ReadOutKind::Stochastic},
       {"trendfactor", ReadOutKind::TrendFactor},  {"volume", ReadOutKind::Volume},
   };
-  // Without letter case, as the paint matches pane kinds.
-  const QLatin1String text(chart.data(), static_cast<qsizetype>(chart.size()));
   for (const auto& [name, kind] : kKinds)
-    if (text.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return kind;
+    if (Quorvant::IsPaneType(chart, name)) return kind;
   return ReadOutKind::None;
 }
 

@@ -1,10 +1,23 @@
-// Conversions between prices and canvas rows on the price panes, and the label texts.
-// A price p lies on row bottom - (p - lowest) * (bottom - top) / (highest - lowest): the
-// highest high of the visible bars on the band's top row, the lowest low on its bottom.
+// Conversions between prices and canvas rows on the price panes, the bar and the price
+// pane under a pointer, and the label texts. A price p lies on row
+// bottom - (p - lowest) * (bottom - top) / (highest - lowest): the highest high of the
+// visible bars on the band's top row, the lowest low on its bottom.
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
 #include "chart/quorvant_chart.h"
+
+namespace {
+
+// Whole bars as an int64, held within its range; no number gives 0.
+int64_t WholeBars(double bars) {
+  constexpr double kLimit = 9.0e18;
+  if (std::isnan(bars)) return 0;
+  return static_cast<int64_t>(std::clamp(bars, -kLimit, kLimit));
+}
+
+}  // namespace
 
 QuorvantChart::PriceScale QuorvantChart::ScaleOf(PriceKind kind) const {
   if (!Layout) throw std::logic_error("QuorvantChart: no layout before the first calculation");
@@ -22,15 +35,49 @@ QuorvantChart::PriceScale QuorvantChart::ScaleOf(PriceKind kind) const {
   return s;
 }
 
-double QuorvantChart::ValueToPixels(PriceKind kind, double difference) const {
-  const PriceScale s = ScaleOf(kind);
-  return static_cast<double>(s.bottom - s.top) / (s.highest - s.lowest) * difference;
+double QuorvantChart::PriceScale::PriceAt(int64_t y) const {
+  const double ratio = static_cast<double>(bottom - y) / static_cast<double>(bottom - top);
+  return (highest - lowest) * ratio + lowest;
 }
 
-double QuorvantChart::YToScale(PriceKind kind, int64_t y) const {
-  const PriceScale s = ScaleOf(kind);
-  const double ratio = static_cast<double>(s.bottom - y) / static_cast<double>(s.bottom - s.top);
-  return (s.highest - s.lowest) * ratio + s.lowest;
+double QuorvantChart::PriceScale::Pixels(double difference) const {
+  return static_cast<double>(bottom - top) / (highest - lowest) * difference;
+}
+
+double QuorvantChart::ValueToPixels(PriceKind kind, double difference) const {
+  return ScaleOf(kind).Pixels(difference);
+}
+
+double QuorvantChart::YToScale(PriceKind kind, int64_t y) const { return ScaleOf(kind).PriceAt(y); }
+
+int64_t QuorvantChart::BarAt(int64_t x) const {
+  return WholeBars(std::floor(static_cast<double>(x) / mDayWidth) + static_cast<double>(mStartIndex));
+}
+
+std::optional<QuorvantChart::PriceKind> QuorvantChart::PriceKindAt(int64_t y) const {
+  if (!Layout) return std::nullopt;
+  // Where two bands share a row the earlier kind wins.
+  if (Layout->CandlesticksY1() <= y && y <= Layout->CandlesticksY2()) return PriceKind::Candlesticks;
+  if (Layout->HeikinAshiY1() <= y && y <= Layout->HeikinAshiY2()) return PriceKind::HeikinAshi;
+  if (Layout->TrendCandlesY1() <= y && y <= Layout->TrendCandlesY2()) return PriceKind::TrendCandles;
+  return std::nullopt;
+}
+
+QuorvantChart::PriceKind QuorvantChart::SelectedPriceKind() const {
+  if (mTrendCandlesChartSelected) return PriceKind::TrendCandles;
+  return mHeikinAshiChartSelected ? PriceKind::HeikinAshi : PriceKind::Candlesticks;
+}
+
+void QuorvantChart::SelectPriceKind(PriceKind kind) {
+  mHeikinAshiChartSelected = kind == PriceKind::HeikinAshi;
+  mTrendCandlesChartSelected = kind == PriceKind::TrendCandles;
+}
+
+bool QuorvantChart::CanvasTakesPointer() const {
+  // Visible bars past the series' end belong to an earlier series: the paint already
+  // asked for brings the geometry in line.
+  return CanvasHasBars() && Layout && mStartIndex >= 0 && mStartIndex <= mEndIndex &&
+         mEndIndex <= mSecurityPeriod->LastIndex();
 }
 
 double QuorvantChart::CandlesticksValueToPixels(double difference) const {

@@ -27,6 +27,8 @@ void QuorvantChart::SetSecurity(Quorvant::SecurityPtr security) {
     mScrollDays->setEnabled(false);
   }
   AddingTrendline = false;
+  // Before the lists are loaded anew: nothing may name a drawing of the earlier security.
+  ClearSelection();
   LoadDrawings();
   SetSecurityPeriod();
 }
@@ -60,6 +62,8 @@ void QuorvantChart::LoadDrawings() {
 }
 
 void QuorvantChart::SetSecurityPeriod() {
+  // The selection names drawings of the period shown until now.
+  ClearSelection();
   Weekly = false;
   Monthly = false;
   mSecurityPeriod = nullptr;

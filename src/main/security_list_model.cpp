@@ -19,9 +19,25 @@ QString Text(const Platform::Json& item, const char* key) {
 
 void SecurityListModel::SetItems(Platform::Json listing) {
   beginResetModel();
+  mShared.reset();
   mItems.clear();
   if (listing.is_array()) mItems = std::move(listing.get_ref<Platform::Json::array_t&>());
   endResetModel();
+}
+
+void SecurityListModel::SetItems(std::shared_ptr<const Platform::Json> listing) {
+  beginResetModel();
+  mItems.clear();
+  mShared = listing && listing->is_array() ? std::move(listing) : nullptr;
+  endResetModel();
+}
+
+std::vector<Platform::Json>& SecurityListModel::OwnItems() {
+  if (mShared) {
+    mItems = mShared->get_ref<const Platform::Json::array_t&>();
+    mShared.reset();
+  }
+  return mItems;
 }
 
 int64_t SecurityListModel::SecurityID(int row) const {
@@ -50,13 +66,15 @@ QVariant SecurityListModel::headerData(int section, Qt::Orientation orientation,
 }
 
 void SecurityListModel::RotateRows(int first, int middle, int last) {
-  std::rotate(mItems.begin() + first, mItems.begin() + middle, mItems.begin() + last);
+  std::vector<Platform::Json>& items = OwnItems();
+  std::rotate(items.begin() + first, items.begin() + middle, items.begin() + last);
 }
 
 bool SecurityListModel::removeRows(int row, int count, const QModelIndex& parent) {
   if (parent.isValid() || row < 0 || count <= 0 || row + count > Count()) return false;
   beginRemoveRows(QModelIndex(), row, row + count - 1);
-  mItems.erase(mItems.begin() + row, mItems.begin() + row + count);
+  std::vector<Platform::Json>& items = OwnItems();
+  items.erase(items.begin() + row, items.begin() + row + count);
   endRemoveRows();
   return true;
 }

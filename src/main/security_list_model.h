@@ -4,6 +4,7 @@
 // the row's tag. While reordering is on, a row dragged to a new place is moved with its
 // item, and the selection follows it.
 
+#include <memory>
 #include <vector>
 
 #include "app/reorderable_list_model.h"
@@ -19,10 +20,13 @@ class SecurityListModel : public ReorderableListModel {
 
   // Replaces every row by the items of a listing (a JSON array), in its order.
   void SetItems(Platform::Json listing);
-  const Platform::Json& Item(int row) const { return mItems[static_cast<size_t>(row)]; }
+  void SetItems(std::shared_ptr<const Platform::Json> listing);
+  const Platform::Json& Item(int row) const {
+    return mShared ? (*mShared)[static_cast<size_t>(row)] : mItems[static_cast<size_t>(row)];
+  }
   // "securityid" of a row's item, 0 when missing.
   int64_t SecurityID(int row) const;
-  int Count() const override { return static_cast<int>(mItems.size()); }
+  int Count() const override { return static_cast<int>(mShared ? mShared->size() : mItems.size()); }
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -34,6 +38,10 @@ class SecurityListModel : public ReorderableListModel {
   void RotateRows(int first, int middle, int last) override;
 
  private:
+  // The rows as items of the model's own, copied from a shared listing first.
+  std::vector<Platform::Json>& OwnItems();
+
+  std::shared_ptr<const Platform::Json> mShared;  // an array, when set
   std::vector<Platform::Json> mItems;
 };
 

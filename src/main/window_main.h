@@ -140,6 +140,8 @@ class WindowMain : public QMainWindow {
   virtual void chartMain_AddedTrendline(QuorvantChart* chart);
   virtual void chartMain_AddedGainRuler(QuorvantChart* chart);
   virtual void chartMain_AddedNote(QuorvantChart* chart);
+  // The chart's double-click switched the crosshair: the bar's crosshair button follows.
+  virtual void chartMain_CrosshairSwitched(QuorvantChart* chart);
   virtual void comTemplate_Change(QComboBox* popup);
   virtual void comSignalGenerator_Change(QComboBox* popup);
   void DisableDeveloperMode();
@@ -169,6 +171,7 @@ class WindowMain : public QMainWindow {
   bool _IndicatorsHTrendline_Action();
   bool _IndicatorsMovingAverage_Action();
   bool _IndicatorsTrendLine_Action();
+  bool _ToolsOptions_Action();
   bool _ToolsVoderovIzavar_Action();
   // Where the pending tooltip is shown on the screen.
   QPoint TooltipScreenPoint() const;

@@ -13,12 +13,14 @@
 #include "main/developer_password.h"
 #include "main/window_main.h"
 #include "net/socket.h"
+#include "options/window_developer_password.h"
+#include "options/window_options.h"
 #include "platform/ui.h"
 #include "quorvant_config.h"
 #include "scan/windows/window_voderov_izavar.h"
 #include "update/app_update_context.h"
 #include "update/window_update.h"
-#include "windows/window_developer_password.h"
+#include "windows/window_announcement.h"
 #include "windows/window_new_watchlist.h"
 
 namespace Quorvant {
@@ -33,14 +35,15 @@ void WindowMain::AddMenuHandlers() {
       {"IndicatorsHTrendline", &WindowMain::_IndicatorsHTrendline_Action},
       {"IndicatorsMovingAverage", &WindowMain::_IndicatorsMovingAverage_Action},
       {"IndicatorsTrendLine", &WindowMain::_IndicatorsTrendLine_Action},
+      {"ToolsOptions", &WindowMain::_ToolsOptions_Action},
       {"ToolsVoderovIzavar", &WindowMain::_ToolsVoderovIzavar_Action},
   };
   for (const auto& [name, method] : handlers) {
     bar->AddHandler(QString::fromLatin1(name), [this, method = method] { return (this->*method)(); });
   }
   // Their windows come later; until then the items cannot be chosen.
-  for (const char* name : {"HelpAbout", "HelpReleaseNotes", "ToolsDeveloperOptions", "ToolsOptions",
-                           "ToolsSwingMoves", "ToolsTrendTriggers"}) {
+  for (const char* name : {"HelpAbout", "HelpReleaseNotes", "ToolsDeveloperOptions", "ToolsSwingMoves",
+                           "ToolsTrendTriggers"}) {
     if (QAction* item = bar->Item(QString::fromLatin1(name))) item->setEnabled(false);
   }
 }
@@ -80,6 +83,11 @@ bool WindowMain::_IndicatorsMovingAverage_Action() {
 bool WindowMain::_IndicatorsTrendLine_Action() {
   mChartMain->AddTrendLine(false);
   mCanControlbar->update();
+  return true;
+}
+
+bool WindowMain::_ToolsOptions_Action() {
+  WindowOptions::Get(mChartMain)->exec();
   return true;
 }
 
@@ -173,7 +181,24 @@ void WindowMain::actionTrendTriggers() {}
 void WindowMain::actionGettingStarted() {}
 
 void WindowMain::ShowAnnouncements() {
-  // The announcement window is not part of the program yet: nothing is shown.
+  // The count is read afresh before every element. What the service sent is not trusted
+  // to be a list of objects: anything else is passed over.
+  for (size_t index = 0;; ++index) {
+    const std::optional<Platform::Json>& announcements = App::Get().Announcements();
+    if (!announcements || !announcements->is_array() || index >= announcements->size()) return;
+    const Platform::Json& item = (*announcements)[index];
+    if (!item.is_object()) continue;
+    // One conversion for the key looked up here and the id that OK records.
+    int64_t id = 0;
+    if (item.contains("announcementid")) Platform::ToInt64(item["announcementid"], id);
+    if (App::Get().ViewedAnnouncements().contains(WindowAnnouncement::DismissalKey(id))) continue;
+    QString message;
+    if (item.contains("message")) Platform::ToText(item["message"], message);
+    if (message.trimmed().isEmpty()) continue;
+    WindowAnnouncement::Get()->SetAnnouncementId(id);
+    WindowAnnouncement::Get()->SetMessage(message);
+    WindowAnnouncement::Get()->exec();
+  }
 }
 
 }  // namespace Quorvant

@@ -22,7 +22,10 @@ void WindowMain::DisplaySecurities(const QString& filter) {
   const DataDriver& store = *App::Get().DataDriver();
   const QVariant tag = mComWatchlists->itemData(view);
   Json listing;
-  if (view == 0) {
+  std::shared_ptr<const Json> everySecurity;
+  if (view == 0 && filter.trimmed().isEmpty()) {
+    everySecurity = store.ListAllSecurities();
+  } else if (view == 0) {
     listing = store.ListSecurities(filter, 0);
   } else if (tag.canConvert<WatchlistPtr>() && tag.value<WatchlistPtr>()) {
     const WatchlistPtr watchlist = tag.value<WatchlistPtr>();
@@ -39,7 +42,11 @@ void WindowMain::DisplaySecurities(const QString& filter) {
   }
 
   mLstSecurities->setUpdatesEnabled(false);
-  mSecurityList->SetItems(std::move(listing));
+  if (everySecurity) {
+    mSecurityList->SetItems(std::move(everySecurity));
+  } else {
+    mSecurityList->SetItems(std::move(listing));
+  }
   if (previousRow >= 0) {
     for (int row = 0; row < mSecurityList->Count(); ++row) {
       if (mSecurityList->SecurityID(row) == previousId) {

@@ -62,6 +62,20 @@ void RunMarketLoop(const Json& securities, ScanHost& host, ScanResult& result,
   }
 }
 
+Json ListedRow(const ListedSecurity& listed, size_t keys) {
+  const auto member = [&listed](const char* key, Json absent) {
+    const auto it = listed.item.find(key);
+    return it != listed.item.end() ? *it : absent;
+  };
+  Json row = Json::object();
+  auto& fields = row.get_ref<Json::object_t&>();
+  fields.reserve(keys);
+  fields.emplace_back("symbol", listed.symbol);
+  fields.emplace_back("title", member("securityname", ""));
+  fields.emplace_back("securityid", member("securityid", 0));
+  return row;
+}
+
 void SortRowsDescending(Json& rows, const char* key) {
   if (!rows.is_array() || rows.size() < 2) return;
   std::vector<std::pair<double, size_t>> keys;

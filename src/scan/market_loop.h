@@ -46,6 +46,11 @@ struct ListedSecurity {
 void RunMarketLoop(const Platform::Json& securities, ScanHost& host, ScanResult& result,
                    const std::function<void(const ListedSecurity&)>& analyse);
 
+// A report row opened with the list entry's three keys: "symbol", "title" (its
+// "securityname" as listed, empty when absent) and "securityid" (as listed, 0 when
+// absent); room for `keys` members in all, as a run builds thousands of rows.
+Platform::Json ListedRow(const ListedSecurity& listed, size_t keys);
+
 // Orders an array of row objects by the numeric value under `key`, greatest first; rows
 // with equal values keep their order (the order of the exchange sort of the scanners'
 // reports). A row whose value is missing or not a number sorts as the lowest.

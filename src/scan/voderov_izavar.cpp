@@ -72,18 +72,9 @@ bool AnalyseSecurity(const ScanSources& sources, int64_t securityId,
 }
 
 Json ExpertReportRow(const ListedSecurity& listed, const ExpertReadings& r) {
-  const auto member = [&listed](const char* key, Json absent) {
-    const auto it = listed.item.find(key);
-    return it != listed.item.end() ? *it : absent;
-  };
-  // The members go straight into a reserved object in their order: a run builds
-  // thousands of rows.
-  Json row = Json::object();
+  // The members go straight into the reserved object in their order.
+  Json row = ListedRow(listed, 18);
   auto& fields = row.get_ref<Json::object_t&>();
-  fields.reserve(18);
-  fields.emplace_back("symbol", listed.symbol);
-  fields.emplace_back("title", member("securityname", ""));
-  fields.emplace_back("securityid", member("securityid", 0));
   fields.emplace_back("close", r.close);
   fields.emplace_back("volumeclose", r.volumeclose);
   fields.emplace_back("persday", ReportFloat(r.persday));

@@ -37,7 +37,10 @@ void ShowDatabaseError(const QString& message) {
 
 DataDriver::DataDriver() { InitDatabase(); }
 
-DataDriver::~DataDriver() { mTransaction.reset(); }
+DataDriver::~DataDriver() {
+  mTransaction.reset();
+  if (mHeaderFile) mHeaderFile->unmap(const_cast<uchar*>(mHeader));
+}
 
 QString DataDriver::DatabasePath() const {
   return mDataFolder.filePath(QStringLiteral("securities.db"));
@@ -65,6 +68,21 @@ void DataDriver::InitDatabase() {
   // A file left without its tables (an empty file, an interrupted creation) gets them.
   if (!CreateMissingSchema()) return;
   if (!existed) mDb.Execute("PRAGMA cache_size = 20000");
+  // The header's change counter tells the listing kept in memory whether the catalogue
+  // changed; without it there is no such listing.
+  auto header = std::make_unique<QFile>(DatabasePath());
+  if (header->open(QIODevice::ReadOnly) && header->size() >= 100) {
+    mHeader = header->map(0, 100);
+    if (mHeader) mHeaderFile = std::move(header);
+  }
+}
+
+bool DataDriver::CatalogueCounter(uint32_t& counter) const {
+  if (!mHeader) return false;
+  // Bytes 24 to 27, big-endian: SQLite counts every change to the file there.
+  counter = static_cast<uint32_t>(mHeader[24]) << 24 | static_cast<uint32_t>(mHeader[25]) << 16 |
+            static_cast<uint32_t>(mHeader[26]) << 8 | static_cast<uint32_t>(mHeader[27]);
+  return true;
 }
 
 bool DataDriver::CreateMissingSchema() {
@@ -92,6 +110,7 @@ bool DataDriver::NoteFailure() {
 }
 
 bool DataDriver::RunWrite(SqliteStatement& statement) {
+  DropListing();
   if (mTransactionFailed) return false;  // a spoiled transaction takes no more writes
   if (!statement.Run()) return NoteFailure();
   return true;
@@ -115,6 +134,7 @@ bool DataDriver::BeginTransaction() {
 }
 
 bool DataDriver::Commit() {
+  DropListing();
   bool committed = false;
   if (mTransactionFailed) {
     mTransaction.reset();  // rolls back
@@ -134,6 +154,7 @@ bool DataDriver::Commit() {
 }
 
 void DataDriver::Rollback() {
+  DropListing();
   mTransaction.reset();
   mTransactionFailed = false;
 }

@@ -9,11 +9,13 @@
 // (rows flagged but never revived) is never committed.
 
 #include <QDir>
+#include <QFile>
 #include <QString>
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -27,6 +29,13 @@
 namespace Quorvant {
 
 class Watchlist;
+
+// Bars of a security's whole series in each period (DataDriver::WholeSeriesBarCounts).
+struct WholeSeriesBars {
+  int64_t days = 0;
+  int64_t weeks = 0;
+  int64_t months = 0;
+};
 
 
 class DataDriver {
@@ -78,6 +87,9 @@ class DataDriver {
   // Security list items matching the filter: empty = all, 1-2 characters = the exact
   // symbol in any case, longer = inside the name or the full symbol.
   Platform::Json ListSecurities(const QString& filter, int64_t exchangeId) const;
+  // ListSecurities without a filter over all exchanges, shared: the same array, from
+  // memory, until the catalogue changes; an empty array when the listing fails.
+  std::shared_ptr<const Platform::Json> ListAllSecurities() const;
   // Security list items for a watchlist's entries (objects with "securityid" and
   // optional "shares"), in entry order, each with "shares" added.
   Platform::Json ListWatchlistSecurities(const Platform::Json& entries) const;
@@ -112,6 +124,11 @@ class DataDriver {
   // (recordCount > 0) ends at the same last bar, so the scanners place a drawing's
   // points with this count.
   int64_t DailyBarCount(int64_t securityId) const;
+  // The bar counts of the security's whole daily series and, when asked for, of the
+  // weekly and monthly series that WeekData and MonthData build from it: the series the
+  // chart shows in each period and places that period's drawings in. One read of the
+  // price file, by the same rules as DailyBarCount; a count not asked for stays 0.
+  WholeSeriesBars WholeSeriesBarCounts(int64_t securityId, bool weeks, bool months) const;
 
   // The sign-in store user.db in the product folder.
   void GetSignInDetails(QString& userName, QString& password) const;
@@ -132,12 +149,35 @@ class DataDriver {
                                                const char* insertSql, int64_t id);
   bool NoteFailure();
 
+  // The listing of every security (the rows of ListSecurities without a filter, by
+  // symbol) kept in memory once ListAllSecurities asked for it, with the catalogue row
+  // of each id it holds: a refill of the whole list and a load's row lookup then read no
+  // database. It is dropped at every
+  // write of this store and whenever the catalogue file's change counter moved (a
+  // write from elsewhere); a catalogue whose header cannot be read keeps none.
+  struct ListingCache {
+    uint32_t counter = 0;
+    std::shared_ptr<const Platform::Json> listing;
+    std::unordered_map<int64_t, size_t> byId;  // index into listing
+  };
+  // The cache as the catalogue stands, built first when there is none; nullptr when the
+  // catalogue cannot say whether it changed or the listing failed.
+  const ListingCache* Listing() const;
+  // The cache when it is there and the catalogue has not changed since; nullptr else.
+  const ListingCache* CurrentListing() const;
+  // The file change counter of the catalogue's header; false when it cannot be read.
+  bool CatalogueCounter(uint32_t& counter) const;
+  void DropListing() const { mListing.reset(); }
+
   SqliteDb mDb;
   QDir mDataFolder;
   std::optional<SqliteTransaction> mTransaction;
   bool mTransactionFailed = false;
   QString mTransactionError;
   QString mLastError;
+  std::unique_ptr<QFile> mHeaderFile;  // the catalogue's first bytes, mapped
+  const uchar* mHeader = nullptr;
+  mutable std::unique_ptr<ListingCache> mListing;
 };
 
 }  // namespace Quorvant

@@ -81,6 +81,44 @@ Json DataDriver::ListExchanges() const {
   });
 }
 
+const DataDriver::ListingCache* DataDriver::CurrentListing() const {
+  uint32_t counter = 0;
+  if (!mListing || !CatalogueCounter(counter) || mListing->counter != counter) return nullptr;
+  return mListing.get();
+}
+
+const DataDriver::ListingCache* DataDriver::Listing() const {
+  uint32_t counter = 0;
+  if (!CatalogueCounter(counter)) return nullptr;
+  if (mListing && mListing->counter == counter) return mListing.get();
+  mListing.reset();
+  // The same rows as ListSecurities without a filter, in one statement; a failure keeps
+  // nothing, so the next call asks again.
+  auto cache = std::make_unique<ListingCache>();
+  auto listing = std::make_shared<Json>(Json::array());
+  StatementLease st = mDb.Cached(
+      (std::string(SecurityColumns) + " ORDER BY KXSecurity.SecuritySymbol").c_str());
+  Step step;
+  while ((step = st->Step()) == Step::Row) listing->push_back(SecurityItem(*st));
+  if (step != Step::Done) return nullptr;
+  cache->byId.reserve(listing->size());
+  for (size_t i = 0; i < listing->size(); ++i)
+    cache->byId.emplace((*listing)[i].at("securityid").get<int64_t>(), i);
+  cache->listing = std::move(listing);
+  // The counter is read again: a write from elsewhere while the rows were read makes
+  // them not worth keeping.
+  uint32_t after = 0;
+  if (!CatalogueCounter(after) || after != counter) return nullptr;
+  cache->counter = counter;
+  mListing = std::move(cache);
+  return mListing.get();
+}
+
+std::shared_ptr<const Json> DataDriver::ListAllSecurities() const {
+  if (const ListingCache* cache = Listing()) return cache->listing;
+  return std::make_shared<const Json>(ListSecurities(QString(), 0));
+}
+
 Json DataDriver::ListSecurities(const QString& filter, int64_t exchangeId) const {
   const QString text = filter.trimmed();
   const auto length = text.toUcs4().size();  // characters, not UTF-16 units

@@ -1,5 +1,6 @@
 // Loading a security: its catalogue row, its price file (cleaned of repeated dates),
 // the moves and the derived series.
+#include "core/period_breaks.h"
 #include "store/data_driver.h"
 #include "store/price_file.h"
 #include "store/security_moves.h"
@@ -8,23 +9,34 @@
 namespace Quorvant {
 namespace {
 
-// Appends the bars of `bytes` to the six series.
-PriceBarTally AppendBars(Security& s, const QByteArray& bytes) {
-  const auto count = static_cast<size_t>(bytes.size() / PriceRecordSize);
-  s.Date.reserve(count);
-  s.Open.reserve(count);
-  s.High.reserve(count);
-  s.Low.reserve(count);
-  s.Close.reserve(count);
-  s.Volume.reserve(count);
-  return ForEachPriceBar(bytes, [&s](const PriceRecord& r) {
-    s.Date.push_back(r.date);
-    s.Open.push_back(r.open);
-    s.High.push_back(r.high);
-    s.Low.push_back(r.low);
-    s.Close.push_back(r.close);
-    s.Volume.push_back(static_cast<double>(r.volume));
-  });
+// The bars of `bytes` into the six series, written in place: sized once for every
+// record, cut to the bars after.
+PriceBarTally DecodeBars(Security& s, const QByteArray& bytes) {
+  auto resize = [&s](size_t count) {
+    s.Date.resize(count);
+    for (Series* series : {&s.Open, &s.High, &s.Low, &s.Close, &s.Volume}) series->resize(count);
+  };
+  resize(static_cast<size_t>(bytes.size() / PriceRecordSize));
+  // One index for the six series, in registers with their starts.
+  struct Writer {
+    int64_t* date;
+    double *open, *high, *low, *close, *volume;
+    size_t bar = 0;
+    void operator()(const PriceRecord& r) {
+      date[bar] = r.date;
+      open[bar] = r.open;
+      high[bar] = r.high;
+      low[bar] = r.low;
+      close[bar] = r.close;
+      volume[bar] = static_cast<double>(r.volume);
+      ++bar;
+    }
+  };
+  const PriceBarTally tally = ForEachPriceBar(
+      bytes, Writer{s.Date.data(), s.Open.data(), s.High.data(), s.Low.data(), s.Close.data(),
+                    s.Volume.data()});
+  resize(static_cast<size_t>(tally.bars));
+  return tally;
 }
 
 // The bars of `bytes` as stored, volumes to the last unit.
@@ -38,15 +50,25 @@ std::vector<PriceRecord> BarRecords(const QByteArray& bytes) {
 
 SecurityPtr DataDriver::GetSecurity(int64_t securityId, bool skipCalculations,
                                     int64_t recordCount) const {
-  SqliteStatement row = mDb.Prepare(
-      "SELECT KXSecurityID, SecuritySymbol, SecurityName FROM KXSecurity WHERE KXSecurityID = ?");
-  row.Bind(1, securityId);
-  if (row.Step() != SqliteStatement::StepResult::Row) return nullptr;
-
   auto security = std::make_shared<Security>();
-  security->ID = row.ColumnInt(0);
-  security->Symbol = row.ColumnText(1);
-  security->Title = row.ColumnText(2);
+  // The listing kept in memory, when there is one, holds the row of every listed
+  // security; one without an exchange row is not listed and is asked for.
+  const ListingCache* cache = CurrentListing();
+  const auto found = cache ? cache->byId.find(securityId) : std::unordered_map<int64_t, size_t>::const_iterator();
+  if (cache && found != cache->byId.end()) {
+    const Platform::Json& item = (*cache->listing)[found->second];
+    security->ID = securityId;
+    security->Symbol = QString::fromStdString(item.at("securitysymbol").get_ref<const std::string&>());
+    security->Title = QString::fromStdString(item.at("securityname").get_ref<const std::string&>());
+  } else {
+    StatementLease row = mDb.Cached(
+        "SELECT KXSecurityID, SecuritySymbol, SecurityName FROM KXSecurity WHERE KXSecurityID = ?");
+    row->Bind(1, securityId);
+    if (row->Step() != SqliteStatement::StepResult::Row) return nullptr;
+    security->ID = row->ColumnInt(0);
+    security->Symbol = row->ColumnText(1);
+    security->Title = row->ColumnText(2);
+  }
   try {
     LoadPrices(*security, skipCalculations, recordCount);
   } catch (PriceFileError& error) {
@@ -68,7 +90,7 @@ SecurityPtr DataDriver::GetSecurityPrices(int64_t securityId, bool skipCalculati
 void DataDriver::LoadPrices(Security& security, bool skipCalculations, int64_t recordCount) const {
   security.DataFile = PriceFilePath(security.ID);
   const QByteArray bytes = ReadPriceBytes(security.DataFile, recordCount);
-  const PriceBarTally tally = AppendBars(security, bytes);
+  const PriceBarTally tally = DecodeBars(security, bytes);
   // Only a whole-file load cleans the file of repeats, and never one with damaged records,
   // which stay for whoever can mend them. Should the rewrite fail, the file stays as it
   // was and the bars in memory are still right.
@@ -86,7 +108,24 @@ void DataDriver::LoadPrices(Security& security, bool skipCalculations, int64_t r
 }
 
 int64_t DataDriver::DailyBarCount(int64_t securityId) const {
-  return TallyPriceFile(PriceFilePath(securityId)).bars;
+  return WholeSeriesBarCounts(securityId, false, false).days;
+}
+
+WholeSeriesBars DataDriver::WholeSeriesBarCounts(int64_t securityId, bool weeks, bool months) const {
+  WholeSeriesBars counts;
+  if (!weeks && !months) {
+    counts.days = TallyPriceFile(PriceFilePath(securityId)).bars;
+    return counts;
+  }
+  const QByteArray bytes = ReadPriceBytes(PriceFilePath(securityId), 0);
+  PeriodBarCounter weekly(BarPeriod::Week), monthly(BarPeriod::Month);
+  counts.days = ForEachPriceBar(bytes, [&](const PriceRecord& r) {
+    if (weeks) weekly.Add(r.date);
+    if (months) monthly.Add(r.date);
+  }).bars;
+  if (weeks) counts.weeks = weekly.Bars();
+  if (months) counts.months = monthly.Bars();
+  return counts;
 }
 
 }  // namespace Quorvant

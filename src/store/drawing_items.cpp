@@ -10,8 +10,9 @@ namespace {
 
 using Json = Platform::Json;
 
-// A point member: an object with numeric "x" and "y"; the bar index truncates toward zero.
-bool ReadPoint(const Json& object, const char* key, DrawingPoint& point) {
+// A point member: an object with numeric "x" and "y"; the bar index truncates toward zero,
+// and keepFraction keeps what it dropped.
+bool ReadPoint(const Json& object, const char* key, DrawingPoint& point, bool keepFraction = false) {
   auto it = object.find(key);
   if (it == object.end() || !it->is_object()) return false;
   auto x = it->find("x");
@@ -19,12 +20,17 @@ bool ReadPoint(const Json& object, const char* key, DrawingPoint& point) {
   if (x == it->end() || y == it->end() || !x->is_number() || !y->is_number()) return false;
   if (!Platform::ToInt64(*x, point.x)) return false;
   point.y = y->get<double>();
+  // Exact: a double with a fraction is below 2^52, where taking off its whole part loses nothing.
+  point.fraction = keepFraction && x->is_number_float() ? x->get<double>() - static_cast<double>(point.x) : 0;
   return true;
 }
 
 Json PointJson(const DrawingPoint& point) {
   Json p = Json::object();
-  p["x"] = point.x;
+  if (point.fraction != 0)
+    p["x"] = point.RealX();
+  else
+    p["x"] = point.x;
   p["y"] = point.y;
   return p;
 }
@@ -140,7 +146,7 @@ Json NoteItem::FieldsJson() const {
 std::shared_ptr<NoteItem> NoteItem::FromJson(const Json& value) {
   if (!value.is_object()) return nullptr;
   auto item = std::make_shared<NoteItem>();
-  if (!ReadPoint(value, "pos", item->Pos)) return nullptr;
+  if (!ReadPoint(value, "pos", item->Pos, true)) return nullptr;
   if (auto it = value.find("text"); it != value.end()) Platform::ToText(*it, item->Text);
   item->ReadCommon(value, {"pos", "text"});
   item->RememberSource(value);

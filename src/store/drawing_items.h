@@ -21,6 +21,18 @@ namespace Quorvant {
 struct DrawingPoint {
   int64_t x = 0;
   double y = 0;
+  // What a stored "x" held beyond its whole bar (x + fraction is the number as read, the
+  // fraction in (-1, 1)); 0 for every point the chart places. Only a note's anchor keeps
+  // it, since the note hit test reads the anchor as a real number. Written back with x.
+  double fraction = 0;
+
+  // "x" as a real number.
+  double RealX() const { return static_cast<double>(x) + fraction; }
+  // The editor's writes of "x": a whole bar, dropping any stored fraction.
+  void SetBar(int64_t bar) {
+    x = bar;
+    fraction = 0;
+  }
 };
 
 class DrawingItem {
@@ -34,6 +46,9 @@ class DrawingItem {
   // The object to store: the new item's keys in their order, or the object as read with
   // the members that changed since.
   Platform::Json ToJson() const;
+  // Whether the object to store holds the member: false for one that the object read
+  // from the file lacked and that no change has set since.
+  bool Stores(const char* key) const { return ToJson().contains(key); }
 
  protected:
   explicit DrawingItem(std::string type) : Type(std::move(type)) {}

@@ -19,13 +19,6 @@ void PutDouble(char* out, double value) {
   qToLittleEndian(bits, out);
 }
 
-double GetDouble(const char* in) {
-  const uint64_t bits = qFromLittleEndian<uint64_t>(in);
-  double value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
-
 }  // namespace
 
 void EncodePriceRecord(const PriceRecord& r, char* out) {
@@ -37,17 +30,6 @@ void EncodePriceRecord(const PriceRecord& r, char* out) {
   qToLittleEndian(r.volume, out + 36);
 }
 
-PriceRecord DecodePriceRecord(const char* in) {
-  PriceRecord r;
-  r.date = qFromLittleEndian<uint32_t>(in);
-  r.open = GetDouble(in + 4);
-  r.high = GetDouble(in + 12);
-  r.low = GetDouble(in + 20);
-  r.close = GetDouble(in + 28);
-  r.volume = qFromLittleEndian<uint64_t>(in + 36);
-  return r;
-}
-
 uint64_t VolumeToStored(double volume) {
   if (!(volume > 0)) return 0;  // negative and NaN
   if (volume >= 18446744073709551616.0) return std::numeric_limits<uint64_t>::max();
@@ -55,11 +37,13 @@ uint64_t VolumeToStored(double volume) {
 }
 
 QByteArray ReadPriceBytes(const QString& path, int64_t count, bool* exists) {
+  // Opened first and asked whether it exists only when that fails: a scan opens thousands.
   QFile file(path);
-  const bool present = file.exists();
+  const bool opened = file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+  const bool present = opened || QFile::exists(path);
   if (exists) *exists = present;
   if (!present) return {};
-  if (!file.open(QIODevice::ReadOnly)) {
+  if (!opened) {
     throw PriceFileError(path, file.errorString());
   }
   const int64_t records = file.size() / PriceRecordSize;

@@ -5,11 +5,15 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtEndian>
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
+
+#include "core/pair.h"
 
 namespace Quorvant {
 
@@ -25,7 +29,26 @@ struct PriceRecord {
 inline constexpr int64_t PriceRecordSize = 44;
 
 void EncodePriceRecord(const PriceRecord& record, char* out);
-PriceRecord DecodePriceRecord(const char* in);
+// In the header: the load decodes every record through it.
+inline PriceRecord DecodePriceRecord(const char* in) {
+  auto get = [in](int at, auto& value) {
+    std::memcpy(&value, in + at, sizeof value);
+    value = qFromLittleEndian(value);
+  };
+  PriceRecord r;
+  uint64_t bits[4];
+  get(0, r.date);
+  get(4, bits[0]);
+  get(12, bits[1]);
+  get(20, bits[2]);
+  get(28, bits[3]);
+  get(36, r.volume);
+  std::memcpy(&r.open, &bits[0], sizeof r.open);
+  std::memcpy(&r.high, &bits[1], sizeof r.high);
+  std::memcpy(&r.low, &bits[2], sizeof r.low);
+  std::memcpy(&r.close, &bits[3], sizeof r.close);
+  return r;
+}
 // A series value as stored: truncated toward zero, negative and NaN as 0.
 uint64_t VolumeToStored(double volume);
 
@@ -44,29 +67,33 @@ struct PriceBarTally {
 };
 
 inline bool FinitePrices(const PriceRecord& r) {
-  return std::isfinite(r.open) && std::isfinite(r.high) && std::isfinite(r.low) && std::isfinite(r.close);
+  // x - x is 0 for a finite x and NaN for an infinite or NaN one; two prices per pair.
+  const Pair a{r.open, r.high}, b{r.low, r.close};
+  const Pair zeros = (a - a) + (b - b);
+  return zeros[0] + zeros[1] == 0;
 }
 
 // Calls onBar(const PriceRecord&) for each bar of bytes, oldest first.
 template <class OnBar>
 PriceBarTally ForEachPriceBar(const QByteArray& bytes, OnBar&& onBar) {
-  PriceBarTally tally;
+  // Few values live in the loop: the bars are what the others leave, counted at the end.
+  int64_t repeats = 0, damaged = 0;
   const int64_t count = bytes.size() / PriceRecordSize;
   const char* in = bytes.constData();
+  const char* const end = in + count * PriceRecordSize;
   uint32_t previous = 0;
-  for (int64_t i = 0; i < count; ++i, in += PriceRecordSize) {
+  for (; in != end; in += PriceRecordSize) {
     const PriceRecord r = DecodePriceRecord(in);
     if (r.date == previous) {
-      ++tally.repeats;
+      ++repeats;
     } else if (!FinitePrices(r)) {
-      ++tally.damaged;
+      ++damaged;
     } else {
       previous = r.date;
-      ++tally.bars;
       onBar(r);
     }
   }
-  return tally;
+  return {count - repeats - damaged, repeats, damaged};
 }
 
 inline PriceBarTally TallyPriceBars(const QByteArray& bytes) {

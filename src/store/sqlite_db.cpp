@@ -9,13 +9,16 @@ namespace Quorvant {
 SqliteDb::~SqliteDb() { Close(); }
 
 SqliteDb::SqliteDb(SqliteDb&& other) noexcept
-    : mHandle(std::exchange(other.mHandle, nullptr)), mOwnError(std::move(other.mOwnError)) {}
+    : mHandle(std::exchange(other.mHandle, nullptr)),
+      mOwnError(std::move(other.mOwnError)),
+      mCache(std::move(other.mCache)) {}
 
 SqliteDb& SqliteDb::operator=(SqliteDb&& other) noexcept {
   if (this != &other) {
     Close();
     mHandle = std::exchange(other.mHandle, nullptr);
     mOwnError = std::move(other.mOwnError);
+    mCache = std::move(other.mCache);
   }
   return *this;
 }
@@ -46,6 +49,7 @@ bool SqliteDb::Key(const std::string& key) {
 }
 
 void SqliteDb::Close() {
+  mCache.clear();
   if (mHandle) {
     // Statements are owned by their RAII objects, all gone by now; close_v2 would
     // defer otherwise instead of leaking the handle.
@@ -63,6 +67,19 @@ bool SqliteDb::Execute(const char* sql) const {
 }
 
 SqliteStatement SqliteDb::Prepare(const char* sql) const { return SqliteStatement(*this, sql); }
+
+StatementLease SqliteDb::Cached(const char* sql) const {
+  if (!mHandle) return StatementLease(Prepare(sql));
+  std::unique_ptr<CachedStatement>& entry = mCache[sql];
+  if (!entry) {
+    SqliteStatement statement = Prepare(sql);
+    if (!statement.IsValid()) return StatementLease(std::move(statement));
+    entry = std::make_unique<CachedStatement>(CachedStatement{std::move(statement)});
+  }
+  if (entry->lent) return StatementLease(Prepare(sql));
+  entry->lent = true;
+  return StatementLease(&entry->statement, &entry->lent);
+}
 
 QString SqliteDb::ErrorMessage() const {
   return mHandle ? QString::fromUtf8(sqlite3_errmsg(mHandle)) : mOwnError;

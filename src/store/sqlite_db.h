@@ -6,11 +6,14 @@
 #include <QString>
 #include <sqlite3.h>
 
+#include <map>
+#include <memory>
 #include <string>
+
+#include "store/sqlite_statement.h"
 
 namespace Quorvant {
 
-class SqliteStatement;
 
 class SqliteDb {
  public:
@@ -35,6 +38,10 @@ class SqliteDb {
   // Runs statements without values; false on failure.
   bool Execute(const char* sql) const;
   SqliteStatement Prepare(const char* sql) const;
+  // The statement of this text prepared once per connection and lent for one use: the
+  // lease resets it and clears its values when it ends, so no read stays open between
+  // uses. A statement already lent is prepared afresh for the second user.
+  StatementLease Cached(const char* sql) const;
 
   // The message of the last failure on this connection (also for a failed open).
   QString ErrorMessage() const;
@@ -42,8 +49,14 @@ class SqliteDb {
   bool HasSchemaObject(const char* type, const char* name, bool* failed = nullptr) const;
 
  private:
+  struct CachedStatement {
+    SqliteStatement statement;
+    bool lent = false;
+  };
   sqlite3* mHandle = nullptr;
   mutable QString mOwnError;  // failures that the handle cannot carry
+  // Finalized before the handle closes.
+  mutable std::map<std::string, std::unique_ptr<CachedStatement>> mCache;
   friend class SqliteStatement;
 };
 

@@ -88,4 +88,15 @@ std::string SqliteStatement::ColumnUtf8(int column) const {
               : std::string();
 }
 
+StatementLease::~StatementLease() {
+  if (!mCached) return;
+  mCached->Reset();
+  *mLent = false;
+}
+
+StatementLease::StatementLease(StatementLease&& other) noexcept
+    : mCached(std::exchange(other.mCached, nullptr)),
+      mLent(std::exchange(other.mLent, nullptr)),
+      mOwn(std::move(other.mOwn)) {}
+
 }  // namespace Quorvant

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace Quorvant {
 
@@ -44,6 +45,27 @@ class SqliteStatement {
  private:
   sqlite3_stmt* mStmt = nullptr;
   bool mBindFailed = false;
+};
+
+// A statement lent by SqliteDb::Cached, or prepared for this use alone when the cached
+// one is lent already. Reset, with its values cleared, when the lease ends.
+class StatementLease {
+ public:
+  StatementLease(SqliteStatement* cached, bool* lent) : mCached(cached), mLent(lent) {}
+  explicit StatementLease(SqliteStatement own) : mOwn(std::move(own)) {}
+  ~StatementLease();
+  StatementLease(const StatementLease&) = delete;
+  StatementLease& operator=(const StatementLease&) = delete;
+  StatementLease(StatementLease&& other) noexcept;
+  StatementLease& operator=(StatementLease&&) = delete;
+
+  SqliteStatement& operator*() { return mCached ? *mCached : mOwn; }
+  SqliteStatement* operator->() { return &**this; }
+
+ private:
+  SqliteStatement* mCached = nullptr;
+  bool* mLent = nullptr;
+  SqliteStatement mOwn;
 };
 
 }  // namespace Quorvant

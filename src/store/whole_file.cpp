@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
+#include <algorithm>
 
 namespace Quorvant::WholeFile {
 namespace {
@@ -78,6 +80,24 @@ bool KeepCopy(const QString& path, const QByteArray& bytes, WriteFailure* failur
     if (!QFileInfo::exists(copy)) return Write(copy, bytes, failure);
     if (Read(copy) == bytes) return true;
   }
+}
+
+int RemoveInterruptedSaves(const QString& folder) {
+  QDir dir(folder);
+  const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+  QSet<QString> names;
+  for (const QFileInfo& file : files) names.insert(file.fileName());
+  int removed = 0;
+  for (const QFileInfo& file : files) {
+    const QString name = file.fileName();
+    if (name.size() < 8 || name[name.size() - 7] != u'.') continue;
+    const QStringView tail = QStringView(name).right(6);
+    const bool random = std::all_of(tail.begin(), tail.end(), [](QChar c) {
+      return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+    });
+    if (random && names.contains(name.left(name.size() - 7)) && dir.remove(name)) ++removed;
+  }
+  return removed;
 }
 
 QString FilteredStem(const QString& text) {

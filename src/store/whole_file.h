@@ -62,6 +62,11 @@ void AppendMembers(Platform::Json& object, const Platform::Json& extra);
 // being copied), without looking for it.
 void AppendNewMember(Platform::Json& object, const std::string& key, const Platform::Json& value);
 
+// Removes from folder (not below it) what an atomic save killed part-way leaves: a file
+// named like a file of the same folder followed by "." and six letters or digits (the
+// temporary name QSaveFile writes to). Nothing else is touched. Returns how many went.
+int RemoveInterruptedSaves(const QString& folder);
+
 // A text made safe as one file or folder name: no path separators, no control characters,
 // and nothing that is only dots ("." or ".."), which gives the empty text.
 QString FilteredStem(const QString& text);

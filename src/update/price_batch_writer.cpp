@@ -16,7 +16,8 @@ namespace Quorvant {
 namespace {
 
 // One price file open for placing records. The newest stored date is kept in memory, so
-// the usual row, later than every stored one, costs one append and the file is never read
+// the usual rows, later than every stored one, are gathered and appended in one write
+// (through WriteAll, so that a full disk fails with its reason) and the file is never read
 // whole. The first row that lands among the stored records reads the file once; from then
 // on the rows are gathered in memory and Close merges them into the records, in one pass
 // over them, and swaps the new whole file in atomically (when anything changed), so a
@@ -26,7 +27,7 @@ class PriceFileCursor {
   explicit PriceFileCursor(const QString& path) : mFile(path) {}
 
   bool Open(QString& error) {
-    // Unbuffered: a short append (a full disk) fails at once, with the system's reason.
+    // Unbuffered: the appends are gathered here and written with WriteAll.
     if (!mFile.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) return Fail(error);
     mSize = mFile.size();
     // A trailing fragment is no record and would misalign every record after it.
@@ -39,21 +40,22 @@ class PriceFileCursor {
   }
 
   bool Place(const PriceRecord& record, QString& error) {
-    if (!mInMemory && (mSize == 0 || record.date > mLastDate)) {
+    if (!mInMemory && (mSize + mAppends.size() == 0 || record.date > mLastDate)) {
       char bytes[PriceRecordSize];
       EncodePriceRecord(record, bytes);
-      if (!WriteAt(mSize, bytes, PriceRecordSize)) return Fail(error);
-      mSize += PriceRecordSize;
+      mAppends.append(bytes, PriceRecordSize);
       mLastDate = record.date;
       return true;
     }
-    if (!mInMemory && !ReadWhole(error)) return false;
+    if (!mInMemory && !(WriteAppends(error) && ReadWhole(error))) return false;
     mPending.push_back(record);
     return true;
   }
 
   bool Close(QString& error) {
+    const bool appended = WriteAppends(error);
     mFile.close();
+    if (!appended) return false;
     if (!mInMemory) return true;
     const QByteArray merged = Merged();
     if (merged == mStored) return true;
@@ -119,6 +121,14 @@ class PriceFileCursor {
     return records;
   }
 
+  bool WriteAppends(QString& error) {
+    if (mAppends.isEmpty()) return true;
+    if (!WriteAt(mSize, mAppends.constData(), mAppends.size())) return Fail(error);
+    mSize += mAppends.size();
+    mAppends.clear();
+    return true;
+  }
+
   bool ReadDate(int64_t position, uint32_t& date) {
     char bytes[4];
     if (!mFile.seek(position) || mFile.read(bytes, 4) != 4) return false;
@@ -137,6 +147,7 @@ class PriceFileCursor {
   QFile mFile;
   int64_t mSize = 0;
   uint32_t mLastDate = 0;
+  QByteArray mAppends;                // records after the file's end, not written yet
   bool mInMemory = false;             // the rows since the file was read wait in mPending
   QByteArray mStored;                 // the whole file as read
   std::vector<PriceRecord> mPending;  // in the order given

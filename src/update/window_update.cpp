@@ -52,14 +52,6 @@ QLabel* Logo(QWidget* page, const QPixmap& picture, int left, int top, int width
   return logo;
 }
 
-void TabOrder(std::initializer_list<QWidget*> widgets) {
-  QWidget* previous = nullptr;
-  for (QWidget* widget : widgets) {
-    if (previous) QWidget::setTabOrder(previous, widget);
-    previous = widget;
-  }
-}
-
 }  // namespace
 
 WindowUpdate::WindowUpdate(UpdateContext context, QWidget* parent)
@@ -159,9 +151,9 @@ void WindowUpdate::CreateControls() {
   mStart = Button(update, QStringLiteral("Start Update"), 309, 134, 120);
   connect(mStart, &QPushButton::clicked, this, &WindowUpdate::cmdStart_Action);
 
-  TabOrder({mUsernameField, mPasswordField, mSignIn, mForgotPassword});
-  TabOrder({mCancel, mProgress, mExchanges, mViewResponse, mSelectAll, mDeselectAll, mStart});
-  TabOrder({mResetUsername, mResetPassword});
+  DialogFrame::TabOrder({mUsernameField, mPasswordField, mSignIn, mForgotPassword});
+  DialogFrame::TabOrder({mCancel, mProgress, mExchanges, mViewResponse, mSelectAll, mDeselectAll, mStart});
+  DialogFrame::TabOrder({mResetUsername, mResetPassword});
   mPages->setCurrentIndex(0);
 }
 

@@ -9,8 +9,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
 #include <functional>
+#include <stdexcept>
 
 #include "app/color_swatch.h"
 
@@ -168,5 +170,78 @@ TEST(DialogFrame, SwatchIsFilledWithItsColourAndFramedInBlack) {
       EXPECT_EQ(image.pixelColor(edge), QColor(Qt::black)) << edge.x() << "," << edge.y();
     for (const QPoint& inside : {QPoint(1, 1), QPoint(right - 1, bottom - 1), QPoint(25, 11)})
       EXPECT_EQ(image.pixelColor(inside), color) << inside.x() << "," << inside.y();
+  }
+}
+
+namespace {
+
+// A window with a tab panel whose pages hold controls given in window coordinates.
+class PagedFrame : public DialogFrame {
+ public:
+  explicit PagedFrame(const PicturePtr& logo = nullptr)
+      : DialogFrame(nullptr, QStringLiteral("Paged"), QSize(400, 300)) {
+    tabs = AddTabPanel("tabPages", {QStringLiteral("One"), QStringLiteral("Two")}, QRect(20, 20, 360, 220));
+    first = AddDigitField("txtFirst", QStringLiteral("1"), 3, QRect(150, 58, 101, 22), kLeftTop, 1);
+    second = AddButton("cmdSecond", QStringLiteral("Reset"), QRect(160, 125, 120, 29), kLeftTop, 2);
+    label = AddLabel("lblSecond", QStringLiteral("Second"), QRect(40, 59, 108, 20), Qt::AlignRight, kLeftTop, 2);
+    picture = AddPicture("canLogo", logo, QRect(20, 258, 123, 32), kRightBottom);
+  }
+  void AddToMissingPage() { AddButton("cmdNone", QStringLiteral("None"), QRect(0, 0, 1, 1), kLeftTop, 3); }
+  QTabWidget* tabs;
+  QLineEdit* first;
+  QPushButton* second;
+  QLabel* label;
+  QLabel* picture;
+};
+
+QRect InWindow(const QWidget* control) {
+  return QRect(control->mapTo(control->window(), QPoint(0, 0)), control->size());
+}
+
+}  // namespace
+
+TEST(DialogFrame, GrowableWindowNeverGetsSmallerThanItsDesign) {
+  TestFrame frame(DialogFrame::Sizing::Growable);
+  EXPECT_EQ(frame.minimumSize(), QSize(300, 120));
+  EXPECT_EQ(frame.maximumSize(), QSize(32000, 32000));
+  frame.show();
+  frame.resize(100, 50);
+  EXPECT_EQ(frame.size(), QSize(300, 120));
+  frame.resize(360, 150);
+  EXPECT_EQ(frame.ok->geometry(), QRect(230, 101, 120, 29));
+}
+
+TEST(DialogFrame, PageControlsStandAtTheirWindowPlaces) {
+  PagedFrame frame;
+  EXPECT_EQ(frame.first->parentWidget(), frame.tabs->widget(0));
+  EXPECT_EQ(frame.second->parentWidget(), frame.tabs->widget(1));
+  EXPECT_EQ(frame.tabs->currentIndex(), 0);
+  frame.show();
+  EXPECT_GT(frame.tabs->widget(0)->mapTo(&frame, QPoint(0, 0)).y(), 20) << "below the tab strip";
+  EXPECT_EQ(InWindow(frame.first), QRect(150, 58, 101, 22));
+  frame.tabs->setCurrentIndex(1);
+  EXPECT_EQ(InWindow(frame.second), QRect(160, 125, 120, 29));
+  EXPECT_EQ(InWindow(frame.label), QRect(40, 59, 108, 20));
+  EXPECT_EQ(frame.label->focusPolicy(), Qt::NoFocus);
+  EXPECT_THROW(frame.AddToMissingPage(), std::logic_error);
+}
+
+TEST(DialogFrame, PictureShowsItsImageOrStaysBlank) {
+  auto logo = std::make_shared<QImage>(123, 32, QImage::Format_ARGB32);
+  logo->fill(QColor(0x20, 0x40, 0x80));
+  struct Case {
+    const char* name;
+    PicturePtr picture;
+    bool drawn;
+  } cases[] = {{"a picture", logo, true}, {"none", nullptr, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PagedFrame frame(c.picture);
+    EXPECT_EQ(frame.picture->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(InWindow(frame.picture), QRect(20, 258, 123, 32));
+    QImage image(frame.picture->size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    frame.picture->render(&image);
+    EXPECT_EQ(image.pixelColor(60, 16), c.drawn ? QColor(0x20, 0x40, 0x80) : QColor(Qt::white));
   }
 }

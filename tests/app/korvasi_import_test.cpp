@@ -132,7 +132,7 @@ TEST(KorvasiImport, FailedCopiesAreNamedOnceAndNotRetried) {
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].title, "Korvasi Import");
   EXPECT_EQ(ui->messages[0].text,
-            "These items of the Korvasi data folder could not be copied:\naehistory/run\ntlines/one.txt\ntlines/two.txt");
+            "These items of the Korvasi data folder could not be copied:\n\naehistory/run\ntlines/one.txt\ntlines/two.txt");
 
   // The user deletes a copied watchlist; the next start leaves it deleted and says nothing.
   QFile::remove(product.filePath("watchlists/one.txt"));

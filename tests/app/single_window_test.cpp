@@ -7,6 +7,9 @@
 #include <QDialog>
 #include <QTimer>
 #include <functional>
+#include <stdexcept>
+
+#include "app/dialog_frame.h"
 
 using namespace Quorvant;
 
@@ -137,4 +140,50 @@ TEST(SingleWindow, DeletedOrSelfFlaggedWindowIsNotReturned) {
   EXPECT_EQ(FlaggedWindow::Get(), third);
   delete third;
   Settle();
+}
+
+namespace {
+
+// A frame whose Open step counts its runs, and can fail.
+class OpeningFrame : public DialogFrame {
+ public:
+  OpeningFrame() : DialogFrame(nullptr, QStringLiteral("Opening"), QSize(100, 100)) {}
+  static OpeningFrame* Get() {
+    return SingleWindow<OpeningFrame>([] { return new OpeningFrame; });
+  }
+  static inline bool fail = false;
+  int opens = 0;
+
+ protected:
+  void Event_Open() override {
+    ++opens;
+    EXPECT_EQ(Get(), this) << "the Open step already reaches its window";
+    if (fail) throw std::runtime_error("cannot open");
+  }
+};
+
+}  // namespace
+
+TEST(SingleWindow, OpenStepRunsOnceBeforeTheWindowIsHandedOut) {
+  OpeningFrame* first = OpeningFrame::Get();
+  EXPECT_EQ(first->opens, 1);
+  EXPECT_EQ(OpeningFrame::Get(), first);
+  first->RunOpen();
+  EXPECT_EQ(first->opens, 1) << "once per window";
+  first->reject();
+  OpeningFrame* second = OpeningFrame::Get();
+  EXPECT_NE(second, first);
+  EXPECT_EQ(second->opens, 1);
+  second->reject();
+  Settle();
+
+  // A failing Open step passes to the caller and leaves no window behind.
+  OpeningFrame::fail = true;
+  EXPECT_THROW(OpeningFrame::Get(), std::runtime_error);
+  OpeningFrame::fail = false;
+  QPointer<OpeningFrame> fresh = OpeningFrame::Get();
+  EXPECT_EQ(fresh->opens, 1);
+  fresh->reject();
+  Settle();
+  EXPECT_TRUE(fresh.isNull());
 }

@@ -194,6 +194,28 @@ TEST(StartUp, FilesOfTheWrongShapeAreKeptAsBadAndNamedOnce) {
   EXPECT_EQ(ui->messages[0].text.count(".bad"), 3);
 }
 
+// A save killed part-way leaves its temporary file, the file's name and six letters or
+// digits, beside the file; the start removes those and nothing else.
+TEST(StartUp, LeftoversOfInterruptedSavesAreRemoved) {
+  TestSupport::ScopedDataHome home;
+  const QDir product(home.Product());
+  const QStringList existing = {"settings.dat", "watchlists/a1.wl", "data/7.dat", "tlines/57.tld",
+                                "aehistory/run.json", "tlines/sub/57.tld"};
+  const QByteArray kept = R"({"name":"Kept","securities":[]})";
+  for (const QString& file : existing) WriteFile(product.filePath(file), kept);
+  const QStringList leftovers = {"settings.dat.Xy12Zq", "watchlists/a1.wl.qwe123", "data/7.dat.AAAAAA",
+                                 "tlines/57.tld.000000", "aehistory/run.json.k9K9k9"};
+  const QStringList others = {"settings.dat.bad",     "settings.dat.1234567", "orphan.dat.abc123",
+                              "data/7.dat.ab-c12",    "data/7.dat.abc12",     "tlines/sub/57.tld.abc123",
+                              "watchlists/a1.wl.del", "notes/x.ntd.abcdef"};
+  for (const QString& file : leftovers + others) WriteFile(product.filePath(file), "x");
+  AppContext app;
+  app.Event_Open();
+  for (const QString& file : existing) EXPECT_EQ(ReadFile(product.filePath(file)), kept) << file.toStdString();
+  for (const QString& file : leftovers) EXPECT_FALSE(QFileInfo::exists(product.filePath(file))) << file.toStdString();
+  for (const QString& file : others) EXPECT_TRUE(QFileInfo::exists(product.filePath(file))) << file.toStdString();
+}
+
 TEST(StartUp, FailedSaveReachesTheCallerAndKeepsMemory) {
   TestSupport::ScopedDataHome home;
   AppContext app;

@@ -88,7 +88,8 @@ TEST_F(PassTest, UnknownTypesGetEmptyStacksInTheirPlace) {
   const auto layout =
       Calculate(DailySecurity(100), Items({"candlestick", "volume", "Volume", "", "rsi"}));
   EXPECT_EQ(layout->Type, (std::vector<std::string>{"candlestick", "volume", "Volume", "", "rsi"}));
-  EXPECT_EQ(SeriesCounts(*layout), (std::vector<size_t>{0, 1, 0, 0, 2}));
+  // Letter case does not count: "Volume" is a volume pane; its type stays as written.
+  EXPECT_EQ(SeriesCounts(*layout), (std::vector<size_t>{0, 1, 1, 0, 2}));
   EXPECT_EQ(layout->Y1, (std::vector<int64_t>(5, 0)));
   EXPECT_EQ(layout->Y2, (std::vector<int64_t>(5, 0)));
   EXPECT_TRUE(mFaults.LastFaults().empty());

@@ -21,8 +21,15 @@ struct QuorvantChartProbe {
   static std::shared_ptr<Quorvant::TrendlineItem>& SelectedTLine(QuorvantChart& c) { return c.mSelectedTLine; }
   static std::shared_ptr<Quorvant::GainRulerItem>& SelectedGRuler(QuorvantChart& c) { return c.mSelectedGRuler; }
   static std::shared_ptr<Quorvant::NoteItem>& SelectedNote(QuorvantChart& c) { return c.mSelectedNote; }
-  static Quorvant::DrawingPoint*& SelectedPoint(QuorvantChart& c) { return c.mSelectedPoint; }
-  static Quorvant::DrawingPoint*& SelectedGRPoint(QuorvantChart& c) { return c.mSelectedGRPoint; }
+  static std::shared_ptr<Quorvant::DrawingPoint>& SelectedPoint(QuorvantChart& c) { return c.mSelectedPoint; }
+  static std::shared_ptr<Quorvant::DrawingPoint>& SelectedGRPoint(QuorvantChart& c) { return c.mSelectedGRPoint; }
+  static int64_t& SelectedTLineIndex(QuorvantChart& c) { return c.mSelectedTLineIndex; }
+  static int64_t& SelectedGRulerIndex(QuorvantChart& c) { return c.mSelectedGRulerIndex; }
+  static int64_t& SelectedNoteIndex(QuorvantChart& c) { return c.mSelectedNoteIndex; }
+  static bool& HeikinAshiSelected(QuorvantChart& c) { return c.mHeikinAshiChartSelected; }
+  static bool& TrendCandlesSelected(QuorvantChart& c) { return c.mTrendCandlesChartSelected; }
+  static uint64_t& PrevIndex(QuorvantChart& c) { return c.mPrevIndex; }
+  static double& PrevY(QuorvantChart& c) { return c.mPrevY; }
   static QString& LegendStr(QuorvantChart& c) { return c.LegendStr; }
   static const Quorvant::SecurityPtr& Period(QuorvantChart& c) { return c.mSecurityPeriod; }
   static int64_t RepaintRequests(QuorvantChart& c) { return c.mRepaintRequests; }

@@ -156,3 +156,37 @@ TEST_F(PaintTest, EveryPaneKindPaintsFromItsCalculatedSeries) {
     EXPECT_EQ(QuorvantChartProbe::Layout(chart)->Y1, (std::vector<int64_t>{40, 305}));
   }
 }
+
+// A template may spell a pane's kind with capitals: the calculation and the paint read it
+// by one rule, so the pane draws as its lower-case spelling does.
+TEST_F(PaintTest, PaneKindsIgnoreLetterCaseInCalculationAndPaint) {
+  TestSupport::ScopedScriptedUi ui;
+  auto security = MakeSecurity(300);
+  security->CalculateHeikinAshi();
+  security->CalculateRQC();
+  Chart(security);
+  chart.resize(800, 600);
+  const auto render = [&](const std::string& kind) {
+    SetPanes({{kind, 0.6}, {"rsi", 0.4}});
+    Settle(ui);
+    return chart.canChart()->grab().toImage();
+  };
+  const QImage none = render("nosuchpane");
+  const struct {
+    const char* written;
+    const char* key;
+  } cases[] = {{"Candlesticks", "candlesticks"}, {"CANDLESTICKS", "candlesticks"}, {"TrendCandles", "trendcandles"},
+               {"HeikinAshi", "heikinashi"},     {"Volume", "volume"},             {"MACD", "macd"},
+               {"RQC2", "rqc2"},                 {"DerOsc", "derosc"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.written);
+    const QImage expected = render(c.key);
+    const size_t series = QuorvantChartProbe::Layout(chart)->Data[0]->Sequence.size();
+    const QImage shown = render(c.written);
+    EXPECT_EQ(QuorvantChartProbe::Layout(chart)->Data[0]->Sequence.size(), series);
+    EXPECT_GT(series, 0u);
+    EXPECT_EQ(QuorvantChartProbe::Layout(chart)->Type[0], c.written) << "the type as written";
+    EXPECT_TRUE(shown == expected) << "drawn as its lower-case spelling";
+    EXPECT_TRUE(shown != none) << "not an empty pane";
+  }
+}

@@ -101,17 +101,19 @@ TEST_F(PlotMACDTest, ScaleDrawsZeroLineOnlyWhenZeroLiesInTheRange) {
     const char* name;
     double minimum, maximum;
     std::vector<QString> labels;
+    size_t lines;
   };
-  for (const Case& c : {Case{"zero inside", -1.04, 1.0408, {"0", "-1.04", "1.0408"}},
-                        Case{"zero on the minimum", 0, 4, {"0", "0", "4"}},
-                        Case{"all above zero", 1.5, 4, {"1.5", "4"}},
-                        Case{"all below zero", -4, -1.5, {"-4", "-1.5"}}}) {
+  // The minimum's "0" on the zero line is one label, not two.
+  for (const Case& c : {Case{"zero inside", -1.04, 1.0408, {"0", "-1.04", "1.0408"}, 3},
+                        Case{"zero on the minimum", 0, 4, {"0", "4"}, 3},
+                        Case{"all above zero", 1.5, 4, {"1.5", "4"}, 2},
+                        Case{"all below zero", -4, -1.5, {"-4", "-1.5"}, 2}}) {
     SCOPED_TRACE(c.name);
     Graphics g(500, 400);
     Run(Probe::printMACDScale, g, 100, 200, 0, c.minimum, c.maximum);
     EXPECT_EQ(TextsOf(g), c.labels);
     const auto lines = OpsOf(g, DrawOp::Line);
-    ASSERT_EQ(lines.size(), c.labels.size());
+    ASSERT_EQ(lines.size(), c.lines);
     for (const DrawOp& line : lines) EXPECT_EQ(Rgb(line), 0x444444u);
     EXPECT_DOUBLE_EQ(lines.back().rect.top(), 100);
     EXPECT_DOUBLE_EQ(lines[lines.size() - 2].rect.top(), 200);

@@ -1,4 +1,6 @@
 // The price scales with their trendline tags, and the OHLC read-out.
+#include <algorithm>
+
 #include "chart/quorvant_chart_plot_support.h"
 #include "chart_plot_fixture.h"
 
@@ -74,7 +76,7 @@ TEST_F(PlotPriceScaleTest, AnEmptyRangeDrawsNothingNotEvenTags) {
 
 TEST_F(PlotPriceScaleTest, HorizontalTrendlinesInTheRangeGetTags) {
   chart.TrendLinesDaily = {Horizontal(1234.56, "000080"), Horizontal(2000, "ff0000"), Horizontal(2000.01, "ff0000"),
-                           Horizontal(1000, "")};
+                           Horizontal(1000, "aaaaaa")};
   auto sloped = Horizontal(1500, "00ff00");
   sloped->Horizontal = false;
   chart.TrendLinesDaily.push_back(sloped);
@@ -86,7 +88,7 @@ TEST_F(PlotPriceScaleTest, HorizontalTrendlinesInTheRangeGetTags) {
   ASSERT_EQ(tags.size(), 3u);
   EXPECT_EQ(tags[0].color, QColor(0, 0, 128, 204));
   EXPECT_EQ(tags[1].color, QColor(255, 0, 0, 204));
-  EXPECT_EQ(tags[2].color, QColor(170, 170, 170, 204));  // no colour text: grey
+  EXPECT_EQ(tags[2].color, QColor(170, 170, 170, 204));
   const auto texts = TextsOf(g);
   ASSERT_GE(texts.size(), 3u);
   const std::vector<QString> tagTexts(texts.end() - 3, texts.end());
@@ -101,6 +103,26 @@ TEST_F(PlotPriceScaleTest, HorizontalTrendlinesInTheRangeGetTags) {
   EXPECT_DOUBLE_EQ(tags[0].rect.top(), row - 0.5 * h + 0.07 * h);
   EXPECT_DOUBLE_EQ(tags[0].rect.width(), g.TextWidth("1235") + 6);
   EXPECT_DOUBLE_EQ(tags[1].rect.top(), 100 - 0.5 * h + 0.07 * h);  // the maximum on the top row
+}
+
+// The pane skips a line whose colour is no colour; its tag is left out as well.
+TEST_F(PlotPriceScaleTest, ASkippedTrendlineHasNoTag) {
+  const struct {
+    const char* color;
+    bool drawn;
+  } cases[] = {{"00ff00", true}, {"00FF00", true}, {"", false},        {"0f0", false},
+               {"00ff000", false}, {"gg0000", false}, {"#00ff0", false}, {" 00ff0", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.color);
+    chart.TrendLinesDaily = {Horizontal(1500, c.color)};
+    chart.SetPeriodRow(0);
+    Graphics scale(600, 400);
+    Run(Probe::printCandlesticksScale, scale, 100, 300, 0, 1000.0, 2000.0);
+    EXPECT_EQ(Tags(scale).size(), c.drawn ? 1u : 0u);
+    const std::vector<QString> labels = TextsOf(scale);
+    EXPECT_EQ(std::count(labels.begin(), labels.end(), QStringLiteral("1500")), c.drawn ? 2 : 1)
+        << "the label, and the tag's text only with its line";
+  }
 }
 
 TEST_F(PlotPriceScaleTest, TagsFollowThePeriodAndTheTrendlineLayer) {

@@ -26,9 +26,9 @@ class PointerTest : public ChartTest {
 
   // Daily bars on weekdays from Monday 4 March 2024: open and close 100, low 0, high 200,
   // volume 1000 + the bar's index.
-  static Quorvant::SecurityPtr FlatSecurity(int bars) {
+  static Quorvant::SecurityPtr FlatSecurity(int bars, int64_t id = 11) {
     auto security = std::make_shared<Quorvant::Security>();
-    security->ID = 11;
+    security->ID = id;
     security->Symbol = "FLT";
     security->Title = "Flat Co";
     QDate day(2024, 3, 4);
@@ -44,12 +44,12 @@ class PointerTest : public ChartTest {
   }
 
   // The panes, top to bottom, charted over a flat security of 300 bars.
-  void Show(const std::vector<std::string>& panes) {
+  void Show(const std::vector<std::string>& panes, int64_t id = 11, int bars = 300) {
     auto items = std::make_shared<Quorvant::ChartItemList>();
     for (const auto& type : panes)
       items->push_back(std::make_shared<Quorvant::ChartItem>(Quorvant::ChartItem{type, 1.0 / panes.size()}));
     chart.SetChartItems(items);
-    Chart(FlatSecurity(300));
+    Chart(FlatSecurity(bars, id));
     // The calculation's deferred reports, if any, pass here.
     QCoreApplication::processEvents();
     ui->messages.clear();

@@ -187,6 +187,32 @@ TEST_F(PricePaneTest, GainRulerChangeLabels) {
   }
 }
 
+TEST_F(PricePaneTest, DrawingWidthsAreDrawnWithinOneTo99Pixels) {
+  View(0, 99, 8);
+  const PaneBars bars = PaneBars::Flat(100, 50, 50);
+  const struct {
+    int64_t stored;
+    double drawn;
+  } cases[] = {{-3, 1}, {0, 1}, {1, 1}, {42, 42}, {99, 99}, {100, 99}, {1000000000, 99}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    auto line = Line(10, 10, 20, 20, "0000ff");
+    line->LineWidth = c.stored;
+    auto ruler = Ruler(30, 20, 40, 40, "0000ff");
+    ruler->LineWidth = c.stored;
+    chart.TrendLinesDaily = {line};
+    chart.GainRulersDaily = {ruler};
+    Graphics g(800, 100);
+    Plot(PricePane::Candlesticks, g, 0, 100, bars);
+    const auto lines = Ops(g, DrawOp::Line, kBlue);
+    ASSERT_FALSE(lines.empty());
+    for (const DrawOp& op : lines) EXPECT_EQ(op.penSize, c.drawn);
+    EXPECT_EQ(line->LineWidth, c.stored);
+    EXPECT_EQ(ruler->LineWidth, c.stored);
+  }
+  chart.GainRulersDaily.clear();
+}
+
 TEST_F(PricePaneTest, GainRulerLineHandlesAndLabelBox) {
   View(0, 99, 8);
   const PaneBars bars = PaneBars::Flat(100, 50, 50);

@@ -13,6 +13,7 @@
 #include "chart/price_mapping.h"
 #include "chart/price_pane_report.h"
 #include "chart_fixture.h"
+#include "drawing_items_fixture.h"
 #include "core/series.h"
 #include "store/drawing_items.h"
 
@@ -105,32 +106,6 @@ class PricePaneTest : public ChartTest {
   }
   static std::vector<DrawOp> Texts(const Graphics& g) { return Ops(g, DrawOp::Text); }
 
-  // Drawing items as the store reads them.
-  static std::shared_ptr<Quorvant::TrendlineItem> Line(int64_t x1, double y1, int64_t x2, double y2,
-                                                       const char* color = "000000", bool horizontal = false) {
-    auto item = std::make_shared<Quorvant::TrendlineItem>();
-    item->Start = {x1, y1};
-    item->End = {x2, y2};
-    item->Color = color;
-    item->Horizontal = horizontal;
-    return item;
-  }
-  static std::shared_ptr<Quorvant::GainRulerItem> Ruler(int64_t x1, double y1, int64_t x2, double y2,
-                                                        const char* color = "000000") {
-    auto item = std::make_shared<Quorvant::GainRulerItem>();
-    item->Start = {x1, y1};
-    item->End = {x2, y2};
-    item->Color = color;
-    return item;
-  }
-  static std::shared_ptr<Quorvant::NoteItem> Note(int64_t x, double y, const QString& text,
-                                                  const char* color = "000000") {
-    auto item = std::make_shared<Quorvant::NoteItem>();
-    item->Pos = {x, y};
-    item->Text = text;
-    item->Color = color;
-    return item;
-  }
   void Overlays(Platform::Json list) { chart.SetIndicators(std::make_shared<Platform::Json>(std::move(list))); }
 };
 

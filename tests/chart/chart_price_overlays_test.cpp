@@ -51,6 +51,13 @@ TEST_F(PricePaneTest, OverlaysFollowTheirSeries) {
        Rgb(0x000000), 1},
       {"type in any letter case", R"({"type":"SimpleMA","period":10})", Quorvant::SMA(bars.close, 10),
        Rgb(0x000000), 1},
+      // Widths the dialogs would not admit are drawn within 1 to 99 pixels.
+      {"width 0", R"({"type":"simplema","linewidth":0})", Quorvant::SMA(bars.close, 2), Rgb(0x000000), 1},
+      {"width below 0", R"({"type":"simplema","linewidth":-7})", Quorvant::SMA(bars.close, 2), Rgb(0x000000), 1},
+      {"width 99", R"({"type":"simplema","linewidth":99})", Quorvant::SMA(bars.close, 2), Rgb(0x000000), 99},
+      {"width 100", R"({"type":"simplema","linewidth":100})", Quorvant::SMA(bars.close, 2), Rgb(0x000000), 99},
+      {"width 1e9", R"({"type":"simplema","linewidth":1000000000})", Quorvant::SMA(bars.close, 2),
+       Rgb(0x000000), 99},
   };
   View(40, 119, 5);
   for (PricePane pane : AllPricePanes()) {
@@ -70,6 +77,7 @@ TEST_F(PricePaneTest, OverlaysFollowTheirSeries) {
       }
       EXPECT_EQ(g.PenSize(), 1);
       EXPECT_TRUE(g.AntiAlias());
+      EXPECT_EQ(chart.Indicators()->at(0), Json::parse(c.item)) << "the record keeps its width";
     }
   }
 }

@@ -2,6 +2,7 @@
 
 #include "chart/chart_canvas.h"
 #include "chart_fixture.h"
+#include "drawing_items_fixture.h"
 #include "store/database.h"
 
 using namespace ChartTestSupport;
@@ -18,11 +19,6 @@ struct Tools {
 
 Tools ToolsOf(const QuorvantChart& c) {
   return {c.AddingTrendline, c.AddingHTrendline, c.AddingGainRuler, c.AddingNote};
-}
-
-QByteArray FileText(const Quorvant::Security& security, DrawingKind kind, DrawingPeriod period) {
-  QFile f(App::Get().DB()->DrawingFilePath(security, kind, period));
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
 template <class Item>

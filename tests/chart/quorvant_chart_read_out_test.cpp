@@ -261,7 +261,7 @@ TEST_F(ReadOutTest, TrendlineToolsAndSelectedTrendlinesTakeThePointer) {
     std::function<void(QuorvantChart&)> arm;
     bool shown;
   };
-  static Quorvant::DrawingPoint point;
+  static const auto point = std::make_shared<Quorvant::DrawingPoint>();
   const Row rows[] = {
       {"nothing armed", [](QuorvantChart&) {}, true},
       {"trendline tool", [](QuorvantChart& c) { c.AddingTrendline = true; }, false},
@@ -271,11 +271,11 @@ TEST_F(ReadOutTest, TrendlineToolsAndSelectedTrendlinesTakeThePointer) {
       {"selected trendline",
        [](QuorvantChart& c) { QuorvantChartProbe::SelectedTLine(c) = std::make_shared<Quorvant::TrendlineItem>(); },
        false},
-      {"selected end point", [](QuorvantChart& c) { QuorvantChartProbe::SelectedPoint(c) = &point; }, false},
+      {"selected end point", [](QuorvantChart& c) { QuorvantChartProbe::SelectedPoint(c) = point; }, false},
       {"selected gain ruler",
        [](QuorvantChart& c) { QuorvantChartProbe::SelectedGRuler(c) = std::make_shared<Quorvant::GainRulerItem>(); },
        true},
-      {"selected gain-ruler point", [](QuorvantChart& c) { QuorvantChartProbe::SelectedGRPoint(c) = &point; }, true},
+      {"selected gain-ruler point", [](QuorvantChart& c) { QuorvantChartProbe::SelectedGRPoint(c) = point; }, true},
       {"selected note",
        [](QuorvantChart& c) { QuorvantChartProbe::SelectedNote(c) = std::make_shared<Quorvant::NoteItem>(); }, true},
   };

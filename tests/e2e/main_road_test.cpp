@@ -20,6 +20,7 @@
 #include "store/market_generator.h"
 #include "support/base/scripted_ui.h"
 #include "support/fake_service.h"
+#include "main_road_support.h"
 #include "update/window_update.h"
 
 using namespace Quorvant;
@@ -47,47 +48,23 @@ void FillMarket(TestSupport::FakeMarket& m) {
   }
 }
 
-// One opening of the Update Data window, from the menu: signs in, runs the update to
-// its end and closes.
-bool RunUpdateFromMenu(WindowMain* window) {
-  bool ended = false;
-  QTimer::singleShot(0, [&] {
-    auto* update = qobject_cast<WindowUpdate*>(QApplication::activeModalWidget());
-    if (!update) return;
-    if (QTest::qWaitFor([&] { return update->pagMain()->currentIndex() == 1; }, 15000)) {
-      update->cmdStart_Action();
-      ended = QTest::qWaitFor([&] { return update->cmdCancel()->text() == QStringLiteral("Continue..."); }, 15000) &&
-              update->lblStatus()->text() == QStringLiteral("Successfully updated data.");
-    }
-    update->CloseWindow();
-  });
-  window->_DataUpdate_Action();
-  return ended;
-}
-
 }  // namespace
 
 TEST(MainRoadTest, SignInUpdatePickAndBrowseTheChart) {
   TestSupport::ScopedScriptedUi ui;
   TestSupport::FakeService service;
-  service.AddUser("ann", "secret");
   FillMarket(service.Market());
-  AppContext& app = App::Get();
-  app.Event_Open();
-  ASSERT_TRUE(app.DataDriver()->SetSignInDetails("ann", "secret"));
+  AppContext& app = TestSupport::FirstStartSignedIn(service);
   app.Templates() = {Template("Candlesticks", R"([{"chart":"candlesticks","height":3},{"chart":"volume","height":1}])"),
                      Template("Heikin Ashi and MACD", R"([{"chart":"heikinashi","height":3},{"chart":"macd","height":1}])")};
 
-  auto* window = new WindowMain();
-  window->APISocket()->SetApiUrl(service.Url());
-  window->show();
-  window->Event_Open();
+  WindowMain* window = TestSupport::OpenMainWindow(service);
   EXPECT_EQ(window->SecurityList()->Count(), 0) << "nothing in the store yet";
 
   // The first update fills the catalogue, the second the prices of the new exchanges.
-  ASSERT_TRUE(RunUpdateFromMenu(window));
+  ASSERT_TRUE(TestSupport::RunUpdateFromMenu(window));
   EXPECT_EQ(window->SecurityList()->Count(), 6) << "the list is refilled after the update";
-  ASSERT_TRUE(RunUpdateFromMenu(window));
+  ASSERT_TRUE(TestSupport::RunUpdateFromMenu(window));
 
   window->SelectSecurityRow(1);
   QuorvantChart* chart = window->chartMain();
@@ -120,7 +97,7 @@ TEST(MainRoadTest, SignInUpdatePickAndBrowseTheChart) {
 
   // A third update reads the charted security again.
   const SecurityPtr before = chart->Security();
-  ASSERT_TRUE(RunUpdateFromMenu(window));
+  ASSERT_TRUE(TestSupport::RunUpdateFromMenu(window));
   ASSERT_TRUE(chart->Security());
   EXPECT_NE(chart->Security(), before);
   EXPECT_EQ(window->comTemplate()->currentText(), "Heikin Ashi and MACD");

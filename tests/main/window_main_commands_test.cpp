@@ -1,20 +1,26 @@
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QScrollBar>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
 
 #include "app/main_menu_bar.h"
+#include "chart/chart_canvas.h"
+#include "chart/chart_fixture.h"
 #include "chart/dialogs/window_moving_average.h"
 #include "chart/graphics.h"
-#include "chart/chart_canvas.h"
+#include "store/database.h"
 #include "main/developer_password.h"
 #include "main_window_fixture.h"
+#include "options/window_developer_password.h"
+#include "options/window_options.h"
 #include "update/window_update.h"
-#include "windows/window_developer_password.h"
 
 using namespace Quorvant;
 using TestSupport::MainWindowTest;
@@ -65,7 +71,7 @@ class CommandsTest : public MainWindowTest {
       WindowDeveloperPassword* prompt = WindowDeveloperPassword::Get();
       prompt->txtPassword()->setText(text);
       if (QByteArray(leave) == "ok") prompt->cmdOK()->click();
-      if (QByteArray(leave) == "return") emit prompt->txtPassword()->returnPressed();
+      if (QByteArray(leave) == "return") QTest::keyClick(prompt->txtPassword(), Qt::Key_Return);
       if (QByteArray(leave) == "cancel") prompt->cmdCancel()->click();
     });
     EXPECT_TRUE(window->_HelpDeveloperMode_Action());
@@ -269,8 +275,9 @@ TEST_F(CommandsTest, WithoutAConfiguredPasswordNothingSwitchesOn) {
 TEST_F(CommandsTest, MenuItemsReachTheirCommandsOrStayDisabled) {
   Open();
   MainMenuBar* bar = MainMenuBar::Get();
-  for (const char* name : {"ToolsOptions", "HelpAbout", "ToolsSwingMoves"})
+  for (const char* name : {"HelpAbout", "ToolsSwingMoves"})
     EXPECT_FALSE(bar->Item(name)->isEnabled()) << name;
+  EXPECT_TRUE(bar->Item("ToolsOptions")->isEnabled());
   window->DisplaySecurity(1);
   bar->Item("IndicatorsHTrendline")->trigger();
   EXPECT_TRUE(window->chartMain()->AddingHTrendline);
@@ -445,4 +452,138 @@ TEST_F(CommandsTest, MovingAverageItemAddsAnAverageToTheChartedSecurity) {
   ASSERT_TRUE(overlays);
   ASSERT_EQ(overlays->size(), 1u);
   EXPECT_EQ(overlays->back().dump(), R"({"type":"simplema","period":20,"color":"00CC00","linewidth":1})");
+}
+
+TEST_F(CommandsTest, EachDrawingToolFromTheBarDrawsOnTheChartAndTheFilesKeepIt) {
+  Platform::Settings::Get().Set("lasttline", Platform::Json::parse(R"({"color":"0000ff","linewidth":2})"));
+  Open();
+  window->DisplaySecurity(4);
+  QuorvantChart* chart = window->chartMain();
+  const Security* security = chart->Security().get();
+  ASSERT_TRUE(security);
+  QWidget* canvas = chart->canChart();
+  canvas->resize(1000, 700);
+  canvas->grab();  // one paint lays the panes and the bars out
+  const ChartLayout& layout = *QuorvantChartProbe::Layout(*chart);
+  const int64_t top = layout.CandlesticksY1();
+  ASSERT_LT(top + 100, layout.CandlesticksY2());
+  ASSERT_GE(chart->mEndIndex, 50);
+  const auto xOf = [&](int64_t bar) {
+    return static_cast<int>((static_cast<double>(bar - chart->mStartIndex) + 0.5) * QuorvantChartProbe::DayWidth(*chart));
+  };
+  const auto send = [&](QEvent::Type type, Qt::MouseButtons held, int x, int64_t y) {
+    const QPointF p(x, static_cast<double>(y));
+    QMouseEvent event(type, p, canvas->mapToGlobal(p), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      held, Qt::NoModifier);
+    QCoreApplication::sendEvent(canvas, &event);
+  };
+  QWidget* bar = window->canControlbar();
+  const auto arm = [&](int y) {
+    window->canControlbar_MouseMove(bar, 10, y);
+    window->canControlbar_MouseDown(bar, 10, y);
+    window->canControlbar_MouseUp(bar, 10, y);
+  };
+  const auto armedTops = [&] {
+    window->cbY = 0;
+    return HighlightedTops([&](Graphics& g) { window->canControlbar_Paint(bar, g, {}); }, bar->width(), bar->height());
+  };
+  const int64_t y1 = top + 30, y2 = top + 80;
+  const double p1 = chart->YToCandlesticksScale(y1), p2 = chart->YToCandlesticksScale(y2);
+
+  // A sloped trendline drawn leftwards, from bar 50 to bar 40.
+  arm(20);
+  ASSERT_TRUE(chart->AddingTrendline);
+  send(QEvent::MouseButtonPress, Qt::LeftButton, xOf(50), y1);
+  send(QEvent::MouseMove, Qt::LeftButton, xOf(45), y2);
+  send(QEvent::MouseMove, Qt::LeftButton, xOf(40), y2);
+  send(QEvent::MouseButtonRelease, Qt::NoButton, xOf(40), y2);
+  EXPECT_FALSE(chart->AddingTrendline);
+  EXPECT_TRUE(armedTops().empty()) << "the tool's button is no longer lit";
+  // A horizontal trendline at bar 20: placed by the press.
+  arm(70);
+  ASSERT_TRUE(chart->AddingHTrendline);
+  send(QEvent::MouseButtonPress, Qt::LeftButton, xOf(20), y2);
+  send(QEvent::MouseButtonRelease, Qt::NoButton, xOf(20), y2);
+  EXPECT_FALSE(chart->AddingHTrendline);
+  // A gain ruler from bar 10 to bar 30, without a style of its own.
+  arm(120);
+  ASSERT_TRUE(chart->AddingGainRuler);
+  send(QEvent::MouseButtonPress, Qt::LeftButton, xOf(10), y2);
+  send(QEvent::MouseMove, Qt::LeftButton, xOf(30), y1);
+  send(QEvent::MouseButtonRelease, Qt::NoButton, xOf(30), y1);
+  EXPECT_FALSE(chart->AddingGainRuler);
+  // A note at bar 5.
+  arm(170);
+  ASSERT_TRUE(chart->AddingNote);
+  send(QEvent::MouseButtonPress, Qt::LeftButton, xOf(5), y1);
+  send(QEvent::MouseButtonRelease, Qt::NoButton, xOf(5), y1);
+  EXPECT_FALSE(chart->AddingNote);
+  EXPECT_TRUE(armedTops().empty());
+
+  // The daily files, read back as JSON with the keys in their file order.
+  const auto file = [&](DrawingKind kind, DrawingPeriod period) {
+    QFile f(App::Get().DB()->DrawingFilePath(*security, kind, period));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return Platform::Json::parse(f.readAll().toStdString());
+  };
+  const auto keys = [](const Platform::Json& item) {
+    std::vector<std::string> names;
+    for (auto it = item.begin(); it != item.end(); ++it) names.push_back(it.key());
+    return names;
+  };
+  const auto point = [](int64_t x, double y) { return Platform::Json{{"x", x}, {"y", y}}; };
+  const Platform::Json lines = file(DrawingKind::Trendlines, DrawingPeriod::Day);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(keys(lines[0]), (std::vector<std::string>{"type", "start", "end", "color", "linewidth"}));
+  EXPECT_EQ(lines[0]["type"], "trendline");
+  EXPECT_EQ(lines[0]["start"], point(40, p2)) << "start on the earlier bar, at the price the drag ended";
+  EXPECT_EQ(lines[0]["end"], point(50, p1));
+  EXPECT_EQ(lines[0]["color"], "0000ff");
+  EXPECT_EQ(lines[0]["linewidth"], 2);
+  EXPECT_EQ(keys(lines[1]), (std::vector<std::string>{"type", "start", "end", "horizontal", "color", "linewidth"}));
+  EXPECT_EQ(lines[1]["start"], point(20, p2));
+  EXPECT_EQ(lines[1]["end"], point(21, p2));
+  EXPECT_EQ(lines[1]["horizontal"], true);
+  const Platform::Json rulers = file(DrawingKind::GainRulers, DrawingPeriod::Day);
+  ASSERT_EQ(rulers.size(), 1u);
+  EXPECT_EQ(keys(rulers[0]), (std::vector<std::string>{"type", "start", "end", "color", "linewidth"}));
+  EXPECT_EQ(rulers[0]["type"], "gainruler");
+  EXPECT_EQ(rulers[0]["start"], point(10, p2));
+  EXPECT_EQ(rulers[0]["end"], point(30, p1));
+  EXPECT_EQ(rulers[0]["color"], "000000");
+  EXPECT_EQ(rulers[0]["linewidth"], 1);
+  const Platform::Json notes = file(DrawingKind::Notes, DrawingPeriod::Day);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(keys(notes[0]), (std::vector<std::string>{"type", "pos", "text", "color"}));
+  EXPECT_EQ(notes[0]["pos"], point(5, p1));
+  EXPECT_EQ(notes[0]["text"], "Untitled");
+  EXPECT_EQ(notes[0]["color"], "000000");
+  for (auto kind : {DrawingKind::Trendlines, DrawingKind::GainRulers, DrawingKind::Notes})
+    for (auto period : {DrawingPeriod::Week, DrawingPeriod::Month}) EXPECT_TRUE(file(kind, period).empty());
+  // What the chart shows is what the files hold.
+  EXPECT_EQ(chart->TrendLinesDaily.size(), 2u);
+  EXPECT_EQ(chart->GainRulersDaily.size(), 1u);
+  EXPECT_EQ(chart->NotesDaily.size(), 1u);
+}
+
+TEST_F(CommandsTest, ToolsOptionsShowsTheDialogModallyAndRefreshesTheMainChart) {
+  Open();
+  window->DisplaySecurity(1);
+  QuorvantChart* chart = window->chartMain();
+  const auto before = QuorvantChartProbe::Layout(*chart);
+  QString shownOn;
+  QTimer::singleShot(0, [&] {
+    auto* options = qobject_cast<WindowOptions*>(QApplication::activeModalWidget());
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(WindowOptions::Get(nullptr), options) << "the open window";
+    shownOn = options->tabOptions()->tabText(options->tabOptions()->currentIndex());
+    options->txtRSI_Period()->setText("20");
+    options->cmdOK()->click();
+  });
+  EXPECT_TRUE(window->_ToolsOptions_Action());
+  EXPECT_EQ(shownOn, "Data");
+  EXPECT_EQ(App::Get().Settings().LookupInt("rsiperiod", 9), 20);
+  EXPECT_NE(QuorvantChartProbe::Layout(*chart), before) << "the main chart recomputed its panes";
+  ReloadSettings();
+  EXPECT_EQ(App::Get().Settings().LookupInt("rsiperiod", 9), 20) << "written to settings.dat";
 }

@@ -201,6 +201,38 @@ TEST_F(ListMenuTest, SaveOrderKeepsEntriesWithoutARow) {
   EXPECT_TRUE(QString::fromUtf8(FileText(mine)).contains(R"({"securityid":9999,"shares":7})"));
 }
 
+// The list's commands write a watchlist whole: an entry the catalogue does not hold, and
+// members of the file this program does not know, go back with every write.
+TEST_F(ListMenuTest, CommandsKeepWhatTheListDoesNotShow) {
+  const QString file = QDir(App::Get().WatchlistFolder()).filePath("kept1.wl");
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"({"name":"Kept","watchlistid":15,"securities":[{"securityid":4,"shares":1},)"
+            R"({"securityid":99999,"shares":250,"note":"delisted"},{"securityid":5,"shares":2}],"colour":"00aa00"})");
+  }
+  App::Get().LoadWatchlists();
+  WatchlistPtr kept;
+  for (const auto& w : App::Get().Watchlists())
+    if (w->File == file) kept = w;
+  ASSERT_TRUE(kept);
+  OpenOn(kept);
+  EXPECT_EQ(ListedIds(), (std::vector<int64_t>{4, 5})) << "listed only what the catalogue holds";
+  const QByteArray unknownEntry = R"({"securityid":99999,"shares":250,"note":"delisted"})";
+
+  window->DisplaySecurity(9);
+  Choose("mnuWatchlist1");
+  EXPECT_TRUE(FileText(kept).contains(unknownEntry)) << "after an add";
+  window->comWatchlists()->setCurrentIndex(PopupRow("Kept"));
+  window->SelectSecurityRow(0);
+  Choose("mnuRemoveFromWatchlist");
+  EXPECT_TRUE(FileText(kept).contains(unknownEntry)) << "after a removal";
+  Choose("mnuSaveSecuritiesOrder");
+  EXPECT_TRUE(FileText(kept).contains(unknownEntry)) << "after saving the order";
+  EXPECT_TRUE(FileText(kept).endsWith(R"(,"colour":"00aa00"})")) << FileText(kept).toStdString();
+  Settle(3);
+}
+
 TEST_F(ListMenuTest, SaveOrderDoesNothingOffAUserWatchlist) {
   const WatchlistPtr system = AddWatchlist("System", {{2, 0}}, 9, ".swl");
   OpenOn(nullptr);

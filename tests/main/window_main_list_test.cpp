@@ -217,6 +217,22 @@ TEST_F(MainWindowTest, DraggedRowMovesWithItsItemAndKeepsTheSelectionAndTheChart
   }
 }
 
+// The list of all securities shows the store's shared listing; rows moved or removed
+// are the model's own, and the store's listing stays as it was.
+TEST_F(MainWindowTest, RowsOfTheSharedListingChangeOnlyInTheModel) {
+  Open();
+  SecurityListModel& model = *window->SecurityList();
+  const std::shared_ptr<const Platform::Json> shared = App::Get().DataDriver()->ListAllSecurities();
+  ASSERT_EQ(model.Count(), static_cast<int>(shared->size()));
+  ASSERT_GE(model.Count(), 3);
+  EXPECT_EQ(&model.Item(0), &(*shared)[0]);
+  const int64_t second = model.SecurityID(1);
+  ASSERT_TRUE(model.removeRows(0, 1));
+  EXPECT_EQ(model.SecurityID(0), second);
+  EXPECT_EQ(model.Count() + 1, static_cast<int>(shared->size()));
+  EXPECT_EQ(*shared, App::Get().DataDriver()->ListSecurities("", 0));
+}
+
 TEST_F(MainWindowTest, DeletingTheWatchlistOnViewShowsTheRowThatFollowed) {
   AddWatchlist("First", {{4, 0}});
   AddWatchlist("Second", {{5, 0}});

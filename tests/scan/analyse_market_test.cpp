@@ -163,8 +163,7 @@ std::map<QString, QByteArray> FilesOnDisk() {
 TEST_F(AnalyseMarketTest, ASecurityThatCannotBeReadNeverEndsTheScan) {
   const QByteArray breaks = ScanTest::Line(0, 10.5, 1, 10.5);
   AddSecurity(1, "AAA", Bars({10, 11}));
-  AddSecurity(2, "BAD", {});
-  ASSERT_TRUE(QDir().mkpath(driver->PriceFilePath(2)));  // exists, cannot be read
+  AddUnreadableSecurity(2, "BAD");
   AddSecurity(3, "TLN", Bars({10, 11}));
   WriteDailyLines(3, "not JSON [");
   AddSecurity(4, "ITM", Bars({10, 11}));
@@ -178,13 +177,8 @@ TEST_F(AnalyseMarketTest, ASecurityThatCannotBeReadNeverEndsTheScan) {
   std::map<std::string, int64_t> dtrends;
   for (const auto& row : result.report) dtrends[row["symbol"]] = row["dtrends"];
   EXPECT_EQ(dtrends, (std::map<std::string, int64_t>{{"EXA:AAA", 0}, {"EXA:TLN", 0}, {"EXA:ITM", 1}}));
-  ASSERT_EQ(result.skipped.size(), 2u);
-  EXPECT_EQ(result.skipped[0].securityId, 2);
-  EXPECT_EQ(result.skipped[0].symbol, "EXA:BAD");
-  EXPECT_TRUE(result.skipped[0].reason.contains("2.dat")) << result.skipped[0].reason.toStdString();
-  EXPECT_EQ(result.skipped[1].securityId, 0);  // the entry that is no object
-  EXPECT_EQ(result.drawingsLeftOut, 2);        // TLN's file, ITM's bad item
-  EXPECT_EQ(host.Skipped().size(), 2u);
+  ExpectUnreadableAndNoEntrySkipped(result, host);
+  EXPECT_EQ(result.drawingsLeftOut, 2);  // TLN's file, ITM's bad item
   EXPECT_EQ(host.Progress(), 6);
   EXPECT_EQ(FilesOnDisk(), before);
   EXPECT_TRUE((**ui).messages.empty());

@@ -55,16 +55,7 @@ class AnalyseSecurityTest : public ScanTest::ScanFixture {
 };
 
 TEST_F(AnalyseSecurityTest, NoBarsOrNoCatalogueRowWritesNothing) {
-  AddSecurity(1, "NOF", {});
-  AddSecurity(2, "EMP", {});
-  QFile empty(driver->PriceFilePath(2));
-  ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
-  empty.close();
-  struct Case {
-    const char* name;
-    int64_t id;
-  } cases[] = {{"no price file", 1}, {"an empty price file", 2}, {"an id the catalogue does not hold", 99}};
-  for (const auto& c : cases) {
+  for (const auto& c : AddSecuritiesWithoutBars()) {
     SCOPED_TRACE(c.name);
     ExpertReadings r = Untouched();
     EXPECT_FALSE(Analyse(c.id, r));
@@ -75,8 +66,7 @@ TEST_F(AnalyseSecurityTest, NoBarsOrNoCatalogueRowWritesNothing) {
 }
 
 TEST_F(AnalyseSecurityTest, PriceFileThatCannotBeReadThrows) {
-  AddSecurity(1, "BAD", {});
-  ASSERT_TRUE(QDir().mkpath(driver->PriceFilePath(1)));  // a folder where the file should be
+  AddUnreadableSecurity(1, "BAD");
   ExpertReadings r = Untouched();
   EXPECT_THROW(Analyse(1, r), std::runtime_error);
   EXPECT_EQ(r.close, 77);

@@ -1,4 +1,6 @@
 #include "store_fixture.h"
+
+#include <functional>
 #include "store/watchlist.h"
 
 namespace StoreTest {
@@ -150,6 +152,71 @@ TEST_F(CatalogueListing, FailedStatementsAnswerNothing) {
   EXPECT_FALSE(d.UpdateLastDate(10, 20240101));
   EXPECT_FALSE(d.LastError().isEmpty());
   EXPECT_TRUE(Messages().empty());  // only the writers' commits report
+}
+
+// The whole listing comes from memory after its first read; every change, by this store
+// or by another connection, shows in the next one, as does a load's name and symbol.
+// The same array is handed out until something changed.
+TEST_F(CatalogueListing, WholeListingFollowsEveryChange) {
+  auto& d = Driver();
+  const QString db = DataPath("securities.db");
+  auto fromFile = [&] {
+    std::vector<std::string> rows;
+    for (const auto& row : RawQuery(db, "SELECT KXSecurity.KXSecurityID, SecurityName FROM KXSecurity, "
+                                        "KXExchange WHERE KXExchangeFK = KXExchangeID ORDER BY SecuritySymbol"))
+      rows.push_back(row[0] + " " + row[1]);
+    return rows;
+  };
+  auto listed = [&] {
+    std::vector<std::string> rows;
+    const std::shared_ptr<const Json> all = d.ListAllSecurities();
+    EXPECT_EQ(*all, d.ListSecurities("", 0));
+    for (const Json& item : *all)
+      rows.push_back(std::to_string(item["securityid"].get<int64_t>()) + " " +
+                     item["securityname"].get<std::string>());
+    return rows;
+  };
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+  };
+  const std::vector<Step> steps = {
+      {"first read", [] {}},
+      {"a new security", [&] { d.AddSecurity(20, 1, "New Corp", "NEWC", "NAS:NEWC"); }},
+      {"a renamed one", [&] { d.AddSecurity(10, 1, "Bh Renamed", "BH", "NAS:BH"); }},
+      {"a list update that removes", [&] {
+         d.BeginTransaction();
+         d.MarkSecuritiesRemoved(2);
+         d.AddSecurity(12, 2, "O'Brien Mining", "OBM", "TSX:OBM");
+         d.VacuumSecurities();
+         d.Commit();
+       }},
+      {"a rolled back step", [&] {
+         d.BeginTransaction();
+         d.AddSecurity(21, 1, "Never Corp", "NEVR", "NAS:NEVR");
+         d.ListAllSecurities();
+         d.Rollback();
+       }},
+      {"another connection's write", [&] {
+         ASSERT_TRUE(RawExec(db, "UPDATE KXSecurity SET SecurityName = 'Elsewhere' WHERE KXSecurityID = 11"));
+       }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    EXPECT_EQ(listed(), fromFile());
+    EXPECT_EQ(d.ListAllSecurities(), d.ListAllSecurities());
+  }
+  const Quorvant::SecurityPtr loaded = d.GetSecurity(11, true, 0);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->Title, QStringLiteral("Elsewhere"));
+  EXPECT_EQ(loaded->Symbol, QStringLiteral("ABHC"));
+  ASSERT_TRUE(RawExec(db, "UPDATE KXSecurity SET SecuritySymbol = 'ZZZ' WHERE KXSecurityID = 11"));
+  EXPECT_EQ(d.GetSecurity(11, true, 0)->Symbol, QStringLiteral("ZZZ"));
+  // A security whose exchange has no row is not listed, yet loads.
+  const Quorvant::SecurityPtr orphan = d.GetSecurity(16, true, 0);
+  ASSERT_TRUE(orphan);
+  EXPECT_EQ(orphan->Title, QStringLiteral("Orphan Growth"));
 }
 
 TEST_F(CatalogueListing, EmptyCatalogue) {

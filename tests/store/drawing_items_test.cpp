@@ -200,3 +200,35 @@ TEST(DrawingItems, ReadItemsWriteBackWhatTheyWereReadFrom) {
             R"([{"linewidth":3,"horizontal":false,"start":{"x":1,"y":1},"end":{"x":5,"y":2.5},"tag":"a","color":"FF0000"}])")
       << "changed members in place, a new one after them, the rest as read";
 }
+
+TEST(DrawingItems, ANoteKeepsTheFractionOfItsAnchorUntilTheAnchorIsMoved) {
+  const struct {
+    const char* name;
+    const char* text;
+    int64_t bar;
+    double real;
+  } cases[] = {
+      {"5.5", R"([{"type":"note","pos":{"x":5.5,"y":1.0},"text":"a","color":"000000"}])", 5, 5.5},
+      {"-2.25", R"([{"type":"note","pos":{"x":-2.25,"y":1.0},"text":"a","color":"000000"}])", -2, -2.25},
+      {"a whole number", R"([{"type":"note","pos":{"x":7,"y":1.0},"text":"a","color":"000000"}])", 7, 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    NoteList notes;
+    ReadDrawingList(c.text, notes);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0]->Pos.x, c.bar);
+    EXPECT_EQ(notes[0]->Pos.RealX(), c.real);
+    EXPECT_EQ(DrawingListText(notes).toStdString(), c.text);
+    // Moved by the editor: a whole bar.
+    notes[0]->Pos.SetBar(9);
+    EXPECT_EQ(notes[0]->Pos.RealX(), 9);
+    EXPECT_EQ(DrawingListText(notes).toStdString(),
+              R"([{"type":"note","pos":{"x":9,"y":1.0},"text":"a","color":"000000"}])");
+  }
+  // A line's points keep whole bars only: the fraction is written back as read all the same.
+  TrendlineList lines;
+  ReadDrawingList(R"([{"type":"trendline","start":{"x":1.5,"y":1.0},"end":{"x":2,"y":2.0}}])", lines);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]->Start.RealX(), 1);
+}

@@ -188,6 +188,17 @@ TEST_F(PriceBatchWriterTest, AFailedInsertKeepsTheOldFileAndLastDate) {
   EXPECT_TRUE(Driver().DataFolder().entryList({"5.dat.*"}, QDir::Files | QDir::Hidden).isEmpty())
       << "no temporary file is left";
 
+  // An append cut short says why too, and moves no last date.
+  {
+    TestSupport::FileSizeLimit limit(100);
+    PriceBatchWriter writer(Driver());
+    result = writer.Write(Json::array({Row(5, 20240105, 5), Row(5, 20240106, 6)}));
+  }
+  EXPECT_FALSE(result.ok);
+  EXPECT_TRUE(result.error.endsWith(reason)) << result.error.toStdString();
+  EXPECT_EQ(Bytes(Path(5)).left(88), before);
+  EXPECT_EQ(LastDate(5), 20240104);
+
   // Without the limit the same rows go in, the file swapped in whole.
   const ino_t inode = Inode(Path(5));
   PriceBatchWriter writer(Driver());

@@ -205,14 +205,6 @@ QLabel* ScannerFrame::AddHistoryLabel(QRect design, int edges) {
   return mLblHistory;
 }
 
-void ScannerFrame::SetTabOrder(std::initializer_list<QWidget*> controls) {
-  QWidget* previous = nullptr;
-  for (QWidget* control : controls) {
-    if (previous) QWidget::setTabOrder(previous, control);
-    previous = control;
-  }
-}
-
 // Window events.
 
 void ScannerFrame::showEvent(QShowEvent* event) {

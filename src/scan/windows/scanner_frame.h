@@ -29,7 +29,7 @@
 //       AddAnalyseButton(QRect(...), edges);  // then the controls in the form's order
 //       ...                                   // AddDataGroups, AddHistoryList, AddProgress...
 //       SetSetUpControls({...});              // in the order a run disables them
-//       SetTabOrder(0, {...});
+//       DialogFrame::TabOrder({...});        // the Tab key's order on each page
 //       Event_Open();
 //     }
 //     static WindowSwingMoves* Get(QWidget* parent);  // SingleWindow<...> (src/app/single_window.h)
@@ -53,7 +53,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -190,8 +189,6 @@ class ScannerFrame : public QWidget {
   QLabel* AddHistoryLabel(QRect design, int edges);
   // The controls a run disables, in that order ("View" last); "<< Back" enables them.
   void SetSetUpControls(std::vector<QWidget*> controls) { mSetUpControls = std::move(controls); }
-  // The Tab key's order among a page's controls.
-  static void SetTabOrder(std::initializer_list<QWidget*> controls);
   QWidget* Page(int page) const;
 
   void closeEvent(QCloseEvent* event) override;

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "app/app.h"
+#include "app/dialog_frame.h"
 #include "app/single_window.h"
 #include "platform/number_format.h"
 #include "platform/ui.h"
@@ -87,8 +88,9 @@ void WindowVoderovIzavar::_CreateControls0() {
 
   SetSetUpControls({mLblCloseMin, mTxtCloseMin, mLblVCMin, mTxtVCMin, mLblHighLowPeriod, mTxtHighLowPeriod,
                     cmdAnalyse(), lstDataGroups(), lblHistory(), lstHistory(), cmdView()});
-  SetTabOrder({cmdAnalyse(), mTxtCloseMin, mTxtVCMin, mTxtHighLowPeriod, lstDataGroups(), lstHistory(), cmdView()});
-  SetTabOrder({mLstSecurities, cmdBack()});
+  DialogFrame::TabOrder(
+      {cmdAnalyse(), mTxtCloseMin, mTxtVCMin, mTxtHighLowPeriod, lstDataGroups(), lstHistory(), cmdView()});
+  DialogFrame::TabOrder({mLstSecurities, cmdBack()});
 }
 
 void WindowVoderovIzavar::cmdAnalyse_Action(QPushButton*) {

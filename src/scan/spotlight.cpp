@@ -1,0 +1,102 @@
+#include "scan/spotlight.h"
+
+#include "core/rq_indicators.h"
+#include "scan/voderov_izavar.h"
+
+namespace Quorvant {
+namespace {
+
+using Json = Platform::Json;
+
+// The FR, MACD and P2 tests need 61 bars: the last index above this.
+constexpr int64_t kLastIndexGate = 59;
+
+void TrimBlanks(std::string& text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) {
+    text.clear();
+    return;
+  }
+  text.erase(text.find_last_not_of(" \t\r\n") + 1);
+  text.erase(0, first);
+}
+
+}  // namespace
+
+bool AnalyseSecuritySpotlight(const ScanSources& sources, int64_t securityId,
+                              const SpotlightParameters& parameters, SpotlightReadings& r) {
+  r.posPower = r.negPower = r.posPower2 = r.negPower2 = false;
+  const SecurityPtr security = LoadScanSecurity(sources, securityId);
+  if (!security || security->Close.empty()) return false;
+  const Security& s = *security;
+
+  ScanFrame frame;
+  const bool passes = OpenScanFrame(s, parameters.vcMin, sources.Today(), frame);
+  r.lastClose = frame.close;
+  r.volumeClose = frame.volumeclose;
+  if (!passes) return false;
+
+  r.positive = r.negative = false;
+  r.posTriggers.clear();
+  r.negTriggers.clear();
+  r.trendFactor = TrendFactorOf(s.Close, parameters.periods);
+
+  // The two cyclic lines and the Rudiruzirir line in one call, as Voderov Izavar takes
+  // them; the line is read only past the 61-bar gate.
+  Series rqc1, rqc2, line;
+  PowerSignalLines(s.Open, s.High, s.Low, s.Close, rqc1, rqc2, line);
+  CyclicExtremes extremes;
+  ScanCyclicExtremes(rqc1, extremes);
+  CyclicTurnTrigger(rqc1, r.trendFactor, QStringLiteral("rqc1"), sources.Settings(), " RQC1", r);
+  ScanCyclicExtremes(rqc2, extremes);
+  CyclicTurnTrigger(rqc2, r.trendFactor, QStringLiteral("rqc2"), sources.Settings(), " RQC2", r);
+
+  const bool longEnough = s.LastIndex() > kLastIndexGate;
+  if (longEnough) RudiruzirirTrigger(line, extremes, r);
+  GapTrigger(s.High, s.Low, r);
+  EngulfingTrigger(s.Open, s.Close, r);
+  if (longEnough) {
+    MacdTrigger(MACDWithSignal(s.Close), r);
+    PowerSignalTrigger(s.High, s.Low, line, r);
+  }
+
+  TrimBlanks(r.posTriggers);
+  TrimBlanks(r.negTriggers);
+  return r.positive != r.negative;
+}
+
+Json SpotlightAlert(const ListedSecurity& listed, const SpotlightReadings& r) {
+  Json alert = ListedRow(listed, 10);
+  auto& fields = alert.get_ref<Json::object_t&>();
+  fields.emplace_back("trendfactor", ReportFloat(r.trendFactor));
+  fields.emplace_back("postriggers", r.posTriggers);
+  fields.emplace_back("negtriggers", r.negTriggers);
+  fields.emplace_back("pospower", r.posPower);
+  fields.emplace_back("negpower", r.negPower);
+  fields.emplace_back("pospower2", r.posPower2);
+  fields.emplace_back("negpower2", r.negPower2);
+  return alert;
+}
+
+ScanResult AnalyseMarketSpotlight(const ScanSources& sources, ScanHost& host, const Json& securities,
+                                  double minClose, double minVolumeClose, uint64_t p1, uint64_t p2,
+                                  uint64_t p3, uint64_t p4) {
+  ScanResult result;
+  result.report = Json::object();
+  result.report["posalerts"] = Json::array();
+  result.report["negalerts"] = Json::array();
+  Json& positive = result.report["posalerts"];
+  Json& negative = result.report["negalerts"];
+  const SpotlightParameters parameters{TurnoverMinimum(minVolumeClose), {p1, p2, p3, p4}};
+  SpotlightReadings readings;
+  RunMarketLoop(securities, host, result, [&](const ListedSecurity& listed) {
+    if (!AnalyseSecuritySpotlight(sources, listed.securityId, parameters, readings)) return;
+    if (!(static_cast<double>(readings.lastClose) >= minClose)) return;
+    (readings.positive ? positive : negative).push_back(SpotlightAlert(listed, readings));
+  });
+  SortRowsDescending(positive, "trendfactor");
+  SortRowsDescending(negative, "trendfactor");
+  return result;
+}
+
+}  // namespace Quorvant

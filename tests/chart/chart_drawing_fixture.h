@@ -1,0 +1,114 @@
+#pragma once
+// Drawing editing tests: the three price panes and an indicator pane over a flat security,
+// with the geometry a paint would leave set by hand so that every price pane spans the
+// prices 0 to 256 on 256 rows: one row a price unit, and every row's price and every
+// distance exact in binary. Presses, drags and releases go to the handlers directly, or
+// through the canvas as Qt delivers them.
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "chart/chart_canvas.h"
+#include "chart_pointer_fixture.h"
+#include "drawing_items_fixture.h"
+
+namespace ChartTestSupport {
+
+// A price pane of the fixture: its band and the pane flags a hit in it sets.
+struct PricePaneRows {
+  const char* name;
+  int pane;  // its place in the layout
+  int64_t top, bottom;
+  bool heikinAshi, trendCandles;
+  // The row of a price: the bottom row is 0, the top row 256.
+  int64_t Row(double price) const { return bottom - static_cast<int64_t>(price); }
+};
+
+inline const std::vector<PricePaneRows>& FixturePricePanes() {
+  static const std::vector<PricePaneRows> panes = {{"candlesticks", 0, 40, 296, false, false},
+                                                   {"heikinashi", 1, 316, 572, true, false},
+                                                   {"trendcandles", 2, 592, 848, false, true}};
+  return panes;
+}
+
+class DrawingEditTest : public PointerTest {
+ protected:
+  void TearDown() override {
+    Platform::Settings::Get().Remove("lasttline");
+    Platform::Settings::Get().Remove("lastgruler");
+    PointerTest::TearDown();
+  }
+
+ public:  // for the tables' per-row steps
+  using ChartTest::chart;
+
+  // Candlesticks over rows 40..296, Heikin-Ashi 316..572, trend candles 592..848 and rsi
+  // 868..968, dividers 7 rows below each band but the last (303, 579, 855); bars 0..149
+  // in columns of 5. The highs are 256 and the lows 0 in both price ranges. Daily, or
+  // weekly over 150 weeks.
+  void PricePanes(int64_t id = 11, bool weekly = false) {
+    chart.comPeriod()->setCurrentIndex(weekly ? 1 : 0);
+    Show({"candlesticks", "heikinashi", "trendcandles", "rsi"}, id, weekly ? 750 : 300);
+    Geometry(0, 149, 5, {{40, 296}, {316, 572}, {592, 848}, {868, 968}});
+    for (size_t pane : {0, 1}) {
+      Fill(pane, 1, 256);
+      Fill(pane, 2, 0);
+    }
+  }
+
+  // The price pane's range over the shown bars made flat at 100 (trend candles share the
+  // candlesticks' range).
+  void FlatRange(const PricePaneRows& p) {
+    const size_t pane = p.heikinAshi ? 1 : 0;
+    Fill(pane, 1, 100);
+    Fill(pane, 2, 100);
+  }
+
+  bool Press(int64_t x, int64_t y) { return chart.canChart_MouseDown(chart.canChart(), x, y); }
+  void Drag(int64_t x, int64_t y) { chart.canChart_MouseDrag(chart.canChart(), x, y); }
+  void Release(int64_t x, int64_t y) { chart.canChart_MouseUp(chart.canChart(), x, y); }
+
+  // A mouse event sent to the canvas, as the window system delivers it.
+  void Send(QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, int x, int y) {
+    QWidget* canvas = chart.canChart();
+    QMouseEvent event(type, QPointF(x, y), canvas->mapToGlobal(QPointF(x, y)), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(canvas, &event);
+  }
+  // A right-click through the canvas: press and release.
+  void RightClick(int x, int y) {
+    Send(QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, x, y);
+    Send(QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, x, y);
+  }
+
+  std::pair<bool, bool> Flags() {
+    return {QuorvantChartProbe::HeikinAshiSelected(chart), QuorvantChartProbe::TrendCandlesSelected(chart)};
+  }
+  void SetFlags(bool heikinAshi, bool trendCandles) {
+    QuorvantChartProbe::HeikinAshiSelected(chart) = heikinAshi;
+    QuorvantChartProbe::TrendCandlesSelected(chart) = trendCandles;
+  }
+  std::vector<int64_t> Indexes() {
+    return {QuorvantChartProbe::SelectedTLineIndex(chart), QuorvantChartProbe::SelectedGRulerIndex(chart),
+            QuorvantChartProbe::SelectedNoteIndex(chart)};
+  }
+  int64_t Requests() { return QuorvantChartProbe::RepaintRequests(chart); }
+};
+
+// One row of a hit-test table: the items, the pointer's bar and the price under it (or
+// a row of its own), and what the test finds.
+struct HitRow {
+  const char* name;
+  std::function<void(DrawingEditTest&, const PricePaneRows&)> setup;
+  int64_t bar;
+  double price;
+  int64_t expected;                 // the index found, -1 for none
+  const char* point = nullptr;      // "start" or "end" for the end-point tests
+  int64_t row = 0;                  // a row of its own, 0: the price's row in the pane
+};
+
+}  // namespace ChartTestSupport
