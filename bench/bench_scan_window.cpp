@@ -5,8 +5,8 @@
 // in ten with three daily trendlines and one weekly), built once in the run's data
 // folder. The window ticks the five exchanges, runs through its scan host (the progress
 // bar set per security and drawn by the event loop), saves the report and fills the
-// table. Beside it: the table filled from a 5,000-row report, and the collection of the
-// data groups' securities for watchlists of growing size.
+// table. Beside it: the table filled from a 5,000-row report, the saving of a run's
+// pair, and the collection of the data groups' securities for watchlists of growing size.
 #include "bench_main.h"
 
 #include <QApplication>
@@ -25,6 +25,7 @@
 #include "platform/clock.h"
 #include "platform/folders.h"
 #include "scan/data_groups.h"
+#include "scan/scan_history.h"
 #include "scan/voderov_izavar.h"
 #include "scan/windows/scan_result_model.h"
 #include "scan/windows/scanner_lists.h"
@@ -177,6 +178,20 @@ void BM_ScanWindowFillTable(benchmark::State& state) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 BENCHMARK(BM_ScanWindowFillTable)->Arg(5000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+// The saving of a run's pair (the report of 5,000 rows, written whole and synced to the
+// disk by QSaveFile), the part of the window's run that waits on the disk.
+void BM_ScanWindowSaveReport(benchmark::State& state) {
+  OpenMarket();
+  const Json report = Report(5000);
+  QDateTime runTime = QDateTime::currentDateTime();
+  for (auto _ : state) {
+    Quorvant::SaveScanReport(App::Get().AEHistoryFolder(), runTime, report, {"CMX", "HBX"}, {".aer", ", "});
+    runTime = runTime.addSecs(1);
+  }
+  ClearHistory();
+}
+BENCHMARK(BM_ScanWindowSaveReport)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // Five exchanges and a watchlist of n entries that repeat the exchanges' securities.
 void BM_ScanWindowDataGroups(benchmark::State& state) {

@@ -10,13 +10,6 @@ namespace {
 
 using Json = Platform::Json;
 
-const Json& Member(const Json& object, const char* key) {
-  static const Json kNull;
-  if (!object.is_object()) return kNull;
-  const auto it = object.find(key);
-  return it == object.end() ? kNull : *it;
-}
-
 QString Text(const Json& value) { return QString::fromStdString(ReportText(value)); }
 
 bool Ticked(const Json& checks, const std::string& key) {

@@ -1,5 +1,9 @@
 #include "scan/windows/voderov_izavar_table.h"
 
+#include <algorithm>
+#include <string_view>
+#include <unordered_map>
+
 #include "platform/number_format.h"
 #include "scan/market_loop.h"
 
@@ -11,12 +15,35 @@ using Json = Platform::Json;
 constexpr int kColumns = 17;
 const QString kOneDecimal = QStringLiteral("-######0.0");
 
-// The keys every row needs.
-constexpr const char* kRequired[] = {"title",       "symbol", "close",      "hlstatus", "volumeclose",
-                                     "persday",     "persweek", "trendfactor", "rqc1",   "rqc1signal",
-                                     "rqc2",        "rqc2signal", "dtrends",  "frdivergence"};
+// The keys that the table reads, by the slot a row's values are gathered in; the last
+// three may be missing.
+enum Key { kTitle, kSymbol, kClose, kHlStatus, kVolumeClose, kPersDay, kPersWeek, kTrendFactor, kRqc1, kRqc1Signal,
+           kRqc2, kRqc2Signal, kDTrends, kFrDivergence, kEma8, kFrMaBreak, kMacdBreak, kKeys };
+constexpr int kRequiredKeys = kEma8;
+constexpr std::string_view kKeyNames[kKeys] = {
+    "title",   "symbol",     "close", "hlstatus",     "volumeclose", "persday",   "persweek", "trendfactor", "rqc1",
+    "rqc1signal", "rqc2", "rqc2signal", "dtrends", "frdivergence", "ema8",     "frmabreak", "macdbreak"};
 
-QString Text(const Json& value) { return QString::fromStdString(ReportText(value)); }
+int KeyOf(std::string_view name) {
+  static const std::unordered_map<std::string_view, int> index = [] {
+    std::unordered_map<std::string_view, int> map;
+    for (int k = 0; k < kKeys; ++k) map.emplace(kKeyNames[k], k);
+    return map;
+  }();
+  const auto it = index.find(name);
+  return it == index.end() ? -1 : it->second;
+}
+
+QString Text(const Json& value) {
+  if (value.is_string()) {
+    const auto& text = value.get_ref<const std::string&>();
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  }
+  if (value.is_number_integer()) {
+    return value.is_number_unsigned() ? QString::number(value.get<uint64_t>()) : QString::number(value.get<int64_t>());
+  }
+  return QString::fromStdString(ReportText(value));
+}
 
 QString OneDecimal(const Json& value) {
   double number = 0;
@@ -34,47 +61,50 @@ QString SymbolPart(const Json& value) {
   return symbol.mid(colon + 1, next < 0 ? -1 : next - colon - 1);
 }
 
-QString Direction(const Json& item, const char* key) {
-  const auto it = item.find(key);
-  int64_t value = 0;
-  if (it == item.end() || !Platform::ToInt64(*it, value)) return QString();
-  return value > 0 ? QStringLiteral("u") : value < 0 ? QStringLiteral("d") : QString();
+QString Direction(const Json* value) {
+  int64_t number = 0;
+  if (!value || !Platform::ToInt64(*value, number)) return QString();
+  return number > 0 ? QStringLiteral("u") : number < 0 ? QStringLiteral("d") : QString();
 }
 
-void FillRow(ScanResultModel::Row& row, const Json& item) {
+// The values of the keys the table reads, each found in one pass over the item; false
+// when the item is no object or lacks a key that must be there.
+bool Gather(const Json& item, const Json* (&values)[kKeys]) {
+  if (!item.is_object()) return false;
+  std::fill(std::begin(values), std::end(values), nullptr);
+  for (auto it = item.begin(); it != item.end(); ++it) {
+    const int key = KeyOf(it.key());
+    if (key >= 0) values[key] = &it.value();
+  }
+  return std::all_of(values, values + kRequiredKeys, [](const Json* v) { return v != nullptr; });
+}
+
+void FillRow(ScanResultModel::Row& row, const Json* (&v)[kKeys]) {
   auto& text = row.texts;
   auto& tag = row.tags;
-  text[0] = Text(item["title"]);
-  text[1] = SymbolPart(item["symbol"]);
-  text[2] = Text(item["close"]);
-  text[3] = Text(item["hlstatus"]);
-  text[4] = Text(item["volumeclose"]);
-  text[5] = OneDecimal(item["persday"]);
-  text[6] = OneDecimal(item["persweek"]);
-  text[7] = OneDecimal(item["trendfactor"]);
-  text[8] = OneDecimal(item["rqc1"]);
-  tag[9] = Text(item["rqc1signal"]);
-  text[10] = OneDecimal(item["rqc2"]);
-  tag[11] = Text(item["rqc2signal"]);
+  text[0] = Text(*v[kTitle]);
+  text[1] = SymbolPart(*v[kSymbol]);
+  text[2] = Text(*v[kClose]);
+  text[3] = Text(*v[kHlStatus]);
+  text[4] = Text(*v[kVolumeClose]);
+  text[5] = OneDecimal(*v[kPersDay]);
+  text[6] = OneDecimal(*v[kPersWeek]);
+  text[7] = OneDecimal(*v[kTrendFactor]);
+  text[8] = OneDecimal(*v[kRqc1]);
+  tag[9] = Text(*v[kRqc1Signal]);
+  text[10] = OneDecimal(*v[kRqc2]);
+  tag[11] = Text(*v[kRqc2Signal]);
   text[12] = QStringLiteral(" ");
-  tag[12] = Direction(item, "ema8");
-  text[13] = Text(item["dtrends"]);
-  tag[14] = Direction(item, "frmabreak");
-  tag[15] = Direction(item, "macdbreak");
-  const QString divergence = Text(item["frdivergence"]);
+  tag[12] = Direction(v[kEma8]);
+  text[13] = Text(*v[kDTrends]);
+  tag[14] = Direction(v[kFrMaBreak]);
+  tag[15] = Direction(v[kMacdBreak]);
+  const QString divergence = Text(*v[kFrDivergence]);
   if (divergence.compare(QStringLiteral("buy"), Qt::CaseInsensitive) == 0 ||
       divergence.compare(QStringLiteral("sell"), Qt::CaseInsensitive) == 0) {
     text[16] = QStringLiteral("FR");
     tag[16] = divergence;
   }
-}
-
-bool IsRow(const Json& item) {
-  if (!item.is_object()) return false;
-  for (const char* key : kRequired) {
-    if (item.find(key) == item.end()) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -99,15 +129,16 @@ ExpertTable ExpertTableRows(Json report) {
   }
   auto& items = report.get_ref<Json::array_t&>();
   table.rows.reserve(items.size());
+  const Json* values[kKeys];
   for (Json& item : items) {
-    if (!IsRow(item)) {
+    if (!Gather(item, values)) {
       ++table.leftOut;
       continue;
     }
     ScanResultModel::Row row;
     row.texts.resize(kColumns);
     row.tags.resize(kColumns);
-    FillRow(row, item);
+    FillRow(row, values);
     row.tag = std::move(item);
     table.rows.push_back(std::move(row));
   }
