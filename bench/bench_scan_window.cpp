@@ -136,7 +136,7 @@ void BM_ScanWindowRunAgainstTheEngine(benchmark::State& state) {
   delete window;
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
-BENCHMARK(BM_ScanWindowRunAgainstTheEngine)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(12);
+BENCHMARK(BM_ScanWindowRunAgainstTheEngine)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 // A report of n rows, each as the engine writes one.
 Json Report(int n) {
