@@ -38,13 +38,16 @@
 //     void ClearResults() override;                   // empties and prepares its lists
 //     int FillResults(Json report) override;          // fills them, returns items left out
 //   };
-// Its result lists are ScanResultModel lists (AddResultList); their selection handler
-// calls ChartResultRow with the row's tag.
+// Its result lists are ScanResultModel lists (AddResultList), each row tagged with its
+// report item; their selection handler calls ChartResultRow with the row's tag. What the
+// result lists show beyond their texts (cell colours and arrows, sorting by a column, the
+// row menu that adds a row's security to a watchlist) belongs on those lists and models,
+// the same for the four scanners.
 //
 // The main window opens a scanner with its accessor, hands it the hooks it may call
-// (MainWindow) and shows it; the scanner windows never include the main window.
+// (MainWindow) and shows it (WindowMain::ShowScanner); the scanner windows never include
+// the main window, and the main window's close closes them (CloseAll).
 
-#include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <QString>
