@@ -188,6 +188,10 @@ QTabWidget* DialogFrame::AddTabPanel(const char* name, const QStringList& tabs, 
 }
 
 void DialogFrame::TabOrder(std::initializer_list<QWidget*> controls) {
+  TabOrder(std::span<QWidget* const>(controls.begin(), controls.size()));
+}
+
+void DialogFrame::TabOrder(std::span<QWidget* const> controls) {
   QWidget* previous = nullptr;
   for (QWidget* control : controls) {
     if (previous) QWidget::setTabOrder(previous, control);

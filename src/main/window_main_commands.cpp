@@ -12,6 +12,7 @@
 #include "main/developer_password.h"
 #include "main/window_main.h"
 #include "net/socket.h"
+#include "options/window_developer_options.h"
 #include "options/window_developer_password.h"
 #include "options/window_options.h"
 #include "platform/ui.h"
@@ -32,14 +33,15 @@ void WindowMain::AddMenuHandlers() {
       {"IndicatorsHTrendline", &WindowMain::_IndicatorsHTrendline_Action},
       {"IndicatorsMovingAverage", &WindowMain::_IndicatorsMovingAverage_Action},
       {"IndicatorsTrendLine", &WindowMain::_IndicatorsTrendLine_Action},
+      {"ToolsDeveloperOptions", &WindowMain::_ToolsDeveloperOptions_Action},
       {"ToolsOptions", &WindowMain::_ToolsOptions_Action},
   };
   for (const auto& [name, method] : handlers) {
     bar->AddHandler(QString::fromLatin1(name), [this, method = method] { return (this->*method)(); });
   }
   // Their windows come later; until then the items cannot be chosen.
-  for (const char* name : {"HelpAbout", "HelpReleaseNotes", "ToolsVoderovIzavar", "ToolsDeveloperOptions",
-                           "ToolsSwingMoves", "ToolsTrendTriggers"}) {
+  for (const char* name : {"HelpAbout", "HelpReleaseNotes", "ToolsVoderovIzavar", "ToolsSwingMoves",
+                           "ToolsTrendTriggers"}) {
     if (QAction* item = bar->Item(QString::fromLatin1(name))) item->setEnabled(false);
   }
 }
@@ -84,6 +86,11 @@ bool WindowMain::_IndicatorsTrendLine_Action() {
 
 bool WindowMain::_ToolsOptions_Action() {
   WindowOptions::Get(mChartMain)->exec();
+  return true;
+}
+
+bool WindowMain::_ToolsDeveloperOptions_Action() {
+  WindowDeveloperOptions::Get(mChartMain)->exec();
   return true;
 }
 

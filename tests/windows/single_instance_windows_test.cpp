@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "options/window_developer_options.h"
 #include "options/window_developer_password.h"
 #include "options/window_options.h"
 #include "platform/settings.h"
@@ -33,10 +34,12 @@ void Settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDele
 }  // namespace
 
 TEST(SingleInstanceWindows, OpenWindowUntilItClosesThenANewOne) {
-  Platform::Settings::Get().Reset(Platform::Json::parse(R"({"rsiperiod":31})"));
+  Platform::Settings::Get().Reset(Platform::Json::parse(R"({"rsiperiod":31,"rq2period":12})"));
   const WindowClass classes[] = {
       {"WindowOptions", [] { return WindowOptions::Get(nullptr); },
        [](QWidget* w) { return static_cast<WindowOptions*>(w)->txtRSI_Period(); }, "31"},
+      {"WindowDeveloperOptions", [] { return WindowDeveloperOptions::Get(nullptr); },
+       [](QWidget* w) { return static_cast<WindowDeveloperOptions*>(w)->Control<QLineEdit>("txtRQ2_period"); }, "12"},
       {"WindowDeveloperPassword", [] { return WindowDeveloperPassword::Get(); }, nullptr, nullptr},
       {"WindowNewWatchlist", [] { return WindowNewWatchlist::Get(); }, nullptr, nullptr},
       {"WindowRenameWatchlist", [] { return WindowRenameWatchlist::Get(); }, nullptr, nullptr},
