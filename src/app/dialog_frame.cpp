@@ -131,6 +131,17 @@ QLabel* DialogFrame::AddLabel(const char* name, const QString& text, QRect desig
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, Qt::black);
   label->setPalette(palette);
+  // The design sizes were made for another font: a caption wider than its box widens the
+  // box away from the side it is aligned to, so it is read whole and still ends (or
+  // begins) where the design puts it.
+  const int needed = label->sizeHint().width();
+  if (needed > design.width()) {
+    if (alignment & Qt::AlignRight) {
+      design.setLeft(design.right() + 1 - needed);
+    } else {
+      design.setWidth(needed);
+    }
+  }
   Place(label, name, design, edges, page);
   return label;
 }

@@ -319,7 +319,17 @@ TEST_F(DeveloperOptionsTest, FormOfEightyFourNamedControls) {
     QWidget* parent = c.page == 0 ? static_cast<QWidget*>(w) : tabs->widget(c.page - 1);
     EXPECT_EQ(control->parentWidget(), parent);
     if (c.page > 0) tabs->setCurrentIndex(c.page - 1);
-    EXPECT_EQ(InWindow(control), c.place);
+    const QRect place = InWindow(control);
+    if (qobject_cast<QLabel*>(control) && *c.text) {
+      // A caption that the font makes wider than its box is read whole and still ends there.
+      EXPECT_EQ(place.right(), c.place.right());
+      EXPECT_EQ(place.top(), c.place.top());
+      EXPECT_EQ(place.height(), c.place.height());
+      EXPECT_LE(place.left(), c.place.left());
+      EXPECT_GE(place.width(), control->sizeHint().width());
+    } else {
+      EXPECT_EQ(place, c.place);
+    }
     EXPECT_TRUE(control->isVisibleTo(w));
     if (auto* b = qobject_cast<QPushButton*>(control)) {
       EXPECT_EQ(b->text(), c.text);
