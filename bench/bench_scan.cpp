@@ -19,6 +19,8 @@
 #include "platform/folders.h"
 #include "platform/settings.h"
 #include "scan/spotlight.h"
+#include "scan/swing_moves.h"
+#include "scan/trend_triggers.h"
 #include "scan/voderov_izavar.h"
 #include "store/data_driver.h"
 #include "store/database.h"
@@ -129,6 +131,29 @@ void BM_ScanSpotlight(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_ScanSpotlight)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The 1,000-record load and one zig-zag pass per security.
+void BM_ScanSwingMoves(benchmark::State& state) {
+  const ScanMarket& m = Market();
+  Quorvant::HeadlessScanHost host;
+  EngineBenchmark(state, 4, [&] {
+    const Quorvant::ScanSources sources(*m.driver, *m.drawings, Platform::Settings::Get());
+    return Quorvant::AnalyseMarketSwings(sources, host, m.list, 1, 4000000, 4);
+  });
+}
+BENCHMARK(BM_ScanSwingMoves)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The 100-record load and the trendline files per security; the whole-series counts and
+// the weekly series only for the one in ten with lines.
+void BM_ScanTrendTriggers(benchmark::State& state) {
+  const ScanMarket& m = Market();
+  Quorvant::HeadlessScanHost host;
+  EngineBenchmark(state, 2, [&] {
+    const Quorvant::ScanSources sources(*m.driver, *m.drawings, Platform::Settings::Get());
+    return Quorvant::AnalyseTriggers(sources, host, m.list);
+  });
+}
+BENCHMARK(BM_ScanTrendTriggers)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -48,14 +48,33 @@ void Security::AddDayRecord(uint32_t date, double open, double high, double low,
   if (vol > MaxVolume || Volume.size() == 1) MaxVolume = vol;
 }
 
+namespace {
+
+bool IsLeapYear(int64_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+// Days from 1 January 1970 to a calendar date of the proleptic Gregorian calendar (the one
+// QDate keeps), counted by eras of 400 years.
+int64_t DaysFromCivil(int64_t year, int64_t month, int64_t day) {
+  year -= month <= 2 ? 1 : 0;
+  const int64_t era = (year >= 0 ? year : year - 399) / 400;
+  const int64_t yearOfEra = year - era * 400;
+  const int64_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+  const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146097 + dayOfEra - 719468;
+}
+
+}  // namespace
+
 int64_t DayOfWeek(int64_t date) {
   const int64_t year = date / 10000;
   const int64_t month = (date / 100) % 100;
   const int64_t day = date % 100;
-  if (year >= 1 && year <= 9999 &&
-      QDate::isValid(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day))) {
-    return QDate(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day))
-                   .dayOfWeek() % 7 + 1;
+  // A calendar date: worked out directly, as the weekly series asks for every bar's.
+  static constexpr int64_t kDaysInMonth[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
+      day <= kDaysInMonth[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0)) {
+    // 1 January 1970 was a Thursday (5).
+    return (DaysFromCivil(year, month, day) % 7 + 7 + 4) % 7 + 1;
   }
   // Out-of-range parts roll over as a calendar does: month 13 is January of the next
   // year, month 0 December of the year before, day 0 the last day of the month before.

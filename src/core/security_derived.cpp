@@ -5,6 +5,7 @@
 
 #include "core/averages.h"
 #include "core/composite_indicators.h"
+#include "core/period_breaks.h"
 #include "core/rq_indicators.h"
 #include "core/security.h"
 #include "core/signal_generator.h"
@@ -20,14 +21,15 @@ uint64_t TruncatedVolume(double v) {
   return static_cast<uint64_t>(v);
 }
 
-// Builds one bar per period of the daily bars; startsPeriod(i) compares bar i with bar
-// i - 1 and is called for ascending i.
-template <typename StartsPeriod>
-SecurityPtr PeriodData(const Security& daily, StartsPeriod startsPeriod) {
+// Builds one bar per period of the daily bars.
+SecurityPtr PeriodData(const Security& daily, BarPeriod period) {
   auto result = std::make_shared<Security>();
   result->Symbol = daily.Symbol;
   result->Title = daily.Title;
   if (daily.Open.empty()) return result;
+
+  PeriodBreaks breaks(period);
+  breaks.Opens(daily.Date[0]);
 
   int64_t d = daily.Date[0];
   double o = daily.Open[0], h = daily.High[0], l = daily.Low[0], c = daily.Close[0];
@@ -36,7 +38,7 @@ SecurityPtr PeriodData(const Security& daily, StartsPeriod startsPeriod) {
     result->AddDayRecord(static_cast<uint32_t>(d), o, h, l, c, TruncatedVolume(v));
   };
   for (size_t i = 1; i < daily.Open.size(); ++i) {
-    if (startsPeriod(i)) {
+    if (breaks.Opens(daily.Date[i])) {
       flush();
       o = daily.Open[i];
       h = daily.High[i];
@@ -101,22 +103,8 @@ void Security::CalculateRQC() {
   }
 }
 
-SecurityPtr Security::WeekData() const {
-  // Weekdays run 1 = Sunday to 7 = Saturday: a lower weekday than the bar before opens
-  // a new week. Each bar's weekday is worked out once.
-  int64_t previousDay = Date.empty() ? 0 : DayOfWeek(Date[0]);
-  return PeriodData(*this, [&](size_t i) {
-    const int64_t day = DayOfWeek(Date[i]);
-    const bool starts = day < previousDay;
-    previousDay = day;
-    return starts;
-  });
-}
+SecurityPtr Security::WeekData() const { return PeriodData(*this, BarPeriod::Week); }
 
-SecurityPtr Security::MonthData() const {
-  return PeriodData(*this, [this](size_t i) {
-    return (Date[i] / 100) % 100 != (Date[i - 1] / 100) % 100;
-  });
-}
+SecurityPtr Security::MonthData() const { return PeriodData(*this, BarPeriod::Month); }
 
 }  // namespace Quorvant

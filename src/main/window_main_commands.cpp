@@ -19,7 +19,11 @@
 #include "quorvant_config.h"
 #include "update/app_update_context.h"
 #include "update/window_update.h"
+#include "windows/window_about.h"
+#include "windows/window_announcement.h"
+#include "windows/window_getting_started.h"
 #include "windows/window_new_watchlist.h"
+#include "windows/window_release_notes.h"
 
 namespace Quorvant {
 
@@ -28,7 +32,10 @@ void WindowMain::AddMenuHandlers() {
   const std::pair<const char*, bool (WindowMain::*)()> handlers[] = {
       {"DataNewWatchlist", &WindowMain::_DataNewWatchlist_Action},
       {"DataUpdate", &WindowMain::_DataUpdate_Action},
+      {"HelpAbout", &WindowMain::_HelpAbout_Action},
       {"HelpDeveloperMode", &WindowMain::_HelpDeveloperMode_Action},
+      {"HelpGettingStarted", &WindowMain::_HelpGettingStarted_Action},
+      {"HelpReleaseNotes", &WindowMain::_HelpReleaseNotes_Action},
       {"HelpUpdate", &WindowMain::_HelpUpdate_Action},
       {"IndicatorsHTrendline", &WindowMain::_IndicatorsHTrendline_Action},
       {"IndicatorsMovingAverage", &WindowMain::_IndicatorsMovingAverage_Action},
@@ -36,12 +43,12 @@ void WindowMain::AddMenuHandlers() {
       {"ToolsDeveloperOptions", &WindowMain::_ToolsDeveloperOptions_Action},
       {"ToolsOptions", &WindowMain::_ToolsOptions_Action},
   };
+  // No item carries "HelpGettingStarted": its handler is bound to nothing.
   for (const auto& [name, method] : handlers) {
     bar->AddHandler(QString::fromLatin1(name), [this, method = method] { return (this->*method)(); });
   }
   // Their windows come later; until then the items cannot be chosen.
-  for (const char* name : {"HelpAbout", "HelpReleaseNotes", "ToolsVoderovIzavar", "ToolsSwingMoves",
-                           "ToolsTrendTriggers"}) {
+  for (const char* name : {"ToolsVoderovIzavar", "ToolsSwingMoves", "ToolsTrendTriggers"}) {
     if (QAction* item = bar->Item(QString::fromLatin1(name))) item->setEnabled(false);
   }
 }
@@ -56,14 +63,26 @@ bool WindowMain::_DataUpdate_Action() {
   return true;
 }
 
+bool WindowMain::_HelpAbout_Action() {
+  WindowAbout::Get()->exec();
+  return true;
+}
+
+bool WindowMain::_HelpGettingStarted_Action() {
+  WindowGettingStarted* window = WindowGettingStarted::Get(this);
+  window->show();
+  window->raise();
+  return true;
+}
+
+bool WindowMain::_HelpReleaseNotes_Action() {
+  WindowReleaseNotes::Get()->exec();
+  return true;
+}
+
 bool WindowMain::_HelpUpdate_Action() {
-  const QString address = QString::fromUtf8(QuorvantConfig::WebSiteUrl);
-  if (!OpenAddress(QUrl(address))) {
-    Platform::Ui::Show(Platform::MessageIcon::Caution, QStringLiteral("Update Quorvant"),
-                       QStringLiteral("The web site could not be opened in a browser. "
-                                      "Newer versions of Quorvant are found at:\n") +
-                           address);
-  }
+  OpenAddressOrTell(QString::fromUtf8(QuorvantConfig::WebSiteUrl), QStringLiteral("Update Quorvant"),
+                    QStringLiteral("Newer versions of Quorvant are found at:"));
   return true;
 }
 
@@ -165,10 +184,28 @@ void WindowMain::actionSwingMoves() {}
 void WindowMain::actionTrendTriggers() {}
 void WindowMain::actionVoderovIzavar() {}
 
+// The Getting Started window is not shown at the start, whatever start.dat holds.
 void WindowMain::actionGettingStarted() {}
 
 void WindowMain::ShowAnnouncements() {
-  // The announcement window is not part of the program yet: nothing is shown.
+  // The count is read afresh before every element. What the service sent is not trusted
+  // to be a list of objects: anything else is passed over.
+  for (size_t index = 0;; ++index) {
+    const std::optional<Platform::Json>& announcements = App::Get().Announcements();
+    if (!announcements || !announcements->is_array() || index >= announcements->size()) return;
+    const Platform::Json& item = (*announcements)[index];
+    if (!item.is_object()) continue;
+    // One conversion for the key looked up here and the id that OK records.
+    int64_t id = 0;
+    if (item.contains("announcementid")) Platform::ToInt64(item["announcementid"], id);
+    if (App::Get().ViewedAnnouncements().contains(WindowAnnouncement::DismissalKey(id))) continue;
+    QString message;
+    if (item.contains("message")) Platform::ToText(item["message"], message);
+    if (message.trimmed().isEmpty()) continue;
+    WindowAnnouncement::Get()->SetAnnouncementId(id);
+    WindowAnnouncement::Get()->SetMessage(message);
+    WindowAnnouncement::Get()->exec();
+  }
 }
 
 }  // namespace Quorvant

@@ -5,6 +5,7 @@
 
 #include "platform/clock.h"
 #include "store/data_driver.h"
+#include "store/database.h"
 
 namespace Quorvant {
 
@@ -14,11 +15,12 @@ ScanSources::ScanSources(const DataDriver& prices, const Database& drawings,
       mDrawings(drawings),
       mSettings(settings),
       mToday(Platform::Clock::Today()),
-      mCatalogueIds(prices.SecurityIds()) {}
+      mCatalogueIds(prices.SecurityIds()),
+      mTrendlineIds(drawings.TrendlineSecurityIds()) {}
 
-SecurityPtr LoadScanSecurity(const ScanSources& sources, int64_t securityId) {
+SecurityPtr LoadScanSecurity(const ScanSources& sources, int64_t securityId, int64_t records) {
   if (!sources.InCatalogue(securityId)) return nullptr;
-  return sources.Prices().GetSecurityPrices(securityId, true, kScanRecords);
+  return sources.Prices().GetSecurityPrices(securityId, true, records);
 }
 
 int64_t TruncatedSigned(double value) {
@@ -76,6 +78,21 @@ float TrendFactorOf(const Series& close, const TrendFactorPeriods& periods) {
     sum = static_cast<float>(static_cast<double>(sum) + term);
   }
   return sum / 10.0f;
+}
+
+std::optional<ScanLine> ScanLineOf(const TrendlineItem& line) {
+  const auto xs = static_cast<double>(line.Start.x);
+  const auto xe = static_cast<double>(line.End.x);
+  if (!(xe > xs)) return std::nullopt;
+  return ScanLine{xe, line.End.y, (line.End.y - line.Start.y) / (xe - xs)};
+}
+
+int8_t LineCrossing(const ScanLine& line, int64_t position, double close, double previousClose) {
+  const double value = line.ValueAt(position);
+  const double previousValue = line.ValueAt(position - 1);
+  if (close > value && previousClose <= previousValue) return 1;
+  if (close < value && previousClose >= previousValue) return -1;
+  return 0;
 }
 
 int8_t CrossAtLast(const Series& x, const Series& y) {

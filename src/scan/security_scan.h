@@ -8,10 +8,12 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <unordered_set>
 
 #include "core/security.h"
 #include "core/series.h"
+#include "store/drawing_items.h"
 
 namespace Platform {
 class Settings;
@@ -25,8 +27,9 @@ class Database;
 // What an engine reads besides its list, made once per run: the market store (the
 // catalogue and the price files), the drawing store, the settings (the signal lines; the
 // indicator library reads its own periods from the program's settings) and the clock.
-// It takes the catalogue's ids and today's date when it is made, so a run asks the
-// catalogue once, not once per listed security, and judges every security by one today.
+// It takes the catalogue's ids, the ids with trendline files and today's date when it is
+// made, so a run asks the catalogue and lists the trendline folder once, not once per
+// listed security, and judges every security by one today.
 class ScanSources {
  public:
   ScanSources(const DataDriver& prices, const Database& drawings, const Platform::Settings& settings);
@@ -38,6 +41,8 @@ class ScanSources {
   const QDate& Today() const { return mToday; }
   // Whether the catalogue held the security when the run began.
   bool InCatalogue(int64_t securityId) const { return mCatalogueIds.count(securityId) > 0; }
+  // Whether the security had a trendline file of any period when the run began.
+  bool HasTrendlineFiles(int64_t securityId) const { return mTrendlineIds.count(securityId) > 0; }
 
  private:
   const DataDriver& mPrices;
@@ -45,16 +50,17 @@ class ScanSources {
   const Platform::Settings& mSettings;
   QDate mToday;
   std::unordered_set<int64_t> mCatalogueIds;
+  std::unordered_set<int64_t> mTrendlineIds;
 };
 
 // Records of the tail load: the analysis sees at most the newest this many records.
 inline constexpr int64_t kScanRecords = 1000;
 
-// The security with at most its last kScanRecords daily records and none of the derived
+// The security with at most its last `records` daily records and none of the derived
 // series (SkipCalculations), read from its price file without asking the catalogue
 // again. Nothing when the catalogue did not hold the id; no bars without a price file.
 // Throws std::runtime_error when the price file exists but cannot be read.
-SecurityPtr LoadScanSecurity(const ScanSources& sources, int64_t securityId);
+SecurityPtr LoadScanSecurity(const ScanSources& sources, int64_t securityId, int64_t records = kScanRecords);
 
 // Truncation toward zero. NaN gives 0; a value beyond the type's range gives its limit
 // (negative values give 0 for the unsigned one).
@@ -94,6 +100,24 @@ using TrendFactorPeriods = std::array<uint64_t, 4>;
 // is dropped when its period is 0 or 2^63 or more, when the series holds p bars or fewer,
 // or when its base close is not above 0. 0 for an empty series.
 float TrendFactorOf(const Series& close, const TrendFactorPeriods& periods);
+
+// A trendline as the scanners test it: the straight line through its two points (a
+// horizontal line too), valued at bar positions of the whole series of its period, the
+// positions its "x" name.
+struct ScanLine {
+  double endX = 0;
+  double endY = 0;
+  double slope = 0;
+  double ValueAt(int64_t position) const { return endY + slope * (static_cast<double>(position) - endX); }
+};
+// Nothing when the line's end "x" is not right of its start.
+std::optional<ScanLine> ScanLineOf(const TrendlineItem& line);
+
+// How the close at `position` and the one before it cross the line: 1 when the close
+// is above the line and the one before at or below it, -1 when it is below and the one
+// before at or above, the upward test first; 0 otherwise (a close on the line crosses
+// nothing, and so does a comparison with a value that is not a number).
+int8_t LineCrossing(const ScanLine& line, int64_t position, double close, double previousClose);
 
 // The cross at the last bar of x and y (of one length): 1 when x > y at the last index
 // and y >= x at the one before, -1 when y > x at the last and x >= y before, the upward

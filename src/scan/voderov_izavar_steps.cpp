@@ -68,23 +68,10 @@ int64_t TrendlineBreaks(const Series& close, int64_t wholeBars, const TrendlineL
   if (close.size() < 2) return 0;
   const double last = close[close.size() - 1];
   const double previous = close[close.size() - 2];
-  const auto lastAt = static_cast<double>(wholeBars - 1);
-  const auto previousAt = static_cast<double>(wholeBars - 2);
   int64_t net = 0;
-  for (const auto& line : lines) {
-    if (!line) continue;
-    const auto xs = static_cast<double>(line->Start.x);
-    const double ys = line->Start.y;
-    const auto xe = static_cast<double>(line->End.x);
-    const double ye = line->End.y;
-    if (!(xe > xs)) continue;
-    const double slope = (ye - ys) / (xe - xs);
-    const double vLast = (lastAt - xe) * slope + ye;
-    const double vPrevious = (previousAt - xe) * slope + ye;
-    if (last > vLast && previous <= vPrevious)
-      ++net;
-    else if (last < vLast && previous >= vPrevious)
-      --net;
+  for (const auto& item : lines) {
+    if (!item) continue;
+    if (const auto line = ScanLineOf(*item)) net += LineCrossing(*line, wholeBars - 1, last, previous);
   }
   return net;
 }

@@ -30,6 +30,13 @@ namespace Quorvant {
 
 class Watchlist;
 
+// Bars of a security's whole series in each period (DataDriver::WholeSeriesBarCounts).
+struct WholeSeriesBars {
+  int64_t days = 0;
+  int64_t weeks = 0;
+  int64_t months = 0;
+};
+
 
 class DataDriver {
  public:
@@ -117,6 +124,11 @@ class DataDriver {
   // (recordCount > 0) ends at the same last bar, so the scanners place a drawing's
   // points with this count.
   int64_t DailyBarCount(int64_t securityId) const;
+  // The bar counts of the security's whole daily series and, when asked for, of the
+  // weekly and monthly series that WeekData and MonthData build from it: the series the
+  // chart shows in each period and places that period's drawings in. One read of the
+  // price file, by the same rules as DailyBarCount; a count not asked for stays 0.
+  WholeSeriesBars WholeSeriesBarCounts(int64_t securityId, bool weeks, bool months) const;
 
   // The sign-in store user.db in the product folder.
   void GetSignInDetails(QString& userName, QString& password) const;

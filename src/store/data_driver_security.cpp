@@ -1,5 +1,6 @@
 // Loading a security: its catalogue row, its price file (cleaned of repeated dates),
 // the moves and the derived series.
+#include "core/period_breaks.h"
 #include "store/data_driver.h"
 #include "store/price_file.h"
 #include "store/security_moves.h"
@@ -107,7 +108,24 @@ void DataDriver::LoadPrices(Security& security, bool skipCalculations, int64_t r
 }
 
 int64_t DataDriver::DailyBarCount(int64_t securityId) const {
-  return TallyPriceFile(PriceFilePath(securityId)).bars;
+  return WholeSeriesBarCounts(securityId, false, false).days;
+}
+
+WholeSeriesBars DataDriver::WholeSeriesBarCounts(int64_t securityId, bool weeks, bool months) const {
+  WholeSeriesBars counts;
+  if (!weeks && !months) {
+    counts.days = TallyPriceFile(PriceFilePath(securityId)).bars;
+    return counts;
+  }
+  const QByteArray bytes = ReadPriceBytes(PriceFilePath(securityId), 0);
+  PeriodBarCounter weekly(BarPeriod::Week), monthly(BarPeriod::Month);
+  counts.days = ForEachPriceBar(bytes, [&](const PriceRecord& r) {
+    if (weeks) weekly.Add(r.date);
+    if (months) monthly.Add(r.date);
+  }).bars;
+  if (weeks) counts.weeks = weekly.Bars();
+  if (months) counts.months = monthly.Bars();
+  return counts;
 }
 
 }  // namespace Quorvant

@@ -135,6 +135,25 @@ int64_t Database::LoadPeriodTrendlines(const Security* security, DrawingPeriod p
   return LoadKind(DrawingKind::Trendlines, security, lists);
 }
 
+std::unordered_set<int64_t> Database::TrendlineSecurityIds() const {
+  std::unordered_set<int64_t> ids;
+  for (const QString& name : mTLineFolder.entryList(QDir::Files)) {
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot < 0) continue;
+    const QStringView extension = QStringView(name).mid(dot);
+    if (extension != Extension(DrawingKind::Trendlines, DrawingPeriod::Day) &&
+        extension != Extension(DrawingKind::Trendlines, DrawingPeriod::Week) &&
+        extension != Extension(DrawingKind::Trendlines, DrawingPeriod::Month))
+      continue;
+    // Only the names the store writes: the id in decimal, nothing around it.
+    bool ok = false;
+    const QStringView stem = QStringView(name).left(dot);
+    const qlonglong id = stem.toLongLong(&ok);
+    if (ok && id >= 0 && QString::number(id) == stem) ids.insert(id);
+  }
+  return ids;
+}
+
 bool Database::SaveGainRulers(const Security* security, const GainRulerList& day, const GainRulerList& week,
                               const GainRulerList& month) const {
   const GainRulerList* lists[3] = {&day, &week, &month};

@@ -12,6 +12,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 
 #include "core/security.h"
 #include "store/drawing_items.h"
@@ -45,6 +46,12 @@ class Database {
   // One period's trendlines alone, by the same rules; the other periods' files are not
   // read (the scanners that need only the daily lines).
   int64_t LoadPeriodTrendlines(const Security* security, DrawingPeriod period, TrendlineList& list) const;
+
+  // The ids of the securities with a trendline file of any period in the trendline
+  // folder itself (where the files of a security without a group lie), from one listing
+  // of the folder. The scanners take it once per run, so that a security without lines
+  // costs them no lookups of absent files.
+  std::unordered_set<int64_t> TrendlineSecurityIds() const;
 
   // Each saver writes all three files of its kind, day, week, month, each replaced whole
   // and atomically with the compact JSON array of its list ("[]" when empty). Items read

@@ -37,11 +37,13 @@ uint64_t VolumeToStored(double volume) {
 }
 
 QByteArray ReadPriceBytes(const QString& path, int64_t count, bool* exists) {
+  // Opened first and asked whether it exists only when that fails: a scan opens thousands.
   QFile file(path);
-  const bool present = file.exists();
+  const bool opened = file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+  const bool present = opened || QFile::exists(path);
   if (exists) *exists = present;
   if (!present) return {};
-  if (!file.open(QIODevice::ReadOnly)) {
+  if (!opened) {
     throw PriceFileError(path, file.errorString());
   }
   const int64_t records = file.size() / PriceRecordSize;

@@ -4,6 +4,7 @@
 
 #include "core/averages.h"
 #include "core/composite_indicators.h"
+#include "core/period_breaks.h"
 #include "core/rq_indicators.h"
 #include "core/security.h"
 #include "series_test_support.h"
@@ -164,6 +165,12 @@ TEST(PeriodSeries, WeekAndMonthBreaks) {
       {"same month a year later", true, {20230315, 20240310}, {20240310}},
       {"whole months", true, {20240102, 20240115, 20240131, 20240201, 20240228, 20240301},
        {20240131, 20240228, 20240301}},
+      // Dates out of order: a period ending at or before the newest bar made adds none.
+      {"a week dated before the one made", false, {20240110, 20240109, 20240117}, {20240110, 20240117}},
+      {"a month dated like one made", true, {20240131, 20240215, 20240131, 20240301},
+       {20240131, 20240215, 20240301}},
+      {"one bar", true, {20240131}, {20240131}},
+      {"no bars", false, {}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -172,6 +179,10 @@ TEST(PeriodSeries, WeekAndMonthBreaks) {
     const Security daily = Daily(bars);
     const SecurityPtr period = c.monthly ? daily.MonthData() : daily.WeekData();
     EXPECT_EQ(period->Date, c.periodDates);
+    // The counter of the same rule, fed the dates alone, counts the bars built.
+    PeriodBarCounter counter(c.monthly ? BarPeriod::Month : BarPeriod::Week);
+    for (int64_t d : c.dates) counter.Add(d);
+    EXPECT_EQ(counter.Bars(), static_cast<int64_t>(c.periodDates.size()));
   }
 }
 

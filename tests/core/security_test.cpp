@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
+
 using Quorvant::Security;
 
 TEST(Security, AddDayRecordFirstBarAndReplacement) {
@@ -77,5 +79,13 @@ TEST(Security, FormatDateAndDayOfWeek) {
                                           {0, 3}}) {       // 30 November of year -1, as of 399
     SCOPED_TRACE(c.date);
     EXPECT_EQ(Quorvant::DayOfWeek(c.date), c.weekday);
+  }
+  // Every calendar date of some years around century and leap-year rules agrees with the
+  // platform calendar.
+  for (int year : {1, 2, 99, 100, 1600, 1899, 1900, 1969, 1970, 2000, 2023, 2024, 2100, 9999}) {
+    for (QDate d(year, 1, 1); d.year() == year; d = d.addDays(1)) {
+      const int64_t packed = static_cast<int64_t>(d.year()) * 10000 + d.month() * 100 + d.day();
+      ASSERT_EQ(Quorvant::DayOfWeek(packed), d.dayOfWeek() % 7 + 1) << packed;
+    }
   }
 }

@@ -177,13 +177,8 @@ TEST_F(AnalyseMarketTest, ASecurityThatCannotBeReadNeverEndsTheScan) {
   std::map<std::string, int64_t> dtrends;
   for (const auto& row : result.report) dtrends[row["symbol"]] = row["dtrends"];
   EXPECT_EQ(dtrends, (std::map<std::string, int64_t>{{"EXA:AAA", 0}, {"EXA:TLN", 0}, {"EXA:ITM", 1}}));
-  ASSERT_EQ(result.skipped.size(), 2u);
-  EXPECT_EQ(result.skipped[0].securityId, 2);
-  EXPECT_EQ(result.skipped[0].symbol, "EXA:BAD");
-  EXPECT_TRUE(result.skipped[0].reason.contains("2.dat")) << result.skipped[0].reason.toStdString();
-  EXPECT_EQ(result.skipped[1].securityId, 0);  // the entry that is no object
-  EXPECT_EQ(result.drawingsLeftOut, 2);        // TLN's file, ITM's bad item
-  EXPECT_EQ(host.Skipped().size(), 2u);
+  ExpectUnreadableAndNoEntrySkipped(result, host);
+  EXPECT_EQ(result.drawingsLeftOut, 2);  // TLN's file, ITM's bad item
   EXPECT_EQ(host.Progress(), 6);
   EXPECT_EQ(FilesOnDisk(), before);
   EXPECT_TRUE((**ui).messages.empty());

@@ -1,6 +1,6 @@
 // Golden folders of the scanner engines: a small generated market (market.json), the
-// trendline files drawn on it (tlines/), and the report the engine must give for it,
-// byte for byte (expected.aer). Set QUORVANT_WRITE_GOLDEN=1 to write the expected report
+// trendline files drawn on it (generated, and those in tlines/, which replace them), and
+// the report the engine must give for it, byte for byte (expected.aer, .smr, .ttl). Set QUORVANT_WRITE_GOLDEN=1 to write the expected report
 // anew after a deliberate change, and read the difference before committing it.
 #include <gtest/gtest.h>
 
@@ -8,6 +8,8 @@
 #include <QFile>
 
 #include "scan/spotlight.h"
+#include "scan/swing_moves.h"
+#include "scan/trend_triggers.h"
 #include "scan/voderov_izavar.h"
 #include "scan_fixture.h"
 #include "store/market_generator.h"
@@ -41,11 +43,14 @@ class GoldenReportTest : public ScanTest::ScanFixture {
       spec.firstSecurityId = m["firstsecurityid"];
       QString error;
       EXPECT_TRUE(Quorvant::GenerateMarket(*driver, spec, &error)) << error.toStdString();
+      if (m.contains("trendlines")) EXPECT_TRUE(Quorvant::GenerateTrendlines(*drawings, spec, m["trendlines"]));
     }
     const QDir lines(GoldenPath(folder, "tlines"));
     const QDir target = Platform::ProductSubfolder("tlines");
-    for (const QString& name : lines.entryList(QDir::Files))
+    for (const QString& name : lines.entryList(QDir::Files)) {
+      QFile::remove(target.filePath(name));
       EXPECT_TRUE(QFile::copy(lines.filePath(name), target.filePath(name))) << name.toStdString();
+    }
     Platform::Settings::Get().Reset(market["settings"]);
     const Json& today = market["today"];
     Platform::Clock::SetFixed(QDateTime(QDate(today[0], today[1], today[2]), QTime(today[3], today[4])));
@@ -60,8 +65,8 @@ class GoldenReportTest : public ScanTest::ScanFixture {
     return list;
   }
 
-  void ExpectReport(const QString& folder, const QByteArray& report) {
-    const QString expectedPath = GoldenPath(folder, "expected.aer");
+  void ExpectReport(const QString& folder, const QByteArray& report, const QString& name = "expected.aer") {
+    const QString expectedPath = GoldenPath(folder, name);
     if (qEnvironmentVariableIsSet("QUORVANT_WRITE_GOLDEN")) {
       QFile file(expectedPath);
       ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -96,6 +101,25 @@ TEST_F(GoldenReportTest, Spotlight) {
                                        run["p2"], run["p3"], run["p4"]);
   EXPECT_TRUE(result.skipped.empty());
   ExpectReport("spotlight", QByteArray::fromStdString(result.report.dump()));
+}
+
+TEST_F(GoldenReportTest, SwingMoves) {
+  const Json market = BuildMarket("swing_moves");
+  const Json& run = market["run"];
+  Quorvant::HeadlessScanHost host;
+  const Quorvant::ScanResult result = Quorvant::AnalyseMarketSwings(
+      Sources(), host, TickedExchanges(), run["closemin"], run["vcmin"], run["zigzagpercent"]);
+  EXPECT_TRUE(result.skipped.empty());
+  ExpectReport("swing_moves", QByteArray::fromStdString(result.report.dump()), "expected.smr");
+}
+
+TEST_F(GoldenReportTest, TrendTriggers) {
+  const Json market = BuildMarket("trend_triggers");
+  Quorvant::HeadlessScanHost host;
+  const Quorvant::ScanResult result = Quorvant::AnalyseTriggers(Sources(), host, TickedExchanges());
+  EXPECT_TRUE(result.skipped.empty());
+  EXPECT_EQ(result.drawingsLeftOut, market["run"]["drawingsleftout"].get<int64_t>());
+  ExpectReport("trend_triggers", QByteArray::fromStdString(result.report.dump()), "expected.ttl");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "platform/clock.h"
 #include "platform/folders.h"
 #include "platform/settings.h"
+#include "scan/market_loop.h"
 #include "scan/security_scan.h"
 #include "store/data_driver.h"
 #include "store/database.h"
@@ -105,9 +106,22 @@ class ScanFixture : public ::testing::Test {
     EXPECT_TRUE(empty.open(QIODevice::WriteOnly));
     return {{"no price file", 1}, {"an empty price file", 2}, {"an id the catalogue does not hold", 99}};
   }
+  // What a run leaves out of a list holding AddUnreadableSecurity(2, "BAD") and, after it,
+  // an entry that is no object: the two in list order, returned and told to the host.
+  static void ExpectUnreadableAndNoEntrySkipped(const Quorvant::ScanResult& result,
+                                                const Quorvant::HeadlessScanHost& host) {
+    ASSERT_EQ(result.skipped.size(), 2u);
+    EXPECT_EQ(result.skipped[0].securityId, 2);
+    EXPECT_EQ(result.skipped[0].symbol, "EXA:BAD");
+    EXPECT_TRUE(result.skipped[0].reason.contains("2.dat")) << result.skipped[0].reason.toStdString();
+    EXPECT_EQ(result.skipped[1].securityId, 0);  // the entry that is no object
+    EXPECT_EQ(host.Skipped().size(), 2u);
+  }
   // A daily trendline file holding this text.
-  void WriteDailyLines(int64_t id, const QByteArray& text) {
-    QFile file(Platform::ProductSubfolder("tlines").filePath(QString::number(id) + ".tld"));
+  void WriteDailyLines(int64_t id, const QByteArray& text) { WriteLines(id, ".tld", text); }
+  // The trendline file of a period (".tld", ".tlw", ".tlm") holding this text.
+  void WriteLines(int64_t id, const char* extension, const QByteArray& text) {
+    QFile file(Platform::ProductSubfolder("tlines").filePath(QString::number(id) + extension));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(text);
   }

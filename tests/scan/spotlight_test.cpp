@@ -325,12 +325,7 @@ TEST_F(SpotlightTest, ASecurityThatCannotBeReadNeverEndsTheScan) {
 
   EXPECT_EQ(Symbols(result.report["posalerts"]), "EXA:AAA EXA:AAA ");  // listed twice, reported twice
   EXPECT_EQ(Symbols(result.report["negalerts"]), "EXA:CCC ");
-  ASSERT_EQ(result.skipped.size(), 2u);
-  EXPECT_EQ(result.skipped[0].securityId, 2);
-  EXPECT_EQ(result.skipped[0].symbol, "EXA:BAD");
-  EXPECT_TRUE(result.skipped[0].reason.contains("2.dat")) << result.skipped[0].reason.toStdString();
-  EXPECT_EQ(result.skipped[1].securityId, 0);  // the entry that is no object
-  EXPECT_EQ(host.Skipped().size(), 2u);
+  ExpectUnreadableAndNoEntrySkipped(result, host);
   EXPECT_EQ(host.Progress(), 6);
   EXPECT_TRUE((**ui).messages.empty());
 }

@@ -265,3 +265,15 @@ TEST_F(DatabaseTest, SaveWithoutSecurityWritesNothing) {
   EXPECT_FALSE(mDb->SaveTrendlines(&mSecurity, {}, {}, {}));
   EXPECT_TRUE(QDir(Path("tlines")).isEmpty());
 }
+
+TEST_F(DatabaseTest, TrendlineSecurityIdsListTheFilesTheStoreNames) {
+  // Every file of the trendline folder with what it adds; files elsewhere add nothing.
+  const char* const names[] = {"7.tld", "8.tlw", "9.tlm", "9.tld",    "007.tld", "+4.tld", "-3.tld",
+                               "x.tld", "10.ntd", "11.tld.bad", "12.TLD", "13",      ".tld"};
+  for (const char* name : names) WriteBytes(Path(QStringLiteral("tlines/") + name), "[]");
+  ASSERT_TRUE(QDir().mkpath(Path("tlines/group")));
+  WriteBytes(Path("tlines/group/14.tld"), "[]");  // a group's subfolder
+  WriteBytes(Path("notes/15.tld"), "[]");
+  ASSERT_TRUE(QDir().mkpath(Path("tlines/16.tlm")));  // a folder, not a file
+  EXPECT_EQ(mDb->TrendlineSecurityIds(), (std::unordered_set<int64_t>{7, 8, 9}));
+}

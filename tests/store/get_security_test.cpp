@@ -284,6 +284,10 @@ TEST_F(GetSecurity, DailyBarCountFollowsTheLoadsRecordRule) {
   auto damaged = Daily(6);
   damaged[3].close = std::nan("");
   damaged[4].high = INFINITY;
+  // 40 days from Monday 3 January 2011: Sunday the 9th repeated, Monday 31 January damaged.
+  auto weekEnds = Daily(40, 20110103);
+  weekEnds.insert(weekEnds.begin() + 7, weekEnds[6]);
+  weekEnds[29].close = std::nan("");
   struct Case {
     const char* name;
     std::vector<PriceRecord> bars;
@@ -295,6 +299,8 @@ TEST_F(GetSecurity, DailyBarCountFollowsTheLoadsRecordRule) {
       {"six records, two without finite prices", damaged, {}, 4},
       {"a trailing fragment", Daily(3), QByteArray(30, 'x'), 3},
       {"an empty file", {}, {}, 0},
+      {"400 days over a year end", Daily(400, 20101215), {}, 400},
+      {"a repeat and a damaged record on week and month ends", weekEnds, {}, 39},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -306,14 +312,25 @@ TEST_F(GetSecurity, DailyBarCountFollowsTheLoadsRecordRule) {
     }
     const QByteArray before = Bytes();
     const int64_t count = Driver().DailyBarCount(7);
+    const Quorvant::WholeSeriesBars whole = Driver().WholeSeriesBarCounts(7, true, true);
+    const Quorvant::WholeSeriesBars weeksOnly = Driver().WholeSeriesBarCounts(7, true, false);
     EXPECT_EQ(Bytes(), before);  // counting never rewrites the file
     EXPECT_EQ(count, c.count);
-    EXPECT_EQ(count, static_cast<int64_t>(Driver().GetSecurity(7, true, 0)->Close.size()));
+    // The counts of the series the chart shows: the whole load and its weeks and months.
+    const auto loaded = Driver().GetSecurity(7, true, 0);
+    EXPECT_EQ(count, static_cast<int64_t>(loaded->Close.size()));
+    EXPECT_EQ(whole.days, count);
+    EXPECT_EQ(whole.weeks, static_cast<int64_t>(loaded->WeekData()->Close.size()));
+    EXPECT_EQ(whole.months, static_cast<int64_t>(loaded->MonthData()->Close.size()));
+    EXPECT_EQ(weeksOnly.weeks, whole.weeks);
+    EXPECT_EQ(weeksOnly.months, 0);
   }
   QFile::remove(File());
   EXPECT_EQ(Driver().DailyBarCount(7), 0);
+  EXPECT_EQ(Driver().WholeSeriesBarCounts(7, true, true).weeks, 0);
   ASSERT_TRUE(QDir().mkpath(File()));
   EXPECT_THROW(Driver().DailyBarCount(7), std::runtime_error);
+  EXPECT_THROW(Driver().WholeSeriesBarCounts(7, true, true), std::runtime_error);
 }
 
 }  // namespace
