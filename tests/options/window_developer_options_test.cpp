@@ -22,12 +22,12 @@
 
 #include "app/app.h"
 #include "chart/chart_layout.h"
-#include "chart/chart_paint_fixture.h"
 #include "core/rq_indicators.h"
 #include "core/series.h"
-#include "support/base/scripted_ui.h"
+#include "options_window_fixture.h"
 
 using namespace ChartTestSupport;
+using namespace OptionsTestSupport;
 using Platform::Json;
 using Quorvant::WindowDeveloperOptions;
 
@@ -96,24 +96,8 @@ QByteArray DefaultKeys() {
   return json.mid(1);
 }
 
-std::optional<QByteArray> FileBytes(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  return file.readAll();
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(bytes);
-}
-
-QRect InWindow(const QWidget* control) {
-  return QRect(control->mapTo(control->window(), QPoint(0, 0)), control->size());
-}
-
-// Daily bars that climb steeply and swing on a 16-bar wave, so the cyclic signal turns
-// often while the trend factor stays in its top band.
+// Daily bars that climb and swing on a 16-bar wave of changing depth, so the cyclic signal
+// turns often, its troughs at many levels.
 Quorvant::SecurityPtr SwingingSecurity(int bars) {
   auto security = std::make_shared<Quorvant::Security>();
   security->ID = 9;
@@ -135,34 +119,13 @@ Quorvant::SecurityPtr SwingingSecurity(int bars) {
   return security;
 }
 
-class DeveloperOptionsTest : public PaintTest {
+class DeveloperOptionsTest : public OptionsWindowTest<WindowDeveloperOptions> {
  protected:
   void SetUp() override {
-    Quorvant::AppContext& app = Quorvant::App::Get();
-    settingsFile = app.SettingsFile();
-    QDir().rmdir(settingsFile);
-    QFile::remove(settingsFile);
-    app.Settings().Reset();
+    OptionsWindowTest::SetUp();
     SetPanes({{"candlesticks", 0.5}, {"rqc1", 0.25}, {"rqoscillator", 0.25}});
     security = MakeSecurity(120);
     Chart(security);
-  }
-  void TearDown() override {
-    if (WindowDeveloperOptions* open = Open(); open && !open->IsClosed()) open->done(0);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QDir().rmdir(settingsFile);
-    QFile::remove(settingsFile);
-    Quorvant::App::Get().Settings().Reset();
-    PaintTest::TearDown();
-  }
-
-  // The window as Tools > Developer Options gets it, kept between calls while it is open.
-  WindowDeveloperOptions* Open() { return WindowDeveloperOptions::Get(&chart); }
-
-  // The stored settings, as the program would start with them.
-  void Store(const QByteArray& json) {
-    WriteFile(settingsFile, json);
-    Quorvant::App::Get().Settings().Reset(Json::parse(json.toStdString()));
   }
 
   static QLineEdit* Field(WindowDeveloperOptions* w, const std::string& name) {
@@ -196,9 +159,7 @@ class DeveloperOptionsTest : public PaintTest {
     return places;
   }
 
-  QString settingsFile;
   Quorvant::SecurityPtr security;
-  TestSupport::ScopedScriptedUi ui;
 };
 
 }  // namespace
@@ -215,14 +176,7 @@ TEST_F(DeveloperOptionsTest, FormOfEightyFourNamedControls) {
   for (int i = 0; i < tabs->count(); ++i) EXPECT_EQ(tabs->tabText(i), captions[i]);
   EXPECT_EQ(tabs->currentIndex(), 0) << "opens on Trend Factor";
 
-  struct Control {
-    const char* name;
-    const char* kind;
-    int page;  // 1 to 8 in the tabs' order, 0 on the window
-    const char* text;
-    QRect place;  // in window coordinates
-  };
-  const std::vector<Control> controls = {
+  const std::vector<FormControl> controls = {
       {"tabOptions", "QTabWidget", 0, "", {20, 20, 560, 285}},
       {"lblTrendFactor_P1", "QLabel", 1, "Short Period", {40, 59, 153, 20}},
       {"txtTrendFactor_P1", "QLineEdit", 1, "110", {205, 58, 56, 22}},
@@ -310,40 +264,11 @@ TEST_F(DeveloperOptionsTest, FormOfEightyFourNamedControls) {
   };
   ASSERT_EQ(controls.size(), 84u);
   std::set<QString> named;
-  for (const Control& c : controls) {
-    SCOPED_TRACE(c.name);
+  for (const FormControl& c : controls) {
     named.insert(QString::fromLatin1(c.name));
-    auto* control = w->Control(c.name);
-    ASSERT_NE(control, nullptr);
-    EXPECT_TRUE(control->inherits(c.kind));
-    QWidget* parent = c.page == 0 ? static_cast<QWidget*>(w) : tabs->widget(c.page - 1);
-    EXPECT_EQ(control->parentWidget(), parent);
-    if (c.page > 0) tabs->setCurrentIndex(c.page - 1);
-    const QRect place = InWindow(control);
-    if (qobject_cast<QLabel*>(control) && *c.text) {
-      // A caption that the font makes wider than its box is read whole and still ends there.
-      EXPECT_EQ(place.right(), c.place.right());
-      EXPECT_EQ(place.top(), c.place.top());
-      EXPECT_EQ(place.height(), c.place.height());
-      EXPECT_LE(place.left(), c.place.left());
-      EXPECT_GE(place.width(), control->sizeHint().width());
-    } else {
-      EXPECT_EQ(place, c.place);
-    }
-    EXPECT_TRUE(control->isVisibleTo(w));
-    if (auto* b = qobject_cast<QPushButton*>(control)) {
-      EXPECT_EQ(b->text(), c.text);
-      EXPECT_FALSE(b->autoDefault());
-      EXPECT_FALSE(b->isDefault());
-    } else if (auto* l = qobject_cast<QLabel*>(control)) {
-      EXPECT_EQ(l->text(), c.text);
-      EXPECT_EQ(l->textFormat(), Qt::PlainText);
-      EXPECT_EQ(l->focusPolicy(), Qt::NoFocus);
-      if (*c.text) {
-        EXPECT_TRUE(l->alignment() & Qt::AlignRight);
-      }
-    } else if (auto* f = qobject_cast<QLineEdit*>(control)) {
-      EXPECT_EQ(f->text(), c.text) << "the default, with no setting stored";
+    ExpectFormControl(w, tabs, c);
+    if (auto* f = w->Control<QLineEdit>(c.name)) {
+      SCOPED_TRACE(c.name);
       EXPECT_EQ(f->validator(), nullptr) << "any text";
       EXPECT_TRUE(f->inputMask().isEmpty());
       EXPECT_EQ(f->echoMode(), QLineEdit::Normal);
@@ -377,7 +302,7 @@ TEST_F(DeveloperOptionsTest, TabOrderPageByPage) {
   }
   struct Case {
     int page;
-    std::vector<std::string> order;  // from the tab strip on, until before OK
+    std::vector<std::string> order;  // from the tab strip on, until OK
   } cases[] = {
       {0, {"txtTrendFactor_P1", "txtTrendFactor_P2", "txtTrendFactor_P3", "txtTrendFactor_P4", "cmdTrendFactorReset"}},
       {1, {"txtRQ1_rsiPeriod", "txtRQ1_demaPeriod", "cmdRQ1Reset"}},
@@ -388,19 +313,10 @@ TEST_F(DeveloperOptionsTest, TabOrderPageByPage) {
       {6, rqc1},
       {7, rqc2},
   };
-  QTabBar* strip = w->tabOptions()->findChild<QTabBar*>();
   for (Case& c : cases) {
     SCOPED_TRACE(c.page);
     c.order.insert(c.order.end(), {"cmdOK", "cmdCancel"});
-    w->tabOptions()->setCurrentIndex(c.page);
-    strip->setFocus();
-    std::vector<std::string> order;
-    for (int step = 0; step < 20; ++step) {
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-      if (QApplication::focusWidget() == strip) break;
-      order.push_back(QApplication::focusWidget()->objectName().toStdString());
-    }
-    EXPECT_EQ(order, c.order);
+    EXPECT_EQ(TabChain(w->tabOptions(), c.page), c.order);
   }
 }
 
@@ -451,10 +367,7 @@ TEST_F(DeveloperOptionsTest, OkStoresWholeNumbersWithTheirSign) {
     w->show();
     w->tabOptions()->setCurrentIndex(6);
     QLineEdit* buy = Field(w, "txtRQC1_tf1buyLine");
-    buy->setFocus();
-    buy->selectAll();
-    QTest::keyClick(buy, Qt::Key_Delete);
-    QTest::keyClicks(buy, QString::fromLatin1(c.typed));
+    Type(buy, QString::fromLatin1(c.typed));
     EXPECT_EQ(buy->text(), c.typed) << "the field takes any text";
     Field(w, "txtRQ2_period")->setText(QString::fromLatin1(c.typed));
     w->cmdOK()->click();
