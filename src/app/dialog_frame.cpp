@@ -5,8 +5,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <stdexcept>
@@ -15,6 +17,17 @@
 #include "platform/number_format.h"
 
 namespace Quorvant {
+namespace {
+
+// Typed text is black on white, whatever the style's colours.
+void BlackOnWhite(QWidget* control) {
+  QPalette palette = control->palette();
+  palette.setColor(QPalette::Text, Qt::black);
+  palette.setColor(QPalette::Base, Qt::white);
+  control->setPalette(palette);
+}
+
+}  // namespace
 
 // Places the controls of one page by their window coordinates. The panel lays its pages
 // out only once it is shown (and again when it changes size), so the page's place in the
@@ -95,8 +108,13 @@ void DialogFrame::keyPressEvent(QKeyEvent* event) {
 
 QWidget* DialogFrame::Sheet(int page) const {
   if (page == 0) return const_cast<DialogFrame*>(this);
-  if (!mTabPanel || page < 0 || page > mTabPanel->count()) throw std::logic_error("No such page of the tab panel");
-  return mTabPanel->widget(page - 1);
+  if (page < 0 || page > static_cast<int>(mPages.size())) throw std::logic_error("No such page of the panel");
+  return mPages[page - 1];
+}
+
+void DialogFrame::AddPage(QWidget* panel, QWidget* page) {
+  mPages.push_back(page);
+  mPlacers.push_back(new PagePlacer(this, panel, page));
 }
 
 void DialogFrame::Place(QWidget* control, const char* name, QRect design, int edges) {
@@ -149,10 +167,7 @@ QLabel* DialogFrame::AddLabel(const char* name, const QString& text, QRect desig
 
 QLineEdit* DialogFrame::AddTextField(const char* name, const QString& text, QRect design, int edges, int page) {
   auto* field = new QLineEdit(Sheet(page));
-  QPalette palette = field->palette();
-  palette.setColor(QPalette::Text, Qt::black);
-  palette.setColor(QPalette::Base, Qt::white);
-  field->setPalette(palette);
+  BlackOnWhite(field);
   field->setText(text);
   Place(field, name, design, edges, page);
   return field;
@@ -175,14 +190,25 @@ ColorSwatch* DialogFrame::AddSwatch(const char* name, const QColor& color, QRect
   return swatch;
 }
 
-QLabel* DialogFrame::AddPicture(const char* name, const PicturePtr& picture, QRect design, int edges) {
-  auto* canvas = new QLabel(this);
+QPlainTextEdit* DialogFrame::AddTextArea(const char* name, QRect design, int edges, int page) {
+  auto* area = new QPlainTextEdit(Sheet(page));
+  BlackOnWhite(area);
+  area->setTabChangesFocus(true);
+  area->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Place(area, name, design, edges, page);
+  return area;
+}
+
+QLabel* DialogFrame::AddPicture(const char* name, const PicturePtr& picture, QRect design, int edges, int page) {
+  auto* canvas = new QLabel(Sheet(page));
   canvas->setTextFormat(Qt::PlainText);
   if (picture) canvas->setPixmap(QPixmap::fromImage(*picture));
   canvas->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   canvas->setAttribute(Qt::WA_TranslucentBackground);
   canvas->setFocusPolicy(Qt::NoFocus);
-  Place(canvas, name, design, edges);
+  Place(canvas, name, design, edges, page);
   return canvas;
 }
 
@@ -194,25 +220,37 @@ QTextEdit* DialogFrame::AddReadOnlyText(const char* name, QRect design, int edge
   text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   text->setTabChangesFocus(true);
-  QPalette palette = text->palette();
-  palette.setColor(QPalette::Base, Qt::white);
-  palette.setColor(QPalette::Text, Qt::black);
-  text->setPalette(palette);
+  BlackOnWhite(text);
   Place(text, name, design, edges);
   return text;
 }
 
 QTabWidget* DialogFrame::AddTabPanel(const char* name, const QStringList& tabs, QRect design, int edges) {
-  if (mTabPanel) throw std::logic_error("A window has one tab panel");
-  mTabPanel = new QTabWidget(this);
+  if (mPanel) throw std::logic_error("A window has one tab or paged panel");
+  auto* panel = new QTabWidget(this);
+  mPanel = panel;
   for (const QString& tab : tabs) {
     auto* page = new QWidget;
-    mTabPanel->addTab(page, tab);
-    mPlacers.push_back(new PagePlacer(this, mTabPanel, page));
+    panel->addTab(page, tab);
+    AddPage(panel, page);
   }
-  mTabPanel->setCurrentIndex(0);
-  Place(mTabPanel, name, design, edges);
-  return mTabPanel;
+  panel->setCurrentIndex(0);
+  Place(panel, name, design, edges);
+  return panel;
+}
+
+QStackedWidget* DialogFrame::AddPagedPanel(const char* name, int pageCount, QRect design, int edges) {
+  if (mPanel) throw std::logic_error("A window has one tab or paged panel");
+  auto* panel = new QStackedWidget(this);
+  mPanel = panel;
+  for (int i = 0; i < pageCount; ++i) {
+    auto* page = new QWidget;
+    panel->addWidget(page);
+    AddPage(panel, page);
+  }
+  panel->setCurrentIndex(0);
+  Place(panel, name, design, edges);
+  return panel;
 }
 
 void DialogFrame::TabOrder(std::initializer_list<QWidget*> controls) {

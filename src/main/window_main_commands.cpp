@@ -21,6 +21,7 @@
 #include "update/window_update.h"
 #include "windows/window_about.h"
 #include "windows/window_announcement.h"
+#include "windows/window_feedback.h"
 #include "windows/window_getting_started.h"
 #include "windows/window_new_watchlist.h"
 #include "windows/window_release_notes.h"
@@ -169,6 +170,13 @@ void WindowMain::actionUpdateData() {
   if (App::Get().Announcements()) ShowAnnouncements();
 }
 
+void WindowMain::actionFeedback() {
+  WindowFeedback* feedback = WindowFeedback::Get();
+  // The service that this window's own client talks to.
+  feedback->APISocket()->SetApiUrl(mAPISocket->ApiUrl());
+  feedback->exec();
+}
+
 void WindowMain::actionNewWatchlist() {
   WindowNewWatchlist* prompt = WindowNewWatchlist::Get();
   // The popup still shows its rows from before the reload: its row is kept by position.
@@ -176,9 +184,8 @@ void WindowMain::actionNewWatchlist() {
   prompt->exec();
 }
 
-// The scanner and feedback windows are not part of the program yet; their tool-bar
-// buttons run these, which open nothing until the windows exist.
-void WindowMain::actionFeedback() {}
+// The scanner windows are not part of the program yet; their tool-bar buttons run these,
+// which open nothing until the windows exist.
 void WindowMain::actionSpotlight() {}
 void WindowMain::actionSwingMoves() {}
 void WindowMain::actionTrendTriggers() {}

@@ -13,6 +13,7 @@
 #include "options/window_options.h"
 #include "platform/settings.h"
 #include "windows/window_about.h"
+#include "windows/window_feedback.h"
 #include "windows/window_new_watchlist.h"
 #include "windows/window_release_notes.h"
 #include "windows/window_rename_watchlist.h"
@@ -48,6 +49,7 @@ TEST(SingleInstanceWindows, OpenWindowUntilItClosesThenANewOne) {
       {"WindowSecurityData", [] { return WindowSecurityData::Get(); }, nullptr, nullptr},
       {"WindowAbout", [] { return WindowAbout::Get(); }, nullptr, nullptr},
       {"WindowReleaseNotes", [] { return WindowReleaseNotes::Get(); }, nullptr, nullptr},
+      {"WindowFeedback", [] { return WindowFeedback::Get(); }, nullptr, nullptr},
   };
   for (const WindowClass& c : classes) {
     SCOPED_TRACE(c.name);
