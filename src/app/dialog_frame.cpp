@@ -4,9 +4,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QStackedWidget>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <stdexcept>
 
 #include "app/color_swatch.h"
@@ -14,7 +17,6 @@
 #include "platform/number_format.h"
 
 namespace Quorvant {
-
 // Places the controls of one page by their window coordinates. The panel lays its pages
 // out only once it is shown (and again when it changes size), so the page's place in the
 // window is read at each of those moves.
@@ -94,8 +96,13 @@ void DialogFrame::keyPressEvent(QKeyEvent* event) {
 
 QWidget* DialogFrame::Sheet(int page) const {
   if (page == 0) return const_cast<DialogFrame*>(this);
-  if (!mTabPanel || page < 0 || page > mTabPanel->count()) throw std::logic_error("No such page of the tab panel");
-  return mTabPanel->widget(page - 1);
+  if (page < 0 || page > static_cast<int>(mPages.size())) throw std::logic_error("No such page of the panel");
+  return mPages[page - 1];
+}
+
+void DialogFrame::AddPage(QWidget* panel, QWidget* page) {
+  mPages.push_back(page);
+  mPlacers.push_back(new PagePlacer(this, panel, page));
 }
 
 void DialogFrame::Place(QWidget* control, const char* name, QRect design, int edges) {
@@ -120,6 +127,7 @@ QPushButton* DialogFrame::AddButton(const char* name, const QString& caption, QR
 QLabel* DialogFrame::AddLabel(const char* name, const QString& text, QRect design, Qt::Alignment alignment,
                               int edges, int page) {
   QLabel* label = NewLabel(Sheet(page), name, text, alignment);
+  design = FittedLabelRect(label, design, alignment);
   Place(label, name, design, edges, page);
   return label;
 }
@@ -147,26 +155,69 @@ ColorSwatch* DialogFrame::AddSwatch(const char* name, const QColor& color, QRect
   return swatch;
 }
 
-QLabel* DialogFrame::AddPicture(const char* name, const PicturePtr& picture, QRect design, int edges) {
-  QLabel* canvas = NewPictureCanvas(this, name, picture);
-  Place(canvas, name, design, edges);
+QPlainTextEdit* DialogFrame::AddTextArea(const char* name, QRect design, int edges, int page) {
+  auto* area = new QPlainTextEdit(Sheet(page));
+  BlackOnWhite(area);
+  area->setTabChangesFocus(true);
+  area->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Place(area, name, design, edges, page);
+  return area;
+}
+
+QLabel* DialogFrame::AddPicture(const char* name, const PicturePtr& picture, QRect design, int edges, int page) {
+  QLabel* canvas = NewPictureCanvas(Sheet(page), name, picture);
+  Place(canvas, name, design, edges, page);
   return canvas;
 }
 
+QTextEdit* DialogFrame::AddReadOnlyText(const char* name, QRect design, int edges) {
+  auto* text = new QTextEdit(this);
+  text->setReadOnly(true);
+  text->setAcceptRichText(false);
+  text->setLineWrapMode(QTextEdit::WidgetWidth);
+  text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  text->setTabChangesFocus(true);
+  BlackOnWhite(text);
+  Place(text, name, design, edges);
+  return text;
+}
+
 QTabWidget* DialogFrame::AddTabPanel(const char* name, const QStringList& tabs, QRect design, int edges) {
-  if (mTabPanel) throw std::logic_error("A window has one tab panel");
-  mTabPanel = new QTabWidget(this);
+  if (mPanel) throw std::logic_error("A window has one tab or paged panel");
+  auto* panel = new QTabWidget(this);
+  mPanel = panel;
   for (const QString& tab : tabs) {
     auto* page = new QWidget;
-    mTabPanel->addTab(page, tab);
-    mPlacers.push_back(new PagePlacer(this, mTabPanel, page));
+    panel->addTab(page, tab);
+    AddPage(panel, page);
   }
-  mTabPanel->setCurrentIndex(0);
-  Place(mTabPanel, name, design, edges);
-  return mTabPanel;
+  panel->setCurrentIndex(0);
+  Place(panel, name, design, edges);
+  return panel;
+}
+
+QStackedWidget* DialogFrame::AddPagedPanel(const char* name, int pageCount, QRect design, int edges) {
+  if (mPanel) throw std::logic_error("A window has one tab or paged panel");
+  auto* panel = new QStackedWidget(this);
+  mPanel = panel;
+  for (int i = 0; i < pageCount; ++i) {
+    auto* page = new QWidget;
+    panel->addWidget(page);
+    AddPage(panel, page);
+  }
+  panel->setCurrentIndex(0);
+  Place(panel, name, design, edges);
+  return panel;
 }
 
 void DialogFrame::TabOrder(std::initializer_list<QWidget*> controls) {
+  TabOrder(std::span<QWidget* const>(controls.begin(), controls.size()));
+}
+
+void DialogFrame::TabOrder(std::span<QWidget* const> controls) {
   QWidget* previous = nullptr;
   for (QWidget* control : controls) {
     if (previous) QWidget::setTabOrder(previous, control);

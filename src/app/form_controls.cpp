@@ -33,12 +33,28 @@ QLabel* NewLabel(QWidget* parent, const char* name, const QString& text, Qt::Ali
 QLineEdit* NewTextField(QWidget* parent, const char* name, const QString& text) {
   auto* field = new QLineEdit(parent);
   field->setObjectName(QString::fromLatin1(name));
-  QPalette palette = field->palette();
-  palette.setColor(QPalette::Text, Qt::black);
-  palette.setColor(QPalette::Base, Qt::white);
-  field->setPalette(palette);
+  BlackOnWhite(field);
   field->setText(text);
   return field;
+}
+
+void BlackOnWhite(QWidget* control) {
+  QPalette palette = control->palette();
+  palette.setColor(QPalette::Text, Qt::black);
+  palette.setColor(QPalette::Base, Qt::white);
+  control->setPalette(palette);
+}
+
+QRect FittedLabelRect(const QLabel* label, QRect design, Qt::Alignment alignment) {
+  const int needed = label->sizeHint().width();
+  if (needed > design.width()) {
+    if (alignment & Qt::AlignRight) {
+      design.setLeft(design.right() + 1 - needed);
+    } else {
+      design.setWidth(needed);
+    }
+  }
+  return design;
 }
 
 QLabel* NewPictureCanvas(QWidget* parent, const char* name, const PicturePtr& picture) {

@@ -166,11 +166,15 @@ class WindowMain : public QMainWindow {
   void AddMenuHandlers();
   bool _DataNewWatchlist_Action();
   bool _DataUpdate_Action();
+  bool _HelpAbout_Action();
   bool _HelpDeveloperMode_Action();
+  bool _HelpGettingStarted_Action();
+  bool _HelpReleaseNotes_Action();
   bool _HelpUpdate_Action();
   bool _IndicatorsHTrendline_Action();
   bool _IndicatorsMovingAverage_Action();
   bool _IndicatorsTrendLine_Action();
+  bool _ToolsDeveloperOptions_Action();
   bool _ToolsOptions_Action();
   bool _ToolsVoderovIzavar_Action();
   // Where the pending tooltip is shown on the screen.

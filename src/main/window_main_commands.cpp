@@ -13,6 +13,7 @@
 #include "main/developer_password.h"
 #include "main/window_main.h"
 #include "net/socket.h"
+#include "options/window_developer_options.h"
 #include "options/window_developer_password.h"
 #include "options/window_options.h"
 #include "platform/ui.h"
@@ -20,8 +21,12 @@
 #include "scan/windows/window_voderov_izavar.h"
 #include "update/app_update_context.h"
 #include "update/window_update.h"
+#include "windows/window_about.h"
 #include "windows/window_announcement.h"
+#include "windows/window_feedback.h"
+#include "windows/window_getting_started.h"
 #include "windows/window_new_watchlist.h"
+#include "windows/window_release_notes.h"
 
 namespace Quorvant {
 
@@ -30,20 +35,24 @@ void WindowMain::AddMenuHandlers() {
   const std::pair<const char*, bool (WindowMain::*)()> handlers[] = {
       {"DataNewWatchlist", &WindowMain::_DataNewWatchlist_Action},
       {"DataUpdate", &WindowMain::_DataUpdate_Action},
+      {"HelpAbout", &WindowMain::_HelpAbout_Action},
       {"HelpDeveloperMode", &WindowMain::_HelpDeveloperMode_Action},
+      {"HelpGettingStarted", &WindowMain::_HelpGettingStarted_Action},
+      {"HelpReleaseNotes", &WindowMain::_HelpReleaseNotes_Action},
       {"HelpUpdate", &WindowMain::_HelpUpdate_Action},
       {"IndicatorsHTrendline", &WindowMain::_IndicatorsHTrendline_Action},
       {"IndicatorsMovingAverage", &WindowMain::_IndicatorsMovingAverage_Action},
       {"IndicatorsTrendLine", &WindowMain::_IndicatorsTrendLine_Action},
+      {"ToolsDeveloperOptions", &WindowMain::_ToolsDeveloperOptions_Action},
       {"ToolsOptions", &WindowMain::_ToolsOptions_Action},
       {"ToolsVoderovIzavar", &WindowMain::_ToolsVoderovIzavar_Action},
   };
+  // No item carries "HelpGettingStarted": its handler is bound to nothing.
   for (const auto& [name, method] : handlers) {
     bar->AddHandler(QString::fromLatin1(name), [this, method = method] { return (this->*method)(); });
   }
   // Their windows come later; until then the items cannot be chosen.
-  for (const char* name : {"HelpAbout", "HelpReleaseNotes", "ToolsDeveloperOptions", "ToolsSwingMoves",
-                           "ToolsTrendTriggers"}) {
+  for (const char* name : {"ToolsSwingMoves", "ToolsTrendTriggers"}) {
     if (QAction* item = bar->Item(QString::fromLatin1(name))) item->setEnabled(false);
   }
 }
@@ -58,14 +67,26 @@ bool WindowMain::_DataUpdate_Action() {
   return true;
 }
 
+bool WindowMain::_HelpAbout_Action() {
+  WindowAbout::Get()->exec();
+  return true;
+}
+
+bool WindowMain::_HelpGettingStarted_Action() {
+  WindowGettingStarted* window = WindowGettingStarted::Get(this);
+  window->show();
+  window->raise();
+  return true;
+}
+
+bool WindowMain::_HelpReleaseNotes_Action() {
+  WindowReleaseNotes::Get()->exec();
+  return true;
+}
+
 bool WindowMain::_HelpUpdate_Action() {
-  const QString address = QString::fromUtf8(QuorvantConfig::WebSiteUrl);
-  if (!OpenAddress(QUrl(address))) {
-    Platform::Ui::Show(Platform::MessageIcon::Caution, QStringLiteral("Update Quorvant"),
-                       QStringLiteral("The web site could not be opened in a browser. "
-                                      "Newer versions of Quorvant are found at:\n") +
-                           address);
-  }
+  OpenAddressOrTell(QString::fromUtf8(QuorvantConfig::WebSiteUrl), QStringLiteral("Update Quorvant"),
+                    QStringLiteral("Newer versions of Quorvant are found at:"));
   return true;
 }
 
@@ -88,6 +109,11 @@ bool WindowMain::_IndicatorsTrendLine_Action() {
 
 bool WindowMain::_ToolsOptions_Action() {
   WindowOptions::Get(mChartMain)->exec();
+  return true;
+}
+
+bool WindowMain::_ToolsDeveloperOptions_Action() {
+  WindowDeveloperOptions::Get(mChartMain)->exec();
   return true;
 }
 
@@ -152,6 +178,13 @@ void WindowMain::actionUpdateData() {
   if (App::Get().Announcements()) ShowAnnouncements();
 }
 
+void WindowMain::actionFeedback() {
+  WindowFeedback* feedback = WindowFeedback::Get();
+  // The service that this window's own client talks to.
+  feedback->APISocket()->SetApiUrl(mAPISocket->ApiUrl());
+  feedback->exec();
+}
+
 void WindowMain::actionNewWatchlist() {
   WindowNewWatchlist* prompt = WindowNewWatchlist::Get();
   // The popup still shows its rows from before the reload: its row is kept by position.
@@ -171,13 +204,13 @@ void WindowMain::ShowScanner(ScannerFrame* scanner) {
 
 void WindowMain::actionVoderovIzavar() { ShowScanner(WindowVoderovIzavar::Get(this)); }
 
-// The other scanner windows and the feedback window are not part of the program yet;
-// their tool-bar buttons run these, which open nothing until the windows exist.
-void WindowMain::actionFeedback() {}
+// The other scanner windows are not part of the program yet; their tool-bar buttons run
+// these, which open nothing until the windows exist.
 void WindowMain::actionSpotlight() {}
 void WindowMain::actionSwingMoves() {}
 void WindowMain::actionTrendTriggers() {}
 
+// The Getting Started window is not shown at the start, whatever start.dat holds.
 void WindowMain::actionGettingStarted() {}
 
 void WindowMain::ShowAnnouncements() {

@@ -120,7 +120,7 @@ QLabel* ScannerFrame::AddLabel(int page, const char* name, const QString& text, 
     font.setBold(true);
     label->setFont(font);
   }
-  Place(page, label, design, edges);
+  Place(page, label, FittedLabelRect(label, design, alignment), edges);
   return label;
 }
 

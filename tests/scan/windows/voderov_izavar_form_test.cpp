@@ -73,7 +73,22 @@ TEST_F(FormTest, ControlsStandWhereTheFormPlacesThemAtTheOpeningAndTheSmallestSi
       if (p.page >= 0) scanner->pagAnalyst()->setCurrentIndex(p.page);
       const QWidget* parent = p.page < 0 ? scanner : scanner->pagAnalyst()->widget(p.page);
       EXPECT_EQ(control->parentWidget(), parent);
-      EXPECT_EQ(control->geometry(), smallest ? p.smallest : p.opening);
+      const QRect expected = smallest ? p.smallest : p.opening;
+      auto* label = qobject_cast<QLabel*>(control);
+      if (label && label->pixmap().isNull()) {
+        // A caption wider than its box widens it away from the side it is aligned to.
+        const QRect at = control->geometry();
+        EXPECT_EQ(at.top(), expected.top());
+        EXPECT_EQ(at.height(), expected.height());
+        EXPECT_GE(at.width(), expected.width());
+        if (label->alignment() & Qt::AlignRight) {
+          EXPECT_EQ(at.right(), expected.right());
+        } else {
+          EXPECT_EQ(at.left(), expected.left());
+        }
+      } else {
+        EXPECT_EQ(control->geometry(), expected);
+      }
     }
   }
   EXPECT_EQ(scanner->findChildren<QPushButton*>().size(), 3);
