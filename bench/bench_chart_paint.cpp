@@ -49,6 +49,36 @@ void BM_RepaintDefaultPanesWithOverlays(benchmark::State& state) {
                                  {"type":"zigzag","percentage":5,"color":"0000FF","linewidth":1}])");
 }
 
+// A full repaint of the default panes at one zoom level, up to the whole series.
+void BM_RepaintAtZoom(benchmark::State& state) {
+  auto security = std::make_shared<Quorvant::Security>(BenchSupport::RandomWalkSecurity(10000));
+  security->CalculateHeikinAshi();
+  security->CalculateRQC();
+  QuorvantChart chart;
+  chart.SetChartItems(Quorvant::CopyChartItems(*Quorvant::App::Get().DefaultTemplate()));
+  chart.SetSecurity(security);
+  chart.SetZoomDays(state.range(0));
+  QImage image(1600, 1000, QImage::Format_ARGB32_Premultiplied);
+  BenchSupport::RoundTimer timer;
+  for (auto _ : state) {
+    state.SetIterationTime(timer.Round([&] {
+      QPainter painter(&image);
+      Quorvant::Graphics g(&painter, image.width(), image.height());
+      chart.canChart_Paint(chart.canChart(), g, {});
+    }));
+    benchmark::DoNotOptimize(image.constBits());
+  }
+  const double ms = timer.MedianSeconds() * 1e3;
+  state.counters["median_ms"] = ms;
+  BenchSupport::Targets::Get().Record(
+      "full repaint, 10,000 bars, 1600 x 1000, zoom " + std::to_string(state.range(0)) + " bars", ms, 8.0,
+      "ms");
+}
+BENCHMARK(BM_RepaintAtZoom)
+    ->Arg(10)->Arg(150)->Arg(500)->Arg(1500)->Arg(3000)->Arg(6000)->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 // On a shared machine the fastest repetition is the steadiest figure to compare:
 // --benchmark_repetitions=20 --benchmark_enable_random_interleaving=true.
 double Fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }

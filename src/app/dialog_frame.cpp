@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <stdexcept>
 
 #include "app/color_swatch.h"
@@ -172,6 +173,22 @@ QLabel* DialogFrame::AddPicture(const char* name, const PicturePtr& picture, QRe
   canvas->setFocusPolicy(Qt::NoFocus);
   Place(canvas, name, design, edges);
   return canvas;
+}
+
+QTextEdit* DialogFrame::AddReadOnlyText(const char* name, QRect design, int edges) {
+  auto* text = new QTextEdit(this);
+  text->setReadOnly(true);
+  text->setAcceptRichText(false);
+  text->setLineWrapMode(QTextEdit::WidgetWidth);
+  text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  text->setTabChangesFocus(true);
+  QPalette palette = text->palette();
+  palette.setColor(QPalette::Base, Qt::white);
+  palette.setColor(QPalette::Text, Qt::black);
+  text->setPalette(palette);
+  Place(text, name, design, edges);
+  return text;
 }
 
 QTabWidget* DialogFrame::AddTabPanel(const char* name, const QStringList& tabs, QRect design, int edges) {

@@ -47,6 +47,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class QTextEdit;
 
 namespace Quorvant {
 
@@ -112,6 +113,9 @@ class DialogFrame : public QDialog {
   ColorSwatch* AddSwatch(const char* name, const QColor& color, QRect design, int edges = kLeftTop);
   // A picture on a transparent canvas that takes no focus; blank when picture is null.
   QLabel* AddPicture(const char* name, const PicturePtr& picture, QRect design, int edges = kLeftTop);
+  // A read-only text area of black text on white that wraps at its width, with a vertical
+  // scroll bar only; Tab moves the focus on. It takes no rich text: set it with setPlainText.
+  QTextEdit* AddReadOnlyText(const char* name, QRect design, int edges = Anchors::AllEdges);
   // The window's tab panel with its tabs, the first one selected. One per window.
   QTabWidget* AddTabPanel(const char* name, const QStringList& tabs, QRect design, int edges = Anchors::AllEdges);
 

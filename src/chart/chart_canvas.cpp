@@ -71,7 +71,8 @@ void ChartCanvas::mouseMoveEvent(QMouseEvent* event) {
 
 void ChartCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
   // The second click's press comes as this event: it is a press first, so the double-click
-  // acts on what that press selected, and its release ends the press's gesture.
+  // acts on what that press selected, and its release ends the press's gesture (unless a
+  // dialog that the double-click opened took that release).
   mousePressEvent(event);
   if (event->button() != Qt::LeftButton) return;
   const QPoint p = event->position().toPoint();

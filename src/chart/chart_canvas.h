@@ -15,6 +15,8 @@ class ChartCanvas : public QWidget {
 
   // Whether the press being handled is a contextual (right-button) click.
   bool IsContextualClick() const { return mContextualClick; }
+  // Ends the press being followed: its moves are no drags and its release is not handed on.
+  void EndPress() { mPressed = false; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

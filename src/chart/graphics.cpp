@@ -15,7 +15,11 @@ QColor ColorFromValue(uint32_t value) {
 }
 
 Graphics::Graphics(QPainter* painter, double width, double height)
-    : mPainter(painter), mWidth(width), mHeight(height), mClip(0, 0, width, height) {
+    : mPainter(painter),
+      mWidth(width),
+      mHeight(height),
+      mClip(0, 0, width, height),
+      mPainterClip(std::make_shared<std::optional<QRectF>>()) {
   SetFontSize(12);
 }
 
@@ -50,21 +54,35 @@ bool Graphics::Ready(std::initializer_list<double> values) const {
 
 void Graphics::Prepare(bool fill) const {
   if (!mPainter) return;
-  mPainter->setClipRect(mClip);
-  mPainter->setRenderHint(QPainter::Antialiasing, mAntiAlias);
-  mPainter->setRenderHint(QPainter::TextAntialiasing, true);
-  if (fill) {
-    mPainter->setPen(Qt::NoPen);
-    mPainter->setBrush(mColor);
-  } else {
-    QPen pen(mColor);
-    pen.setWidthF(mPenSize);
-    pen.setCapStyle(Qt::SquareCap);
-    pen.setJoinStyle(Qt::MiterJoin);
-    mPainter->setPen(pen);
-    mPainter->setBrush(Qt::NoBrush);
+  // Each piece of state is given to the painter only when it differs from what the
+  // painter holds: setting it costs more than most of the shapes drawn.
+  if (*mPainterClip != mClip) {
+    mPainter->setClipRect(mClip);
+    *mPainterClip = mClip;
   }
-  mPainter->setFont(mFont);
+  const QPainter::RenderHints hints =
+      QPainter::TextAntialiasing | (mAntiAlias ? QPainter::Antialiasing : QPainter::RenderHints());
+  if ((mPainter->renderHints() & (QPainter::Antialiasing | QPainter::TextAntialiasing)) != hints) {
+    mPainter->setRenderHint(QPainter::Antialiasing, mAntiAlias);
+    mPainter->setRenderHint(QPainter::TextAntialiasing, true);
+  }
+  if (fill) {
+    if (mPainter->pen().style() != Qt::NoPen) mPainter->setPen(Qt::NoPen);
+    const QBrush& brush = mPainter->brush();
+    if (brush.style() != Qt::SolidPattern || brush.color() != mColor) mPainter->setBrush(mColor);
+  } else {
+    const QPen& current = mPainter->pen();
+    if (current.style() != Qt::SolidLine || current.color() != mColor || current.widthF() != mPenSize ||
+        current.capStyle() != Qt::SquareCap || current.joinStyle() != Qt::MiterJoin || current.brush().style() != Qt::SolidPattern) {
+      QPen pen(mColor);
+      pen.setWidthF(mPenSize);
+      pen.setCapStyle(Qt::SquareCap);
+      pen.setJoinStyle(Qt::MiterJoin);
+      mPainter->setPen(pen);
+    }
+    if (mPainter->brush().style() != Qt::NoBrush) mPainter->setBrush(Qt::NoBrush);
+  }
+  if (!(mPainter->font() == mFont)) mPainter->setFont(mFont);
 }
 
 void Graphics::Record(DrawOp::Kind kind, const QRectF& rect, const QString& text) const {
@@ -108,6 +126,35 @@ void Graphics::FillRect(double x, double y, double w, double h) {
   if (!mPainter) return;
   Prepare(true);
   mPainter->drawRect(ToCanvas(QRectF(x, y, w, h)));
+}
+
+void Graphics::DrawRects(const std::vector<QRectF>& rects) {
+  std::vector<QRectF> drawn;
+  drawn.reserve(rects.size());
+  const double inset = mPenSize / 2;
+  for (const QRectF& r : rects) {
+    if (!Ready({r.x(), r.y(), r.width(), r.height()})) continue;
+    Record(DrawOp::Rect, r);
+    drawn.push_back(ToCanvas(QRectF(r.x() + inset, r.y() + inset, r.width() - mPenSize, r.height() - mPenSize)));
+  }
+  if (!mPainter || drawn.empty()) return;
+  Prepare(false);
+  // One by one as DrawRect does: the painter's batch call treats degenerate rectangles
+  // in its own way.
+  for (const QRectF& r : drawn) mPainter->drawRect(r);
+}
+
+void Graphics::FillRects(const std::vector<QRectF>& rects) {
+  std::vector<QRectF> drawn;
+  drawn.reserve(rects.size());
+  for (const QRectF& r : rects) {
+    if (!Ready({r.x(), r.y(), r.width(), r.height()})) continue;
+    Record(DrawOp::FillRect, r);
+    drawn.push_back(ToCanvas(r));
+  }
+  if (!mPainter || drawn.empty()) return;
+  Prepare(true);
+  for (const QRectF& r : drawn) mPainter->drawRect(r);
 }
 
 void Graphics::DrawRoundRect(double x, double y, double w, double h, double arcW, double arcH) {

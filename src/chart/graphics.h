@@ -13,6 +13,7 @@
 #include <QRectF>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Quorvant {
@@ -68,6 +69,9 @@ class Graphics {
   void DrawLines(const std::vector<QLineF>& lines);
   void DrawRect(double x, double y, double w, double h);
   void FillRect(double x, double y, double w, double h);
+  // The rectangles as DrawRect and FillRect draw each, with the state set once.
+  void DrawRects(const std::vector<QRectF>& rects);
+  void FillRects(const std::vector<QRectF>& rects);
   void DrawRoundRect(double x, double y, double w, double h, double arcW, double arcH);
   void FillRoundRect(double x, double y, double w, double h, double arcW, double arcH);
   void DrawOval(double x, double y, double w, double h);
@@ -105,6 +109,10 @@ class Graphics {
   QFont mFont;
   double mFontSize = 12;
   std::shared_ptr<std::vector<DrawOp>> mRecord;
+  // The clip last given to the painter, shared by a surface and its children, which
+  // paint through the same painter: a call on the same clip as the one before does not
+  // set it again.
+  std::shared_ptr<std::optional<QRectF>> mPainterClip;
 };
 
 }  // namespace Quorvant

@@ -65,6 +65,8 @@ class QuorvantChart : public QWidget {
   void SetIndicators(IndicatorListPtr indicators);
   // A record of Indicators() was changed in place: the price panes draw it anew.
   void IndicatorsChanged();
+  // A drawing of the lists was changed in place: the price panes draw it anew.
+  void DrawingsChanged();
 
   // The charted daily series, or null. Writing charts it: null, or a security with bars.
   const Quorvant::SecurityPtr& Security() const { return mSecurity; }
@@ -126,6 +128,12 @@ class QuorvantChart : public QWidget {
   virtual void RemoveGainRuler(int64_t index);
   virtual void RemoveNote(int64_t index);
   virtual void RemoveTrendline(int64_t index);
+  // Each writes the charted security's three lists of its kind through the drawing store;
+  // false when a file could not be written (the store has said so). Nothing charted or no
+  // store: nothing to write, true.
+  bool SaveTrendlines();
+  bool SaveGainRulers();
+  bool SaveNotes();
 
   // Overlays and templates.
   virtual void AppendIndicator(Platform::Json item);
@@ -218,6 +226,8 @@ class QuorvantChart : public QWidget {
   void AddedTrendline();
   void AddedGainRuler();
   void AddedNote();
+  // The double-click switched the crosshair on or off.
+  void CrosshairSwitched();
   // The chart's own pane array, after a pane was added, removed, moved or resized.
   void ChartLayoutChanged(Quorvant::ChartItemListPtr layout);
   void SaveTemplate(Quorvant::ChartItemListPtr layout);
@@ -246,9 +256,6 @@ class QuorvantChart : public QWidget {
   static bool IsUpToDate(int64_t lastDate, const QDateTime& now);
   int64_t BarCount() const;
   void LoadDrawings();
-  void SaveTrendlines();
-  void SaveGainRulers();
-  void SaveNotes();
 
   // One pane kind's range and band, as the conversions read them. Nothing is guarded: a
   // band of zero height or a flat range gives results that are not finite.
@@ -332,6 +339,9 @@ class QuorvantChart : public QWidget {
   // Release: a new sloped trendline or gain ruler is kept (and saved) or dropped.
   void FinishTrendline();
   void FinishGainRuler();
+  // A dialog opened by the double-click has closed: the gesture of its press is over,
+  // and neither a drag nor a release of it follows.
+  void EndGestureTakenByDialog();
 
   // Painting: the paint pass and its frame (header, geometry, pane stack, crosshair).
   // Sections of one paint pass, in their order. The pass writes the geometry fields

@@ -84,6 +84,8 @@ void QuorvantChart::AddText(bool) {
 // The store names its files after the security: with none charted the lists are empty, a
 // single removal fails on its index and a removal of all does nothing.
 
+void QuorvantChart::DrawingsChanged() { Repaint(SpoiledLayout); }
+
 void QuorvantChart::RemoveTrendline(int64_t index) {
   RemoveAt(ShownTrendlines(), index, "RemoveTrendline");
   ClearSelection();
@@ -129,20 +131,20 @@ void QuorvantChart::RemoveAllNotes() {
   Repaint(SpoiledLayout);
 }
 
-void QuorvantChart::SaveTrendlines() {
-  if (!mSecurity) return;
-  if (const auto& db = Quorvant::App::Get().DB())
-    db->SaveTrendlines(mSecurity.get(), TrendLinesDaily, TrendLinesWeekly, TrendLinesMonthly);
+bool QuorvantChart::SaveTrendlines() {
+  if (!mSecurity) return true;
+  const auto& db = Quorvant::App::Get().DB();
+  return !db || db->SaveTrendlines(mSecurity.get(), TrendLinesDaily, TrendLinesWeekly, TrendLinesMonthly);
 }
 
-void QuorvantChart::SaveGainRulers() {
-  if (!mSecurity) return;
-  if (const auto& db = Quorvant::App::Get().DB())
-    db->SaveGainRulers(mSecurity.get(), GainRulersDaily, GainRulersWeekly, GainRulersMonthly);
+bool QuorvantChart::SaveGainRulers() {
+  if (!mSecurity) return true;
+  const auto& db = Quorvant::App::Get().DB();
+  return !db || db->SaveGainRulers(mSecurity.get(), GainRulersDaily, GainRulersWeekly, GainRulersMonthly);
 }
 
-void QuorvantChart::SaveNotes() {
-  if (!mSecurity) return;
-  if (const auto& db = Quorvant::App::Get().DB())
-    db->SaveNotes(mSecurity.get(), NotesDaily, NotesWeekly, NotesMonthly);
+bool QuorvantChart::SaveNotes() {
+  if (!mSecurity) return true;
+  const auto& db = Quorvant::App::Get().DB();
+  return !db || db->SaveNotes(mSecurity.get(), NotesDaily, NotesWeekly, NotesMonthly);
 }

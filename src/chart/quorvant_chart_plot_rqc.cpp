@@ -1,6 +1,9 @@
 // The RQC1 and RQC2 panes: a heat strip of the signal per bar (the whole pane, or a
 // 20-pixel band above the signal and its levels as lines in developer mode) and a legend.
 #include <cmath>
+#include <QImage>
+#include <cstring>
+#include <vector>
 
 #include "chart/graphics.h"
 #include "chart/quorvant_chart.h"
@@ -35,10 +38,40 @@ void QuorvantChart::plotRQC(Quorvant::Graphics& g, int64_t, const QString& name,
 
 void QuorvantChart::plotHeat(Quorvant::Graphics& g, const Quorvant::Series& rqc) const {
   if (rqc.empty()) return;
+  const int64_t first = FirstDrawnBar(rqc, mStartIndex);
   const int64_t end = LastDrawnBar(rqc, mEndIndex);
-  for (int64_t bar = FirstDrawnBar(rqc, mStartIndex); bar <= end; ++bar) {
-    g.SetColor(HeatColor(rqc[static_cast<size_t>(bar)]));
-    // One pixel wider than the slot, so neighbouring cells overlap.
-    g.FillRect(static_cast<double>(bar - mStartIndex) * mDayWidth, 0, mDayWidth + 1, g.Height());
+  if (first > end) return;
+  // Each cell is one pixel wider than its slot and the next one covers the overlap.
+  // With a slot of a pixel or more the cells are drawn as they are, oldest first. With
+  // several bars to a pixel column, what would stay of a cell is its slot up to the next
+  // cell: those pieces, one colour at a time and neighbours of one colour joined, less
+  // those that hold no pixel centre, so a column shows its last bar's colour and the
+  // work follows the strip's width.
+  const auto x = [this](int64_t bar) { return static_cast<double>(bar - mStartIndex) * mDayWidth; };
+  const double height = g.Height();
+  if (mDayWidth >= 1) {
+    for (int64_t bar = first; bar <= end; ++bar) {
+      g.SetColor(HeatColor(rqc[static_cast<size_t>(bar)]));
+      g.FillRect(x(bar), 0, mDayWidth + 1, height);
+    }
+    return;
   }
+  // Column by column: the bar whose piece holds the column's centre, the last to begin
+  // by then. The columns go into a picture of the strip, laid down in one call.
+  const int64_t lastColumn = PixelOf(x(end) + mDayWidth + 1 - 0.5);
+  int64_t column = PixelOf(x(first) + 0.5);
+  if (x(first) > static_cast<double>(column) + 0.5) ++column;  // the first centre in a cell
+  const auto rows = static_cast<int>(std::ceil(height));
+  if (lastColumn < column || rows <= 0) return;
+  QImage strip(static_cast<int>(lastColumn - column + 1), rows, QImage::Format_RGB32);
+  auto* line = reinterpret_cast<QRgb*>(strip.scanLine(0));
+  int64_t bar = first;
+  for (int64_t c = column; c <= lastColumn; ++c) {
+    const double centre = static_cast<double>(c) + 0.5;
+    while (bar < end && x(bar + 1) <= centre) ++bar;
+    line[c - column] = 0xFF000000u | HeatColor(rqc[static_cast<size_t>(bar)]);
+  }
+  for (int row = 1; row < rows; ++row)
+    std::memcpy(strip.scanLine(row), line, static_cast<size_t>(strip.bytesPerLine()));
+  g.DrawPicture(strip, static_cast<double>(column), 0);
 }

@@ -60,6 +60,13 @@ int64_t FirstDrawnBar(const Series& values, int64_t startIndex);
 // The last bar to draw: endIndex, kept within the series.
 int64_t LastDrawnBar(const Series& values, int64_t endIndex);
 
+// The pixel column (or row) holding the surface coordinate x: floor(x) for |x| below
+// 2^62, without the library call that floor is on processors before SSE 4.1.
+inline int64_t PixelOf(double x) {
+  const auto i = static_cast<int64_t>(x);
+  return static_cast<double>(i) > x ? i - 1 : i;
+}
+
 // 0x00RRGGBB of an RQC value on the heat strip: green through yellow to red, each
 // component kept within 0..255.
 uint32_t HeatColor(double value);

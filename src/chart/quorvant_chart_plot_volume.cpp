@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "chart/graphics.h"
 #include "chart/quorvant_chart.h"
@@ -48,12 +49,16 @@ void QuorvantChart::plotVolume(Quorvant::Graphics& g, int64_t top, int64_t botto
       g.SetColor(0x00CC00);
       const double width = mDayWidth - 2;  // not widened: slots of 2 pixels or less get no bars
       const double k = static_cast<double>(bottom - top) / static_cast<double>(highest - base);
+      // The bars side by side, in one call.
+      std::vector<QRectF> bars;
+      bars.reserve(width > 0 ? static_cast<size_t>(end - mStartIndex + 1) : 0);
       for (int64_t bar = mStartIndex; width > 0 && bar <= end; ++bar) {
         const double x = std::trunc(static_cast<double>(bar - mStartIndex) * mDayWidth + 1);
         const double y =
             std::trunc(static_cast<double>(bottom) - (volumes[static_cast<size_t>(bar)] - static_cast<double>(base)) * k);
-        g.FillRect(x, y, width, static_cast<double>(bottom) - y);
+        bars.emplace_back(x, y, width, static_cast<double>(bottom) - y);
       }
+      g.FillRects(bars);
     }
   }
   // The scales drawn after this pane in the same paint keep the legend's font.

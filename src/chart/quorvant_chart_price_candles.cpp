@@ -1,8 +1,10 @@
 // The three price panes: the frame they share (the mapping, the empty-range exit, the
 // layers after the candles), their candles, and the Heikin-Ashi read-out.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <initializer_list>
+#include <vector>
 
 #include "chart/graphics.h"
 #include "chart/price_mapping.h"
@@ -31,10 +33,9 @@ int64_t LastBarIn(const PriceMapping& m, std::initializer_list<const Series*> se
   return last;
 }
 
-// Visible bars from the oldest, anti-aliasing off while they are drawn.
+// Visible bars from the oldest.
 template <class DrawBar>
-void ForVisibleBars(Graphics& g, const PriceMapping& m, int64_t last, DrawBar draw) {
-  g.SetAntiAlias(false);
+void ForVisibleBars(const PriceMapping& m, int64_t last, DrawBar draw) {
   for (int64_t bar = std::max<int64_t>(0, m.firstBar); bar <= last; ++bar) draw(static_cast<size_t>(bar));
 }
 
@@ -49,23 +50,87 @@ Body BodyOf(const PriceMapping& m, int64_t bar, double open, double close) {
   return {m.CandleLeft(bar), m.Y(std::max(open, close)), m.bodyWidth, std::fabs(open - close) * m.scale};
 }
 
-// A candlestick or Heikin-Ashi candle: black wick, body in its direction's colour, a black
-// outline, or a black bar one pixel high for a body of a pixel or less.
-void DrawCandle(Graphics& g, const PriceMapping& m, int64_t bar, double open, double high, double low, double close,
-                uint32_t risingBody) {
-  const Body body = BodyOf(m, bar, open, close);
-  const double wick = body.left + m.half;
-  g.SetColor(kBlack);
-  g.DrawLine(wick, m.Y(high), wick, m.Y(low));
-  if (!body.Drawable()) return;
-  g.SetColor(open > close ? kFallingBody : risingBody);
-  g.FillRect(body.left, body.top, body.width, body.length);
-  g.SetColor(kBlack);
-  if (body.length <= 1) {
-    g.FillRect(body.left, body.top, body.width, 1);
-  } else {
-    g.DrawRect(body.left, body.top, body.width, body.length);
+// The candles of a pane gathered layer by layer and drawn a layer at a time: the wicks,
+// the bodies by colour, then the black outlines and one-pixel bars. No two candles share
+// a pixel, so each still shows its wick under its body under its outline, pixel for
+// pixel as when drawn one by one, at a few calls per pane instead of three per bar.
+class CandleLayers {
+ public:
+  explicit CandleLayers(uint32_t risingBody) : mRisingBody(risingBody) {}
+
+  // A candlestick or Heikin-Ashi candle: black wick, body in its direction's colour, a
+  // black outline, or a black bar one pixel high for a body of a pixel or less.
+  void Add(const PriceMapping& m, int64_t bar, double open, double high, double low, double close) {
+    const Body body = BodyOf(m, bar, open, close);
+    const double wick = body.left + m.half;
+    mWicks.emplace_back(wick, m.Y(high), wick, m.Y(low));
+    if (!body.Drawable()) return;
+    (open > close ? mFalling : mRising).emplace_back(body.left, body.top, body.width, body.length);
+    if (body.length <= 1) {
+      mFlats.emplace_back(body.left, body.top, body.width, 1);
+    } else {
+      mOutlines.emplace_back(body.left, body.top, body.width, body.length);
+    }
   }
+  // Where a pixel column holds several bars: one black line over the column from the
+  // highest to the lowest end of its bars' wicks, at the x their wicks share.
+  void AddColumn(double x, double top, double bottom) { mWicks.emplace_back(x, top, x, bottom); }
+
+  void Draw(Graphics& g) const {
+    g.SetAntiAlias(false);
+    g.SetColor(kBlack);
+    g.DrawLines(mWicks);
+    g.SetColor(kFallingBody);
+    g.FillRects(mFalling);
+    g.SetColor(mRisingBody);
+    g.FillRects(mRising);
+    g.SetColor(kBlack);
+    g.DrawRects(mOutlines);
+    g.FillRects(mFlats);
+  }
+
+ private:
+  uint32_t mRisingBody;
+  std::vector<QLineF> mWicks;
+  std::vector<QRectF> mFalling, mRising, mOutlines, mFlats;
+};
+
+// The candles of the visible bars. With more than one bar to a pixel column (a slot
+// under a pixel wide) no body has room, and each column is drawn once from the extremes
+// of its bars' wicks, so the work follows the pane's width, not the bar count; a wick
+// whose ends are not finite numbers draws nothing, as alone.
+void DrawCandles(Graphics& g, const PriceMapping& m, int64_t last, const Series& open, const Series& high,
+                 const Series& low, const Series& close, uint32_t risingBody) {
+  CandleLayers layers(risingBody);
+  if (m.dayWidth >= 1) {
+    ForVisibleBars(m, last, [&](size_t i) {
+      layers.Add(m, static_cast<int64_t>(i), open[i], high[i], low[i], close[i]);
+    });
+    layers.Draw(g);
+    return;
+  }
+  double column = 0, top = 0, bottom = 0;
+  bool open_ = false;
+  ForVisibleBars(m, last, [&](size_t i) {
+    const double a = m.Y(high[i]), b = m.Y(low[i]);
+    if (!std::isfinite(a) || !std::isfinite(b)) return;
+    const double left = m.CandleLeft(static_cast<int64_t>(i));
+    if (open_ && left != column) {
+      layers.AddColumn(column + m.half, top, bottom);
+      open_ = false;
+    }
+    if (!open_) {
+      column = left;
+      top = std::min(a, b);
+      bottom = std::max(a, b);
+      open_ = true;
+    } else {
+      top = std::min(top, std::min(a, b));
+      bottom = std::max(bottom, std::max(a, b));
+    }
+  });
+  if (open_) layers.AddColumn(column + m.half, top, bottom);
+  layers.Draw(g);
 }
 
 uint32_t TrendCandleColor(double open, double close, double trend) {
@@ -74,29 +139,52 @@ uint32_t TrendCandleColor(double open, double close, double trend) {
   return kTrendInside;
 }
 
-// A trend candle, all in one colour: a falling bar is filled with one wick through it, a
-// rising bar hollow with its wick in two pieces that end at the body.
-void DrawTrendCandle(Graphics& g, const PriceMapping& m, int64_t bar, double open, double high, double low,
-                     double close, double trend) {
-  const Body body = BodyOf(m, bar, open, close);
-  const double wick = body.left + m.half;
-  const bool falling = open > close;
-  g.SetColor(TrendCandleColor(open, close, trend));
-  if (falling) {
-    g.DrawLine(wick, m.Y(high), wick, m.Y(low));
-  } else {
-    g.DrawLine(wick, m.Y(high), wick, m.Y(close));
-    g.DrawLine(wick, m.Y(open), wick, m.Y(low));
+// Trend candles gathered by colour: all of a candle is in one colour and no two candles
+// share a pixel, so a colour's lines, fills and outlines drawn together look as drawn
+// candle by candle.
+class TrendCandleLayers {
+ public:
+  // A falling bar is filled with one wick through it, a rising bar hollow with its wick
+  // in two pieces that end at the body.
+  void Add(const PriceMapping& m, int64_t bar, double open, double high, double low, double close, double trend) {
+    const Body body = BodyOf(m, bar, open, close);
+    const double wick = body.left + m.half;
+    const bool falling = open > close;
+    Layer& layer = mLayers[Index(TrendCandleColor(open, close, trend))];
+    if (falling) {
+      layer.lines.emplace_back(wick, m.Y(high), wick, m.Y(low));
+    } else {
+      layer.lines.emplace_back(wick, m.Y(high), wick, m.Y(close));
+      layer.lines.emplace_back(wick, m.Y(open), wick, m.Y(low));
+    }
+    if (!body.Drawable()) return;
+    if (body.length <= 1) {
+      layer.fills.emplace_back(body.left, body.top, body.width, 1);
+    } else if (falling) {
+      layer.fills.emplace_back(body.left, body.top, body.width, body.length);
+    } else {
+      layer.outlines.emplace_back(body.left, body.top, body.width, body.length);
+    }
   }
-  if (!body.Drawable()) return;
-  if (body.length <= 1) {
-    g.FillRect(body.left, body.top, body.width, 1);
-  } else if (falling) {
-    g.FillRect(body.left, body.top, body.width, body.length);
-  } else {
-    g.DrawRect(body.left, body.top, body.width, body.length);
+  void Draw(Graphics& g) const {
+    g.SetAntiAlias(false);
+    for (size_t i = 0; i < mLayers.size(); ++i) {
+      g.SetColor(kColors[i]);
+      g.DrawLines(mLayers[i].lines);
+      g.FillRects(mLayers[i].fills);
+      g.DrawRects(mLayers[i].outlines);
+    }
   }
-}
+
+ private:
+  static constexpr uint32_t kColors[3] = {kTrendAbove, kTrendBelow, kTrendInside};
+  static size_t Index(uint32_t color) { return color == kTrendAbove ? 0 : color == kTrendBelow ? 1 : 2; }
+  struct Layer {
+    std::vector<QLineF> lines;
+    std::vector<QRectF> fills, outlines;
+  };
+  std::array<Layer, 3> mLayers;
+};
 
 }  // namespace
 
@@ -108,9 +196,7 @@ void QuorvantChart::plotCandlesticks(Graphics& g, int64_t, double lowest, double
                                      const Series& high, const Series& low, const Series& close) const {
   if (!PriceMapping::Drawable(lowest, highest)) return;
   const PriceMapping m = PriceMappingOf(g, lowest, highest);
-  ForVisibleBars(g, m, LastBarIn(m, {&open, &high, &low, &close}), [&](size_t i) {
-    DrawCandle(g, m, static_cast<int64_t>(i), open[i], high[i], low[i], close[i], kRisingBody);
-  });
+  DrawCandles(g, m, LastBarIn(m, {&open, &high, &low, &close}), open, high, low, close, kRisingBody);
   plotPriceLayers(g, m, high, low, close);
 }
 
@@ -118,9 +204,8 @@ void QuorvantChart::plotHeikinAshi(Graphics& g, int64_t, double lowest, double h
                                    const Series& haHigh, const Series& haLow, const Series& haClose) const {
   if (PriceMapping::Drawable(lowest, highest)) {
     const PriceMapping m = PriceMappingOf(g, lowest, highest);
-    ForVisibleBars(g, m, LastBarIn(m, {&haOpen, &haHigh, &haLow, &haClose}), [&](size_t i) {
-      DrawCandle(g, m, static_cast<int64_t>(i), haOpen[i], haHigh[i], haLow[i], haClose[i], kHeikinAshiRisingBody);
-    });
+    DrawCandles(g, m, LastBarIn(m, {&haOpen, &haHigh, &haLow, &haClose}), haOpen, haHigh, haLow, haClose,
+                kHeikinAshiRisingBody);
     // Overlays follow the pane's own series: averages of the Heikin-Ashi close.
     plotPriceLayers(g, m, haHigh, haLow, haClose);
   }
@@ -132,9 +217,11 @@ void QuorvantChart::plotTrendCandles(Graphics& g, int64_t, double lowest, double
                                      const Series& trend) const {
   if (!PriceMapping::Drawable(lowest, highest)) return;
   const PriceMapping m = PriceMappingOf(g, lowest, highest);
-  ForVisibleBars(g, m, LastBarIn(m, {&open, &high, &low, &close, &trend}), [&](size_t i) {
-    DrawTrendCandle(g, m, static_cast<int64_t>(i), open[i], high[i], low[i], close[i], trend[i]);
+  TrendCandleLayers layers;
+  ForVisibleBars(m, LastBarIn(m, {&open, &high, &low, &close, &trend}), [&](size_t i) {
+    layers.Add(m, static_cast<int64_t>(i), open[i], high[i], low[i], close[i], trend[i]);
   });
+  layers.Draw(g);
   plotPriceLayers(g, m, high, low, close);
 }
 

@@ -139,6 +139,8 @@ class WindowMain : public QMainWindow {
   virtual void chartMain_AddedTrendline(QuorvantChart* chart);
   virtual void chartMain_AddedGainRuler(QuorvantChart* chart);
   virtual void chartMain_AddedNote(QuorvantChart* chart);
+  // The chart's double-click switched the crosshair: the bar's crosshair button follows.
+  virtual void chartMain_CrosshairSwitched(QuorvantChart* chart);
   virtual void comTemplate_Change(QComboBox* popup);
   virtual void comSignalGenerator_Change(QComboBox* popup);
   void DisableDeveloperMode();
@@ -163,7 +165,10 @@ class WindowMain : public QMainWindow {
   void AddMenuHandlers();
   bool _DataNewWatchlist_Action();
   bool _DataUpdate_Action();
+  bool _HelpAbout_Action();
   bool _HelpDeveloperMode_Action();
+  bool _HelpGettingStarted_Action();
+  bool _HelpReleaseNotes_Action();
   bool _HelpUpdate_Action();
   bool _IndicatorsHTrendline_Action();
   bool _IndicatorsMovingAverage_Action();

@@ -18,8 +18,11 @@
 #include "quorvant_config.h"
 #include "update/app_update_context.h"
 #include "update/window_update.h"
+#include "windows/window_about.h"
 #include "windows/window_announcement.h"
+#include "windows/window_getting_started.h"
 #include "windows/window_new_watchlist.h"
+#include "windows/window_release_notes.h"
 
 namespace Quorvant {
 
@@ -28,19 +31,22 @@ void WindowMain::AddMenuHandlers() {
   const std::pair<const char*, bool (WindowMain::*)()> handlers[] = {
       {"DataNewWatchlist", &WindowMain::_DataNewWatchlist_Action},
       {"DataUpdate", &WindowMain::_DataUpdate_Action},
+      {"HelpAbout", &WindowMain::_HelpAbout_Action},
       {"HelpDeveloperMode", &WindowMain::_HelpDeveloperMode_Action},
+      {"HelpGettingStarted", &WindowMain::_HelpGettingStarted_Action},
+      {"HelpReleaseNotes", &WindowMain::_HelpReleaseNotes_Action},
       {"HelpUpdate", &WindowMain::_HelpUpdate_Action},
       {"IndicatorsHTrendline", &WindowMain::_IndicatorsHTrendline_Action},
       {"IndicatorsMovingAverage", &WindowMain::_IndicatorsMovingAverage_Action},
       {"IndicatorsTrendLine", &WindowMain::_IndicatorsTrendLine_Action},
       {"ToolsOptions", &WindowMain::_ToolsOptions_Action},
   };
+  // No item carries "HelpGettingStarted": its handler is bound to nothing.
   for (const auto& [name, method] : handlers) {
     bar->AddHandler(QString::fromLatin1(name), [this, method = method] { return (this->*method)(); });
   }
   // Their windows come later; until then the items cannot be chosen.
-  for (const char* name : {"HelpAbout", "HelpReleaseNotes", "ToolsVoderovIzavar", "ToolsDeveloperOptions",
-                           "ToolsSwingMoves", "ToolsTrendTriggers"}) {
+  for (const char* name : {"ToolsVoderovIzavar", "ToolsDeveloperOptions", "ToolsSwingMoves", "ToolsTrendTriggers"}) {
     if (QAction* item = bar->Item(QString::fromLatin1(name))) item->setEnabled(false);
   }
 }
@@ -55,14 +61,26 @@ bool WindowMain::_DataUpdate_Action() {
   return true;
 }
 
+bool WindowMain::_HelpAbout_Action() {
+  WindowAbout::Get()->exec();
+  return true;
+}
+
+bool WindowMain::_HelpGettingStarted_Action() {
+  WindowGettingStarted* window = WindowGettingStarted::Get(this);
+  window->show();
+  window->raise();
+  return true;
+}
+
+bool WindowMain::_HelpReleaseNotes_Action() {
+  WindowReleaseNotes::Get()->exec();
+  return true;
+}
+
 bool WindowMain::_HelpUpdate_Action() {
-  const QString address = QString::fromUtf8(QuorvantConfig::WebSiteUrl);
-  if (!OpenAddress(QUrl(address))) {
-    Platform::Ui::Show(Platform::MessageIcon::Caution, QStringLiteral("Update Quorvant"),
-                       QStringLiteral("The web site could not be opened in a browser. "
-                                      "Newer versions of Quorvant are found at:\n") +
-                           address);
-  }
+  OpenAddressOrTell(QString::fromUtf8(QuorvantConfig::WebSiteUrl), QStringLiteral("Update Quorvant"),
+                    QStringLiteral("Newer versions of Quorvant are found at:"));
   return true;
 }
 
@@ -159,6 +177,7 @@ void WindowMain::actionSwingMoves() {}
 void WindowMain::actionTrendTriggers() {}
 void WindowMain::actionVoderovIzavar() {}
 
+// The Getting Started window is not shown at the start, whatever start.dat holds.
 void WindowMain::actionGettingStarted() {}
 
 void WindowMain::ShowAnnouncements() {

@@ -83,6 +83,7 @@ void WindowMain::_CreateControls0() {
   connect(mChartMain, &QuorvantChart::AddedTrendline, this, [this] { chartMain_AddedTrendline(mChartMain); });
   connect(mChartMain, &QuorvantChart::AddedGainRuler, this, [this] { chartMain_AddedGainRuler(mChartMain); });
   connect(mChartMain, &QuorvantChart::AddedNote, this, [this] { chartMain_AddedNote(mChartMain); });
+  connect(mChartMain, &QuorvantChart::CrosshairSwitched, this, [this] { chartMain_CrosshairSwitched(mChartMain); });
 
   // 4. comTemplate
   mComTemplate = new QComboBox(w);

@@ -212,5 +212,6 @@ void WindowMain::canControlbar_MouseUp(QWidget* canvas, int64_t, int64_t) {
 void WindowMain::chartMain_AddedTrendline(QuorvantChart*) { mCanControlbar->update(); }
 void WindowMain::chartMain_AddedGainRuler(QuorvantChart*) { mCanControlbar->update(); }
 void WindowMain::chartMain_AddedNote(QuorvantChart*) { mCanControlbar->update(); }
+void WindowMain::chartMain_CrosshairSwitched(QuorvantChart*) { mCanControlbar->update(); }
 
 }  // namespace Quorvant

@@ -46,6 +46,9 @@ class DrawingItem {
   // The object to store: the new item's keys in their order, or the object as read with
   // the members that changed since.
   Platform::Json ToJson() const;
+  // Whether the object to store holds the member: false for one that the object read
+  // from the file lacked and that no change has set since.
+  bool Stores(const char* key) const { return ToJson().contains(key); }
 
  protected:
   explicit DrawingItem(std::string type) : Type(std::move(type)) {}

@@ -218,7 +218,10 @@ TEST_F(PricePaneTest, NarrowSlotsDrawWicksWithoutBodies) {
       Plot(pane, g, 0, 100, bars);
       const auto ops = WithoutReadout(g.Recorded());
       const size_t wicksPerBar = pane == PricePane::TrendCandles ? 2 : 1;
-      EXPECT_EQ(ops.size(), 200 * wicksPerBar);
+      // Under a pixel per bar a candle pane draws each pixel column once: bars 0 to 199
+      // at 0.3 pixels fill the 60 columns from 1 to 60.
+      const bool columns = dayWidth < 1 && pane != PricePane::TrendCandles;
+      EXPECT_EQ(ops.size(), columns ? 60 : 200 * wicksPerBar);
       for (const DrawOp& op : ops) EXPECT_EQ(op.kind, DrawOp::Line);
     }
   }

@@ -1,7 +1,9 @@
 // The release: new lines and rulers kept or dropped, and the drawing files, which change
 // only when a gesture ends and then hold what the chart shows; and the gesture as the
 // canvas delivers it.
+#include <QApplication>
 #include <QSignalSpy>
+#include <QTimer>
 #include <functional>
 #include <optional>
 
@@ -240,7 +242,16 @@ TEST_F(ReleaseTest, TheCanvasDeliversDragAndReleaseOnlyAfterATakenPress) {
   Send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, emptyX, emptyY);
   Send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, emptyX, emptyY);
   ASSERT_FALSE(QuorvantChartProbe::SelectedTLine(chart));
+  // The line it selects opens in its dialog, closed here by its close box.
+  QString opened;
+  QTimer::singleShot(0, [&opened] {
+    if (QWidget* dialog = QApplication::activeModalWidget()) {
+      opened = dialog->windowTitle();
+      dialog->close();
+    }
+  });
   Send(QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, x, y - 30);
+  EXPECT_EQ(opened, "Line Properties");
   EXPECT_EQ(QuorvantChartProbe::SelectedTLine(chart), chart.TrendLinesDaily[0]);
   Send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, x, y - 30);
 }

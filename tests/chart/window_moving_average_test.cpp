@@ -15,6 +15,7 @@
 #include "app/color_swatch.h"
 #include "chart/dialogs/color_picker.h"
 #include "chart_paint_fixture.h"
+#include "modal_drive.h"
 #include "support/base/scripted_ui.h"
 
 using namespace ChartTestSupport;
@@ -66,15 +67,7 @@ class MovingAverageTest : public PaintTest {
 
   // Shows the dialog modally and runs drive inside; drive must close it.
   void Exec(WindowMovingAverage* dialog, const std::function<void(WindowMovingAverage*)>& drive) {
-    QPointer<WindowMovingAverage> open = dialog;
-    QTimer::singleShot(0, [open, drive] {
-      drive(open);
-      if (open && open->isVisible()) {
-        ADD_FAILURE() << "the drive left the dialog open";
-        open->done(0);
-      }
-    });
-    dialog->exec();
+    ExecDriven(dialog, drive);
   }
 
   // The chart's record at index in edit mode, in a dialog that is open.

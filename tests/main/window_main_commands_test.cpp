@@ -275,9 +275,9 @@ TEST_F(CommandsTest, WithoutAConfiguredPasswordNothingSwitchesOn) {
 TEST_F(CommandsTest, MenuItemsReachTheirCommandsOrStayDisabled) {
   Open();
   MainMenuBar* bar = MainMenuBar::Get();
-  for (const char* name : {"HelpAbout", "ToolsSwingMoves"})
-    EXPECT_FALSE(bar->Item(name)->isEnabled()) << name;
-  EXPECT_TRUE(bar->Item("ToolsOptions")->isEnabled());
+  EXPECT_FALSE(bar->Item("ToolsSwingMoves")->isEnabled());
+  for (const char* name : {"ToolsOptions", "HelpAbout", "HelpReleaseNotes"})
+    EXPECT_TRUE(bar->Item(name)->isEnabled()) << name;
   window->DisplaySecurity(1);
   bar->Item("IndicatorsHTrendline")->trigger();
   EXPECT_TRUE(window->chartMain()->AddingHTrendline);

@@ -13,7 +13,9 @@
 #include "options/window_developer_password.h"
 #include "options/window_options.h"
 #include "platform/settings.h"
+#include "windows/window_about.h"
 #include "windows/window_new_watchlist.h"
+#include "windows/window_release_notes.h"
 #include "windows/window_rename_watchlist.h"
 #include "windows/window_security_data.h"
 
@@ -48,6 +50,8 @@ TEST(SingleInstanceWindows, OpenWindowUntilItClosesThenANewOne) {
       {"WindowNewWatchlist", [] { return WindowNewWatchlist::Get(); }, nullptr, nullptr},
       {"WindowRenameWatchlist", [] { return WindowRenameWatchlist::Get(); }, nullptr, nullptr},
       {"WindowSecurityData", [] { return WindowSecurityData::Get(); }, nullptr, nullptr},
+      {"WindowAbout", [] { return WindowAbout::Get(); }, nullptr, nullptr},
+      {"WindowReleaseNotes", [] { return WindowReleaseNotes::Get(); }, nullptr, nullptr},
   };
   for (const WindowClass& c : classes) {
     SCOPED_TRACE(c.name);

@@ -1,0 +1,153 @@
+// The candles, lines and heat strip at every zoom: pixel for pixel as drawn
+// bar by bar while a bar has a pixel column or more, and from the extremes of each
+// column's bars when several bars share a column.
+#include <QImage>
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "chart/price_mapping.h"
+#include "chart/quorvant_chart_plot_support.h"
+#include "chart_plot_fixture.h"
+#include "core/series_test_support.h"
+
+using namespace ChartTestSupport;
+
+namespace {
+
+using Walk = TestSupport::Bars;
+
+Walk MakeWalk(size_t count) { return TestSupport::RandomWalk(count, 11); }
+
+// A candle as the candle panes drew each before they drew them by layer.
+void ReferenceCandle(Graphics& g, const Quorvant::PriceMapping& m, int64_t bar, double open, double high, double low,
+                     double close) {
+  const double left = m.CandleLeft(bar), top = m.Y(std::max(open, close));
+  const double length = std::fabs(open - close) * m.scale;
+  g.SetColor(0x000000);
+  g.DrawLine(left + m.half, m.Y(high), left + m.half, m.Y(low));
+  if (!(m.bodyWidth > 0)) return;
+  g.SetColor(open > close ? 0xDD0000 : 0x00DD00);
+  g.FillRect(left, top, m.bodyWidth, length);
+  g.SetColor(0x000000);
+  if (length <= 1) {
+    g.FillRect(left, top, m.bodyWidth, 1);
+  } else {
+    g.DrawRect(left, top, m.bodyWidth, length);
+  }
+}
+
+class WideZoomTest : public ChartPlotTest {};
+
+}  // namespace
+
+TEST_F(WideZoomTest, CandlesAtAPixelOrMoreAreDrawnAsBarByBar) {
+  const Walk w = MakeWalk(400);
+  const double lowest = *std::min_element(w.low.begin(), w.low.end());
+  const double highest = *std::max_element(w.high.begin(), w.high.end());
+  for (double dayWidth : {1.0, 1.7, 2.5, 3.3, 6.4, 10.0, 17.25}) {
+    SCOPED_TRACE(dayWidth);
+    const auto visible = static_cast<int64_t>(std::min(399.0, 1500 / dayWidth));
+    View(400 - 1 - visible, 399, dayWidth, 1520);
+    const QImage drawn = Render(1600, 300, [&](Graphics& g) {
+      Probe::PlotCandlesticks(chart, g, int64_t{60}, lowest, highest, w.open, w.high, w.low, w.close);
+    });
+    const QImage reference = Render(1600, 300, [&](Graphics& g) {
+      const auto m = Quorvant::PriceMapping::Make(chart.mStartIndex, chart.mEndIndex, dayWidth, lowest, highest, 300);
+      g.SetAntiAlias(false);
+      for (int64_t bar = chart.mStartIndex; bar <= chart.mEndIndex; ++bar) {
+        const auto i = static_cast<size_t>(bar);
+        ReferenceCandle(g, m, bar, w.open[i], w.high[i], w.low[i], w.close[i]);
+      }
+    });
+    int differing = 0, firstX = -1, firstY = -1;
+    for (int y = 0; y < drawn.height(); ++y)
+      for (int x = 0; x < drawn.width(); ++x)
+        if (drawn.pixel(x, y) != reference.pixel(x, y) && differing++ == 0) firstX = x, firstY = y;
+    EXPECT_EQ(differing, 0) << "first at " << firstX << ", " << firstY << ": " << std::hex
+                            << (firstX >= 0 ? drawn.pixel(firstX, firstY) : 0) << " instead of "
+                            << (firstX >= 0 ? reference.pixel(firstX, firstY) : 0);
+
+  }
+}
+
+// 10,000 bars over 1,500 pixels: each column holds six or seven bars, and its wick runs
+// from the highest high to the lowest low among them.
+TEST_F(WideZoomTest, EachColumnShowsTheExtremesOfItsBars) {
+  const Walk w = MakeWalk(10000);
+  const double dayWidth = 1500.0 / 10000;
+  View(0, 9999, dayWidth, 1520);
+  const double lowest = *std::min_element(w.low.begin(), w.low.end());
+  const double highest = *std::max_element(w.high.begin(), w.high.end());
+  const QImage image = Render(1600, 400, [&](Graphics& g) {
+    Probe::PlotCandlesticks(chart, g, int64_t{60}, lowest, highest, w.open, w.high, w.low, w.close);
+  });
+  const auto m = Quorvant::PriceMapping::Make(0, 9999, dayWidth, lowest, highest, 400);
+  // The bars of each column, by the left edge their candles share.
+  struct Column {
+    double top = 1e300, bottom = -1e300;
+  };
+  std::map<int64_t, Column> columns;
+  for (int64_t bar = 0; bar < 10000; ++bar) {
+    Column& c = columns[static_cast<int64_t>(m.CandleLeft(bar))];
+    c.top = std::min(c.top, m.Y(w.high[static_cast<size_t>(bar)]));
+    c.bottom = std::max(c.bottom, m.Y(w.low[static_cast<size_t>(bar)]));
+  }
+  ASSERT_GT(columns.size(), 1400u);
+  int checked = 0;
+  for (const auto& [left, c] : columns) {
+    // The wick lies half a pixel left of the left edge: in the column before it.
+    const int x = static_cast<int>(left) - 1;
+    if (x < 0 || x >= image.width()) continue;
+    int first = -1, last = -1;
+    for (int y = 0; y < image.height(); ++y) {
+      if (PixelAt(image, x, y) == 0x000000u) {
+        if (first < 0) first = y;
+        last = y;
+      }
+    }
+    SCOPED_TRACE(testing::Message() << "column " << x);
+    ASSERT_GE(first, 0);
+    EXPECT_NEAR(first, c.top, 1.0);
+    EXPECT_NEAR(last, c.bottom, 1.0);
+    for (int y = first; y <= last; ++y) ASSERT_EQ(PixelAt(image, x, y), 0x000000u) << "row " << y;
+    ++checked;
+  }
+  EXPECT_GT(checked, 1400);
+}
+
+// Lines and the heat strip at the widest zoom: each column covers its bars' values, and
+// a heat column shows the colour of the last bar that began by its centre.
+TEST_F(WideZoomTest, LinesReachTheirExtremesAndHeatShowsTheLastBar) {
+  const Walk w = MakeWalk(10000);
+  Series values(10000);
+  for (size_t i = 0; i < values.size(); ++i) values[i] = 50 + 45 * std::sin(0.05 * static_cast<double>(i)) * std::cos(0.0031 * i);
+  const double dayWidth = 1500.0 / 10000;
+  View(0, 9999, dayWidth, 1520);
+  const QImage line = Render(1600, 200, [&](Graphics& g) { Run(Probe::plotLine, g, 0x0000CC, 2, values, 0, 0.0, 2.0); });
+  std::map<int64_t, std::pair<double, double>> spans;
+  for (int64_t bar = 1; bar < 10000; ++bar) {
+    const double x = static_cast<double>(bar) * dayWidth + 1;
+    auto [it, added] = spans.try_emplace(Quorvant::PanePaint::PixelOf(x), 1e300, -1e300);
+    it->second.first = std::min(it->second.first, 200 - values[static_cast<size_t>(bar)] * 2);
+    it->second.second = std::max(it->second.second, 200 - values[static_cast<size_t>(bar)] * 2);
+  }
+  for (const auto& [x, span] : spans) {
+    if (x >= 1600) continue;
+    SCOPED_TRACE(testing::Message() << "column " << x);
+    for (int y = static_cast<int>(std::ceil(span.first)); y < static_cast<int>(span.second); ++y)
+      ASSERT_EQ(PixelAt(line, static_cast<int>(x), y), 0x0000CCu) << "row " << y;
+  }
+
+  Series rqc(10000);
+  for (size_t i = 0; i < rqc.size(); ++i) rqc[i] = 50 + 50 * std::sin(0.013 * static_cast<double>(i));
+  const QImage heat = Render(1600, 60, [&](Graphics& g) {
+    Run(Probe::plotRQC, g, 0, QStringLiteral("RQC1"), rqc, Series(rqc.size(), 20), Series(rqc.size(), 80));
+  });
+  for (int x = 0; x < 1500; x += 7) {
+    SCOPED_TRACE(testing::Message() << "column " << x);
+    int64_t last = 1;
+    while (last + 1 < 10000 && static_cast<double>(last + 1) * dayWidth <= x + 0.5) ++last;
+    EXPECT_EQ(PixelAt(heat, x, 50), Quorvant::PanePaint::HeatColor(rqc[static_cast<size_t>(last)]));
+  }
+}
