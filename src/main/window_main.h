@@ -173,6 +173,7 @@ class WindowMain : public QMainWindow {
   bool _IndicatorsHTrendline_Action();
   bool _IndicatorsMovingAverage_Action();
   bool _IndicatorsTrendLine_Action();
+  bool _ToolsDeveloperOptions_Action();
   bool _ToolsOptions_Action();
   // Where the pending tooltip is shown on the screen.
   QPoint TooltipScreenPoint() const;

@@ -12,6 +12,7 @@
 #include "main/developer_password.h"
 #include "main/window_main.h"
 #include "net/socket.h"
+#include "options/window_developer_options.h"
 #include "options/window_developer_password.h"
 #include "options/window_options.h"
 #include "platform/ui.h"
@@ -20,6 +21,7 @@
 #include "update/window_update.h"
 #include "windows/window_about.h"
 #include "windows/window_announcement.h"
+#include "windows/window_feedback.h"
 #include "windows/window_getting_started.h"
 #include "windows/window_new_watchlist.h"
 #include "windows/window_release_notes.h"
@@ -39,6 +41,7 @@ void WindowMain::AddMenuHandlers() {
       {"IndicatorsHTrendline", &WindowMain::_IndicatorsHTrendline_Action},
       {"IndicatorsMovingAverage", &WindowMain::_IndicatorsMovingAverage_Action},
       {"IndicatorsTrendLine", &WindowMain::_IndicatorsTrendLine_Action},
+      {"ToolsDeveloperOptions", &WindowMain::_ToolsDeveloperOptions_Action},
       {"ToolsOptions", &WindowMain::_ToolsOptions_Action},
   };
   // No item carries "HelpGettingStarted": its handler is bound to nothing.
@@ -46,7 +49,7 @@ void WindowMain::AddMenuHandlers() {
     bar->AddHandler(QString::fromLatin1(name), [this, method = method] { return (this->*method)(); });
   }
   // Their windows come later; until then the items cannot be chosen.
-  for (const char* name : {"ToolsVoderovIzavar", "ToolsDeveloperOptions", "ToolsSwingMoves", "ToolsTrendTriggers"}) {
+  for (const char* name : {"ToolsVoderovIzavar", "ToolsSwingMoves", "ToolsTrendTriggers"}) {
     if (QAction* item = bar->Item(QString::fromLatin1(name))) item->setEnabled(false);
   }
 }
@@ -106,6 +109,11 @@ bool WindowMain::_ToolsOptions_Action() {
   return true;
 }
 
+bool WindowMain::_ToolsDeveloperOptions_Action() {
+  WindowDeveloperOptions::Get(mChartMain)->exec();
+  return true;
+}
+
 bool WindowMain::_HelpDeveloperMode_Action() {
   AppContext& app = App::Get();
   const bool on = app.Settings().LookupBool("devmode", false);
@@ -162,6 +170,13 @@ void WindowMain::actionUpdateData() {
   if (App::Get().Announcements()) ShowAnnouncements();
 }
 
+void WindowMain::actionFeedback() {
+  WindowFeedback* feedback = WindowFeedback::Get();
+  // The service that this window's own client talks to.
+  feedback->APISocket()->SetApiUrl(mAPISocket->ApiUrl());
+  feedback->exec();
+}
+
 void WindowMain::actionNewWatchlist() {
   WindowNewWatchlist* prompt = WindowNewWatchlist::Get();
   // The popup still shows its rows from before the reload: its row is kept by position.
@@ -169,9 +184,8 @@ void WindowMain::actionNewWatchlist() {
   prompt->exec();
 }
 
-// The scanner and feedback windows are not part of the program yet; their tool-bar
-// buttons run these, which open nothing until the windows exist.
-void WindowMain::actionFeedback() {}
+// The scanner windows are not part of the program yet; their tool-bar buttons run these,
+// which open nothing until the windows exist.
 void WindowMain::actionSpotlight() {}
 void WindowMain::actionSwingMoves() {}
 void WindowMain::actionTrendTriggers() {}
