@@ -23,38 +23,25 @@ TEST_F(ChartMenuTest, TopLevelItemsFollowTheChartsStateInTheirFixedOrder) {
     std::function<void(ChartMenuTest&)> setup;
     Strings expected;
   };
+  // A chart without panes, overlays, templates or selection.
+  const Strings bare = {R"(mnuTakeSnapshot "Take Snapshot")", "mnuSep1 -", R"(mnuAddChart "Add Chart" >13)",
+      R"(mnuRemoveChart "Remove Chart" off >0)", R"(mnuMoveChartUp "Move Chart Up" off)",
+      R"(mnuMoveChartDown "Move Chart Down" off)", "mnuSep2 -", R"(mnuSaveTemplate "Save Template")",
+      R"(mnuRemoveTemplate "Remove Template" off >0)", "mnuSep3 -", kInsert,
+      R"(mnuEdit "Edit Indicator" off >0)", R"(mnuRemove "Remove Indicator" off >0)", "mnuSep4 -",
+      R"(mnuTrendlinesVisible "Trendlines Visible" [x])", R"(mnuEditTrendline "Edit Trendline" off)",
+      R"(mnuRemoveTrendline "Remove Trendline" off)", R"(mnuRemoveAllTrendlines "Remove All Trendlines")",
+      "mnuSep5 -", R"(mnuGainRulersVisible "Gain Rulers Visible" [x])",
+      R"(mnuEditGainRuler "Edit Gain Ruler" off)", R"(mnuRemoveGainRuler "Remove Gain Ruler" off)",
+      R"(mnuRemoveAllGainRulers "Remove All Gain Rulers")", "mnuSep6 -", R"(mnuNotesVisible "Notes Visible" [x])",
+      R"(mnuEditNote "Edit Note" off)", R"(mnuRemoveNote "Remove Note" off)",
+      R"(mnuRemoveAllNotes "Remove All Notes")", "mnuSep7 -", R"(mnuViewData "View Data")"};
+  Strings bareDev = bare;
+  bareDev[2] = R"(mnuAddChart "Add Chart" >14)";
+  bareDev.insert(bareDev.end(), {"mnuSep8 -", R"(mnuBackTest "Back Test")"});
   const std::vector<Row> rows = {
-      {"no panes, overlays, templates or selection; developer mode off",
-       false,
-       [](ChartMenuTest& t) { t.Panes({}); },
-       {R"(mnuTakeSnapshot "Take Snapshot")", "mnuSep1 -", R"(mnuAddChart "Add Chart" >13)",
-        R"(mnuRemoveChart "Remove Chart" off >0)", R"(mnuMoveChartUp "Move Chart Up" off)",
-        R"(mnuMoveChartDown "Move Chart Down" off)", "mnuSep2 -", R"(mnuSaveTemplate "Save Template")",
-        R"(mnuRemoveTemplate "Remove Template" off >0)", "mnuSep3 -", kInsert,
-        R"(mnuEdit "Edit Indicator" off >0)", R"(mnuRemove "Remove Indicator" off >0)", "mnuSep4 -",
-        R"(mnuTrendlinesVisible "Trendlines Visible" [x])", R"(mnuEditTrendline "Edit Trendline" off)",
-        R"(mnuRemoveTrendline "Remove Trendline" off)", R"(mnuRemoveAllTrendlines "Remove All Trendlines")",
-        "mnuSep5 -", R"(mnuGainRulersVisible "Gain Rulers Visible" [x])",
-        R"(mnuEditGainRuler "Edit Gain Ruler" off)", R"(mnuRemoveGainRuler "Remove Gain Ruler" off)",
-        R"(mnuRemoveAllGainRulers "Remove All Gain Rulers")", "mnuSep6 -", R"(mnuNotesVisible "Notes Visible" [x])",
-        R"(mnuEditNote "Edit Note" off)", R"(mnuRemoveNote "Remove Note" off)",
-        R"(mnuRemoveAllNotes "Remove All Notes")", "mnuSep7 -", R"(mnuViewData "View Data")"}},
-      {"the same with developer mode on",
-       true,
-       [](ChartMenuTest& t) { t.Panes({}); },
-       {R"(mnuTakeSnapshot "Take Snapshot")", "mnuSep1 -", R"(mnuAddChart "Add Chart" >14)",
-        R"(mnuRemoveChart "Remove Chart" off >0)", R"(mnuMoveChartUp "Move Chart Up" off)",
-        R"(mnuMoveChartDown "Move Chart Down" off)", "mnuSep2 -", R"(mnuSaveTemplate "Save Template")",
-        R"(mnuRemoveTemplate "Remove Template" off >0)", "mnuSep3 -", kInsert,
-        R"(mnuEdit "Edit Indicator" off >0)", R"(mnuRemove "Remove Indicator" off >0)", "mnuSep4 -",
-        R"(mnuTrendlinesVisible "Trendlines Visible" [x])", R"(mnuEditTrendline "Edit Trendline" off)",
-        R"(mnuRemoveTrendline "Remove Trendline" off)", R"(mnuRemoveAllTrendlines "Remove All Trendlines")",
-        "mnuSep5 -", R"(mnuGainRulersVisible "Gain Rulers Visible" [x])",
-        R"(mnuEditGainRuler "Edit Gain Ruler" off)", R"(mnuRemoveGainRuler "Remove Gain Ruler" off)",
-        R"(mnuRemoveAllGainRulers "Remove All Gain Rulers")", "mnuSep6 -", R"(mnuNotesVisible "Notes Visible" [x])",
-        R"(mnuEditNote "Edit Note" off)", R"(mnuRemoveNote "Remove Note" off)",
-        R"(mnuRemoveAllNotes "Remove All Notes")", "mnuSep7 -", R"(mnuViewData "View Data")", "mnuSep8 -",
-        R"(mnuBackTest "Back Test")"}},
+      {"nothing on the chart; developer mode off", false, [](ChartMenuTest& t) { t.Panes({}); }, bare},
+      {"nothing on the chart; developer mode on", true, [](ChartMenuTest& t) { t.Panes({}); }, bareDev},
       {"three panes, the middle one under the pointer, overlays, templates, every kind selected, rulers "
        "hidden; developer mode on",
        true,
@@ -120,9 +107,9 @@ TEST_F(ChartMenuTest, TopLevelItemsFollowTheChartsStateInTheirFixedOrder) {
 }
 
 TEST_F(ChartMenuTest, AddChartOffersEveryPaneKindAndTheDeveloperKindOnlyInDeveloperMode) {
-  const Strings common = {R"(mnuAddCandlesticks "Candlesticks")", R"(mnuAddDerivativeOscillator "Derivative Oscillator")",
-                          R"(mnuAddRudiruzirir "Rudiruzirir")",   R"(mnuAddRQC1 "RQC1")",
-                          R"(mnuAddRQC2 "RQC2")"};
+  const Strings common = {R"(mnuAddCandlesticks "Candlesticks")",
+                          R"(mnuAddDerivativeOscillator "Derivative Oscillator")",
+                          R"(mnuAddRudiruzirir "Rudiruzirir")", R"(mnuAddRQC1 "RQC1")", R"(mnuAddRQC2 "RQC2")"};
   const Strings rest = {R"(mnuAddHeikinAshi "Heikin-Ashi")",   R"(mnuAddMACD "MACD")",
                         R"(mnuAddRMI "RMI")",                  R"(mnuAddRSI "RSI")",
                         R"(mnuAddStochastic "Stochastic")",    R"(mnuAddTrendCandles "Trend Candles")",
@@ -279,10 +266,9 @@ TEST_F(ChartMenuTest, EditAndRemoveIndicatorListEveryOverlayInOrderByItsCaption)
               (Strings{R"(mnuMovingAverage "Moving Average")", R"(mnuTrendline "Trendline")",
                        R"(mnuHTrendline "Horizontal Trendline")", R"(mnuZigZag "ZigZag")"}));
   }
-  Strings many;
-  std::string overlays = "[";
-  for (int i = 0; i < 11; ++i) overlays += std::string(i ? "," : "") + R"({"type":"zigzag","percentage":)" + std::to_string(i) + "}";
-  chart.SetIndicators(Overlays((overlays + "]").c_str()));
+  auto eleven = std::make_shared<Platform::Json>(Platform::Json::array());
+  for (int i = 0; i < 11; ++i) eleven->push_back({{"type", "zigzag"}, {"percentage", i}});
+  chart.SetIndicators(eleven);
   const auto menu = Build();
   EXPECT_EQ(Children(*menu, "mnuEdit").back(), R"m(mnuEditIN10 "ZigZag (10)" #10)m");
   EXPECT_EQ(Children(*menu, "mnuRemove").back(), R"m(mnuRemoveIN10 "ZigZag (10)" #10)m");

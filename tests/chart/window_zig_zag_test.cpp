@@ -168,9 +168,10 @@ TEST_F(ZigZagTest, EditLoadsTheRecordAndUpdateWritesIntoItInPlace) {
       {"all keys", R"({"type":"zigzag","percentage":7,"color":"FF0000","linewidth":3})", "7", QColor(255, 0, 0), "3",
        "5", R"({"type":"zigzag","percentage":7,"color":"FF0000","linewidth":5})"},
       {"no colour, no width, no percentage, another key kept", R"({"type":"ZigZag","note":"mine"})", "4",
-       QColor(0, 0, 0), "1", nullptr, R"({"type":"zigzag","note":"mine","percentage":4,"color":"000000","linewidth":1})"},
-      {"a fraction, a colour that is no colour, lower-case digits", R"({"type":"zigzag","percentage":2.5,"color":"red",)"
-       R"("linewidth":2})", "2.5", QColor(0, 0, 0), "2", nullptr,
+       QColor(0, 0, 0), "1", nullptr,
+       R"({"type":"zigzag","note":"mine","percentage":4,"color":"000000","linewidth":1})"},
+      {"a fraction and a colour that is no colour", R"({"type":"zigzag","percentage":2.5,"color":"red","linewidth":2})",
+       "2.5", QColor(0, 0, 0), "2", nullptr,
        R"({"type":"zigzag","percentage":2,"color":"000000","linewidth":2})"},
       {"lower-case digits and a width held as text", R"({"type":"zigzag","percentage":"6","color":"00cc00",)"
        R"("linewidth":"4"})", "6", QColor(0, 0xCC, 0), "4", nullptr,
