@@ -74,7 +74,7 @@ BENCHMARK(BM_LoadAgainstRawRead)->UseManualTime()->Unit(benchmark::kMicrosecond)
 
 // The whole load with the "powersignals" series against that load without them plus the
 // series computed on its bars.
-void BM_LoadWithSeriesAgainstParts(benchmark::State& state) {
+void BM_LoadWithSeriesAgainstLoadAndSeries(benchmark::State& state) {
   DataDriver& d = Market();
   Platform::Settings::Get().Set("signalgenerator", "powersignals");
   PairTimer timer;
@@ -89,11 +89,11 @@ void BM_LoadWithSeriesAgainstParts(benchmark::State& state) {
     state.SetIterationTime(timer.LastA());
   }
   Platform::Settings::Get().Reset();
-  state.counters["x_parts"] = timer.MedianRatio();
+  state.counters["x_load_and_series"] = timer.MedianRatio();
   Targets::Get().Record("load of 5,000 records with powersignals series (x load + series)",
                         timer.MedianRatio(), 1.1, "x");
 }
-BENCHMARK(BM_LoadWithSeriesAgainstParts)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadWithSeriesAgainstLoadAndSeries)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Heikin-Ashi and the "powersignals" series of those 5,000 bars against SMA 20 of them.
 void BM_SeriesAgainstSMA(benchmark::State& state) {

@@ -15,4 +15,11 @@ bool OpenAddress(const QUrl& address) {
   return Platform::Ui::Get().OpenUrl(address);
 }
 
+bool OpenAddressOrTell(const QString& address, const QString& title, const QString& lead) {
+  if (OpenAddress(QUrl(address))) return true;
+  Platform::Ui::Show(Platform::MessageIcon::Caution, title,
+                     QStringLiteral("The web site could not be opened in a browser. ") + lead + u'\n' + address);
+  return false;
+}
+
 }  // namespace Quorvant

@@ -4,6 +4,7 @@
 // (a file, a script, a mail address) is refused. Windows that show links and the menu
 // commands call it and decide themselves what the user sees when it fails.
 
+#include <QString>
 #include <QUrl>
 
 namespace Quorvant {
@@ -12,5 +13,8 @@ namespace Quorvant {
 bool IsOpenableAddress(const QUrl& address);
 // Opens the address; false when it was refused or the desktop could not open it.
 bool OpenAddress(const QUrl& address);
+// Opens the address; when it does not open, a Caution box titled title says so, followed by
+// lead and the address on a line of its own, as plain text. False when it did not open.
+bool OpenAddressOrTell(const QString& address, const QString& title, const QString& lead);
 
 }  // namespace Quorvant

@@ -4,17 +4,19 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QStackedWidget>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <stdexcept>
 
 #include "app/color_swatch.h"
+#include "app/form_controls.h"
 #include "platform/number_format.h"
 
 namespace Quorvant {
-
 // Places the controls of one page by their window coordinates. The panel lays its pages
 // out only once it is shown (and again when it changes size), so the page's place in the
 // window is read at each of those moves.
@@ -94,8 +96,13 @@ void DialogFrame::keyPressEvent(QKeyEvent* event) {
 
 QWidget* DialogFrame::Sheet(int page) const {
   if (page == 0) return const_cast<DialogFrame*>(this);
-  if (!mTabPanel || page < 0 || page > mTabPanel->count()) throw std::logic_error("No such page of the tab panel");
-  return mTabPanel->widget(page - 1);
+  if (page < 0 || page > static_cast<int>(mPages.size())) throw std::logic_error("No such page of the panel");
+  return mPages[page - 1];
+}
+
+void DialogFrame::AddPage(QWidget* panel, QWidget* page) {
+  mPages.push_back(page);
+  mPlacers.push_back(new PagePlacer(this, panel, page));
 }
 
 void DialogFrame::Place(QWidget* control, const char* name, QRect design, int edges) {
@@ -112,36 +119,21 @@ void DialogFrame::Place(QWidget* control, const char* name, QRect design, int ed
 }
 
 QPushButton* DialogFrame::AddButton(const char* name, const QString& caption, QRect design, int edges, int page) {
-  auto* button = new QPushButton(caption, Sheet(page));
-  button->setAutoDefault(false);
-  button->setDefault(false);
+  QPushButton* button = NewPushButton(Sheet(page), name, caption);
   Place(button, name, design, edges, page);
   return button;
 }
 
 QLabel* DialogFrame::AddLabel(const char* name, const QString& text, QRect design, Qt::Alignment alignment,
                               int edges, int page) {
-  auto* label = new QLabel(Sheet(page));
-  label->setTextFormat(Qt::PlainText);
-  label->setText(text);
-  label->setAlignment(alignment | Qt::AlignVCenter);
-  label->setWordWrap(false);
-  label->setTextInteractionFlags(Qt::NoTextInteraction);
-  label->setFocusPolicy(Qt::NoFocus);
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, Qt::black);
-  label->setPalette(palette);
+  QLabel* label = NewLabel(Sheet(page), name, text, alignment);
+  design = FittedLabelRect(label, design, alignment);
   Place(label, name, design, edges, page);
   return label;
 }
 
 QLineEdit* DialogFrame::AddTextField(const char* name, const QString& text, QRect design, int edges, int page) {
-  auto* field = new QLineEdit(Sheet(page));
-  QPalette palette = field->palette();
-  palette.setColor(QPalette::Text, Qt::black);
-  palette.setColor(QPalette::Base, Qt::white);
-  field->setPalette(palette);
-  field->setText(text);
+  QLineEdit* field = NewTextField(Sheet(page), name, text);
   Place(field, name, design, edges, page);
   return field;
 }
@@ -163,31 +155,69 @@ ColorSwatch* DialogFrame::AddSwatch(const char* name, const QColor& color, QRect
   return swatch;
 }
 
-QLabel* DialogFrame::AddPicture(const char* name, const PicturePtr& picture, QRect design, int edges) {
-  auto* canvas = new QLabel(this);
-  canvas->setTextFormat(Qt::PlainText);
-  if (picture) canvas->setPixmap(QPixmap::fromImage(*picture));
-  canvas->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  canvas->setAttribute(Qt::WA_TranslucentBackground);
-  canvas->setFocusPolicy(Qt::NoFocus);
-  Place(canvas, name, design, edges);
+QPlainTextEdit* DialogFrame::AddTextArea(const char* name, QRect design, int edges, int page) {
+  auto* area = new QPlainTextEdit(Sheet(page));
+  BlackOnWhite(area);
+  area->setTabChangesFocus(true);
+  area->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Place(area, name, design, edges, page);
+  return area;
+}
+
+QLabel* DialogFrame::AddPicture(const char* name, const PicturePtr& picture, QRect design, int edges, int page) {
+  QLabel* canvas = NewPictureCanvas(Sheet(page), name, picture);
+  Place(canvas, name, design, edges, page);
   return canvas;
 }
 
+QTextEdit* DialogFrame::AddReadOnlyText(const char* name, QRect design, int edges) {
+  auto* text = new QTextEdit(this);
+  text->setReadOnly(true);
+  text->setAcceptRichText(false);
+  text->setLineWrapMode(QTextEdit::WidgetWidth);
+  text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  text->setTabChangesFocus(true);
+  BlackOnWhite(text);
+  Place(text, name, design, edges);
+  return text;
+}
+
 QTabWidget* DialogFrame::AddTabPanel(const char* name, const QStringList& tabs, QRect design, int edges) {
-  if (mTabPanel) throw std::logic_error("A window has one tab panel");
-  mTabPanel = new QTabWidget(this);
+  if (mPanel) throw std::logic_error("A window has one tab or paged panel");
+  auto* panel = new QTabWidget(this);
+  mPanel = panel;
   for (const QString& tab : tabs) {
     auto* page = new QWidget;
-    mTabPanel->addTab(page, tab);
-    mPlacers.push_back(new PagePlacer(this, mTabPanel, page));
+    panel->addTab(page, tab);
+    AddPage(panel, page);
   }
-  mTabPanel->setCurrentIndex(0);
-  Place(mTabPanel, name, design, edges);
-  return mTabPanel;
+  panel->setCurrentIndex(0);
+  Place(panel, name, design, edges);
+  return panel;
+}
+
+QStackedWidget* DialogFrame::AddPagedPanel(const char* name, int pageCount, QRect design, int edges) {
+  if (mPanel) throw std::logic_error("A window has one tab or paged panel");
+  auto* panel = new QStackedWidget(this);
+  mPanel = panel;
+  for (int i = 0; i < pageCount; ++i) {
+    auto* page = new QWidget;
+    panel->addWidget(page);
+    AddPage(panel, page);
+  }
+  panel->setCurrentIndex(0);
+  Place(panel, name, design, edges);
+  return panel;
 }
 
 void DialogFrame::TabOrder(std::initializer_list<QWidget*> controls) {
+  TabOrder(std::span<QWidget* const>(controls.begin(), controls.size()));
+}
+
+void DialogFrame::TabOrder(std::span<QWidget* const> controls) {
   QWidget* previous = nullptr;
   for (QWidget* control : controls) {
     if (previous) QWidget::setTabOrder(previous, control);

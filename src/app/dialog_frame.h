@@ -24,10 +24,11 @@
 //   closed window deletes itself; its accessor (src/app/single_window.h) builds anew;
 // - an Open step, Event_Open(), which the accessor runs once, before it hands out a new
 //   window (RunOpen);
-// - a tab panel (AddTabPanel) whose pages take controls by their page number, counted
-//   from 1 in the order of the tabs (0 is the window itself). A page control is given in
-//   window coordinates, as a form's table gives it, and placed at that position minus the
-//   page's position in the window, again whenever the panel lays its pages out;
+// - a tab panel (AddTabPanel) or a paged panel without tabs (AddPagedPanel) whose pages
+//   take controls by their page number, counted from 1 in the order of the pages (0 is
+//   the window itself). A page control is given in window coordinates, as a form's table
+//   gives it, and placed at that position minus the page's position in the window, again
+//   whenever the panel lays its pages out;
 // - the tab order as a list (TabOrder); labels and pictures take no focus.
 // Messages go through Platform::Ui (Platform::Ui::Show with MessageIcon::Stop for a
 // refused value); numbers typed into fields are read with FieldNumber.
@@ -37,6 +38,7 @@
 #include <QSize>
 #include <QStringList>
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 #include "app/anchors.h"
@@ -45,8 +47,11 @@
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
+class QStackedWidget;
 class QTabWidget;
+class QTextEdit;
 
 namespace Quorvant {
 
@@ -83,6 +88,7 @@ class DialogFrame : public QDialog {
   // Chains the controls' focus in the order given (a window that is no DialogFrame uses
   // it too); Tab skips the controls of hidden pages.
   static void TabOrder(std::initializer_list<QWidget*> controls);
+  static void TabOrder(std::span<QWidget* const> controls);
 
  protected:
   // The window's Open event: runs once, after the form is built, before the window is
@@ -109,21 +115,35 @@ class DialogFrame : public QDialog {
   QLineEdit* AddDigitField(const char* name, const QString& text, int digits, QRect design, int edges = kLeftTop,
                            int page = 0);
   QLineEdit* AddTextField(const char* name, const QString& text, QRect design, int edges = kLeftTop, int page = 0);
+  // A multi-line text area of black plain text on white, wrapped at its width, with a
+  // vertical scroll bar: pasted styled text arrives as plain text, Return starts a new
+  // line and Tab moves the focus on.
+  QPlainTextEdit* AddTextArea(const char* name, QRect design, int edges = kLeftTop, int page = 0);
   ColorSwatch* AddSwatch(const char* name, const QColor& color, QRect design, int edges = kLeftTop);
   // A picture on a transparent canvas that takes no focus; blank when picture is null.
-  QLabel* AddPicture(const char* name, const PicturePtr& picture, QRect design, int edges = kLeftTop);
-  // The window's tab panel with its tabs, the first one selected. One per window.
+  QLabel* AddPicture(const char* name, const PicturePtr& picture, QRect design, int edges = kLeftTop,
+                     int page = 0);
+  // A read-only text area of black text on white that wraps at its width, with a vertical
+  // scroll bar only; Tab moves the focus on. It takes no rich text: set it with setPlainText.
+  QTextEdit* AddReadOnlyText(const char* name, QRect design, int edges = Anchors::AllEdges);
+  // The window's tab panel with its tabs, the first one selected. One panel per window.
   QTabWidget* AddTabPanel(const char* name, const QStringList& tabs, QRect design, int edges = Anchors::AllEdges);
+  // The window's paged panel of pageCount pages without tabs, the first one shown; the
+  // window selects the page to show. One panel per window.
+  QStackedWidget* AddPagedPanel(const char* name, int pageCount, QRect design, int edges = kLeftTop);
 
  private:
   class PagePlacer;
   // The window, or the page's widget; std::logic_error for a page the panel lacks.
   QWidget* Sheet(int page) const;
+  // Keeps page as the panel's next page.
+  void AddPage(QWidget* panel, QWidget* page);
   void Place(QWidget* control, const char* name, QRect design, int edges, int page);
 
   QSize mContentSize;
   Anchors* mAnchors = nullptr;
-  QTabWidget* mTabPanel = nullptr;
+  QWidget* mPanel = nullptr;           // the tab or paged panel
+  std::vector<QWidget*> mPages;        // its pages, in order
   std::vector<PagePlacer*> mPlacers;  // one per page, owned by its page
   bool mOpened = false;
   bool mClosed = false;

@@ -49,6 +49,7 @@ class Socket;
 namespace Quorvant {
 
 class Anchors;
+class ScannerFrame;
 class WindowUpdate;
 class Graphics;
 class SecurityListModel;
@@ -165,12 +166,17 @@ class WindowMain : public QMainWindow {
   void AddMenuHandlers();
   bool _DataNewWatchlist_Action();
   bool _DataUpdate_Action();
+  bool _HelpAbout_Action();
   bool _HelpDeveloperMode_Action();
+  bool _HelpGettingStarted_Action();
+  bool _HelpReleaseNotes_Action();
   bool _HelpUpdate_Action();
   bool _IndicatorsHTrendline_Action();
   bool _IndicatorsMovingAverage_Action();
   bool _IndicatorsTrendLine_Action();
+  bool _ToolsDeveloperOptions_Action();
   bool _ToolsOptions_Action();
+  bool _ToolsVoderovIzavar_Action();
   // Where the pending tooltip is shown on the screen.
   QPoint TooltipScreenPoint() const;
   void actionFeedback();
@@ -182,6 +188,8 @@ class WindowMain : public QMainWindow {
   void actionUpdateData();
   void actionVoderovIzavar();
   void ShowAnnouncements();
+  // Hands a scanner window this window's hooks and shows it in front.
+  void ShowScanner(ScannerFrame* scanner);
 
   // The data service (window_main_sync.cpp): the watchlist synchronisation. Requests go
   // out one at a time (SyncLine); SyncState names the one in flight.

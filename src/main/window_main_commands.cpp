@@ -2,6 +2,7 @@
 // yet stay disabled.
 #include <QAction>
 #include <QComboBox>
+#include <QPointer>
 #include <QUrl>
 
 #include "app/address_opener.h"
@@ -12,14 +13,20 @@
 #include "main/developer_password.h"
 #include "main/window_main.h"
 #include "net/socket.h"
+#include "options/window_developer_options.h"
 #include "options/window_developer_password.h"
 #include "options/window_options.h"
 #include "platform/ui.h"
 #include "quorvant_config.h"
+#include "scan/windows/window_voderov_izavar.h"
 #include "update/app_update_context.h"
 #include "update/window_update.h"
+#include "windows/window_about.h"
 #include "windows/window_announcement.h"
+#include "windows/window_feedback.h"
+#include "windows/window_getting_started.h"
 #include "windows/window_new_watchlist.h"
+#include "windows/window_release_notes.h"
 
 namespace Quorvant {
 
@@ -28,19 +35,24 @@ void WindowMain::AddMenuHandlers() {
   const std::pair<const char*, bool (WindowMain::*)()> handlers[] = {
       {"DataNewWatchlist", &WindowMain::_DataNewWatchlist_Action},
       {"DataUpdate", &WindowMain::_DataUpdate_Action},
+      {"HelpAbout", &WindowMain::_HelpAbout_Action},
       {"HelpDeveloperMode", &WindowMain::_HelpDeveloperMode_Action},
+      {"HelpGettingStarted", &WindowMain::_HelpGettingStarted_Action},
+      {"HelpReleaseNotes", &WindowMain::_HelpReleaseNotes_Action},
       {"HelpUpdate", &WindowMain::_HelpUpdate_Action},
       {"IndicatorsHTrendline", &WindowMain::_IndicatorsHTrendline_Action},
       {"IndicatorsMovingAverage", &WindowMain::_IndicatorsMovingAverage_Action},
       {"IndicatorsTrendLine", &WindowMain::_IndicatorsTrendLine_Action},
+      {"ToolsDeveloperOptions", &WindowMain::_ToolsDeveloperOptions_Action},
       {"ToolsOptions", &WindowMain::_ToolsOptions_Action},
+      {"ToolsVoderovIzavar", &WindowMain::_ToolsVoderovIzavar_Action},
   };
+  // No item carries "HelpGettingStarted": its handler is bound to nothing.
   for (const auto& [name, method] : handlers) {
     bar->AddHandler(QString::fromLatin1(name), [this, method = method] { return (this->*method)(); });
   }
   // Their windows come later; until then the items cannot be chosen.
-  for (const char* name : {"HelpAbout", "HelpReleaseNotes", "ToolsVoderovIzavar", "ToolsDeveloperOptions",
-                           "ToolsSwingMoves", "ToolsTrendTriggers"}) {
+  for (const char* name : {"ToolsSwingMoves", "ToolsTrendTriggers"}) {
     if (QAction* item = bar->Item(QString::fromLatin1(name))) item->setEnabled(false);
   }
 }
@@ -55,14 +67,26 @@ bool WindowMain::_DataUpdate_Action() {
   return true;
 }
 
+bool WindowMain::_HelpAbout_Action() {
+  WindowAbout::Get()->exec();
+  return true;
+}
+
+bool WindowMain::_HelpGettingStarted_Action() {
+  WindowGettingStarted* window = WindowGettingStarted::Get(this);
+  window->show();
+  window->raise();
+  return true;
+}
+
+bool WindowMain::_HelpReleaseNotes_Action() {
+  WindowReleaseNotes::Get()->exec();
+  return true;
+}
+
 bool WindowMain::_HelpUpdate_Action() {
-  const QString address = QString::fromUtf8(QuorvantConfig::WebSiteUrl);
-  if (!OpenAddress(QUrl(address))) {
-    Platform::Ui::Show(Platform::MessageIcon::Caution, QStringLiteral("Update Quorvant"),
-                       QStringLiteral("The web site could not be opened in a browser. "
-                                      "Newer versions of Quorvant are found at:\n") +
-                           address);
-  }
+  OpenAddressOrTell(QString::fromUtf8(QuorvantConfig::WebSiteUrl), QStringLiteral("Update Quorvant"),
+                    QStringLiteral("Newer versions of Quorvant are found at:"));
   return true;
 }
 
@@ -85,6 +109,16 @@ bool WindowMain::_IndicatorsTrendLine_Action() {
 
 bool WindowMain::_ToolsOptions_Action() {
   WindowOptions::Get(mChartMain)->exec();
+  return true;
+}
+
+bool WindowMain::_ToolsDeveloperOptions_Action() {
+  WindowDeveloperOptions::Get(mChartMain)->exec();
+  return true;
+}
+
+bool WindowMain::_ToolsVoderovIzavar_Action() {
+  actionVoderovIzavar();
   return true;
 }
 
@@ -144,6 +178,13 @@ void WindowMain::actionUpdateData() {
   if (App::Get().Announcements()) ShowAnnouncements();
 }
 
+void WindowMain::actionFeedback() {
+  WindowFeedback* feedback = WindowFeedback::Get();
+  // The service that this window's own client talks to.
+  feedback->APISocket()->SetApiUrl(mAPISocket->ApiUrl());
+  feedback->exec();
+}
+
 void WindowMain::actionNewWatchlist() {
   WindowNewWatchlist* prompt = WindowNewWatchlist::Get();
   // The popup still shows its rows from before the reload: its row is kept by position.
@@ -151,14 +192,25 @@ void WindowMain::actionNewWatchlist() {
   prompt->exec();
 }
 
-// The scanner and feedback windows are not part of the program yet; their tool-bar
-// buttons run these, which open nothing until the windows exist.
-void WindowMain::actionFeedback() {}
+// The scanner windows are shown, not modally, with what they may ask of this window.
+void WindowMain::ShowScanner(ScannerFrame* scanner) {
+  scanner->MainWindow.SetChartSecurity = [main = QPointer<WindowMain>(this)](int64_t securityId) {
+    if (main) main->SetChartSecurity(securityId);
+  };
+  scanner->show();
+  scanner->raise();
+  scanner->activateWindow();
+}
+
+void WindowMain::actionVoderovIzavar() { ShowScanner(WindowVoderovIzavar::Get(this)); }
+
+// The other scanner windows are not part of the program yet; their tool-bar buttons run
+// these, which open nothing until the windows exist.
 void WindowMain::actionSpotlight() {}
 void WindowMain::actionSwingMoves() {}
 void WindowMain::actionTrendTriggers() {}
-void WindowMain::actionVoderovIzavar() {}
 
+// The Getting Started window is not shown at the start, whatever start.dat holds.
 void WindowMain::actionGettingStarted() {}
 
 void WindowMain::ShowAnnouncements() {

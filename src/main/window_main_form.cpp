@@ -160,16 +160,7 @@ void WindowMain::_CreateControls0() {
   mAPISocket->setObjectName(QStringLiteral("APISocket"));
   mAPISocket->SetApiUrl(QString::fromUtf8(QuorvantConfig::ApiUrl));
   mAPISocket->SetFromMain(true);
-  // Queued: the handlers may open a modal box, which must not run inside the network
-  // reply's own signal (an aborted reply emits it from inside its abort).
-  connect(
-      mAPISocket, &Halvorsk::Socket::Response, this,
-      [this](Halvorsk::Socket* socket, const Halvorsk::ApiReply& reply) { APISocket_Response(socket, reply); },
-      Qt::QueuedConnection);
-  connect(
-      mAPISocket, &Halvorsk::Socket::Error, this,
-      [this](Halvorsk::Socket* socket, const QString& message) { APISocket_Error(socket, message); },
-      Qt::QueuedConnection);
+  Halvorsk::ConnectQueued(mAPISocket, this, &WindowMain::APISocket_Response, &WindowMain::APISocket_Error);
 
   // 15. tmrSync: off until the synchronisation switches it to repeating.
   mTmrSync = new QTimer(this);

@@ -13,6 +13,7 @@
 #include "app/app.h"
 #include "main/watchlist_merge.h"
 #include "main/window_main.h"
+#include "net/service_messages.h"
 #include "net/socket.h"
 #include "store/data_driver.h"
 
@@ -182,10 +183,7 @@ void WindowMain::APISocket_Response(Halvorsk::Socket*, const Halvorsk::ApiReply&
 void WindowMain::APISocket_Error(Halvorsk::Socket*, const QString& message) {
   // SyncState and the poll stay as they are; a failed single change waits first in line.
   mSyncLine.Failed();
-  QueueSyncBox(Platform::MessageIcon::Stop, QStringLiteral("Network Error"),
-               QStringLiteral("An unexpected network error occured.\n"
-                              "Please make sure you have a working Internet connection.\n\nERROR: ") +
-                   message);
+  mSyncBox = Halvorsk::NetworkErrorBox(message);
   ShowSyncBox();
 }
 
@@ -195,8 +193,7 @@ void WindowMain::HandleSyncReply(const Halvorsk::ApiReply& reply) {
   try {
     if (!reply.Success()) {
       if (reply.ErrorCode() != 1035) {
-        const QString message = reply.Has("message") ? reply.Message() : QStringLiteral("Unexpected server socket error.");
-        QueueSyncBox(Platform::MessageIcon::None, QString(), message);
+        QueueSyncBox(Platform::MessageIcon::None, QString(), Halvorsk::RefusalText(reply));
       }
       if (state == 3) {
         // The refused watchlist has left the queue; the next one goes out.

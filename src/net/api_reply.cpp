@@ -24,7 +24,9 @@ ApiReply ApiReply::Fallback(const QString& response) {
   Json object =
       Json::parse(R"({"success":false,"message":"Invalid JSON response.","error_code":-1})");
   object["response"] = response.toStdString();
-  return ApiReply(std::move(object));
+  ApiReply reply(std::move(object));
+  reply.mFallback = true;
+  return reply;
 }
 
 ApiReply ApiReply::FromBody(const QByteArray& body) {

@@ -26,6 +26,9 @@ class ApiReply {
   static ApiReply FromBody(const QByteArray& body);
   // {"success":false,"message":"Invalid JSON response.","error_code":-1,"response":text}
   static ApiReply Fallback(const QString& response);
+  // Whether this is the fallback reply made for a body that was no JSON object, rather
+  // than an object the service sent.
+  bool IsFallback() const { return mFallback; }
 
   const Json& Object() const { return *mObject; }
   bool Has(const std::string& key) const;
@@ -46,6 +49,7 @@ class ApiReply {
 
  private:
   std::shared_ptr<const Json> mObject;
+  bool mFallback = false;
 };
 
 }  // namespace Halvorsk

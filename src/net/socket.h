@@ -92,4 +92,19 @@ class Socket : public QObject {
   int mTimeoutMs = DefaultTimeoutMs;
 };
 
+// Connects the socket's Response and Error to the owner's handlers, queued: a handler may
+// open a modal box or close its window, which must not happen inside the network reply's
+// own signal (an aborted reply emits it from inside its abort).
+template <class Owner>
+void ConnectQueued(Socket* socket, Owner* owner, void (Owner::*onResponse)(Socket*, const ApiReply&),
+                   void (Owner::*onError)(Socket*, const QString&)) {
+  QObject::connect(
+      socket, &Socket::Response, owner,
+      [owner, onResponse](Socket* s, const ApiReply& reply) { (owner->*onResponse)(s, reply); },
+      Qt::QueuedConnection);
+  QObject::connect(
+      socket, &Socket::Error, owner,
+      [owner, onError](Socket* s, const QString& message) { (owner->*onError)(s, message); }, Qt::QueuedConnection);
+}
+
 }  // namespace Halvorsk

@@ -20,12 +20,17 @@ bool AccessDenied(const QString& path, QFileDevice::FileError error) {
 
 }  // namespace
 
-std::optional<QByteArray> Read(const QString& path) {
+std::optional<QByteArray> Read(const QString& path, QString* reason) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) return std::nullopt;
-  return bytes;
+  bool ok = file.open(QIODevice::ReadOnly);
+  QByteArray bytes;
+  if (ok) {
+    bytes = file.readAll();
+    ok = file.error() == QFileDevice::NoError;
+  }
+  if (ok) return bytes;
+  if (reason) *reason = file.errorString();
+  return std::nullopt;
 }
 
 bool WriteAll(QFileDevice& file, const char* data, qint64 size) {
@@ -71,6 +76,16 @@ Platform::MessageRequest WriteFailureMessage(const WriteFailure& failure) {
 
 void ReportWriteFailure(const WriteFailure& failure) {
   Platform::Ui::Get().Message(WriteFailureMessage(failure));
+}
+
+Platform::MessageRequest ReadFailureMessage(const QString& path, const QString& reason) {
+  Platform::MessageRequest r;
+  r.icon = Platform::MessageIcon::Stop;
+  r.title = QStringLiteral("File Error");
+  r.text = QStringLiteral("The following file could not be read:\n") +
+           QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+  r.explanation = reason;
+  return r;
 }
 
 bool KeepCopy(const QString& path, const QByteArray& bytes, WriteFailure* failure, QString* keptAs) {

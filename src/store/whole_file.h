@@ -19,8 +19,9 @@ struct WriteFailure {
   QString reason;       // the file layer's error text
 };
 
-// The whole content, or nothing when the file is missing or cannot be read.
-std::optional<QByteArray> Read(const QString& path);
+// The whole content, or nothing when the file is missing or cannot be read; reason, when
+// given, then receives the file layer's error text.
+std::optional<QByteArray> Read(const QString& path, QString* reason = nullptr);
 
 // Replaces the file with bytes atomically. On failure the old file is untouched and
 // failure (when given) says why.
@@ -35,6 +36,8 @@ bool WriteAll(QFileDevice& file, const char* data, qint64 size);
 // "File Error" box with the file layer's reason otherwise.
 Platform::MessageRequest WriteFailureMessage(const WriteFailure& failure);
 void ReportWriteFailure(const WriteFailure& failure);
+// The stop box for a file that exists but could not be read: the file and the reason.
+Platform::MessageRequest ReadFailureMessage(const QString& path, const QString& reason);
 
 // Keeps bytes that are about to be replaced beside the file, as path + ".bad" (or ".bad2",
 // ".bad3", ... when that name holds something else). A copy with the same bytes already

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "net/service_messages.h"
 #include "platform/ui.h"
 #include "store/data_driver.h"
 #include "update/system_watchlist_writer.h"
@@ -133,9 +134,7 @@ void WindowUpdate::OnSuccess(const Halvorsk::ApiReply& reply) {
 
 void WindowUpdate::OnFailure(const Halvorsk::ApiReply& reply) {
   if (State == 1) {
-    // Only the service's own refusal clears the stored details; a body that was no JSON
-    // (a proxy's page, the made-up reply with "response") says nothing about them.
-    if (!reply.Has("response") && mContext.dataDriver) mContext.dataDriver->ClearSignInDetails();
+    if (Halvorsk::RefusalClearsSignIn(reply) && mContext.dataDriver) mContext.dataDriver->ClearSignInDetails();
     Platform::Ui::Show(Platform::MessageIcon::Stop, QStringLiteral("Sign In Error"),
                        reply.Message());
     SetSignInEnabled(true);
@@ -164,11 +163,7 @@ void WindowUpdate::EndFailed(const QString& status, const Halvorsk::ApiReply* re
 }
 
 void WindowUpdate::APISocket_Error(Halvorsk::Socket*, const QString& message) {
-  Platform::Ui::Show(Platform::MessageIcon::Stop, QStringLiteral("Network Error"),
-                     QStringLiteral("An unexpected network error occured.\n"
-                                    "Please make sure you have a working Internet connection."
-                                    "\n\nERROR: ") +
-                         message);
+  Platform::Ui::Get().Message(Halvorsk::NetworkErrorBox(message));
   InProgress = false;
   CloseWindow();
 }

@@ -47,18 +47,7 @@ WindowAnnouncement* WindowAnnouncement::Get() {
 }
 
 void WindowAnnouncement::_CreateControls0() {
-  mTxtMessage = new QTextEdit(this);
-  mTxtMessage->setReadOnly(true);
-  mTxtMessage->setAcceptRichText(false);
-  mTxtMessage->setLineWrapMode(QTextEdit::WidgetWidth);
-  mTxtMessage->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  mTxtMessage->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  mTxtMessage->setTabChangesFocus(true);
-  QPalette palette = mTxtMessage->palette();
-  palette.setColor(QPalette::Base, Qt::white);
-  palette.setColor(QPalette::Text, Qt::black);
-  mTxtMessage->setPalette(palette);
-  Place(mTxtMessage, "txtMessage", QRect(20, 20, 460, 116), Anchors::AllEdges);
+  mTxtMessage = AddReadOnlyText("txtMessage", QRect(20, 20, 460, 116));
   // The viewport gets the mouse events; tracking gives it moves without a button held.
   mTxtMessage->viewport()->setMouseTracking(true);
   mTxtMessage->viewport()->installEventFilter(this);

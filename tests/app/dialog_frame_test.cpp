@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
 #include <functional>
@@ -244,4 +249,119 @@ TEST(DialogFrame, PictureShowsItsImageOrStaysBlank) {
     frame.picture->render(&image);
     EXPECT_EQ(image.pixelColor(60, 16), c.drawn ? QColor(0x20, 0x40, 0x80) : QColor(Qt::white));
   }
+}
+
+namespace {
+
+// Labels whose captions fit their boxes or not, on the window and on a page.
+class CaptionFrame : public DialogFrame {
+ public:
+  CaptionFrame() : DialogFrame(nullptr, QStringLiteral("Captions"), QSize(400, 300)) {
+    AddTabPanel("tabPages", {QStringLiteral("One")}, QRect(20, 20, 360, 220));
+  }
+  QLabel* Label(const QString& text, QRect design, Qt::Alignment alignment, int page) {
+    return AddLabel("lblCaption", text, design, alignment, kLeftTop, page);
+  }
+};
+
+// A window with a paged panel, not at the window's corner, whose pages hold controls
+// given in window coordinates.
+class StackFrame : public DialogFrame {
+ public:
+  StackFrame() : DialogFrame(nullptr, QStringLiteral("Stacked"), QSize(400, 300), Sizing::Resizable) {
+    pages = AddPagedPanel("pagMain", 2, QRect(10, 15, 380, 270));
+    field = AddTextField("txtFirst", QString(), QRect(40, 50, 100, 22), kLeftTop, 1);
+    area = AddTextArea("txtSecond", QRect(20, 30, 300, 200), Anchors::AllEdges, 2);
+    logo = AddPicture("canSecond", nullptr, QRect(200, 240, 123, 32), kRightBottom, 2);
+    button = AddButton("cmdSecond", QStringLiteral("Go"), QRect(20, 240, 120, 29), kRightBottom, 2);
+  }
+  void AddSecondPanel() { AddTabPanel("tabOther", {QStringLiteral("One")}, QRect(0, 0, 10, 10)); }
+  QStackedWidget* pages;
+  QLineEdit* field;
+  QPlainTextEdit* area;
+  QLabel* logo;
+  QPushButton* button;
+};
+
+}  // namespace
+
+TEST(DialogFrame, ACaptionWiderThanItsBoxIsShownWholeAndKeepsItsAlignedEdge) {
+  const QString wide = QStringLiteral("A caption far wider than its box");
+  struct Case {
+    const char* name;
+    QString text;
+    Qt::Alignment alignment;
+    int page;
+    bool grows;
+  } cases[] = {
+      {"fits, right-aligned", QStringLiteral("Fits"), Qt::AlignRight, 1, false},
+      {"too wide, right-aligned, on a page", wide, Qt::AlignRight, 1, true},
+      {"too wide, right-aligned, on the window", wide, Qt::AlignRight, 0, true},
+      {"too wide, left-aligned", wide, Qt::AlignLeft, 1, true},
+  };
+  const QRect design(200, 100, 60, 20);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CaptionFrame frame;
+    QLabel* label = frame.Label(c.text, design, c.alignment, c.page);
+    frame.show();
+    const QRect place = InWindow(label);
+    EXPECT_EQ(place.top(), design.top());
+    EXPECT_EQ(place.height(), design.height());
+    if (!c.grows) {
+      EXPECT_EQ(place, design);
+      continue;
+    }
+    EXPECT_EQ(place.width(), label->sizeHint().width()) << "the whole text";
+    EXPECT_GT(place.width(), design.width());
+    if (c.alignment & Qt::AlignRight) {
+      EXPECT_EQ(place.right(), design.right()) << "still ends where the design puts it";
+    } else {
+      EXPECT_EQ(place.left(), design.left()) << "still begins where the design puts it";
+    }
+  }
+}
+
+TEST(DialogFrame, PagedPanelPagesHoldControlsAtTheirWindowPlaces) {
+  StackFrame frame;
+  frame.show();
+  EXPECT_EQ(frame.pages->count(), 2);
+  EXPECT_EQ(frame.pages->currentIndex(), 0);
+  EXPECT_EQ(frame.field->parentWidget(), frame.pages->widget(0));
+  EXPECT_EQ(frame.area->parentWidget(), frame.pages->widget(1));
+  EXPECT_EQ(InWindow(frame.field), QRect(40, 50, 100, 22));
+  frame.pages->setCurrentIndex(1);
+  EXPECT_EQ(InWindow(frame.area), QRect(20, 30, 300, 200));
+  EXPECT_EQ(InWindow(frame.logo), QRect(200, 240, 123, 32));
+  // The panel keeps its place and size; so do the controls on its pages.
+  frame.resize(700, 500);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(frame.pages->geometry(), QRect(10, 15, 380, 270));
+  EXPECT_EQ(InWindow(frame.area), QRect(20, 30, 300, 200));
+  EXPECT_THROW(frame.AddSecondPanel(), std::logic_error);
+}
+
+TEST(DialogFrame, TextAreaTakesPlainTextAndLinesButNotTabs) {
+  StackFrame frame;
+  frame.show();
+  frame.pages->setCurrentIndex(1);
+  frame.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+  frame.area->setFocus();
+  QTest::keyClicks(frame.area, "one");
+  QTest::keyClick(frame.area, Qt::Key_Return);
+  QTest::keyClicks(frame.area, "two");
+  QTest::keyClick(frame.area, Qt::Key_Tab);
+  EXPECT_EQ(frame.area->toPlainText(), "one\ntwo");
+  EXPECT_EQ(QApplication::focusWidget(), frame.button) << "Tab moved the focus on";
+  auto* styled = new QMimeData;
+  styled->setHtml("<b>three</b>");
+  styled->setText("three");
+  QApplication::clipboard()->setMimeData(styled);
+  frame.area->moveCursor(QTextCursor::End);
+  frame.area->paste();
+  EXPECT_EQ(frame.area->toPlainText(), "one\ntwothree");
+  EXPECT_FALSE(frame.area->document()->toHtml().contains("font-weight:700"));
+  EXPECT_EQ(frame.area->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(frame.area->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }

@@ -106,7 +106,7 @@ TEST(KernelPaths, StrengthLinesEqualEachLineAlone) {
   }
 }
 
-// The stochastic as its Part states it: HHV and LLV of each window, sums of s entries.
+// The stochastic by its plain definition: HHV and LLV of each window, sums of s entries.
 Series PlainStochastic(const Series& close, const Series& high, const Series& low, int64_t p,
                        int64_t s) {
   const auto count = static_cast<int64_t>(close.size());

@@ -4,6 +4,7 @@
 #include <QHttpServerRequest>
 #include <QPointer>
 #include <QSslKey>
+#include <QSslServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
@@ -87,18 +88,36 @@ Json RecordedRequest::JsonField(const QString& name) const {
   return Json::parse(Field(name).toStdString(), nullptr, false);
 }
 
-FakeService::FakeService(Certificate certificate) {
+QSslConfiguration FakeService::Configuration(Certificate certificate) const {
   const QString stem = certificate == Certificate::Trusted ? "service" : "stranger";
   QSslCertificate cert(ReadCertFile(stem + ".crt"));
   QSslKey key(ReadCertFile(stem + ".key"), QSsl::Rsa);
   if (cert.isNull() || key.isNull()) throw std::runtime_error("unreadable test certificate");
-  sslSetup(cert, key);
+  QSslConfiguration configuration;
+  configuration.setLocalCertificate(cert);
+  configuration.setPrivateKey(key);
+  return configuration;
+}
+
+FakeService::FakeService(Certificate certificate) {
+  sslSetup(Configuration(certificate));
   mPort = listen(QHostAddress::LocalHost, 0);
   if (mPort == 0) throw std::runtime_error("the fake data service could not listen");
   TrustServiceCertificate();
 }
 
 FakeService::~FakeService() = default;
+
+void FakeService::SetCertificate(Certificate certificate) {
+  const QSslConfiguration configuration = Configuration(certificate);
+  sslSetup(configuration);
+  // The servers are made by listen() with the configuration of that moment.
+  for (QTcpServer* server : servers())
+    if (auto* ssl = qobject_cast<QSslServer*>(server)) ssl->setSslConfiguration(configuration);
+  for (const QPointer<QTcpSocket>& connection : mConnections)
+    if (connection) connection->abort();
+  mConnections.clear();
+}
 
 QString FakeService::Url() const {
   return QStringLiteral("https://127.0.0.1:%1").arg(mPort) + BasePath;
@@ -197,6 +216,8 @@ bool FakeService::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
   r.form = DecodeForm(r.body);
   r.headers = request.headers();
   mRequests.push_back(r);
+  if (std::find(mConnections.begin(), mConnections.end(), socket) == mConnections.end())
+    mConnections.emplace_back(socket);
   ++mServerTime;  // one tick per request: changes and replies of one request share it
 
   std::optional<Script> script = TakeScript(r.endpoint);

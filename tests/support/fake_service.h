@@ -11,9 +11,12 @@
 #include <QAbstractHttpServer>
 #include <QByteArray>
 #include <QList>
+#include <QPointer>
+#include <QSslConfiguration>
 #include <QPair>
 #include <QSslCertificate>
 #include <QString>
+#include <QTcpSocket>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -71,6 +74,9 @@ class FakeService : public QAbstractHttpServer {
 
   // https://127.0.0.1:<port>/api/
   QString Url() const;
+  // Presents the other certificate from the next connection on; the open connections are
+  // ended, so that the client's next request shakes hands anew.
+  void SetCertificate(Certificate certificate);
   static QSslCertificate ServiceCertificate();
   static void TrustServiceCertificate();
 
@@ -151,6 +157,7 @@ class FakeService : public QAbstractHttpServer {
   static QByteArray Head(const Answer& answer);
   static void Write(QTcpSocket* socket, const Answer& answer);
   void WriteInPieces(QTcpSocket* socket, const Answer& answer, const Script& script);
+  QSslConfiguration Configuration(Certificate certificate) const;
 
   // Endpoints (fake_service_endpoints.cpp).
   Answer Serve(const RecordedRequest& request);
@@ -177,6 +184,7 @@ class FakeService : public QAbstractHttpServer {
   bool mRequireToken = true;
   std::deque<Script> mScripts;
   std::vector<RecordedRequest> mRequests;
+  std::vector<QPointer<QTcpSocket>> mConnections;  // every connection that sent a request
   quint16 mPort = 0;
 };
 

@@ -2,16 +2,22 @@
 // while it is open, shown or not, and a new one, built and opened, after it has closed.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
 
+#include "chart/dialogs/window_template.h"
+#include "options/window_developer_options.h"
 #include "options/window_developer_password.h"
 #include "options/window_options.h"
 #include "platform/settings.h"
+#include "windows/window_about.h"
+#include "windows/window_feedback.h"
 #include "windows/window_new_watchlist.h"
+#include "windows/window_release_notes.h"
 #include "windows/window_rename_watchlist.h"
 #include "windows/window_security_data.h"
 
@@ -33,14 +39,24 @@ void Settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDele
 }  // namespace
 
 TEST(SingleInstanceWindows, OpenWindowUntilItClosesThenANewOne) {
-  Platform::Settings::Get().Reset(Platform::Json::parse(R"({"rsiperiod":31})"));
+  Platform::Settings::Get().Reset(Platform::Json::parse(R"({"rsiperiod":31,"rq2period":12})"));
+  QComboBox templates;
+  templates.addItems({"Alpha", "Beta"});
+  templates.setCurrentIndex(1);
   const WindowClass classes[] = {
+      {"WindowTemplate", [&] { return WindowTemplate::Get({nullptr, &templates, nullptr}); },
+       [](QWidget* w) { return static_cast<WindowTemplate*>(w)->txtTemplateName(); }, "Beta"},
       {"WindowOptions", [] { return WindowOptions::Get(nullptr); },
        [](QWidget* w) { return static_cast<WindowOptions*>(w)->txtRSI_Period(); }, "31"},
+      {"WindowDeveloperOptions", [] { return WindowDeveloperOptions::Get(nullptr); },
+       [](QWidget* w) { return static_cast<WindowDeveloperOptions*>(w)->Control<QLineEdit>("txtRQ2_period"); }, "12"},
       {"WindowDeveloperPassword", [] { return WindowDeveloperPassword::Get(); }, nullptr, nullptr},
       {"WindowNewWatchlist", [] { return WindowNewWatchlist::Get(); }, nullptr, nullptr},
       {"WindowRenameWatchlist", [] { return WindowRenameWatchlist::Get(); }, nullptr, nullptr},
       {"WindowSecurityData", [] { return WindowSecurityData::Get(); }, nullptr, nullptr},
+      {"WindowAbout", [] { return WindowAbout::Get(); }, nullptr, nullptr},
+      {"WindowReleaseNotes", [] { return WindowReleaseNotes::Get(); }, nullptr, nullptr},
+      {"WindowFeedback", [] { return WindowFeedback::Get(); }, nullptr, nullptr},
   };
   for (const WindowClass& c : classes) {
     SCOPED_TRACE(c.name);

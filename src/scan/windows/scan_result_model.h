@@ -1,0 +1,68 @@
+#pragma once
+// The rows of a scanner's result list (Voderov Izavar's table, Spotlight's two alert
+// lists, Swing Moves' and Trend Triggers' lists), as the scanner's run fills them and the
+// list's handlers read them. Each row holds one text and one tag per column, and the
+// row's tag: the report item the row was made from, which the selection (the main
+// window's chart) and the row menu read. Columns are addressed by index, never by header.
+//
+// A run fills the model in one go (SetRows), so the view is told once; the user may
+// move rows by dragging them where the form allows it (SetReorderable).
+
+#include <QStringList>
+#include <Qt>
+
+#include <vector>
+
+#include "app/reorderable_list_model.h"
+#include "platform/settings.h"
+
+namespace Quorvant {
+
+class ScanResultModel : public ReorderableListModel {
+  Q_OBJECT
+
+ public:
+  // A cell's tag, for the list's painting and sorting (a text: "u", "d", "Buy").
+  static constexpr int CellTagRole = Qt::UserRole;
+
+  struct Row {
+    std::vector<QString> texts;  // one per column, empty where nothing is written
+    std::vector<QString> tags;   // one per column, empty where none is set
+    Platform::Json tag;          // the report item
+  };
+
+  explicit ScanResultModel(QStringList headers, QObject* parent = nullptr);
+
+  int ColumnCount() const { return static_cast<int>(mHeaders.size()); }
+  // A row of this model's width with no texts and no tags.
+  Row NewRow() const;
+
+  // Removes every row.
+  void RemoveAllRows();
+  // Appends the rows, in their order.
+  void AppendRows(std::vector<Row> rows);
+  // The alignment of a column's texts (left until set).
+  void SetColumnAlignment(int column, Qt::Alignment alignment);
+  Qt::Alignment ColumnAlignment(int column) const;
+
+  int Count() const override { return static_cast<int>(mRows.size()); }
+  const Row& RowAt(int row) const { return mRows[static_cast<size_t>(row)]; }
+  const QString& CellText(int row, int column) const;
+  const QString& CellTag(int row, int column) const;
+  const Platform::Json& RowTag(int row) const { return RowAt(row).tag; }
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+ protected:
+  void RotateRows(int first, int middle, int last) override;
+
+ private:
+  QStringList mHeaders;
+  std::vector<Qt::Alignment> mAlignments;
+  std::vector<Row> mRows;
+};
+
+}  // namespace Quorvant
