@@ -1,6 +1,7 @@
 // The chart's context menu in the main window: a right-click through the window over a
 // pane opens the menu, and a chosen item reaches its command; the layouts the pane
-// commands make are kept in chartlayout.dat; View Data opens the security's price table.
+// commands make are kept in chartlayout.dat; View Data opens the security's price table and
+// Save Template the Save Template dialog.
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -8,6 +9,7 @@
 #include "chart/chart_canvas.h"
 #include "chart/chart_fixture.h"
 #include "chart/chart_menu_items.h"
+#include "chart/dialogs/window_template.h"
 #include "main_window_fixture.h"
 #include "store/whole_file.h"
 #include "windows/price_table_model.h"
@@ -116,4 +118,21 @@ TEST_F(ChartMenuWindowTest, ViewDataOpensThePriceTableOfTheChartedSecurity) {
   EXPECT_TRUE(data->isVisible());
   EXPECT_EQ(data->Security(), chart->Security());
   EXPECT_EQ(data->PriceTable()->rowCount(), 60);
+}
+
+TEST_F(ChartMenuWindowTest, SaveTemplateOpensTheSaveTemplateDialogOnTheChartsOwnPanes) {
+  QuorvantChart* chart = Charted();
+  bool opened = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<WindowTemplate*>(QApplication::activeModalWidget());
+    if (!dialog) {
+      ADD_FAILURE() << "no Save Template dialog";
+      return;
+    }
+    opened = true;
+    EXPECT_EQ(dialog->Layout(), chart->ChartItems()) << "the chart's own list";
+    dialog->close();
+  });
+  Choose(chart, "mnuSaveTemplate");
+  EXPECT_TRUE(opened);
 }
