@@ -43,12 +43,15 @@ bench: build
 	  if [ -f "$$b" ] && [ -x "$$b" ]; then QT_QPA_PLATFORM=offscreen "$$b" || exit 1; fi; \
 	done
 
-# A synthetic market in its own data folder, made once, then the program on it.
+# A synthetic market in its own data folder, made once, then the program on it. A market
+# made earlier is brought up to date first, so that the scanners find fresh securities.
 demo: build
 	@if [ ! -f "$(DEMO_HOME)/Halvorsk/Quorvant/data/securities.db" ]; then \
 	  mkdir -p "$(DEMO_HOME)" && \
 	  XDG_DATA_HOME="$(DEMO_HOME)" $(BUILD)/tools/generate_market --exchanges 3 --securities 40 --bars 1500 \
 	    --last-date $$(date +%Y%m%d); \
+	else \
+	  XDG_DATA_HOME="$(DEMO_HOME)" $(BUILD)/tools/generate_market --bring-up-to-date; \
 	fi
 	XDG_DATA_HOME="$(DEMO_HOME)" $(BUILD)/src/app/quorvant
 

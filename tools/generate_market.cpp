@@ -1,7 +1,10 @@
 // Fills the data folder ($XDG_DATA_HOME/Halvorsk/Quorvant) with a synthetic market:
 //   generate_market [--seed N] [--exchanges N] [--securities N] [--bars N] [--last-date YYYYMMDD]
+//   generate_market --bring-up-to-date   appends the missing weekdays up to today to the
+//                                        price files of a market whose bars are stale
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDate>
 
 #include <cstdio>
 
@@ -18,8 +21,27 @@ int main(int argc, char** argv) {
   const QCommandLineOption securities("securities", "Securities per exchange.", "n", "20");
   const QCommandLineOption bars("bars", "Daily bars per security.", "n", "500");
   const QCommandLineOption lastDate("last-date", "Date of the newest bar.", "yyyymmdd", "20241231");
-  parser.addOptions({seed, exchanges, securities, bars, lastDate});
+  const QCommandLineOption upToDate("bring-up-to-date",
+                                    "Append the weekdays up to today to every security whose newest bar is older "
+                                    "than 8 days; nothing else changes.");
+  parser.addOptions({seed, exchanges, securities, bars, lastDate, upToDate});
   parser.process(app);
+
+  if (parser.isSet(upToDate)) {
+    Quorvant::DataDriver driver;
+    if (!driver.IsOpen()) {
+      std::fprintf(stderr, "Cannot open the catalogue in %s\n", qPrintable(driver.DataFolder().path()));
+      return 1;
+    }
+    int extended = 0;
+    QString error;
+    if (!Quorvant::BringMarketUpToDate(driver, QDate::currentDate(), &extended, &error)) {
+      std::fprintf(stderr, "Cannot bring the market up to date: %s\n", qPrintable(error));
+      return 1;
+    }
+    if (extended > 0) std::printf("Brought %d securities up to date\n", extended);
+    return 0;
+  }
 
   Quorvant::MarketSpec spec;
   spec.seed = parser.value(seed).toULongLong();

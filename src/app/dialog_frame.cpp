@@ -4,7 +4,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -14,21 +13,10 @@
 #include <stdexcept>
 
 #include "app/color_swatch.h"
+#include "app/form_controls.h"
 #include "platform/number_format.h"
 
 namespace Quorvant {
-namespace {
-
-// Typed text is black on white, whatever the style's colours.
-void BlackOnWhite(QWidget* control) {
-  QPalette palette = control->palette();
-  palette.setColor(QPalette::Text, Qt::black);
-  palette.setColor(QPalette::Base, Qt::white);
-  control->setPalette(palette);
-}
-
-}  // namespace
-
 // Places the controls of one page by their window coordinates. The panel lays its pages
 // out only once it is shown (and again when it changes size), so the page's place in the
 // window is read at each of those moves.
@@ -131,33 +119,21 @@ void DialogFrame::Place(QWidget* control, const char* name, QRect design, int ed
 }
 
 QPushButton* DialogFrame::AddButton(const char* name, const QString& caption, QRect design, int edges, int page) {
-  auto* button = new QPushButton(caption, Sheet(page));
-  button->setAutoDefault(false);
-  button->setDefault(false);
+  QPushButton* button = NewPushButton(Sheet(page), name, caption);
   Place(button, name, design, edges, page);
   return button;
 }
 
 QLabel* DialogFrame::AddLabel(const char* name, const QString& text, QRect design, Qt::Alignment alignment,
                               int edges, int page) {
-  auto* label = new QLabel(Sheet(page));
-  label->setTextFormat(Qt::PlainText);
-  label->setText(text);
-  label->setAlignment(alignment | Qt::AlignVCenter);
-  label->setWordWrap(false);
-  label->setTextInteractionFlags(Qt::NoTextInteraction);
-  label->setFocusPolicy(Qt::NoFocus);
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, Qt::black);
-  label->setPalette(palette);
+  QLabel* label = NewLabel(Sheet(page), name, text, alignment);
+  design = FittedLabelRect(label, design, alignment);
   Place(label, name, design, edges, page);
   return label;
 }
 
 QLineEdit* DialogFrame::AddTextField(const char* name, const QString& text, QRect design, int edges, int page) {
-  auto* field = new QLineEdit(Sheet(page));
-  BlackOnWhite(field);
-  field->setText(text);
+  QLineEdit* field = NewTextField(Sheet(page), name, text);
   Place(field, name, design, edges, page);
   return field;
 }
@@ -191,12 +167,7 @@ QPlainTextEdit* DialogFrame::AddTextArea(const char* name, QRect design, int edg
 }
 
 QLabel* DialogFrame::AddPicture(const char* name, const PicturePtr& picture, QRect design, int edges, int page) {
-  auto* canvas = new QLabel(Sheet(page));
-  canvas->setTextFormat(Qt::PlainText);
-  if (picture) canvas->setPixmap(QPixmap::fromImage(*picture));
-  canvas->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  canvas->setAttribute(Qt::WA_TranslucentBackground);
-  canvas->setFocusPolicy(Qt::NoFocus);
+  QLabel* canvas = NewPictureCanvas(Sheet(page), name, picture);
   Place(canvas, name, design, edges, page);
   return canvas;
 }
@@ -243,6 +214,10 @@ QStackedWidget* DialogFrame::AddPagedPanel(const char* name, int pageCount, QRec
 }
 
 void DialogFrame::TabOrder(std::initializer_list<QWidget*> controls) {
+  TabOrder(std::span<QWidget* const>(controls.begin(), controls.size()));
+}
+
+void DialogFrame::TabOrder(std::span<QWidget* const> controls) {
   QWidget* previous = nullptr;
   for (QWidget* control : controls) {
     if (previous) QWidget::setTabOrder(previous, control);

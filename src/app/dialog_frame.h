@@ -38,6 +38,7 @@
 #include <QSize>
 #include <QStringList>
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 #include "app/anchors.h"
@@ -87,6 +88,7 @@ class DialogFrame : public QDialog {
   // Chains the controls' focus in the order given (a window that is no DialogFrame uses
   // it too); Tab skips the controls of hidden pages.
   static void TabOrder(std::initializer_list<QWidget*> controls);
+  static void TabOrder(std::span<QWidget* const> controls);
 
  protected:
   // The window's Open event: runs once, after the form is built, before the window is

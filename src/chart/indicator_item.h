@@ -6,8 +6,9 @@
 // other keys are left alone. Each reader has its own defaults for absent keys. Types are
 // matched with letter case ignored and colour texts read in either case.
 //
-// The chart keeps its overlays in one JSON array shared with the template it came from;
-// a dialog reaches the record it edits through that array and the record's position.
+// The chart keeps its overlays in one JSON array of its own (a copy of the applied
+// template's); a dialog reaches the record it edits through that array and the record's
+// position.
 
 #include <QString>
 #include <cstddef>
@@ -17,7 +18,7 @@
 #include "platform/settings.h"
 
 // The overlays of the price panes: a JSON array of overlay records, shared with whoever
-// handed it in (a host may alias a member of its own template copy). Null: no array yet.
+// handed it in. Null: no array yet.
 using IndicatorListPtr = std::shared_ptr<Platform::Json>;
 
 namespace Quorvant {
@@ -51,6 +52,16 @@ struct MovingAverageForm {
   int64_t lineWidth = 1;
 };
 MovingAverageForm ReadMovingAverageForm(const Platform::Json& record);
+
+// A zig-zag as its dialog loads it: absent keys read a percentage of 4, black and a width
+// of 1; a key that does not convert and a colour that is not six hexadecimal digits read
+// as absent. Never fails.
+struct ZigZagForm {
+  double percentage = 4;
+  uint32_t color = 0x000000;
+  int64_t lineWidth = 1;
+};
+ZigZagForm ReadZigZagForm(const Platform::Json& record);
 
 // The caption of a record in the chart menu's lists: "Simple Moving Average (20)",
 // "Exponential Moving Average (50)", "ZigZag (4)"; for another type the "type" text

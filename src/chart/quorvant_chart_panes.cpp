@@ -1,12 +1,12 @@
 // The pane list, the calculation that fills the layout, the overlays and the removal of
 // templates.
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <stdexcept>
 
 #include "app/app.h"
 #include "chart/chart_canvas.h"
+#include "chart/chart_template.h"
 #include "chart/quorvant_chart.h"
 
 #include "chart/chart_calculation.h"
@@ -118,12 +118,9 @@ void QuorvantChart::RemoveTemplate(int64_t index) {
   question.cancelButton = 1;
   if (Platform::Ui::Get().Message(question) != 0) return;
   // Only a plain file name inside the templates folder is ever deleted.
-  const QString name = QFileInfo(templates[static_cast<size_t>(index)]->FileName).fileName();
-  const QString folder = Quorvant::App::Get().TemplatesFolder();
-  if (!name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") && !folder.isEmpty()) {
-    const QString path = QDir(folder).filePath(name);
-    if (QFileInfo(path).isFile()) QFile::remove(path);
-  }
+  const QString path =
+      Quorvant::TemplateFilePath(Quorvant::App::Get().TemplatesFolder(), templates[static_cast<size_t>(index)]->FileName);
+  if (!path.isEmpty() && QFileInfo(path).isFile()) QFile::remove(path);
   templates.erase(templates.begin() + index);
   emit RemovedTemplate();
 }

@@ -4,19 +4,19 @@
 // the row's tag. While reordering is on, a row dragged to a new place is moved with its
 // item, and the selection follows it.
 
-#include <QAbstractTableModel>
 #include <memory>
 #include <vector>
 
+#include "app/reorderable_list_model.h"
 #include "platform/settings.h"
 
 namespace Quorvant {
 
-class SecurityListModel : public QAbstractTableModel {
+class SecurityListModel : public ReorderableListModel {
   Q_OBJECT
 
  public:
-  using QAbstractTableModel::QAbstractTableModel;
+  using ReorderableListModel::ReorderableListModel;
 
   // Replaces every row by the items of a listing (a JSON array), in its order.
   void SetItems(Platform::Json listing);
@@ -26,25 +26,16 @@ class SecurityListModel : public QAbstractTableModel {
   }
   // "securityid" of a row's item, 0 when missing.
   int64_t SecurityID(int row) const;
-  int Count() const { return static_cast<int>(mShared ? mShared->size() : mItems.size()); }
-
-  bool Reorderable() const { return mReorderable; }
-  void SetReorderable(bool on) { mReorderable = on; }
+  int Count() const override { return static_cast<int>(mShared ? mShared->size() : mItems.size()); }
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-  Qt::ItemFlags flags(const QModelIndex& index) const override;
-
-  Qt::DropActions supportedDropActions() const override;
-  QStringList mimeTypes() const override;
-  QMimeData* mimeData(const QModelIndexList& indexes) const override;
-  bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
-                    const QModelIndex& parent) override;
   bool removeRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
-  bool moveRows(const QModelIndex& sourceParent, int sourceRow, int count, const QModelIndex& destinationParent,
-                int destinationChild) override;
+
+ protected:
+  void RotateRows(int first, int middle, int last) override;
 
  private:
   // The rows as items of the model's own, copied from a shared listing first.
@@ -52,7 +43,6 @@ class SecurityListModel : public QAbstractTableModel {
 
   std::shared_ptr<const Platform::Json> mShared;  // an array, when set
   std::vector<Platform::Json> mItems;
-  bool mReorderable = false;
 };
 
 }  // namespace Quorvant

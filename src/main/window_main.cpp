@@ -20,11 +20,13 @@
 #include "app/app.h"
 #include "app/delete_watchlist_item.h"
 #include "app/main_menu_bar.h"
+#include "chart/dialogs/window_template.h"
 #include "chart/quorvant_chart.h"
 #include "main/security_list_model.h"
 #include "main/view_row_tag.h"
 #include "net/socket.h"
 #include "platform/ui.h"
+#include "scan/windows/scanner_frame.h"
 #include "store/data_driver.h"
 #include "store/price_file.h"
 
@@ -127,7 +129,7 @@ int WindowMain::StoredTemplateRow() const {
   const Platform::Settings& settings = App::Get().Settings();
   if (settings.Has("templatename")) {
     const QString name = settings.LookupText("templatename", QString());
-    return name.isEmpty() ? -1 : mComTemplate->findText(name, Qt::MatchExactly);
+    return name.isEmpty() ? -1 : mComTemplate->findText(name, Qt::MatchFixedString);
   }
   const int64_t index = settings.LookupInt("templateindex", -1);
   return index >= 0 && index < mComTemplate->count() ? static_cast<int>(index) : -1;
@@ -147,6 +149,7 @@ bool WindowMain::event(QEvent* event) {
 
 void WindowMain::closeEvent(QCloseEvent* event) {
   mClosed = true;
+  ScannerFrame::CloseAll(this);
   QMainWindow::closeEvent(event);
 }
 
@@ -218,8 +221,10 @@ void WindowMain::chartMain_ChartLayoutChanged(QuorvantChart*, const ChartItemLis
   mComTemplate->setCurrentIndex(-1);
 }
 
-void WindowMain::chartMain_SaveTemplate(QuorvantChart*, const ChartItemListPtr&) {
-  // The save-template dialog is not part of the program yet.
+void WindowMain::chartMain_SaveTemplate(QuorvantChart* chart, const ChartItemListPtr& layout) {
+  WindowTemplate* dialog = WindowTemplate::Get({chart, mComTemplate, [this] { LoadTemplates(); }});
+  dialog->SetLayout(layout);
+  dialog->exec();
 }
 
 void WindowMain::chartMain_RemovedTemplate(QuorvantChart*) { LoadTemplates(); }
@@ -227,7 +232,9 @@ void WindowMain::chartMain_RemovedTemplate(QuorvantChart*) { LoadTemplates(); }
 void WindowMain::LoadTemplates() {
   ChartTemplateList templates = App::Get().Templates();
   std::stable_sort(templates.begin(), templates.end(),
-                   [](const ChartTemplatePtr& a, const ChartTemplatePtr& b) { return a->Name < b->Name; });
+                   [](const ChartTemplatePtr& a, const ChartTemplatePtr& b) {
+                     return a->Name.compare(b->Name, Qt::CaseInsensitive) < 0;
+                   });
   // Emptying and filling run no change handler, so the stored "templateindex" stays.
   const QSignalBlocker blocker(mComTemplate);
   mComTemplate->clear();
@@ -243,9 +250,10 @@ void WindowMain::comTemplate_Change(QComboBox* popup) {
     if (chosen) {
       if (chosen->Indicators.is_null()) chosen->Indicators = Json::array();
       App::Get().ChartLayout() = chosen->Layout;
+      // The chart takes its own panes and overlays: what the user adds or edits after the
+      // pick stays out of the row's copy, which the next pick applies as it was saved.
       mChartMain->SetChartItems(CopyChartItems(*chosen->Layout));
-      // The overlays are the template copy's own array, shared with the chart.
-      mChartMain->SetIndicators(IndicatorListPtr(chosen, &chosen->Indicators));
+      mChartMain->SetIndicators(std::make_shared<Json>(chosen->Indicators));
       App::Get().SaveChartLayout();
     }
   }
@@ -267,7 +275,8 @@ void WindowMain::comSignalGenerator_Change(QComboBox* popup) {
 
 void WindowMain::ChooseDefaultTemplate() {
   if (mComTemplate->currentIndex() >= 0) return;
-  const int candlesticks = mComTemplate->findText(QStringLiteral("Candlesticks"), Qt::MatchExactly);
+  // Qt::MatchFixedString without Qt::MatchCaseSensitive: letter case ignored.
+  const int candlesticks = mComTemplate->findText(QStringLiteral("Candlesticks"), Qt::MatchFixedString);
   if (candlesticks >= 0) mComTemplate->setCurrentIndex(candlesticks);
   if (mComTemplate->currentIndex() < 0 && mComTemplate->count() > 0) mComTemplate->setCurrentIndex(0);
 }

@@ -49,6 +49,7 @@ class Socket;
 namespace Quorvant {
 
 class Anchors;
+class ScannerFrame;
 class WindowUpdate;
 class Graphics;
 class SecurityListModel;
@@ -130,6 +131,13 @@ class WindowMain : public QMainWindow {
   void actionRenameWatchlist(const WatchlistPtr& watchlist);
   void actionSaveSecuritiesOrder();
   void actionViewSecurityData();
+  // Adds a security to a user watchlist: the one routine of the list's "Add To Watchlist"
+  // and of the scanners' result-row menus. Unless an entry already holds the id, the entry
+  // {"securityid": id, "shares": 0} goes last, the file is written (a failed write is
+  // shown; the entry stays in memory and is still sent) and the addition is sent
+  // (sync_AddSecurity). With refillView the list is refilled when the popup shows a
+  // watchlist of the target's name, letter case ignored. Returns whether it added.
+  bool AddSecurityToWatchlist(const WatchlistPtr& target, int64_t securityId, bool refillView);
 
   // Chart hosting (window_main.cpp).
   virtual void chartMain_ViewSecurityData(QuorvantChart* chart);
@@ -173,7 +181,9 @@ class WindowMain : public QMainWindow {
   bool _IndicatorsHTrendline_Action();
   bool _IndicatorsMovingAverage_Action();
   bool _IndicatorsTrendLine_Action();
+  bool _ToolsDeveloperOptions_Action();
   bool _ToolsOptions_Action();
+  bool _ToolsVoderovIzavar_Action();
   // Where the pending tooltip is shown on the screen.
   QPoint TooltipScreenPoint() const;
   void actionFeedback();
@@ -185,6 +195,8 @@ class WindowMain : public QMainWindow {
   void actionUpdateData();
   void actionVoderovIzavar();
   void ShowAnnouncements();
+  // Hands a scanner window this window's hooks and shows it in front.
+  void ShowScanner(ScannerFrame* scanner);
 
   // The data service (window_main_sync.cpp): the watchlist synchronisation. Requests go
   // out one at a time (SyncLine); SyncState names the one in flight.

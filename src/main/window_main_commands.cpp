@@ -2,6 +2,7 @@
 // yet stay disabled.
 #include <QAction>
 #include <QComboBox>
+#include <QPointer>
 #include <QUrl>
 
 #include "app/address_opener.h"
@@ -12,10 +13,12 @@
 #include "main/developer_password.h"
 #include "main/window_main.h"
 #include "net/socket.h"
+#include "options/window_developer_options.h"
 #include "options/window_developer_password.h"
 #include "options/window_options.h"
 #include "platform/ui.h"
 #include "quorvant_config.h"
+#include "scan/windows/window_voderov_izavar.h"
 #include "update/app_update_context.h"
 #include "update/window_update.h"
 #include "windows/window_about.h"
@@ -40,14 +43,16 @@ void WindowMain::AddMenuHandlers() {
       {"IndicatorsHTrendline", &WindowMain::_IndicatorsHTrendline_Action},
       {"IndicatorsMovingAverage", &WindowMain::_IndicatorsMovingAverage_Action},
       {"IndicatorsTrendLine", &WindowMain::_IndicatorsTrendLine_Action},
+      {"ToolsDeveloperOptions", &WindowMain::_ToolsDeveloperOptions_Action},
       {"ToolsOptions", &WindowMain::_ToolsOptions_Action},
+      {"ToolsVoderovIzavar", &WindowMain::_ToolsVoderovIzavar_Action},
   };
   // No item carries "HelpGettingStarted": its handler is bound to nothing.
   for (const auto& [name, method] : handlers) {
     bar->AddHandler(QString::fromLatin1(name), [this, method = method] { return (this->*method)(); });
   }
   // Their windows come later; until then the items cannot be chosen.
-  for (const char* name : {"ToolsVoderovIzavar", "ToolsDeveloperOptions", "ToolsSwingMoves", "ToolsTrendTriggers"}) {
+  for (const char* name : {"ToolsSwingMoves", "ToolsTrendTriggers"}) {
     if (QAction* item = bar->Item(QString::fromLatin1(name))) item->setEnabled(false);
   }
 }
@@ -104,6 +109,16 @@ bool WindowMain::_IndicatorsTrendLine_Action() {
 
 bool WindowMain::_ToolsOptions_Action() {
   WindowOptions::Get(mChartMain)->exec();
+  return true;
+}
+
+bool WindowMain::_ToolsDeveloperOptions_Action() {
+  WindowDeveloperOptions::Get(mChartMain)->exec();
+  return true;
+}
+
+bool WindowMain::_ToolsVoderovIzavar_Action() {
+  actionVoderovIzavar();
   return true;
 }
 
@@ -177,12 +192,27 @@ void WindowMain::actionNewWatchlist() {
   prompt->exec();
 }
 
-// The scanner windows are not part of the program yet; their tool-bar buttons run these,
-// which open nothing until the windows exist.
+// The scanner windows are shown, not modally, with what they may ask of this window.
+void WindowMain::ShowScanner(ScannerFrame* scanner) {
+  scanner->MainWindow.SetChartSecurity = [main = QPointer<WindowMain>(this)](int64_t securityId) {
+    if (main) main->SetChartSecurity(securityId);
+  };
+  scanner->MainWindow.AddToWatchlist = [main = QPointer<WindowMain>(this)](const WatchlistPtr& target,
+                                                                         int64_t securityId) {
+    if (main) main->AddSecurityToWatchlist(target, securityId, true);
+  };
+  scanner->show();
+  scanner->raise();
+  scanner->activateWindow();
+}
+
+void WindowMain::actionVoderovIzavar() { ShowScanner(WindowVoderovIzavar::Get(this)); }
+
+// The other scanner windows are not part of the program yet; their tool-bar buttons run
+// these, which open nothing until the windows exist.
 void WindowMain::actionSpotlight() {}
 void WindowMain::actionSwingMoves() {}
 void WindowMain::actionTrendTriggers() {}
-void WindowMain::actionVoderovIzavar() {}
 
 // The Getting Started window is not shown at the start, whatever start.dat holds.
 void WindowMain::actionGettingStarted() {}

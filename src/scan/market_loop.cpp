@@ -11,18 +11,18 @@ namespace {
 
 using Json = Platform::Json;
 
+SkippedSecurity Skipped(int64_t id, const std::string& symbol, const QString& reason) {
+  return {id, QString::fromStdString(symbol), reason};
+}
+
+}  // namespace
+
 const Json& Member(const Json& item, const char* key) {
   static const Json kNull;
   if (!item.is_object()) return kNull;
   const auto it = item.find(key);
   return it == item.end() ? kNull : *it;
 }
-
-SkippedSecurity Skipped(int64_t id, const std::string& symbol, const QString& reason) {
-  return {id, QString::fromStdString(symbol), reason};
-}
-
-}  // namespace
 
 void RunMarketLoop(const Json& securities, ScanHost& host, ScanResult& result,
                    const std::function<void(const ListedSecurity&)>& analyse) {

@@ -62,6 +62,9 @@ void SortRowsDescending(Platform::Json& rows, const char* key);
 // infinity or NaN; a reading that cannot be computed is 0).
 double ReportFloat(float value);
 
+// The member of an item under key; a null value when the item has none or is no object.
+const Platform::Json& Member(const Platform::Json& item, const char* key);
+
 // A JSON value as report text: a string as it is, a number or boolean in its plain
 // form, anything else empty.
 std::string ReportText(const Platform::Json& value);

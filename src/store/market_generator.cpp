@@ -73,24 +73,11 @@ QString SecurityName(Random& random) {
 
 }  // namespace
 
-std::vector<PriceRecord> GeneratePriceHistory(uint64_t seed, int bars, int64_t lastDate) {
-  std::vector<PriceRecord> records;
-  if (bars <= 0) return records;
-  records.reserve(static_cast<size_t>(bars));
-  std::vector<QDate> days;
-  QDate d(static_cast<int>(lastDate / 10000), static_cast<int>(lastDate / 100 % 100),
-          static_cast<int>(lastDate % 100));
-  while (static_cast<int>(days.size()) < bars) {
-    if (d.dayOfWeek() <= 5) days.push_back(d);
-    d = d.addDays(-1);
-  }
-  std::reverse(days.begin(), days.end());
+namespace {
 
-  Random random(seed);
-  double close = std::exp(std::log(5.0) + random.Uniform() * std::log(40.0));  // 5 to 200
-  const double volatility = 0.008 + random.Uniform() * 0.025;
-  const double drift = (random.Uniform() - 0.45) * 0.001;
-  const double baseVolume = 1e4 + random.Uniform() * 2e6;
+// The random walk of one security over the days, on from close, appended to records.
+void Walk(Random& random, double close, double volatility, double drift, double baseVolume,
+          const std::vector<QDate>& days, std::vector<PriceRecord>& records) {
   for (const QDate& day : days) {
     const double open = Cents(close * (1 + random.Normal() * volatility * 0.3));
     close = Cents(open * std::exp(drift + random.Normal() * volatility));
@@ -100,7 +87,81 @@ std::vector<PriceRecord> GeneratePriceHistory(uint64_t seed, int bars, int64_t l
     records.push_back({Packed(day), open, std::max(high, std::max(open, close)),
                        std::min(low, std::min(open, close)), close, volume});
   }
+}
+
+QDate Unpacked(int64_t date) {
+  return QDate(static_cast<int>(date / 10000), static_cast<int>(date / 100 % 100), static_cast<int>(date % 100));
+}
+
+}  // namespace
+
+std::vector<PriceRecord> GeneratePriceHistory(uint64_t seed, int bars, int64_t lastDate) {
+  std::vector<PriceRecord> records;
+  if (bars <= 0) return records;
+  records.reserve(static_cast<size_t>(bars));
+  std::vector<QDate> days;
+  QDate d = Unpacked(lastDate);
+  while (static_cast<int>(days.size()) < bars) {
+    if (d.dayOfWeek() <= 5) days.push_back(d);
+    d = d.addDays(-1);
+  }
+  std::reverse(days.begin(), days.end());
+
+  Random random(seed);
+  const double close = std::exp(std::log(5.0) + random.Uniform() * std::log(40.0));  // 5 to 200
+  const double volatility = 0.008 + random.Uniform() * 0.025;
+  const double drift = (random.Uniform() - 0.45) * 0.001;
+  const double baseVolume = 1e4 + random.Uniform() * 2e6;
+  Walk(random, close, volatility, drift, baseVolume, days, records);
   return records;
+}
+
+bool BringMarketUpToDate(DataDriver& driver, const QDate& today, int* extended, QString* error) {
+  if (extended) *extended = 0;
+  for (const Platform::Json& item : driver.ListSecurities(QString(), 0)) {
+    int64_t id = 0;
+    if (!item.is_object() || !Platform::ToInt64(item.value("securityid", Platform::Json()), id) || id < 1) continue;
+    const QString path = driver.PriceFilePath(id);
+    QByteArray bytes;
+    try {
+      bytes = ReadPriceBytes(path, 0);
+    } catch (const std::exception& e) {
+      if (error) *error = QString::fromUtf8(e.what());
+      return false;
+    }
+    PriceRecord last;
+    const PriceBarTally tally = ForEachPriceBar(bytes, [&last](const PriceRecord& r) { last = r; });
+    if (tally.bars == 0) continue;
+    const QDate lastDay = Unpacked(last.date);
+    if (!lastDay.isValid() || lastDay.daysTo(today) <= kStaleAfterDays) continue;
+    std::vector<QDate> days;
+    for (QDate d = lastDay.addDays(1); d <= today; d = d.addDays(1)) {
+      if (d.dayOfWeek() <= 5) days.push_back(d);
+    }
+    if (days.empty()) continue;
+    Random random(Mix(static_cast<uint64_t>(id), last.date));
+    const double volatility = 0.008 + random.Uniform() * 0.025;
+    std::vector<PriceRecord> added;
+    Walk(random, last.close, volatility, 0, std::max<double>(1e4, static_cast<double>(last.volume)), days, added);
+    QByteArray appended = bytes;
+    appended.resize(bytes.size() + static_cast<qsizetype>(added.size()) * PriceRecordSize);
+    char* out = appended.data() + bytes.size();
+    for (const PriceRecord& r : added) {
+      EncodePriceRecord(r, out);
+      out += PriceRecordSize;
+    }
+    QString reason;
+    if (!WritePriceBytes(path, appended, &reason)) {
+      if (error) *error = reason;
+      return false;
+    }
+    if (!driver.SetLastDate(id, added.back().date)) {
+      if (error) *error = driver.LastError();
+      return false;
+    }
+    if (extended) ++*extended;
+  }
+  return true;
 }
 
 bool GenerateMarket(DataDriver& driver, const MarketSpec& spec, QString* error) {

@@ -3,6 +3,7 @@
 // random-walk price files, all derived from one seed, so the same MarketSpec always gives the
 // same catalogue rows and the same bytes in every price file.
 
+#include <QDate>
 #include <QString>
 
 #include <cstdint>
@@ -32,6 +33,19 @@ std::vector<PriceRecord> GeneratePriceHistory(uint64_t seed, int bars, int64_t l
 // writes each security's price file; LastDate follows the newest bar. False, with the
 // reason, when a write fails (the catalogue transaction is then rolled back).
 bool GenerateMarket(DataDriver& driver, const MarketSpec& spec, QString* error = nullptr);
+
+// A market's newest bars are stale for the scanners once they lie more than this many
+// days before today.
+inline constexpr int kStaleAfterDays = 8;
+
+// Brings a market up to date: every security of the catalogue whose newest bar lies more
+// than kStaleAfterDays days before today gets one bar per weekday after it up to today,
+// appended to its price file (its walk going on from its last close), and LastDate set
+// to the new newest bar. Nothing else changes: the other catalogue columns, the
+// watchlists and the drawings stay as they are, and a drawing keeps its bars, which are
+// counted from the oldest. extended: how many securities got bars. False with the reason
+// when a file cannot be read or written.
+bool BringMarketUpToDate(DataDriver& driver, const QDate& today, int* extended = nullptr, QString* error = nullptr);
 
 // Draws trendlines on the market's charts: every `every`-th security of the spec (the
 // first one included) gets three daily lines placed on its recent bars (one horizontal

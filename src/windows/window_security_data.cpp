@@ -1,15 +1,13 @@
 #include "windows/window_security_data.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QHeaderView>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTreeView>
 
-#include <algorithm>
-
 #include "app/anchors.h"
+#include "app/column_shares.h"
 #include "app/multi_column_list.h"
 #include "app/single_window.h"
 #include "platform/ui.h"
@@ -51,18 +49,9 @@ void WindowSecurityData::CreateControls() {
 void WindowSecurityData::_CreateControls0() {
   mPriceTable = new PriceTableModel();
   mLstData = NewMultiColumnList(this, QStringLiteral("lstData"), mPriceTable);
-  mLstData->header()->setSectionResizeMode(QHeaderView::Interactive);
-  mLstData->header()->setMinimumSectionSize(1);
-  mLstData->header()->setStretchLastSection(true);
   mLstData->header()->setSectionsClickable(false);
-  // The six columns share the width beside the scroll bar, again whenever it changes
-  // (the scroll bar comes and goes with the rows), until the user resizes one.
-  mLstData->viewport()->installEventFilter(this);
-  // The list itself sizes only the last, stretched column.
-  connect(mLstData->header(), &QHeaderView::sectionResized, this, [this](int column) {
-    if (!mSharingColumns && column < mLstData->header()->count() - 1) mColumnsResized = true;
-  });
-  ShareColumns();
+  // The six columns share the width beside the scroll bar, until the user resizes one.
+  new ColumnShares(mLstData, std::vector<int>(6, 1), true);
   mAnchors->Add(mLstData, QRect(0, 27, 490, 449), Anchors::AllEdges);
 
   mCmdExportCSV = new QPushButton(QStringLiteral("Export CSV"), this);
@@ -72,25 +61,6 @@ void WindowSecurityData::_CreateControls0() {
   mAnchors->Add(mCmdExportCSV, QRect(0, 0, 100, 27), Anchors::Left | Anchors::Top);
   connect(mCmdExportCSV, &QPushButton::clicked, this, [this] { cmdExportCSV_Action(mCmdExportCSV); });
   setTabOrder(mLstData, mCmdExportCSV);
-}
-
-bool WindowSecurityData::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == mLstData->viewport() && event->type() == QEvent::Resize) ShareColumns();
-  return QWidget::eventFilter(watched, event);
-}
-
-void WindowSecurityData::ShareColumns() {
-  if (mColumnsResized) return;
-  QHeaderView* header = mLstData->header();
-  const int columns = header->count();
-  if (columns == 0) return;
-  mSharingColumns = true;
-  // Whole pixels each; the last column also takes what the division leaves.
-  const int width = mLstData->viewport()->width();
-  const int each = std::max(1, width / columns);
-  for (int column = 0; column < columns - 1; ++column) header->resizeSection(column, each);
-  header->resizeSection(columns - 1, std::max(1, width - each * (columns - 1)));
-  mSharingColumns = false;
 }
 
 void WindowSecurityData::SetSecurity(SecurityPtr security) {

@@ -36,12 +36,7 @@ class WindowSecurityData : public QWidget {
   // Asks for a file and writes every bar of the security to it.
   void cmdExportCSV_Action(QPushButton* button);
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
-  // Gives the six columns equal parts of the list's width beside its scroll bar.
-  void ShareColumns();
   void Layout();
   void CreateControls();
   void _CreateControls0();
@@ -51,8 +46,6 @@ class WindowSecurityData : public QWidget {
   QTreeView* mLstData = nullptr;
   PriceTableModel* mPriceTable = nullptr;
   QPushButton* mCmdExportCSV = nullptr;
-  bool mSharingColumns = false;
-  bool mColumnsResized = false;  // by the user: the columns keep their widths
 };
 
 }  // namespace Quorvant

@@ -253,6 +253,17 @@ TEST(DialogFrame, PictureShowsItsImageOrStaysBlank) {
 
 namespace {
 
+// Labels whose captions fit their boxes or not, on the window and on a page.
+class CaptionFrame : public DialogFrame {
+ public:
+  CaptionFrame() : DialogFrame(nullptr, QStringLiteral("Captions"), QSize(400, 300)) {
+    AddTabPanel("tabPages", {QStringLiteral("One")}, QRect(20, 20, 360, 220));
+  }
+  QLabel* Label(const QString& text, QRect design, Qt::Alignment alignment, int page) {
+    return AddLabel("lblCaption", text, design, alignment, kLeftTop, page);
+  }
+};
+
 // A window with a paged panel, not at the window's corner, whose pages hold controls
 // given in window coordinates.
 class StackFrame : public DialogFrame {
@@ -273,6 +284,43 @@ class StackFrame : public DialogFrame {
 };
 
 }  // namespace
+
+TEST(DialogFrame, ACaptionWiderThanItsBoxIsShownWholeAndKeepsItsAlignedEdge) {
+  const QString wide = QStringLiteral("A caption far wider than its box");
+  struct Case {
+    const char* name;
+    QString text;
+    Qt::Alignment alignment;
+    int page;
+    bool grows;
+  } cases[] = {
+      {"fits, right-aligned", QStringLiteral("Fits"), Qt::AlignRight, 1, false},
+      {"too wide, right-aligned, on a page", wide, Qt::AlignRight, 1, true},
+      {"too wide, right-aligned, on the window", wide, Qt::AlignRight, 0, true},
+      {"too wide, left-aligned", wide, Qt::AlignLeft, 1, true},
+  };
+  const QRect design(200, 100, 60, 20);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CaptionFrame frame;
+    QLabel* label = frame.Label(c.text, design, c.alignment, c.page);
+    frame.show();
+    const QRect place = InWindow(label);
+    EXPECT_EQ(place.top(), design.top());
+    EXPECT_EQ(place.height(), design.height());
+    if (!c.grows) {
+      EXPECT_EQ(place, design);
+      continue;
+    }
+    EXPECT_EQ(place.width(), label->sizeHint().width()) << "the whole text";
+    EXPECT_GT(place.width(), design.width());
+    if (c.alignment & Qt::AlignRight) {
+      EXPECT_EQ(place.right(), design.right()) << "still ends where the design puts it";
+    } else {
+      EXPECT_EQ(place.left(), design.left()) << "still begins where the design puts it";
+    }
+  }
+}
 
 TEST(DialogFrame, PagedPanelPagesHoldControlsAtTheirWindowPlaces) {
   StackFrame frame;

@@ -89,7 +89,7 @@ TEST(TemplateLoader, FolderEntries) {
   EXPECT_EQ(list[2]->FileName, "e.txt") << "any extension, same names both load";
   EXPECT_TRUE(list[2]->System);
   EXPECT_EQ(ChartTemplateToJson(*list[2]).dump(),
-            R"({"name":"One","filename":"e.txt","system":true,"layout":[],"extra":[1]})");
+            R"({"name":"One","filename":"e.txt","system":true,"layout":[],"indicators":null,"extra":[1]})");
   EXPECT_EQ(list[3]->FileName, "f.kvs") << "a user template may carry a shipped name";
 }
 
@@ -130,5 +130,5 @@ TEST(TemplateLoader, HostileFilesAreSkippedLikeUnreadableOnes) {
   ASSERT_FALSE(list.empty());
   EXPECT_EQ(list[0]->Indicators.dump(), H::Nested(99).toStdString());
   EXPECT_EQ(list[1]->Extra.size(), 160000u);
-  EXPECT_EQ(ChartTemplateToJson(*list[1]).size(), 160004u);
+  EXPECT_EQ(ChartTemplateToJson(*list[1]).size(), 160005u);
 }

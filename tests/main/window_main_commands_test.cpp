@@ -18,6 +18,7 @@
 #include "store/database.h"
 #include "main/developer_password.h"
 #include "main_window_fixture.h"
+#include "options/window_developer_options.h"
 #include "options/window_developer_password.h"
 #include "options/window_options.h"
 #include "update/window_update.h"
@@ -586,4 +587,36 @@ TEST_F(CommandsTest, ToolsOptionsShowsTheDialogModallyAndRefreshesTheMainChart) 
   EXPECT_NE(QuorvantChartProbe::Layout(*chart), before) << "the main chart recomputed its panes";
   ReloadSettings();
   EXPECT_EQ(App::Get().Settings().LookupInt("rsiperiod", 9), 20) << "written to settings.dat";
+}
+
+TEST_F(CommandsTest, ToolsDeveloperOptionsShowsTheDialogModallyAndRefreshesTheMainChart) {
+  Open();
+  DeveloperMode("open sesame");
+  ASSERT_TRUE(DeveloperOn());
+  EXPECT_TRUE(MainMenuBar::Get()->Item("ToolsDeveloperOptions")->isEnabled());
+  window->DisplaySecurity(1);
+  QuorvantChart* chart = window->chartMain();
+  const auto before = QuorvantChartProbe::Layout(*chart);
+  const Series signal = chart->Security()->RQC;
+  QString shownOn;
+  QTimer::singleShot(0, [&] {
+    auto* options = qobject_cast<WindowDeveloperOptions*>(QApplication::activeModalWidget());
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(WindowDeveloperOptions::Get(nullptr), options) << "the open window";
+    shownOn = options->tabOptions()->tabText(options->tabOptions()->currentIndex());
+    // Periods short enough for the cyclic signal to start within the market's 60 bars.
+    options->Control<QLineEdit>("txtRQ1_rsiPeriod")->setText("3");
+    options->Control<QLineEdit>("txtRQ1_demaPeriod")->setText("3");
+    options->Control<QLineEdit>("txtRQ4_period")->setText("10");
+    options->cmdOK()->click();
+  });
+  MainMenuBar::Get()->Item("ToolsDeveloperOptions")->trigger();
+  EXPECT_EQ(shownOn, "Trend Factor");
+  EXPECT_EQ(App::Get().Settings().LookupInt("rq4period", 44), 10);
+  EXPECT_NE(QuorvantChartProbe::Layout(*chart), before) << "the main chart recomputed its panes";
+  EXPECT_NE(chart->Security()->RQC, signal) << "and its cyclic signal";
+  ReloadSettings();
+  EXPECT_EQ(App::Get().Settings().LookupInt("rq4period", 44), 10) << "written to settings.dat";
+  QTimer::singleShot(0, [] { WindowDeveloperOptions::Get(nullptr)->cmdCancel()->click(); });
+  EXPECT_TRUE(window->_ToolsDeveloperOptions_Action()) << "the command is handled";
 }

@@ -20,12 +20,12 @@
 
 #include "app/app.h"
 #include "chart/chart_layout.h"
-#include "chart/chart_paint_fixture.h"
 #include "core/oscillators.h"
 #include "core/series.h"
-#include "support/base/scripted_ui.h"
+#include "options_window_fixture.h"
 
 using namespace ChartTestSupport;
+using namespace OptionsTestSupport;
 using Platform::Json;
 using Quorvant::WindowOptions;
 
@@ -33,57 +33,13 @@ namespace {
 
 using Texts = std::vector<QString>;
 
-std::optional<QByteArray> FileBytes(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  return file.readAll();
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(bytes);
-}
-
-void Type(QLineEdit* field, const QString& text) {
-  field->setFocus();
-  field->selectAll();
-  QTest::keyClick(field, Qt::Key_Delete);
-  QTest::keyClicks(field, text);
-}
-
-QRect InWindow(const QWidget* control) {
-  return QRect(control->mapTo(control->window(), QPoint(0, 0)), control->size());
-}
-
-class OptionsTest : public PaintTest {
+class OptionsTest : public OptionsWindowTest<WindowOptions> {
  protected:
   void SetUp() override {
-    Quorvant::AppContext& app = Quorvant::App::Get();
-    settingsFile = app.SettingsFile();
-    QDir().rmdir(settingsFile);
-    QFile::remove(settingsFile);
-    app.Settings().Reset();
+    OptionsWindowTest::SetUp();
     SetPanes({{"candlesticks", 0.5}, {"rsi", 0.25}, {"stochastic", 0.25}});
     security = MakeSecurity(120);
     Chart(security);
-  }
-  void TearDown() override {
-    if (WindowOptions* open = Open(); open && !open->IsClosed()) open->done(0);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QDir().rmdir(settingsFile);
-    QFile::remove(settingsFile);
-    Quorvant::App::Get().Settings().Reset();
-    PaintTest::TearDown();
-  }
-
-  // The window as Tools > Options gets it, kept between calls while it is open.
-  WindowOptions* Open() { return WindowOptions::Get(&chart); }
-
-  // The stored settings, as the program would start with them.
-  void Store(const char* json) {
-    WriteFile(settingsFile, json);
-    Quorvant::App::Get().Settings().Reset(Json::parse(json));
   }
 
   static Texts FieldTexts(WindowOptions* w) {
@@ -98,9 +54,7 @@ class OptionsTest : public PaintTest {
     return QuorvantChartProbe::Layout(chart)->Data.at(pane)->GetArray(0);
   }
 
-  QString settingsFile;
   Quorvant::SecurityPtr security;
-  TestSupport::ScopedScriptedUi ui;
 };
 
 }  // namespace
@@ -120,13 +74,7 @@ TEST_F(OptionsTest, FormAsTheUserFirstSeesIt) {
   EXPECT_EQ(tabs->currentIndex(), 0);
   EXPECT_EQ(InWindow(tabs), QRect(20, 20, 466, 239));
 
-  struct Control {
-    const char* name;
-    const char* kind;
-    int page;  // 1 to 4 in the tabs' order, 0 on the window
-    const char* text;
-    QRect place;  // in window coordinates
-  } controls[] = {
+  const FormControl controls[] = {
       {"cmdDataReset", "QPushButton", 1, "Reset", {259, 91, 120, 29}},
       {"lblData_AEMaximumPeriods", "QLabel", 1, "Voderov Izavar Maximum Periods", {40, 59, 207, 20}},
       {"txtData_AEMaximumPeriods", "QLineEdit", 1, "1000", {259, 58, 101, 22}},
@@ -147,30 +95,7 @@ TEST_F(OptionsTest, FormAsTheUserFirstSeesIt) {
       {"cmdCancel", "QPushButton", 0, "Cancel", {234, 271, 120, 29}},
       {"canHalvorsk1", "QLabel", 0, "", {20, 268, 123, 32}},
   };
-  for (const Control& c : controls) {
-    SCOPED_TRACE(c.name);
-    auto* control = w->findChild<QWidget*>(c.name);
-    ASSERT_NE(control, nullptr);
-    EXPECT_TRUE(control->inherits(c.kind));
-    QWidget* parent = c.page == 0 ? static_cast<QWidget*>(w) : tabs->widget(c.page - 1);
-    EXPECT_EQ(control->parentWidget(), parent);
-    if (c.page > 0) tabs->setCurrentIndex(c.page - 1);
-    EXPECT_EQ(InWindow(control), c.place);
-    if (auto* b = qobject_cast<QPushButton*>(control)) {
-      EXPECT_EQ(b->text(), c.text);
-      EXPECT_FALSE(b->autoDefault());
-      EXPECT_FALSE(b->isDefault());
-    } else if (auto* l = qobject_cast<QLabel*>(control)) {
-      EXPECT_EQ(l->text(), c.text);
-      EXPECT_EQ(l->textFormat(), Qt::PlainText);
-      EXPECT_EQ(l->focusPolicy(), Qt::NoFocus);
-      if (*c.text) {
-        EXPECT_TRUE(l->alignment() & Qt::AlignRight);
-      }
-    } else if (auto* f = qobject_cast<QLineEdit*>(control)) {
-      EXPECT_EQ(f->text(), c.text) << "the default, with no setting stored";
-    }
-  }
+  for (const FormControl& c : controls) ExpectFormControl(w, tabs, c);
   EXPECT_FALSE(w->canHalvorsk1()->pixmap().isNull()) << "the product logo";
   EXPECT_EQ(w->canHalvorsk1()->pixmap().size(), QSize(123, 32));
 }
@@ -189,18 +114,9 @@ TEST_F(OptionsTest, TabOrderPageByPage) {
       {2, {"txtRSI_Period", "cmdRSIReset", "cmdOK", "cmdCancel"}},
       {3, {"txtRMI_Period", "cmdRMIReset", "txtRMI_LookbackPeriod", "cmdOK", "cmdCancel"}},
   };
-  QTabBar* strip = w->tabOptions()->findChild<QTabBar*>();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.page);
-    w->tabOptions()->setCurrentIndex(c.page);
-    strip->setFocus();
-    std::vector<std::string> order;
-    for (int step = 0; step < 10; ++step) {
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-      if (QApplication::focusWidget() == strip) break;
-      order.push_back(QApplication::focusWidget()->objectName().toStdString());
-    }
-    EXPECT_EQ(order, c.order);
+    EXPECT_EQ(TabChain(w->tabOptions(), c.page), c.order);
   }
 }
 

@@ -1,6 +1,8 @@
 #include <QCryptographicHash>
 #include <QFile>
 
+#include <map>
+
 #include "store/database.h"
 #include "store/market_generator.h"
 #include "store_fixture.h"
@@ -104,6 +106,67 @@ TEST_F(MarketGenerator, TrendlinesOnEveryNthSecurity) {
     EXPECT_EQ(h.Start.y, (s->Close[298] + s->Close[299]) / 2);
     for (const auto& line : day) EXPECT_GT(line->End.x, line->Start.x);
   }
+}
+
+TEST_F(MarketGenerator, BringingUpToDateAppendsTheMissingWeekdaysToStaleSecuritiesOnly) {
+  Quorvant::MarketSpec spec;
+  spec.exchanges = 1;
+  spec.securitiesPerExchange = 4;
+  spec.bars = 300;
+  spec.lastDate = 20240311;  // a Monday, 9 days before "today"
+  ASSERT_TRUE(Quorvant::GenerateMarket(Driver(), spec));
+  const auto drawings = Quorvant::Database::InProductFolder();
+  ASSERT_TRUE(Quorvant::GenerateTrendlines(*drawings, spec, 1));
+  // Security 2 ends 8 days before today, security 3 today: both are fresh.
+  auto fresh = [&](int64_t id, int64_t last) {
+    ASSERT_TRUE(Quorvant::WritePriceFile(Driver().PriceFilePath(id), Quorvant::GeneratePriceHistory(id, 300, last)));
+    ASSERT_TRUE(Driver().SetLastDate(id, last));
+  };
+  fresh(2, 20240312);
+  fresh(3, 20240320);
+  auto bytes = [&](const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  std::map<int64_t, QByteArray> before;
+  for (int64_t id = 1; id <= 4; ++id) before[id] = bytes(Driver().PriceFilePath(id));
+  const QByteArray lines = bytes(Platform::ProductFolder().filePath("tlines/1.tld"));
+  Platform::Json catalogue = Driver().ListSecurities("", 0);
+
+  int extended = 0;
+  ASSERT_TRUE(Quorvant::BringMarketUpToDate(Driver(), QDate(2024, 3, 20), &extended));
+  EXPECT_EQ(extended, 2);
+  struct Case {
+    int64_t id;
+    int appended;
+    int64_t lastDate;
+  };
+  // 12 to 20 March 2024: seven weekdays.
+  for (const Case& c : std::vector<Case>{{1, 7, 20240320}, {2, 0, 20240312}, {3, 0, 20240320}, {4, 7, 20240320}}) {
+    SCOPED_TRACE(c.id);
+    const QByteArray after = bytes(Driver().PriceFilePath(c.id));
+    EXPECT_TRUE(after.startsWith(before[c.id]));
+    ASSERT_EQ(after.size() - before[c.id].size(), c.appended * Quorvant::PriceRecordSize);
+    const auto s = Driver().GetSecurity(c.id, true, 0);
+    ASSERT_EQ(s->Date.size(), 300u + c.appended);
+    EXPECT_EQ(s->Date.back(), c.lastDate);
+    for (int i = 0; i < c.appended; ++i) {
+      const size_t bar = 300 + i;
+      EXPECT_GT(s->Date[bar], s->Date[bar - 1]);
+      const QDate d(s->Date[bar] / 10000, s->Date[bar] / 100 % 100, s->Date[bar] % 100);
+      EXPECT_LE(d.dayOfWeek(), 5);
+      EXPECT_LE(s->Low[bar], std::min(s->Open[bar], s->Close[bar]));
+    }
+  }
+  // The catalogue changed only in LastDate; the drawings not at all.
+  Platform::Json now = Driver().ListSecurities("", 0);
+  for (auto* list : {&catalogue, &now})
+    for (auto& item : *list) item.erase("lastdate");
+  EXPECT_EQ(now, catalogue);
+  EXPECT_EQ(bytes(Platform::ProductFolder().filePath("tlines/1.tld")), lines);
+  // Once up to date, a second pass changes nothing.
+  ASSERT_TRUE(Quorvant::BringMarketUpToDate(Driver(), QDate(2024, 3, 20), &extended));
+  EXPECT_EQ(extended, 0);
 }
 
 }  // namespace

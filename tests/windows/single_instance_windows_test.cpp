@@ -2,12 +2,15 @@
 // while it is open, shown or not, and a new one, built and opened, after it has closed.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
 
+#include "chart/dialogs/window_template.h"
+#include "options/window_developer_options.h"
 #include "options/window_developer_password.h"
 #include "options/window_options.h"
 #include "platform/settings.h"
@@ -36,10 +39,17 @@ void Settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDele
 }  // namespace
 
 TEST(SingleInstanceWindows, OpenWindowUntilItClosesThenANewOne) {
-  Platform::Settings::Get().Reset(Platform::Json::parse(R"({"rsiperiod":31})"));
+  Platform::Settings::Get().Reset(Platform::Json::parse(R"({"rsiperiod":31,"rq2period":12})"));
+  QComboBox templates;
+  templates.addItems({"Alpha", "Beta"});
+  templates.setCurrentIndex(1);
   const WindowClass classes[] = {
+      {"WindowTemplate", [&] { return WindowTemplate::Get({nullptr, &templates, nullptr}); },
+       [](QWidget* w) { return static_cast<WindowTemplate*>(w)->txtTemplateName(); }, "Beta"},
       {"WindowOptions", [] { return WindowOptions::Get(nullptr); },
        [](QWidget* w) { return static_cast<WindowOptions*>(w)->txtRSI_Period(); }, "31"},
+      {"WindowDeveloperOptions", [] { return WindowDeveloperOptions::Get(nullptr); },
+       [](QWidget* w) { return static_cast<WindowDeveloperOptions*>(w)->Control<QLineEdit>("txtRQ2_period"); }, "12"},
       {"WindowDeveloperPassword", [] { return WindowDeveloperPassword::Get(); }, nullptr, nullptr},
       {"WindowNewWatchlist", [] { return WindowNewWatchlist::Get(); }, nullptr, nullptr},
       {"WindowRenameWatchlist", [] { return WindowRenameWatchlist::Get(); }, nullptr, nullptr},

@@ -1,0 +1,215 @@
+// Speed of the Voderov Izavar run through its window, offscreen, against the headless
+// engine over the same securities, measured side by side in one run (each round runs
+// both, the first of them swapped every round; the ratio is the median of the rounds'):
+// one market of 5,000 securities x 1,000 daily bars (the newest bar today, one security
+// in ten with three daily trendlines and one weekly), built once in the run's data
+// folder. The window ticks the five exchanges, runs through its scan host (the progress
+// bar set per security and drawn by the event loop), saves the report and fills the
+// table. Beside it: the table filled from a 5,000-row report, the saving of a run's
+// pair, and the collection of the data groups' securities for watchlists of growing size.
+#include "bench_main.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QEvent>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "app/app.h"
+#include "platform/clock.h"
+#include "platform/folders.h"
+#include "scan/data_groups.h"
+#include "scan/scan_history.h"
+#include "scan/voderov_izavar.h"
+#include "scan/windows/scan_result_model.h"
+#include "scan/windows/scanner_lists.h"
+#include "scan/windows/window_voderov_izavar.h"
+#include "store/data_driver.h"
+#include "store/database.h"
+#include "store/market_generator.h"
+#include "store/watchlist.h"
+
+namespace {
+
+using Platform::Json;
+using Quorvant::App;
+
+constexpr int kExchanges = 5;
+constexpr int kPerExchange = 1000;
+
+// The application's stores in the run's data folder, filled once.
+void OpenMarket() {
+  static bool opened = false;
+  if (opened) return;
+  opened = true;
+  App::Get().Event_Open();
+  const QDate today = Platform::Clock::Today();
+  Quorvant::MarketSpec spec;
+  spec.seed = 2028;
+  spec.exchanges = kExchanges;
+  spec.securitiesPerExchange = kPerExchange;
+  spec.bars = 1000;
+  spec.lastDate = today.year() * 10000 + today.month() * 100 + today.day();
+  if (!Quorvant::GenerateMarket(*App::Get().DataDriver(), spec) ||
+      !Quorvant::GenerateTrendlines(*App::Get().DB(), spec, 10)) {
+    std::fprintf(stderr, "Cannot build the market\n");
+    std::exit(1);
+  }
+}
+
+// Every security of the market, exchange after exchange, as the window collects them.
+const Json& MarketList() {
+  static const Json list = [] {
+    Json all = Json::array();
+    for (const auto& exchange : App::Get().DataDriver()->ListExchanges())
+      for (auto& item : App::Get().DataDriver()->ListSecurities(QString(), exchange["exchangeid"]))
+        all.push_back(std::move(item));
+    return all;
+  }();
+  return list;
+}
+
+// Counts the paints of a widget.
+class PaintCount : public QObject {
+ public:
+  explicit PaintCount(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+Quorvant::WindowVoderovIzavar* ShownWindow() {
+  auto* window = Quorvant::WindowVoderovIzavar::Get(nullptr);
+  window->show();
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+  return window;
+}
+
+void ClearHistory() {
+  QDir folder(App::Get().AEHistoryFolder());
+  for (const QString& name : folder.entryList(QDir::Files)) folder.remove(name);
+}
+
+void BM_ScanWindowRunAgainstTheEngine(benchmark::State& state) {
+  OpenMarket();
+  Quorvant::WindowVoderovIzavar* window = ShownWindow();
+  auto* groups = window->DataGroups();
+  for (int row = 0; row < groups->Count(); ++row) groups->SetTicked(row, true);
+  auto* paints = new PaintCount(window->progAnalysis());
+  BenchSupport::PairTimer pair;
+  Quorvant::HeadlessScanHost host;
+  size_t rows = 0;
+  for (auto _ : state) {
+    ClearHistory();
+    pair.Round(
+        [&] {
+          window->cmdAnalyse()->click();
+          rows = static_cast<size_t>(window->Results()->Count());
+          window->cmdBack()->click();
+        },
+        [&] {
+          App::Get().Analyzing() = true;
+          const Quorvant::ScanSources sources(*App::Get().DataDriver(), *App::Get().DB(), App::Get().Settings());
+          auto result = Quorvant::AnalyseMarket(sources, host, MarketList(), 1, 4000000, 110, 220, 440, 880, 200);
+          App::Get().Analyzing() = false;
+          benchmark::DoNotOptimize(result);
+        });
+    state.SetIterationTime(pair.LastA());
+  }
+  const double ratio = pair.MedianRatio();
+  state.counters["x_engine"] = ratio;
+  state.counters["window_ms"] = pair.MedianA() * 1000;
+  state.counters["engine_ms"] = pair.MedianB() * 1000;
+  state.counters["report_rows"] = static_cast<double>(rows);
+  state.counters["bar_paints_per_run"] = static_cast<double>(paints->paints) / static_cast<double>(state.iterations());
+  BenchSupport::Targets::Get().Record("Voderov Izavar run: window / headless engine", ratio, 1.2, "x");
+  delete window;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+BENCHMARK(BM_ScanWindowRunAgainstTheEngine)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+
+// A report of n rows, each as the engine writes one.
+Json Report(int n) {
+  const Json base = Json::parse(R"({"symbol":"XSE:ABC","title":"Abc Holdings","close":12,"volumeclose":4000000,
+    "persday":2.34,"persweek":0.5,"trendfactor":-12.36,"ema8":1,"dtrends":3,"hlstatus":"H","rqc1":55.2,
+    "rqc1signal":"u","rqc2":41.25,"rqc2signal":"-","frdivergence":"Buy","frmabreak":-1,"macdbreak":0,
+    "securityid":7})");
+  Json report = Json::array();
+  for (int i = 0; i < n; ++i) {
+    Json item = base;
+    item["securityid"] = i + 1;
+    item["trendfactor"] = 100.0 - i * 0.01;
+    item["close"] = 10 + i % 500;
+    report.push_back(std::move(item));
+  }
+  return report;
+}
+
+void BM_ScanWindowFillTable(benchmark::State& state) {
+  OpenMarket();
+  Quorvant::WindowVoderovIzavar* window = ShownWindow();
+  const Json report = Report(static_cast<int>(state.range(0)));
+  double total = 0;
+  for (auto _ : state) {
+    // The showing of a saved report: the set-up, the table emptied and filled.
+    const auto start = std::chrono::steady_clock::now();
+    window->AnalyzeMarket(&report);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    total += seconds;
+    state.PauseTiming();
+    if (window->Results()->Count() != state.range(0)) state.SkipWithError("rows missing");
+    window->cmdBack()->click();
+    state.ResumeTiming();
+  }
+  BenchSupport::Targets::Get().Record("Table filled from a 5,000-row report",
+                                      total / static_cast<double>(state.iterations()) * 1000, 100, "ms");
+  delete window;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+BENCHMARK(BM_ScanWindowFillTable)->Arg(5000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+// The saving of a run's pair (the report of 5,000 rows, written whole and synced to the
+// disk by QSaveFile), the part of the window's run that waits on the disk.
+void BM_ScanWindowSaveReport(benchmark::State& state) {
+  OpenMarket();
+  const Json report = Report(5000);
+  QDateTime runTime = QDateTime::currentDateTime();
+  for (auto _ : state) {
+    Quorvant::SaveScanReport(App::Get().AEHistoryFolder(), runTime, report, {"CMX", "HBX"}, {".aer", ", "});
+    runTime = runTime.addSecs(1);
+  }
+  ClearHistory();
+}
+BENCHMARK(BM_ScanWindowSaveReport)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Five exchanges and a watchlist of n entries that repeat the exchanges' securities.
+void BM_ScanWindowDataGroups(benchmark::State& state) {
+  OpenMarket();
+  auto watchlist = std::make_shared<Quorvant::Watchlist>();
+  watchlist->Name = "Everything";
+  for (int64_t i = 0; i < state.range(0); ++i) watchlist->Securities.emplace_back(1 + i % (kExchanges * kPerExchange), 0);
+  Json checks = Json::object();
+  auto groups = Quorvant::ListDataGroups(*App::Get().DataDriver(), {watchlist}, checks);
+  for (auto& group : groups) group.ticked = true;
+  for (auto _ : state) {
+    auto selection = Quorvant::CollectDataGroups(groups, checks, *App::Get().DataDriver());
+    benchmark::DoNotOptimize(selection);
+  }
+  state.SetComplexityN(state.range(0) + kExchanges * kPerExchange);
+}
+BENCHMARK(BM_ScanWindowDataGroups)->RangeMultiplier(4)->Range(1000, 64000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+}  // namespace
+
+QUORVANT_BENCHMARK_MAIN_WITH(QApplication)

@@ -1,0 +1,126 @@
+#include "scan/scan_history.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+#include "store/whole_file.h"
+
+namespace Quorvant {
+namespace {
+
+constexpr int kStampLength = 14;
+
+bool IsStamp(QStringView text) {
+  if (text.size() != kStampLength) return false;
+  return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// Every file of the folder, hidden ones included, in the order of their names
+// (code points, so the stamps sort by time).
+QStringList FileNames(const QString& folder) {
+  QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void WriteOrThrow(const QString& path, const QByteArray& bytes) {
+  WholeFile::WriteFailure failure;
+  if (WholeFile::Write(path, bytes, &failure)) return;
+  QString text = QStringLiteral("The file could not be written:\n") + QDir::toNativeSeparators(path);
+  if (!failure.reason.isEmpty()) text += QStringLiteral("\n") + failure.reason;
+  throw ScanHistoryError(text.toStdString());
+}
+
+}  // namespace
+
+QString RunStamp(const QDateTime& runTime) {
+  return runTime.toLocalTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+}
+
+bool IsHistoryFileName(const QString& name, const QString& reportExtension) {
+  for (const QString& ending : {reportExtension, kCompanionExtension}) {
+    if (name.size() == kStampLength + ending.size() && name.endsWith(ending) &&
+        IsStamp(QStringView(name).left(kStampLength)))
+      return true;
+  }
+  return false;
+}
+
+SavedScanReport SaveScanReport(const QString& folder, const QDateTime& runTime, const Platform::Json& report,
+                               const QStringList& groupNames, const ScanHistoryFormat& format) {
+  const QDir dir(folder);
+  QDateTime stampTime = runTime.toLocalTime();
+  SavedScanReport saved;
+  for (;;) {
+    saved.stamp = RunStamp(stampTime);
+    saved.reportPath = dir.filePath(saved.stamp + format.reportExtension);
+    saved.companionPath = dir.filePath(saved.stamp + kCompanionExtension);
+    if (!QFileInfo::exists(saved.reportPath) && !QFileInfo::exists(saved.companionPath)) break;
+    stampTime = stampTime.addSecs(1);
+  }
+  WriteOrThrow(saved.reportPath, QByteArray::fromStdString(report.dump()));
+  WriteOrThrow(saved.companionPath, groupNames.join(format.separator).toUtf8());
+  PruneScanHistory(folder, format.reportExtension);
+  return saved;
+}
+
+QStringList PruneScanHistory(const QString& folder, const QString& reportExtension,
+                             const std::function<bool(const QString&)>& remove) {
+  QStringList own;
+  for (const QString& name : FileNames(folder)) {
+    if (IsHistoryFileName(name, reportExtension)) own.push_back(name);
+  }
+  QStringList deleted;
+  if (own.size() < kHistoryPruneAt) return deleted;
+  const QString oldest = own.front().left(kStampLength);
+  const QDir dir(folder);
+  for (const QString& name : own) {
+    if (!name.startsWith(oldest)) break;
+    const QString path = dir.filePath(name);
+    if (remove ? remove(path) : QFile::remove(path)) deleted.push_back(name);
+  }
+  return deleted;
+}
+
+std::vector<ScanHistoryEntry> ListScanHistory(const QString& folder, const QString& reportExtension) {
+  std::vector<ScanHistoryEntry> entries;
+  const QDir dir(folder);
+  const QStringList names = FileNames(folder);
+  for (auto it = names.crbegin(); it != names.crend(); ++it) {
+    if (!it->endsWith(reportExtension)) continue;
+    ScanHistoryEntry entry;
+    entry.reportPath = dir.filePath(*it);
+    const QFileInfo info(entry.reportPath);
+    entry.created = info.birthTime().isValid() ? info.birthTime() : info.lastModified();
+    const QString companion = it->left(it->size() - reportExtension.size()) + kCompanionExtension;
+    if (const auto text = WholeFile::Read(dir.filePath(companion))) entry.exchanges = QString::fromUtf8(*text);
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+ReadScanReportResult ReadScanReport(const QString& path) {
+  ReadScanReportResult result;
+  const auto bytes = WholeFile::Read(path);
+  if (!bytes) {
+    result.problem = QStringLiteral("The saved report could not be read:\n") + QDir::toNativeSeparators(path);
+    return result;
+  }
+  const QByteArray text = bytes->trimmed();
+  if (text.isEmpty()) {
+    result.report = Platform::Json::object();
+    return result;
+  }
+  result.report = WholeFile::ParseJson(text);
+  if (result.report.is_discarded()) {
+    result.report = Platform::Json();
+    result.problem = QStringLiteral("The saved report is not a report (its text is no JSON):\n") +
+                     QDir::toNativeSeparators(path);
+  }
+  return result;
+}
+
+}  // namespace Quorvant

@@ -1,0 +1,86 @@
+#pragma once
+// The history of a scanner's runs, kept in the scanner's own folder (aehistory,
+// slhistory, smhistory, tthistory). Each run leaves a pair of files named by its run
+// stamp, 14 digits yyyymmddhhmmss of the run's local start time:
+//   <stamp><report extension>  the report, compact JSON without a line end;
+//   <stamp>.exchg              the ticked data groups' names joined by the separator.
+// Both are written whole and atomically (QSaveFile). After each save the folder keeps
+// the scanner's ten newest runs. The scanner windows list the reports newest first and
+// reopen them; the four scanners share this code, each with its own format.
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/settings.h"
+
+namespace Quorvant {
+
+// What tells one scanner's history files from another's.
+struct ScanHistoryFormat {
+  QString reportExtension;  // ".aer", ".smr", ".ttl": a point and three letters
+  QString separator;        // between two names in the companion: ", " or ","
+};
+
+inline const QString kCompanionExtension = QStringLiteral(".exchg");
+// Own history files in a folder from which a save deletes the oldest run.
+inline constexpr int kHistoryPruneAt = 21;
+
+// A file of the pair that could not be written; what() names the file and the reason.
+class ScanHistoryError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The 14-digit stamp of a local date and time.
+QString RunStamp(const QDateTime& runTime);
+
+// Whether the name is one of the scanner's own history files: a 14-digit stamp followed
+// by the report extension or ".exchg". Nothing else in the folder is ever deleted.
+bool IsHistoryFileName(const QString& name, const QString& reportExtension);
+
+struct SavedScanReport {
+  QString stamp;
+  QString reportPath;
+  QString companionPath;
+};
+
+// Saves a run: the report, then the companion, then prunes the folder. The stamp is the
+// run time's, or the next second that no file of the folder bears yet, so a run started
+// in the same second as the one before it replaces nothing. Throws ScanHistoryError when
+// a file cannot be written: a failed report leaves no file of the pair, a failed
+// companion leaves the report alone; nothing is pruned after a failure.
+SavedScanReport SaveScanReport(const QString& folder, const QDateTime& runTime, const Platform::Json& report,
+                               const QStringList& groupNames, const ScanHistoryFormat& format);
+
+// When kHistoryPruneAt or more of the scanner's own history files lie in the folder,
+// deletes the files of the oldest stamp (the oldest run's report and companion). A file
+// that cannot be deleted stays, and nothing is deleted in its place. Returns the names
+// deleted. remove deletes one file by its path (QFile::remove when empty).
+QStringList PruneScanHistory(const QString& folder, const QString& reportExtension,
+                             const std::function<bool(const QString&)>& remove = {});
+
+// One saved run as the history list shows it.
+struct ScanHistoryEntry {
+  QString reportPath;
+  QString exchanges;  // the companion's whole text as it stands, empty without one
+  QDateTime created;  // the report file's creation time, else its modification time
+};
+
+// The reports of the folder (files whose names end in the extension), newest first: the
+// reverse of the names' order. Reads each companion; one that cannot be read shows empty.
+std::vector<ScanHistoryEntry> ListScanHistory(const QString& folder, const QString& reportExtension);
+
+// A saved report read back: its JSON value, or a problem text naming the file. The text
+// is read as UTF-8 and trimmed; an empty text gives an empty object (an empty table).
+struct ReadScanReportResult {
+  Platform::Json report;
+  QString problem;  // empty when the report was read
+};
+ReadScanReportResult ReadScanReport(const QString& path);
+
+}  // namespace Quorvant

@@ -1,0 +1,49 @@
+#include "scan/windows/window_scan_host.h"
+
+#include <QCoreApplication>
+#include <QProgressBar>
+
+#include <algorithm>
+#include <climits>
+
+namespace Quorvant {
+namespace {
+
+int BarNumber(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, 0, INT_MAX)); }
+
+}  // namespace
+
+WindowScanHost::WindowScanHost(QProgressBar* bar, const bool& windowClosed) : mBar(bar), mWindowClosed(windowClosed) {}
+
+WindowScanHost::~WindowScanHost() {
+  if (mBar) mBar->setUpdatesEnabled(true);
+}
+
+void WindowScanHost::Show(int64_t value, bool drawNow) {
+  if (!mBar || mWindowClosed) return;
+  // With its updates held off the bar takes the value without drawing it; letting them
+  // go again asks the event loop for one drawing.
+  mBar->setUpdatesEnabled(false);
+  mBar->setValue(BarNumber(value));
+  const auto now = std::chrono::steady_clock::now();
+  if (drawNow || now - mDrawn >= kFrame) {
+    mDrawn = now;
+    mBar->setUpdatesEnabled(true);
+  }
+}
+
+void WindowScanHost::StartProgress(int64_t maximum) {
+  mValue = 0;
+  if (!mBar || mWindowClosed) return;
+  mBar->setMaximum(BarNumber(maximum));
+  Show(0, true);
+}
+
+void WindowScanHost::AdvanceProgress() {
+  ++mValue;
+  Show(mValue, false);
+}
+
+void WindowScanHost::ProcessEvents() { QCoreApplication::processEvents(); }
+
+}  // namespace Quorvant

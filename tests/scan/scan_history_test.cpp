@@ -1,0 +1,233 @@
+// The scanners' history files: the pair a run saves, its stamp, the pruning to the ten
+// newest runs, the listing newest first and the reading back of a report.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+#include "scan/scan_history.h"
+#include "support/base/hostile_json.h"
+
+namespace {
+
+using Platform::Json;
+using Quorvant::ScanHistoryFormat;
+
+const ScanHistoryFormat kVoderov{QStringLiteral(".aer"), QStringLiteral(", ")};
+const ScanHistoryFormat kSwing{QStringLiteral(".smr"), QStringLiteral(",")};
+
+class ScanHistoryTest : public ::testing::Test {
+ protected:
+  QString Path(const QString& name) const { return QDir(folder.path()).filePath(name); }
+  QByteArray Bytes(const QString& name) const {
+    QFile file(Path(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+  }
+  void Write(const QString& name, const QByteArray& bytes) const {
+    QFile file(Path(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  QStringList Names() const {
+    QStringList names = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // n complete runs, one a day from 1 January 2024, report first.
+  void WritePairs(int n) const {
+    for (int i = 0; i < n; ++i) {
+      const QString stamp = QDateTime(QDate(2024, 1, 1).addDays(i), QTime(8, 0)).toString("yyyyMMddHHmmss");
+      Write(stamp + ".aer", "[]");
+      Write(stamp + ".exchg", "EXA");
+    }
+  }
+
+  QTemporaryDir folder;
+};
+
+TEST_F(ScanHistoryTest, ARunSavesItsReportAndCompanionUnderItsStamp) {
+  const Json report = Json::parse(R"([{"symbol":"EXA:ABC","title":"Abc","persday":1.5,"securityid":7}])");
+  struct Case {
+    const char* name;
+    QDateTime runTime;
+    QStringList groups;
+    ScanHistoryFormat format;
+    Json report;
+    const char* stamp;
+    QByteArray reportBytes;
+    QByteArray companionBytes;
+  };
+  const std::vector<Case> cases = {
+      {"two groups", QDateTime(QDate(2024, 3, 5), QTime(9, 7, 2)), {"EXA", "Growth"}, kVoderov, report,
+       "20240305090702", R"([{"symbol":"EXA:ABC","title":"Abc","persday":1.5,"securityid":7}])", "EXA, Growth"},
+      {"comma alone", QDateTime(QDate(2024, 3, 5), QTime(9, 7, 2)), {"EXA", "Growth"}, kSwing, Json::array(),
+       "20240305090702", "[]", "EXA,Growth"},
+      {"evening, one group", QDateTime(QDate(2024, 11, 30), QTime(21, 5, 9)), {"Growth Shares"}, kVoderov,
+       Json::array(), "20241130210509", "[]", "Growth Shares"},
+      {"no group ticked", QDateTime(QDate(2024, 1, 2), QTime(0, 0, 0)), {}, kVoderov, Json::array(),
+       "20240102000000", "[]", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto saved = Quorvant::SaveScanReport(folder.path(), c.runTime, c.report, c.groups, c.format);
+    EXPECT_EQ(saved.stamp, QString::fromLatin1(c.stamp));
+    EXPECT_EQ(Bytes(QString::fromLatin1(c.stamp) + c.format.reportExtension), c.reportBytes);
+    EXPECT_EQ(Bytes(QString::fromLatin1(c.stamp) + ".exchg"), c.companionBytes);
+    EXPECT_EQ(QFileInfo(saved.reportPath).fileName(), QString::fromLatin1(c.stamp) + c.format.reportExtension);
+    QDir(folder.path()).removeRecursively();
+    QDir().mkpath(folder.path());
+  }
+}
+
+TEST_F(ScanHistoryTest, RunsStartedInOneSecondTakeTheNextFreeSeconds) {
+  const QDateTime start(QDate(2024, 3, 5), QTime(23, 59, 59));
+  const auto first = Quorvant::SaveScanReport(folder.path(), start, Json::parse("[1]"), {"EXA"}, kVoderov);
+  const auto second = Quorvant::SaveScanReport(folder.path(), start, Json::parse("[2]"), {"EXB"}, kVoderov);
+  // A lone companion of the next second counts as taken too.
+  Write("20240306000001.exchg", "lone");
+  const auto third = Quorvant::SaveScanReport(folder.path(), start, Json::parse("[3]"), {"EXC"}, kVoderov);
+  EXPECT_EQ(first.stamp, "20240305235959");
+  EXPECT_EQ(second.stamp, "20240306000000");
+  EXPECT_EQ(third.stamp, "20240306000002");
+  EXPECT_EQ(Bytes("20240305235959.aer"), "[1]");
+  EXPECT_EQ(Bytes("20240305235959.exchg"), "EXA");
+  EXPECT_EQ(Bytes("20240306000000.aer"), "[2]");
+  EXPECT_EQ(Bytes("20240306000001.exchg"), "lone");
+  EXPECT_EQ(Bytes("20240306000002.aer"), "[3]");
+}
+
+TEST_F(ScanHistoryTest, ASaveKeepsTheTenNewestRunsWhateverElseLiesInTheFolder) {
+  const QStringList foreign = {"notes.txt", ".hidden", "00000000000000.txt", "0000000000000.aer", "a2024.aer",
+                               "20240101080000.aer.bak", ".20230101000000.aer", "20230101000000.smr"};
+  struct Case {
+    int pairsBefore;
+    bool withForeign;
+    int ownAfter;  // own history files after the save
+  };
+  const std::vector<Case> cases = {{0, false, 2},  {9, false, 20}, {10, false, 20}, {11, false, 22},
+                                   {15, false, 30}, {9, true, 20},  {10, true, 20},  {15, true, 30}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pairsBefore << " pairs" << (c.withForeign ? " and foreign files" : ""));
+    QDir(folder.path()).removeRecursively();
+    QDir().mkpath(folder.path());
+    WritePairs(c.pairsBefore);
+    if (c.withForeign) {
+      for (const QString& name : foreign) Write(name, "keep");
+    }
+    const QStringList before = Names();
+    Quorvant::SaveScanReport(folder.path(), QDateTime(QDate(2024, 6, 1), QTime(12, 0)), Json::array(), {"EXA"},
+                             kVoderov);
+    QStringList own;
+    for (const QString& name : Names()) {
+      if (Quorvant::IsHistoryFileName(name, ".aer")) own.push_back(name);
+    }
+    EXPECT_EQ(own.size(), c.ownAfter);
+    // Only the oldest run's pair goes, and only from 21 own files on.
+    const bool pruned = 2 * c.pairsBefore + 2 >= Quorvant::kHistoryPruneAt;
+    EXPECT_EQ(own.contains("20240101080000.aer"), !pruned && c.pairsBefore > 0);
+    EXPECT_EQ(own.contains("20240101080000.exchg"), !pruned && c.pairsBefore > 0);
+    if (c.pairsBefore > 1) EXPECT_TRUE(own.contains("20240102080000.aer"));
+    EXPECT_TRUE(own.contains("20240601120000.aer"));
+    for (const QString& name : foreign) {
+      if (c.withForeign) EXPECT_EQ(Bytes(name), "keep") << name.toStdString();
+    }
+    for (const QString& name : before) {
+      if (!name.startsWith("20240101080000")) EXPECT_TRUE(Names().contains(name)) << name.toStdString();
+    }
+  }
+}
+
+TEST_F(ScanHistoryTest, AFileThatCannotBeDeletedStaysAndNothingGoesInItsPlace) {
+  WritePairs(10);
+  Write("20240611120000.aer", "[]");
+  Write("20240611120000.exchg", "EXA");
+  const QString stuck = Path("20240101080000.aer");
+  const QStringList deleted = Quorvant::PruneScanHistory(
+      folder.path(), ".aer", [&](const QString& path) { return path != stuck && QFile::remove(path); });
+  EXPECT_EQ(deleted, QStringList{"20240101080000.exchg"});
+  EXPECT_TRUE(QFileInfo::exists(stuck));
+  EXPECT_TRUE(QFileInfo::exists(Path("20240102080000.aer")));
+  EXPECT_TRUE(QFileInfo::exists(Path("20240102080000.exchg")));
+  EXPECT_EQ(Names().size(), 21);
+}
+
+TEST_F(ScanHistoryTest, AFailedWriteThrowsAndLeavesNoPairBehind) {
+  // The folder is a file: nothing can be created in it.
+  const QString notAFolder = Path("aehistory");
+  Write("aehistory", "a file");
+  EXPECT_THROW(Quorvant::SaveScanReport(notAFolder, QDateTime(QDate(2024, 3, 5), QTime(9, 7, 2)), Json::array(),
+                                        {"EXA"}, kVoderov),
+               Quorvant::ScanHistoryError);
+  EXPECT_EQ(Names(), QStringList{"aehistory"});
+  EXPECT_EQ(Bytes("aehistory"), "a file");
+}
+
+TEST_F(ScanHistoryTest, TheListShowsReportsNewestFirstWithTheirCompanions) {
+  Write("20240301090000.aer", "[]");
+  Write("20240301090000.exchg", "EXA, Growth");
+  Write("20240302090000.aer", "[]");  // no companion
+  Write("20240303090000.exchg", "lone companion");
+  Write("20240304090000.aer", "[]");
+  Write("20240304090000.exchg", "");
+  Write(".aer", "[]");
+  Write(".exchg", "hidden pair");
+  Write("notes.txt", "x");
+  Write("20240305090000.smr", "[]");
+  // The order is the names', whatever the files' times.
+  QFile old(Path("20240304090000.aer"));
+  ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(old.setFileTime(QDateTime(QDate(2001, 1, 1), QTime(0, 0)), QFileDevice::FileModificationTime));
+  old.close();
+
+  const auto entries = Quorvant::ListScanHistory(folder.path(), ".aer");
+  std::vector<std::pair<QString, QString>> shown;
+  for (const auto& e : entries) shown.emplace_back(QFileInfo(e.reportPath).fileName(), e.exchanges);
+  const std::vector<std::pair<QString, QString>> expected = {{"20240304090000.aer", ""},
+                                                             {"20240302090000.aer", ""},
+                                                             {"20240301090000.aer", "EXA, Growth"},
+                                                             {".aer", "hidden pair"}};
+  EXPECT_EQ(shown, expected);
+  // The creation time of the file, not the stamp of its name.
+  const QFileInfo info(entries[2].reportPath);
+  EXPECT_EQ(entries[2].created, info.birthTime().isValid() ? info.birthTime() : info.lastModified());
+  EXPECT_NE(entries[2].created.date(), QDate(2024, 3, 1));
+  EXPECT_TRUE(Quorvant::ListScanHistory(Path("none"), ".aer").empty());
+}
+
+TEST_F(ScanHistoryTest, AReportIsReadBackOrItsProblemNamesTheFile) {
+  struct Case {
+    const char* name;
+    QByteArray text;
+    bool missing;
+    Json expected;  // discarded for a problem
+  };
+  const Json problem = Json(Json::value_t::discarded);
+  const std::vector<Case> cases = {
+      {"a report", R"([{"a":1},{"b":2}])", false, Json::parse(R"([{"a":1},{"b":2}])")},
+      {"blank space around it", " \n[]\n\t", false, Json::array()},
+      {"an empty text", "", false, Json::object()},
+      {"only blank space", "  \r\n ", false, Json::object()},
+      {"no JSON", "{oops", false, problem},
+      {"nested past the limit", TestSupport::HostileJson::Nested(Quorvant::WholeFile::kMaxJsonDepth + 1), false, problem},
+      {"missing", "", true, problem},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString name = QStringLiteral("20240301090000.aer");
+    QFile::remove(Path(name));
+    if (!c.missing) Write(name, c.text);
+    const auto read = Quorvant::ReadScanReport(Path(name));
+    if (c.expected.is_discarded()) {
+      EXPECT_TRUE(read.problem.contains(QDir::toNativeSeparators(Path(name)))) << read.problem.toStdString();
+    } else {
+      EXPECT_TRUE(read.problem.isEmpty()) << read.problem.toStdString();
+      EXPECT_EQ(read.report, c.expected);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+#pragma once
+// The scanner windows on the main window's small market (two exchanges of twenty
+// securities, NEX and HBX) and two more exchanges of three fresh securities each, EXA and
+// ABC. Each test starts with an empty history, no watchlists, empty settings, the clock
+// at 2024-03-05 09:07:02 and the locale pinned to English (United Kingdom); the scanner
+// windows it opened are gone after it.
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTreeView>
+
+#include <functional>
+#include <vector>
+
+#include "main/main_window_fixture.h"
+#include "platform/clock.h"
+#include "scan/windows/scan_result_model.h"
+#include "scan/windows/scanner_frame.h"
+#include "scan/windows/scanner_lists.h"
+#include "scan/windows/window_voderov_izavar.h"
+#include "store/market_generator.h"
+#include "store/price_file.h"
+
+namespace ScannerTest {
+
+using Platform::Json;
+using Quorvant::App;
+using Quorvant::ScannerFrame;
+using Quorvant::WindowVoderovIzavar;
+
+inline const QDateTime kRunTime(QDate(2024, 3, 5), QTime(9, 7, 2));
+
+class ScannerWindowTest : public TestSupport::MainWindowTest {
+ public:
+  static void SetUpTestSuite() {
+    TestSupport::MainWindowTest::SetUpTestSuite();
+    static bool added = false;
+    if (added) return;
+    added = true;
+    auto& driver = *App::Get().DataDriver();
+    struct Extra {
+      int64_t exchange;
+      const char* name;
+      const char* symbol;
+      int64_t firstId;
+    };
+    for (const Extra& e : {Extra{10, "Example Exchange", "EXA", 1001}, Extra{11, "Alpha Board", "ABC", 1101}}) {
+      ASSERT_TRUE(driver.AddExchange(e.exchange, e.name, e.symbol));
+      for (int64_t i = 0; i < 3; ++i) {
+        const int64_t id = e.firstId + i;
+        const QString symbol = QStringLiteral("%1%2").arg(QString::fromLatin1(e.symbol).left(1)).arg(i);
+        ASSERT_TRUE(driver.AddSecurity(id, e.exchange, symbol + " Works", symbol,
+                                       QString::fromLatin1(e.symbol) + ":" + symbol));
+        ASSERT_TRUE(Quorvant::WritePriceFile(driver.PriceFilePath(id),
+                                             Quorvant::GeneratePriceHistory(uint64_t(id), 300, 20240305)));
+      }
+    }
+  }
+
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    Platform::Clock::SetFixed(kRunTime);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    for (const QString& folder : {App::Get().AEHistoryFolder(), App::Get().SLHistoryFolder()}) {
+      QDir(folder).removeRecursively();
+      QDir().mkpath(folder);
+    }
+    App::Get().Analyzing() = false;
+  }
+
+  void TearDown() override {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (auto* scanner = qobject_cast<ScannerFrame*>(widget)) delete scanner;
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    App::Get().Analyzing() = false;
+    Platform::Clock::SetFixed(std::nullopt);
+    QLocale::setDefault(QLocale::c());
+    MainWindowTest::TearDown();
+  }
+
+  // The Voderov Izavar window as the main window's command opens it.
+  WindowVoderovIzavar* OpenScanner() {
+    if (!window) Open();
+    window->actionVoderovIzavar();
+    auto* scanner = WindowVoderovIzavar::Get(window);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(scanner));
+    return scanner;
+  }
+
+  // The row of a data group by its shown name, -1 when none.
+  static int GroupRow(ScannerFrame* scanner, const QString& name) {
+    const auto& groups = scanner->DataGroups()->Groups();
+    for (size_t i = 0; i < groups.size(); ++i) {
+      if (groups[i].Name() == name) return static_cast<int>(i);
+    }
+    return -1;
+  }
+  static void Tick(ScannerFrame* scanner, std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+      const int row = GroupRow(scanner, QString::fromLatin1(name));
+      ASSERT_GE(row, 0) << name;
+      auto* model = scanner->DataGroups();
+      ASSERT_TRUE(model->setData(model->index(row, 0), Qt::Checked, Qt::CheckStateRole));
+    }
+  }
+  // Lets every security through the filters.
+  static void OpenFilters(WindowVoderovIzavar* scanner) {
+    scanner->txtCloseMin()->setText("0");
+    scanner->txtVCMin()->setText("0");
+  }
+  static void Select(QTreeView* list, int row) {
+    list->selectionModel()->select(list->model()->index(row, 0),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  }
+  static void DoubleClick(QTreeView* list, int row) {
+    const QRect cell = list->visualRect(list->model()->index(row, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+  }
+  // Runs handler whenever the window's progress bar takes a new value during a run.
+  static void OnProgress(ScannerFrame* scanner, std::function<void(int value)> handler) {
+    QObject::connect(scanner->progAnalysis(), &QProgressBar::valueChanged, scanner->progAnalysis(),
+                     std::move(handler));
+  }
+
+  // The names of the history folder's files, in name order.
+  static QStringList HistoryFiles(const QString& folder = App::Get().AEHistoryFolder()) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+  }
+  static QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+  }
+  static void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  // The "securityid" of the result rows, top to bottom.
+  static std::vector<int64_t> ResultIds(WindowVoderovIzavar* scanner) {
+    std::vector<int64_t> ids;
+    for (int row = 0; row < scanner->Results()->Count(); ++row)
+      ids.push_back(scanner->Results()->RowTag(row).value("securityid", int64_t(-1)));
+    return ids;
+  }
+  static std::vector<int64_t> ReportIds(const Json& report) {
+    std::vector<int64_t> ids;
+    for (const Json& item : report) ids.push_back(item.value("securityid", int64_t(-1)));
+    return ids;
+  }
+  // The set-up page's state as a run leaves it and "<< Back" restores it.
+  static bool SetUpEnabled(WindowVoderovIzavar* s) {
+    return s->lblCloseMin()->isEnabled() && s->txtCloseMin()->isEnabled() && s->lblVCMin()->isEnabled() &&
+           s->txtVCMin()->isEnabled() && s->lblHighLowPeriod()->isEnabled() && s->txtHighLowPeriod()->isEnabled() &&
+           s->cmdAnalyse()->isEnabled() && s->lstDataGroups()->isEnabled() && s->lblHistory()->isEnabled() &&
+           s->lstHistory()->isEnabled();
+  }
+};
+
+}  // namespace ScannerTest

@@ -1,0 +1,202 @@
+// The Voderov Izavar window's form: opened from the Tools menu and the tool bar, one at a
+// time, its eighteen controls where the form places them at the opening and the smallest
+// size, their texts, pages and keyboard order.
+#include <QAction>
+#include <QLabel>
+
+#include "app/main_menu_bar.h"
+#include "scanner_window_fixture.h"
+
+namespace ScannerTest {
+namespace {
+
+struct Placed {
+  const char* name;
+  const char* kind;
+  int page;  // -1: on the window
+  QRect opening;  // at 960 x 500
+  QRect smallest;  // at 640 x 450
+};
+
+// The form's geometry table at W x H = 960 x 500 and 640 x 450.
+const std::vector<Placed>& Form() {
+  static const std::vector<Placed> form = {
+      {"pagAnalyst", "QStackedWidget", -1, {0, 0, 960, 500}, {0, 0, 640, 450}},
+      {"lblFilter", "QLabel", 0, {487, 20, 160, 20}, {487, 20, 160, 20}},
+      {"lblCloseMin", "QLabel", 0, {326, 53, 149, 20}, {326, 53, 149, 20}},
+      {"txtCloseMin", "QLineEdit", 0, {487, 52, 56, 22}, {487, 52, 56, 22}},
+      {"lblVCMin", "QLabel", 0, {326, 86, 149, 20}, {326, 86, 149, 20}},
+      {"txtVCMin", "QLineEdit", 0, {487, 86, 120, 22}, {487, 86, 120, 22}},
+      {"lblHighLowPeriod", "QLabel", 0, {326, 119, 149, 20}, {326, 119, 149, 20}},
+      {"txtHighLowPeriod", "QLineEdit", 0, {487, 118, 56, 22}, {487, 118, 56, 22}},
+      {"cmdAnalyse", "QPushButton", 0, {487, 152, 120, 29}, {487, 152, 120, 29}},
+      {"lstDataGroups", "QTreeView", 0, {20, 20, 294, 198}, {20, 20, 294, 148}},
+      {"progAnalysis", "QProgressBar", 0, {20, 230, 920, 20}, {20, 180, 600, 20}},
+      {"lblHistory", "QLabel", 0, {20, 262, 237, 20}, {20, 212, 237, 20}},
+      {"lstHistory", "QTreeView", 0, {20, 286, 785, 194}, {20, 236, 465, 194}},
+      {"cmdView", "QPushButton", 0, {817, 286, 123, 29}, {497, 236, 123, 29}},
+      {"canQuorvant", "QLabel", 0, {817, 448, 123, 32}, {497, 398, 123, 32}},
+      {"lstSecurities", "QTreeView", 1, {0, 0, 960, 439}, {0, 0, 640, 389}},
+      {"cmdBack", "QPushButton", 1, {20, 451, 120, 29}, {20, 401, 120, 29}},
+      {"canQuorvant2", "QLabel", 1, {817, 451, 123, 32}, {497, 401, 123, 32}},
+  };
+  return form;
+}
+
+using FormTest = ScannerWindowTest;
+
+TEST_F(FormTest, ControlsStandWhereTheFormPlacesThemAtTheOpeningAndTheSmallestSize) {
+  WindowVoderovIzavar* scanner = OpenScanner();
+  EXPECT_EQ(scanner->size(), QSize(960, 500));
+  EXPECT_EQ(scanner->windowTitle(), "Voderov Izavar");
+  EXPECT_EQ(scanner->pagAnalyst()->currentIndex(), 0);
+  EXPECT_EQ(scanner->parentWidget(), window);
+  EXPECT_TRUE(scanner->isWindow());
+  EXPECT_FALSE(scanner->isModal());
+  const Qt::WindowFlags flags = scanner->windowFlags();
+  EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+  for (bool smallest : {false, true}) {
+    SCOPED_TRACE(smallest ? "640 x 450" : "960 x 500");
+    if (smallest) {
+      scanner->resize(400, 300);  // no smaller than the smallest size
+      QCoreApplication::processEvents();
+      EXPECT_EQ(scanner->size(), QSize(640, 450));
+    }
+    for (const Placed& p : Form()) {
+      SCOPED_TRACE(p.name);
+      auto* control = scanner->findChild<QWidget*>(QString::fromLatin1(p.name));
+      ASSERT_NE(control, nullptr);
+      EXPECT_TRUE(control->inherits(p.kind)) << control->metaObject()->className();
+      // A page is laid out for the window's size when it is shown.
+      if (p.page >= 0) scanner->pagAnalyst()->setCurrentIndex(p.page);
+      const QWidget* parent = p.page < 0 ? scanner : scanner->pagAnalyst()->widget(p.page);
+      EXPECT_EQ(control->parentWidget(), parent);
+      const QRect expected = smallest ? p.smallest : p.opening;
+      auto* label = qobject_cast<QLabel*>(control);
+      if (label && label->pixmap().isNull()) {
+        // A caption wider than its box widens it away from the side it is aligned to.
+        const QRect at = control->geometry();
+        EXPECT_EQ(at.top(), expected.top());
+        EXPECT_EQ(at.height(), expected.height());
+        EXPECT_GE(at.width(), expected.width());
+        if (label->alignment() & Qt::AlignRight) {
+          EXPECT_EQ(at.right(), expected.right());
+        } else {
+          EXPECT_EQ(at.left(), expected.left());
+        }
+      } else {
+        EXPECT_EQ(control->geometry(), expected);
+      }
+    }
+  }
+  EXPECT_EQ(scanner->findChildren<QPushButton*>().size(), 3);
+}
+
+TEST_F(FormTest, TextsColumnsAndStatesAreTheFormsWhenTheWindowOpens) {
+  WindowVoderovIzavar* scanner = OpenScanner();
+  auto text = [&](const char* name) { return scanner->findChild<QLabel*>(name)->text(); };
+  EXPECT_EQ(text("lblFilter"), "Filter");
+  EXPECT_TRUE(scanner->lblFilter()->font().bold());
+  EXPECT_EQ(text("lblCloseMin"), "Close Minimum");
+  EXPECT_EQ(text("lblVCMin"), "Volume * Close Minimum");
+  EXPECT_EQ(text("lblHighLowPeriod"), "High/Low Period");
+  EXPECT_EQ(text("lblHistory"), "Analysis History");
+  for (const char* label : {"lblCloseMin", "lblVCMin", "lblHighLowPeriod"}) {
+    EXPECT_TRUE(scanner->findChild<QLabel*>(label)->alignment().testFlag(Qt::AlignRight)) << label;
+    EXPECT_EQ(scanner->findChild<QLabel*>(label)->textFormat(), Qt::PlainText) << label;
+  }
+  EXPECT_EQ(scanner->txtCloseMin()->text(), "1");
+  EXPECT_EQ(scanner->txtVCMin()->text(), "4000000");
+  EXPECT_EQ(scanner->txtHighLowPeriod()->text(), "200");
+  EXPECT_EQ(scanner->cmdAnalyse()->text(), "Analyse");
+  EXPECT_EQ(scanner->cmdView()->text(), "View");
+  EXPECT_EQ(scanner->cmdBack()->text(), "<< Back");
+  for (QPushButton* button : scanner->findChildren<QPushButton*>()) {
+    EXPECT_FALSE(button->autoDefault()) << button->objectName().toStdString();
+    EXPECT_FALSE(button->isDefault()) << button->objectName().toStdString();
+  }
+  EXPECT_FALSE(scanner->progAnalysis()->isVisible());
+  EXPECT_EQ(scanner->progAnalysis()->value(), 0);
+  EXPECT_EQ(scanner->progAnalysis()->maximum(), 100);
+  EXPECT_FALSE(scanner->cmdView()->isEnabled());
+  EXPECT_FALSE(scanner->canQuorvant()->pixmap().isNull());
+  EXPECT_FALSE(scanner->canQuorvant2()->pixmap().isNull());
+
+  auto headers = [](QTreeView* list) {
+    QStringList texts;
+    for (int c = 0; c < list->model()->columnCount(); ++c)
+      texts << list->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    return texts;
+  };
+  EXPECT_EQ(headers(scanner->lstDataGroups()), (QStringList{"Analyze", "Data Group"}));
+  EXPECT_EQ(headers(scanner->lstHistory()), (QStringList{"Date", "Time", "Exchanges"}));
+  EXPECT_EQ(headers(scanner->lstSecurities()),
+            (QStringList{"Security", "Symbol", "Close", "HL", "Volume * Close", "Day %", "Week %", "Trend", "RQC1",
+                         "Signal", "RQC2", "Signal", "EMA8", "DTrends", "FR", "MACD", "Div"}));
+  EXPECT_EQ(scanner->Results()->Count(), 0);
+  // The columns' shares of the table's width, in percent (the last takes the rest).
+  const std::vector<int> shares = {9, 6, 6, 4, 11, 6, 7, 5, 5, 5, 5, 5, 5, 6, 5, 5, 5};
+  scanner->pagAnalyst()->setCurrentIndex(1);
+  QCoreApplication::processEvents();
+  const int width = scanner->lstSecurities()->viewport()->width();
+  for (int c = 0; c < 16; ++c)
+    EXPECT_EQ(scanner->lstSecurities()->header()->sectionSize(c), width * shares[size_t(c)] / 100) << c;
+  const int groups = scanner->lstDataGroups()->viewport()->width();
+  EXPECT_EQ(scanner->lstDataGroups()->header()->sectionSize(0), groups * 20 / 100);
+}
+
+TEST_F(FormTest, TheTabKeyFollowsTheFormsOrderOnEachPage) {
+  WindowVoderovIzavar* scanner = OpenScanner();
+  QApplication::setActiveWindow(scanner);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(scanner));
+  auto visit = [&](QWidget* first, int steps) {
+    first->setFocus(Qt::TabFocusReason);
+    QStringList names{QApplication::focusWidget()->objectName()};
+    for (int i = 0; i < steps; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      names << QApplication::focusWidget()->objectName();
+    }
+    return names;
+  };
+  // View takes the focus only while it is enabled.
+  scanner->cmdView()->setEnabled(true);
+  EXPECT_EQ(visit(scanner->cmdAnalyse(), 7), (QStringList{"cmdAnalyse", "txtCloseMin", "txtVCMin", "txtHighLowPeriod",
+                                                          "lstDataGroups", "lstHistory", "cmdView", "cmdAnalyse"}));
+  scanner->pagAnalyst()->setCurrentIndex(1);
+  EXPECT_EQ(visit(scanner->lstSecurities(), 2), (QStringList{"lstSecurities", "cmdBack", "lstSecurities"}));
+}
+
+TEST_F(FormTest, TheToolsMenuAndTheToolBarShowTheOneWindowAndANewOneAfterAClose) {
+  Open();
+  QAction* item = Quorvant::MainMenuBar::Get()->Item("ToolsVoderovIzavar");
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE(item->isEnabled());
+  item->trigger();
+  WindowVoderovIzavar* first = WindowVoderovIzavar::Get(window);
+  EXPECT_TRUE(first->isVisible());
+  // The tool bar's third button, while the window is open: the same window.
+  first->txtCloseMin()->setText("7");
+  window->canToolbar_MouseMove(window->canToolbar(), 20, 150);
+  window->canToolbar_MouseUp(window->canToolbar(), 20, 150);
+  EXPECT_EQ(WindowVoderovIzavar::Get(window), first);
+  EXPECT_EQ(first->txtCloseMin()->text(), "7");
+  int scanners = 0;
+  for (QWidget* w : QApplication::topLevelWidgets()) scanners += qobject_cast<WindowVoderovIzavar*>(w) ? 1 : 0;
+  EXPECT_EQ(scanners, 1);
+
+  QPointer<WindowVoderovIzavar> closed = first;
+  first->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(closed.isNull());
+  window->canToolbar_MouseMove(window->canToolbar(), 20, 150);
+  window->canToolbar_MouseUp(window->canToolbar(), 20, 150);
+  WindowVoderovIzavar* second = WindowVoderovIzavar::Get(window);
+  EXPECT_TRUE(second->isVisible());
+  EXPECT_EQ(second->txtCloseMin()->text(), "1");
+  EXPECT_EQ(second->windowTitle(), "Voderov Izavar");
+}
+
+}  // namespace
+}  // namespace ScannerTest

@@ -1,0 +1,441 @@
+// A Voderov Izavar run through its window: the ticks and the collection, the progress,
+// the table in report order, a row charted in the main window, "<< Back" and the
+// history, the reopening of a run, a close during a run, and what a run names after it.
+#include <QLabel>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <map>
+
+#include "chart/quorvant_chart.h"
+#include "scan/scan_history.h"
+#include "scanner_window_fixture.h"
+#include "store/watchlist.h"
+
+namespace ScannerTest {
+namespace {
+
+using RunTest = ScannerWindowTest;
+
+Json SettingsFile() {
+  return Json::parse(ScannerWindowTest::FileBytes(App::Get().SettingsFile()).toStdString(), nullptr, false);
+}
+
+TEST_F(RunTest, DataGroupsListExchangesThenWatchlistsTickedFromTheirChecks) {
+  AddWatchlist("Growth Shares", {{1, 0}});
+  AddWatchlist("Income", {{2, 0}});
+  Open();
+  App::Get().Settings().Set("aechecks", Json::parse(R"({"abc":true,"wl:growth shares":true,"nex":false})"));
+  App::Get().SaveSettings();
+  const QByteArray stored = FileBytes(App::Get().SettingsFile());
+  WindowVoderovIzavar* scanner = OpenScanner();
+  std::vector<std::pair<QString, bool>> rows;
+  for (const auto& g : scanner->DataGroups()->Groups()) rows.emplace_back(g.Name(), g.ticked);
+  const std::vector<std::pair<QString, bool>> expected = {{"Alpha Board", true},      {"Example Exchange", false},
+                                                          {"Harbour Board", false},   {"Northern Exchange", false},
+                                                          {"Growth Shares", true},    {"Income", false}};
+  EXPECT_EQ(rows, expected);
+  auto* model = scanner->DataGroups();
+  EXPECT_EQ(model->data(model->index(0, 0), Qt::CheckStateRole), Qt::Checked);
+  EXPECT_TRUE(model->flags(model->index(0, 0)).testFlag(Qt::ItemIsUserCheckable));
+  EXPECT_EQ(FileBytes(App::Get().SettingsFile()), stored);
+
+  // Without the key: an empty object in memory, settings.dat as it was.
+  scanner->close();
+  App::Get().Settings().Remove("aechecks");
+  scanner = OpenScanner();
+  EXPECT_EQ(App::Get().Settings().Object()["aechecks"], Json::object());
+  EXPECT_EQ(FileBytes(App::Get().SettingsFile()), stored);
+}
+
+TEST_F(RunTest, ARunSavesItsPairShowsTheReportAndChartsARow) {
+  AddWatchlist("Growth Shares", {{1001, 0}, {1101, 4}, {1, 2}});
+  AddWatchlist("Income", {{2, 0}});
+  WindowVoderovIzavar* scanner = OpenScanner();
+  OpenFilters(scanner);
+  Tick(scanner, {"Alpha Board", "Growth Shares"});
+  std::vector<int> values;
+  int maximumSeen = 0;
+  OnProgress(scanner, [&](int value) {
+    values.push_back(value);
+    maximumSeen = scanner->progAnalysis()->maximum();
+    EXPECT_TRUE(App::Get().Analyzing());
+    EXPECT_FALSE(scanner->cmdAnalyse()->isEnabled());
+    EXPECT_TRUE(scanner->progAnalysis()->isVisible());
+  });
+  QTest::mouseClick(scanner->cmdAnalyse(), Qt::LeftButton);
+
+  // The ticks, written and saved once, before the run.
+  const Json saved = SettingsFile();
+  EXPECT_EQ(saved["aechecks"], Json::parse(R"({"abc":true,"exa":false,"hbx":false,"nex":false,
+                                              "wl:growth shares":true,"wl:income":false})"));
+  // ABC's three securities, then the watchlist's two that ABC does not hold.
+  EXPECT_EQ(maximumSeen, 5);
+  EXPECT_EQ(values, (std::vector<int>{1, 2, 3, 4, 5}));
+  EXPECT_FALSE(App::Get().Analyzing());
+  EXPECT_EQ(ScannerFrame::RunningWindow(), nullptr);
+  EXPECT_EQ(HistoryFiles(), (QStringList{"20240305090702.aer", "20240305090702.exchg"}));
+  const QString folder = App::Get().AEHistoryFolder() + "/";
+  EXPECT_EQ(FileBytes(folder + "20240305090702.exchg"), "ABC, Growth Shares");
+  const QByteArray reportText = FileBytes(folder + "20240305090702.aer");
+  const Json report = Json::parse(reportText.toStdString());
+  EXPECT_EQ(QByteArray::fromStdString(report.dump()), reportText);
+  EXPECT_EQ(report.size(), 5u);
+
+  EXPECT_EQ(scanner->pagAnalyst()->currentIndex(), 1);
+  EXPECT_EQ(ResultIds(scanner), ReportIds(report));
+  EXPECT_FALSE(SetUpEnabled(scanner));
+  EXPECT_FALSE(scanner->cmdView()->isEnabled());
+  EXPECT_EQ(scanner->windowTitle(), "Voderov Izavar");
+  EXPECT_TRUE((*ui).messages.empty());
+
+  // A row click charts its security in the main window.
+  for (int row : {3, 0}) {
+    Select(scanner->lstSecurities(), row);
+    ASSERT_NE(window->chartMain()->Security(), nullptr);
+    EXPECT_EQ(window->chartMain()->Security()->ID, ResultIds(scanner)[size_t(row)]);
+  }
+
+  // "<< Back": the set-up page with the new run listed first, nothing selected.
+  QTest::mouseClick(scanner->cmdBack(), Qt::LeftButton);
+  EXPECT_EQ(scanner->pagAnalyst()->currentIndex(), 0);
+  EXPECT_TRUE(SetUpEnabled(scanner));
+  EXPECT_FALSE(scanner->progAnalysis()->isVisible());
+  EXPECT_FALSE(scanner->cmdView()->isEnabled());
+  ASSERT_EQ(scanner->History()->Count(), 1);
+  EXPECT_EQ(scanner->History()->RowAt(0).entry.exchanges, "ABC, Growth Shares");
+  EXPECT_EQ(scanner->txtCloseMin()->text(), "0");
+  EXPECT_TRUE(scanner->DataGroups()->Groups()[0].ticked);
+}
+
+TEST_F(RunTest, TheDoneWhenRunWritesTheCompactReportAndElevenBytesOfGroups) {
+  AddWatchlist("Growth", {{1101, 0}});
+  WindowVoderovIzavar* scanner = OpenScanner();
+  Tick(scanner, {"Example Exchange", "Growth"});
+  QTest::mouseClick(scanner->cmdAnalyse(), Qt::LeftButton);
+  const QString folder = App::Get().AEHistoryFolder() + "/";
+  EXPECT_EQ(FileBytes(folder + "20240305090702.exchg"), "EXA, Growth");
+  EXPECT_EQ(FileBytes(folder + "20240305090702.exchg").size(), 11);
+  const QByteArray text = FileBytes(folder + "20240305090702.aer");
+  EXPECT_FALSE(text.contains('\n'));
+  EXPECT_EQ(QByteArray::fromStdString(Json::parse(text.toStdString()).dump()), text);
+}
+
+TEST_F(RunTest, ViewAndADoubleClickReopenARunWithItsTitleAndWriteNothing) {
+  AddWatchlist("Growth", {{1, 0}});
+  WindowVoderovIzavar* scanner = OpenScanner();
+  OpenFilters(scanner);
+  Tick(scanner, {"Example Exchange", "Growth"});
+  QTest::mouseClick(scanner->cmdAnalyse(), Qt::LeftButton);
+  const std::vector<int64_t> shown = ResultIds(scanner);
+  ASSERT_EQ(shown.size(), 4u);
+  QTest::mouseClick(scanner->cmdBack(), Qt::LeftButton);
+  const QStringList files = HistoryFiles();
+  const QByteArray settings = FileBytes(App::Get().SettingsFile());
+  const auto& row = scanner->History()->RowAt(0);
+  const QString title = "Voderov Izavar - " + row.date + ", " + row.time + ", EXA, Growth";
+  const QFileInfo info(row.entry.reportPath);
+  const QDateTime created = info.birthTime().isValid() ? info.birthTime() : info.lastModified();
+  EXPECT_EQ(row.date, QLocale().toString(created.date(), QLocale::LongFormat));
+  EXPECT_EQ(row.time, QLocale().toString(created.time(), QLocale::LongFormat));
+
+  for (const char* how : {"view", "double-click"}) {
+    SCOPED_TRACE(how);
+    EXPECT_FALSE(scanner->cmdView()->isEnabled());
+    Select(scanner->lstHistory(), 0);
+    EXPECT_TRUE(scanner->cmdView()->isEnabled());
+    if (QByteArray(how) == "view") {
+      QTest::mouseClick(scanner->cmdView(), Qt::LeftButton);
+    } else {
+      DoubleClick(scanner->lstHistory(), 0);
+    }
+    EXPECT_EQ(scanner->windowTitle(), title);
+    EXPECT_EQ(scanner->pagAnalyst()->currentIndex(), 1);
+    EXPECT_EQ(ResultIds(scanner), shown);
+    EXPECT_FALSE(App::Get().Analyzing());
+    EXPECT_FALSE(scanner->lstHistory()->isEnabled());
+    QTest::mouseClick(scanner->cmdBack(), Qt::LeftButton);
+    EXPECT_EQ(scanner->windowTitle(), "Voderov Izavar");
+  }
+  EXPECT_EQ(HistoryFiles(), files);
+  EXPECT_EQ(FileBytes(App::Get().SettingsFile()), settings);
+  // With no row selected a double-click does nothing.
+  scanner->lstHistory()->clearSelection();
+  EXPECT_FALSE(scanner->cmdView()->isEnabled());
+  QTest::mouseDClick(scanner->lstHistory()->viewport(), Qt::LeftButton, {}, QPoint(5, 150));
+  EXPECT_EQ(scanner->pagAnalyst()->currentIndex(), 0);
+}
+
+TEST_F(RunTest, ACloseDuringARunSavesTheShortenedReportAndTheNextCommandOpensAFreshWindow) {
+  WindowVoderovIzavar* scanner = OpenScanner();
+  OpenFilters(scanner);
+  Tick(scanner, {"Northern Exchange"});
+  QPointer<WindowVoderovIzavar> running = scanner;
+  bool closeSent = false;
+  OnProgress(scanner, [&](int value) {
+    if (value == 3 && !closeSent) {
+      closeSent = true;
+      QTimer::singleShot(0, scanner, [scanner] { scanner->close(); });
+    }
+  });
+  QTest::mouseClick(scanner->cmdAnalyse(), Qt::LeftButton);
+  // The close came in the event pass after the fourth security: four were analysed.
+  ASSERT_EQ(HistoryFiles().size(), 2u);
+  const Json report = Json::parse(FileBytes(App::Get().AEHistoryFolder() + "/" + HistoryFiles()[0]).toStdString());
+  EXPECT_EQ(report.size(), 4u);
+  EXPECT_EQ(FileBytes(App::Get().AEHistoryFolder() + "/" + HistoryFiles()[1]), "NEX");
+  EXPECT_FALSE(App::Get().Analyzing());
+  EXPECT_EQ(ScannerFrame::RunningWindow(), nullptr);
+  // The window was left alone after its close and goes once the run has returned.
+  ASSERT_FALSE(running.isNull());
+  EXPECT_FALSE(running->isVisible());
+  EXPECT_EQ(running->pagAnalyst()->currentIndex(), 0);
+  EXPECT_EQ(running->Results()->Count(), 0);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(running.isNull());
+
+  WindowVoderovIzavar* fresh = OpenScanner();
+  EXPECT_EQ(fresh->History()->Count(), 1);
+  EXPECT_EQ(fresh->pagAnalyst()->currentIndex(), 0);
+  EXPECT_TRUE(fresh->DataGroups()->Groups()[GroupRow(fresh, "Northern Exchange")].ticked);
+  EXPECT_TRUE(SetUpEnabled(fresh));
+}
+
+TEST_F(RunTest, ClosingTheMainWindowDuringARunStopsItAndTheScannerGoesAfterTheRun) {
+  WindowVoderovIzavar* scanner = OpenScanner();
+  OpenFilters(scanner);
+  Tick(scanner, {"Northern Exchange"});
+  QPointer<WindowVoderovIzavar> running = scanner;
+  QPointer<Quorvant::WindowMain> main = window;
+  OnProgress(scanner, [&](int value) {
+    if (value != 2) return;
+    QTimer::singleShot(0, main, [&] {
+      main->close();
+      // The main window goes at once, in the middle of the run: the scanner stays.
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      EXPECT_TRUE(main.isNull());
+      EXPECT_FALSE(running.isNull());
+    });
+  });
+  QTest::mouseClick(scanner->cmdAnalyse(), Qt::LeftButton);
+  window = nullptr;
+  EXPECT_TRUE(main.isNull());
+  ASSERT_FALSE(running.isNull());
+  EXPECT_FALSE(running->isVisible());
+  EXPECT_FALSE(App::Get().Analyzing());
+  ASSERT_EQ(HistoryFiles().size(), 2u);
+  EXPECT_EQ(Json::parse(FileBytes(App::Get().AEHistoryFolder() + "/" + HistoryFiles()[0]).toStdString()).size(), 3u);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(running.isNull());
+}
+
+TEST_F(RunTest, AWindowClosedBeforeItsRunBeganRunsNothing) {
+  WindowVoderovIzavar* scanner = OpenScanner();
+  Tick(scanner, {"Northern Exchange"});
+  QPointer<WindowVoderovIzavar> running = scanner;
+  QTimer::singleShot(0, scanner, [scanner] { scanner->close(); });
+  QTest::mouseClick(scanner->cmdAnalyse(), Qt::LeftButton);
+  EXPECT_TRUE(HistoryFiles().isEmpty());
+  EXPECT_FALSE(App::Get().Analyzing());
+  EXPECT_EQ(ScannerFrame::RunningWindow(), nullptr);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(running.isNull());
+}
+
+TEST_F(RunTest, TheCommandWhileAClosedWindowsRunUnwindsOpensAFreshWindowAndTheOldOneGoesAfter) {
+  WindowVoderovIzavar* scanner = OpenScanner();
+  OpenFilters(scanner);
+  Tick(scanner, {"Harbour Board"});
+  QPointer<WindowVoderovIzavar> running = scanner;
+  QPointer<WindowVoderovIzavar> fresh;
+  OnProgress(scanner, [&](int value) {
+    if (value != 2 || fresh) return;
+    scanner->close();
+    window->actionVoderovIzavar();
+    fresh = WindowVoderovIzavar::Get(window);
+    // A fresh window on its set-up page; the old one is still there under its run.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(running.isNull());
+  });
+  QTest::mouseClick(scanner->cmdAnalyse(), Qt::LeftButton);
+  ASSERT_FALSE(fresh.isNull());
+  EXPECT_NE(fresh.data(), running.data());
+  EXPECT_TRUE(fresh->isVisible());
+  EXPECT_TRUE(fresh->cmdAnalyse()->isEnabled());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(running.isNull());
+  EXPECT_FALSE(fresh.isNull());
+  EXPECT_EQ(HistoryFiles().size(), 2u);
+}
+
+// The values the progress bar showed when it was painted.
+class PaintWatch : public QObject {
+ public:
+  explicit PaintWatch(QProgressBar* bar) : QObject(bar), mBar(bar) { bar->installEventFilter(this); }
+  std::vector<int> painted;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) painted.push_back(mBar->value());
+    return false;
+  }
+
+ private:
+  QProgressBar* mBar;
+};
+
+TEST_F(RunTest, DuringARunTheWindowRepaintsMovesAndResizes) {
+  WindowVoderovIzavar* scanner = OpenScanner();
+  OpenFilters(scanner);
+  Tick(scanner, {"Northern Exchange", "Harbour Board"});
+  auto* watch = new PaintWatch(scanner->progAnalysis());
+  const QPoint from = scanner->pos();
+  bool resized = false;
+  OnProgress(scanner, [&](int value) {
+    // Securities that take their time: the bar is drawn at most once a frame.
+    QThread::msleep(5);
+    if (value == 5) {
+      scanner->resize(800, 480);
+      scanner->move(from + QPoint(40, 30));
+    }
+    if (value == 10) {
+      // Laid out again while the run goes on.
+      EXPECT_EQ(scanner->size(), QSize(800, 480));
+      EXPECT_EQ(scanner->progAnalysis()->geometry(), QRect(20, 210, 760, 20));
+      EXPECT_EQ(scanner->lstHistory()->geometry(), QRect(20, 266, 625, 194));
+      EXPECT_TRUE(App::Get().Analyzing());
+      resized = true;
+    }
+  });
+  QTest::mouseClick(scanner->cmdAnalyse(), Qt::LeftButton);
+  EXPECT_TRUE(resized);
+  EXPECT_EQ(scanner->Results()->Count(), 40);
+  // The bar was drawn while the run went on, not only at its start and end.
+  EXPECT_TRUE(std::any_of(watch->painted.begin(), watch->painted.end(), [](int v) { return v > 0 && v < 40; }))
+      << testing::PrintToString(watch->painted);
+}
+
+TEST_F(RunTest, SkippedSecuritiesAndUnreadableDrawingsAreNamedInOneMessage) {
+  auto& driver = *App::Get().DataDriver();
+  // Two price files that cannot be read (a folder in their place) and a trendline file
+  // that is no JSON.
+  const std::vector<int64_t> broken = {1002, 1003};
+  std::map<int64_t, QByteArray> prices;
+  for (int64_t id : broken) {
+    prices[id] = FileBytes(driver.PriceFilePath(id));
+    QFile::remove(driver.PriceFilePath(id));
+    ASSERT_TRUE(QDir().mkpath(driver.PriceFilePath(id)));
+  }
+  const QString lines = QDir(App::Get().TLineFolder()).filePath("1001.tld");
+  WriteFile(lines, "{oops");
+  WindowVoderovIzavar* scanner = OpenScanner();
+  OpenFilters(scanner);
+  Tick(scanner, {"Example Exchange"});
+  QTest::mouseClick(scanner->cmdAnalyse(), Qt::LeftButton);
+  for (int64_t id : broken) {
+    QDir(driver.PriceFilePath(id)).removeRecursively();
+    WriteFile(driver.PriceFilePath(id), prices[id]);
+  }
+  QFile::remove(lines);
+
+  EXPECT_EQ(ResultIds(scanner), std::vector<int64_t>{1001});
+  ASSERT_EQ((*ui).messages.size(), 1u);
+  const auto& message = (*ui).messages[0];
+  EXPECT_EQ(message.title, "Voderov Izavar");
+  EXPECT_TRUE(message.text.contains("2 securities could not be read or analysed")) << message.text.toStdString();
+  EXPECT_TRUE(message.text.contains("EXA:E1, EXA:E2")) << message.text.toStdString();
+  EXPECT_TRUE(message.text.contains("1 drawing file or item could not be read")) << message.text.toStdString();
+  EXPECT_EQ(HistoryFiles().size(), 2u);
+}
+
+TEST_F(RunTest, AFailedRunBringsTheSetUpPageBackAndSaysWhyOnce) {
+  struct Case {
+    const char* name;
+    std::function<void()> spoil;
+    std::function<void()> mend;
+    const char* said;
+  };
+  const QString history = App::Get().AEHistoryFolder();
+  const QString settings = App::Get().SettingsFile();
+  const std::vector<Case> cases = {
+      {"the history folder is a file",
+       [&] {
+         QDir(history).removeRecursively();
+         WriteFile(history, "in the way");
+       },
+       [&] {
+         QFile::remove(history);
+         QDir().mkpath(history);
+       },
+       "could not be written"},
+      {"the settings cannot be written",
+       [&] {
+         QFile::remove(settings);
+         QDir().mkpath(settings);
+       },
+       [&] { QDir(settings).removeRecursively(); },
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    (*ui).messages.clear();
+    WindowVoderovIzavar* scanner = OpenScanner();
+    Tick(scanner, {"Example Exchange"});
+    c.spoil();
+    QTest::mouseClick(scanner->cmdAnalyse(), Qt::LeftButton);
+    c.mend();
+    EXPECT_EQ(scanner->pagAnalyst()->currentIndex(), 0);
+    EXPECT_TRUE(SetUpEnabled(scanner));
+    EXPECT_FALSE(scanner->progAnalysis()->isVisible());
+    EXPECT_FALSE(App::Get().Analyzing());
+    EXPECT_EQ(ScannerFrame::RunningWindow(), nullptr);
+    EXPECT_EQ(scanner->windowTitle(), "Voderov Izavar");
+    ASSERT_EQ((*ui).messages.size(), 1u);
+    EXPECT_EQ((*ui).messages[0].icon, Platform::MessageIcon::Stop);
+    EXPECT_TRUE((*ui).messages[0].text.startsWith("The analysis could not be completed."));
+    EXPECT_TRUE((*ui).messages[0].text.contains(c.said)) << (*ui).messages[0].text.toStdString();
+    // The window works on: a second press runs.
+    (*ui).messages.clear();
+    QTest::mouseClick(scanner->cmdAnalyse(), Qt::LeftButton);
+    EXPECT_EQ(scanner->pagAnalyst()->currentIndex(), 1);
+    EXPECT_TRUE((*ui).messages.empty());
+    scanner->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+TEST_F(RunTest, TheHighLowPeriodMustBeAWholeNumberFromOneBelowTwoToTheSixtyThird) {
+  struct Case {
+    const char* text;
+    bool runs;
+  };
+  const std::vector<Case> cases = {{"200", true},  {"200.9", true}, {"1", true},     {"9e18", true},
+                                   {"0", false},   {"-5", false},   {"-0.1", false}, {"0.5", false},
+                                   {"", false},    {"abc", false},  {"1e19", false}, {"1e999", false}};
+  WindowVoderovIzavar* scanner = OpenScanner();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    (*ui).messages.clear();
+    QDir(App::Get().AEHistoryFolder()).removeRecursively();
+    QDir().mkpath(App::Get().AEHistoryFolder());
+    scanner->txtHighLowPeriod()->setText(QString::fromLatin1(c.text));
+    QTest::mouseClick(scanner->cmdAnalyse(), Qt::LeftButton);
+    EXPECT_EQ(HistoryFiles().size(), c.runs ? 2u : 0u);
+    EXPECT_EQ(scanner->pagAnalyst()->currentIndex(), c.runs ? 1 : 0);
+    if (c.runs) {
+      EXPECT_TRUE((*ui).messages.empty());
+      QTest::mouseClick(scanner->cmdBack(), Qt::LeftButton);
+    } else {
+      ASSERT_EQ((*ui).messages.size(), 1u);
+      EXPECT_EQ((*ui).messages[0].title, "Invalid Parameter");
+      EXPECT_EQ((*ui).messages[0].text, "High/Low period needs to be greater than zero.");
+      EXPECT_EQ((*ui).messages[0].icon, Platform::MessageIcon::Stop);
+      EXPECT_EQ(scanner->txtHighLowPeriod()->text(), QString::fromLatin1(c.text));
+      EXPECT_TRUE(SetUpEnabled(scanner));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ScannerTest
