@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
-#include <vector>
 
 #include "app/pictures.h"
 #include "chart/graphics.h"
@@ -29,9 +28,9 @@ QImage Blendable(const Quorvant::PicturePtr& picture) {
   return picture ? picture->convertToFormat(QImage::Format_ARGB32_Premultiplied) : QImage();
 }
 
-// Walks the frame's bars that every series holds and draws what rule(bar) asks for. With
-// several bars to a pixel column, arrows of one kind on one row of a column would lie
-// exactly on each other: that arrow is drawn once, as the last of them.
+// Walks the frame's bars that every series holds and draws what rule(bar) asks for. Every
+// arrow is drawn, also where several lie on each other: the soft edges of the pictures
+// darken with each one laid down.
 template <class Rule>
 void DrawArrows(Quorvant::Graphics& g, const ArrowFrame& f, const Quorvant::Series& highs,
                 const Quorvant::Series& lows, std::initializer_list<const Quorvant::Series*> series,
@@ -42,22 +41,6 @@ void DrawArrows(Quorvant::Graphics& g, const ArrowFrame& f, const Quorvant::Seri
   int64_t end = std::min({f.endIndex, static_cast<int64_t>(highs.size()) - 1, static_cast<int64_t>(lows.size()) - 1});
   for (const Quorvant::Series* s : series) end = std::min(end, static_cast<int64_t>(s->size()) - 1);
   const QImage pictures[2] = {Blendable(buy), Blendable(sell)};
-  struct Placed {
-    const QImage* picture;
-    double x, y;
-  };
-  // The arrows of the column centred on columnCentre so far, in bar order.
-  std::vector<Placed> column;
-  double columnCentre = 0;
-  const auto drawColumn = [&] {
-    for (size_t k = 0; k < column.size(); ++k) {
-      bool later = false;
-      for (size_t j = k + 1; j < column.size() && !later; ++j)
-        later = column[j].picture == column[k].picture && column[j].y == column[k].y;
-      if (!later) g.DrawPicture(*column[k].picture, column[k].x, column[k].y);
-    }
-    column.clear();
-  };
   for (int64_t bar = std::max<int64_t>(f.startIndex, 2); bar <= end; ++bar) {
     const Arrow arrow = rule(static_cast<size_t>(bar));
     if (arrow == Arrow::None) continue;
@@ -68,11 +51,8 @@ void DrawArrows(Quorvant::Graphics& g, const ArrowFrame& f, const Quorvant::Seri
     const double x = centre - picture.width() / 2.0;
     const size_t i = static_cast<size_t>(bar);
     const double y = arrow == Arrow::Buy ? std::trunc(row(lows[i])) : std::trunc(row(highs[i]) - picture.height());
-    if (!column.empty() && centre != columnCentre) drawColumn();
-    columnCentre = centre;
-    column.push_back({&picture, x, y});
+    g.DrawPicture(picture, x, y);
   }
-  drawColumn();
 }
 
 // A cross of line over (up) or under (down) its average at bar i; a touch at i - 1 starts one.

@@ -208,9 +208,8 @@ TEST_F(PlotSignalsTest, PowerSignalsTwoNeedTheCrossAtTheEndOfAnExtreme) {
 }
 
 // Crossings on a random walk of 10,000 bars, from 16 down to 0.15 pixels a bar: every
-// arrow stands where its bar puts it; arrows of one kind that would lie exactly on each
-// other in one pixel column are drawn once, as the last of them; and while every bar has
-// a column of its own the canvas shows the pixels of every picture laid down one by one.
+// arrow stands where its bar puts it, also where arrows of one kind lie on each other in
+// one pixel column, and the canvas shows the pixels of every picture laid down one by one.
 TEST_F(PlotSignalsTest, ArrowsStandWhereTheirBarsPutThemAtEveryZoom) {
   const TestSupport::Bars walk = TestSupport::RandomWalk(10000, 5);
   const size_t count = walk.low.size();
@@ -244,26 +243,22 @@ TEST_F(PlotSignalsTest, ArrowsStandWhereTheirBarsPutThemAtEveryZoom) {
       every.push_back({&picture, centre, QRectF(centre - picture.width() / 2.0, y, picture.width(), picture.height())});
     }
     std::vector<QRectF> expected;
+    size_t stacked = 0;
     for (size_t k = 0; k < every.size(); ++k) {
-      bool later = false;
-      for (size_t j = k + 1; j < every.size() && every[j].centre == every[k].centre; ++j)
-        later = later || (every[j].picture == every[k].picture && every[j].rect == every[k].rect);
-      if (!later) expected.push_back(every[k].rect);
+      expected.push_back(every[k].rect);
+      for (size_t j = k; j-- > 0 && every[j].centre == every[k].centre;)
+        stacked += every[j].picture == every[k].picture && every[j].rect == every[k].rect;
+    }
+    // Two crossings up need a crossing down between them: only a column of several bars
+    // holds two arrows of one kind on each other.
+    if (dayWidth < 0.2) {
+      EXPECT_GT(stacked, 0u) << "some arrows lie on each other";
     }
     Graphics g(1600, 400);
     Run(Probe::plotMACDSignals, g, kTop, kBottom, 0, lowest, highest, line, average, walk.high, walk.low);
     std::vector<QRectF> drawn;
     for (const DrawOp& op : OpsOf(g, DrawOp::Picture)) drawn.push_back(op.rect);
     EXPECT_EQ(drawn, expected);
-    if (dayWidth < 1) {
-      // Two crossings up need a crossing down between them: only a column of several
-      // bars holds two arrows of one kind.
-      if (dayWidth < 0.2) {
-        EXPECT_LT(expected.size(), every.size()) << "some arrows lie on each other";
-      }
-      continue;
-    }
-    ASSERT_EQ(expected.size(), every.size());
     // On the chart's opaque canvas, over a pattern.
     const auto canvas = [] {
       QImage image(1600, 400, QImage::Format_RGB32);

@@ -118,6 +118,7 @@ TEST(Graphics, RectangleFillsChooseThePixelsOfThePaintersGeneralFill) {
     bool antiAlias;
     QPointF origin;
     uint32_t color;
+    QSizeF clip = {85.5, 80};
   };
   const Case cases[] = {
       {"opaque on the canvas's format", QImage::Format_RGB32, false, {3, 4}, 0x2050A0},
@@ -126,6 +127,10 @@ TEST(Graphics, RectangleFillsChooseThePixelsOfThePaintersGeneralFill) {
       {"plain alpha surface", QImage::Format_ARGB32, false, {1, 2}, 0x2050A0},
       {"origin between pixels", QImage::Format_RGB32, false, {2.5, 4.25}, 0x80C03010},
       {"anti-aliased", QImage::Format_RGB32, true, {3, 4}, 0x80C03010},
+      {"opaque through a clip on whole pixels", QImage::Format_RGB32, false, {3, 4}, 0x2050A0, {85, 80}},
+      {"opaque, premultiplied, clip past the surface", QImage::Format_ARGB32_Premultiplied, false, {0, 0}, 0x102030, {120, 90}},
+      {"opaque, plain alpha, whole clip", QImage::Format_ARGB32, false, {1, 2}, 0xFFFFFF, {90, 77}},
+      {"opaque, origin between pixels, whole clip", QImage::Format_RGB32, false, {2.5, 4}, 0x2050A0, {85, 80}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -140,7 +145,7 @@ TEST(Graphics, RectangleFillsChooseThePixelsOfThePaintersGeneralFill) {
       for (QImage* image : {&together, &apart}) {
         QPainter painter(image);
         Graphics g(&painter, 100, 100);
-        auto pane = g.Clip(c.origin.x(), c.origin.y(), 85.5, 80);
+        auto pane = g.Clip(c.origin.x(), c.origin.y(), c.clip.width(), c.clip.height());
         pane->SetAntiAlias(c.antiAlias);
         pane->SetColor(c.color);
         if (image == &together) {
@@ -151,7 +156,7 @@ TEST(Graphics, RectangleFillsChooseThePixelsOfThePaintersGeneralFill) {
       }
       {
         QPainter painter(&general);
-        painter.setClipRect(QRectF(c.origin, QSizeF(85.5, 80)).intersected(QRectF(0, 0, 100, 100)));
+        painter.setClipRect(QRectF(c.origin, c.clip).intersected(QRectF(0, 0, 100, 100)));
         painter.setRenderHint(QPainter::Antialiasing, c.antiAlias);
         painter.setPen(Qt::NoPen);
         painter.setBrush(Quorvant::ColorFromValue(c.color));
@@ -160,6 +165,86 @@ TEST(Graphics, RectangleFillsChooseThePixelsOfThePaintersGeneralFill) {
       if (together != general || apart != general) {
         ADD_FAILURE() << "rectangles " << k << ": " << pair[0].x() << ", " << pair[0].y() << ", " << pair[0].width()
                       << ", " << pair[0].height() << (together != general ? " in one call" : " one at a time");
+        break;
+      }
+    }
+  }
+}
+
+// Lines of a pen one pixel wide, in one call and one at a time, set the pixels of the
+// painter's own line: across and along the surface on whole pixels, halves, fractions
+// and a hair off whole pixels, short and empty ones, slanted ones; opaque or translucent,
+// through clips on whole pixels or not, on surfaces of each 32-bit format.
+TEST(Graphics, LinesSetThePixelsOfThePaintersPen) {
+  std::vector<QLineF> lines = {{10, 5, 10, 60},      {10.5, 5, 10.5, 60},   {3, 20.25, 70, 20.25}, {70, 30, 3, 30},
+                               {40, 70, 40, 2},      {12, 12, 12.4, 12},    {15, 15, 15, 15},      {20, 3, 20, 3.9},
+                               {30.99999999, 3, 30.99999999, 50},           {2, 44.00000001, 90, 44.00000001},
+                               {5, 5, 60, 70},       {-20, 50, 200, 50},    {60, -30, 60, 300},    {33.3, 7.7, 33.3, 8.7}};
+  uint64_t state = 7;
+  const auto next = [&state](double span) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<double>(state >> 11) / 9007199254740992.0 * span;
+  };
+  for (int i = 0; i < 400; ++i) {
+    const auto coordinate = [&](double span) {
+      const double v = next(span) - 5;
+      return i % 3 == 0 ? std::round(v) : i % 3 == 1 ? std::round(v * 64) / 64 : v;
+    };
+    const double across = coordinate(100), a = coordinate(100), b = coordinate(100);
+    if (i % 2 == 0) {
+      lines.emplace_back(across, a, across, b);
+    } else {
+      lines.emplace_back(a, across, b, across);
+    }
+  }
+  struct Case {
+    const char* name;
+    QImage::Format format;
+    QPointF origin;
+    QSizeF clip;
+    uint32_t color;
+  };
+  const Case cases[] = {
+      {"opaque, clip on whole pixels", QImage::Format_RGB32, {3, 4}, {85, 80}, 0x2050A0},
+      {"opaque, premultiplied", QImage::Format_ARGB32_Premultiplied, {0, 0}, {100, 100}, 0x000000},
+      {"opaque, plain alpha", QImage::Format_ARGB32, {1, 2}, {90, 77}, 0xE0E0E0},
+      {"opaque, clip between pixels", QImage::Format_RGB32, {3, 4}, {85.5, 80}, 0x2050A0},
+      {"opaque, origin between pixels", QImage::Format_RGB32, {2.5, 4.25}, {85, 80}, 0x2050A0},
+      {"translucent", QImage::Format_RGB32, {3, 4}, {85, 80}, 0x80C03010},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QImage pattern(100, 100, c.format);
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 100; ++x)
+        pattern.setPixel(x, y, 0xFF000000u | static_cast<uint32_t>(x * 2654435761u ^ y * 40503u));
+    for (size_t k = 0; k < lines.size(); ++k) {
+      QImage together = pattern.copy(), apart = pattern.copy(), plain = pattern.copy();
+      const std::vector<QLineF> pair = {lines[k], lines[(k * 7 + 3) % lines.size()]};
+      for (QImage* image : {&together, &apart}) {
+        QPainter painter(image);
+        Graphics g(&painter, 100, 100);
+        auto pane = g.Clip(c.origin.x(), c.origin.y(), c.clip.width(), c.clip.height());
+        pane->SetColor(c.color);
+        if (image == &together) {
+          pane->DrawLines(pair);
+        } else {
+          for (const QLineF& l : pair) pane->DrawLine(l.x1(), l.y1(), l.x2(), l.y2());
+        }
+      }
+      {
+        QPainter painter(&plain);
+        painter.setClipRect(QRectF(c.origin, c.clip).intersected(QRectF(0, 0, 100, 100)));
+        QPen pen(Quorvant::ColorFromValue(c.color));
+        pen.setWidthF(1);
+        pen.setCapStyle(Qt::SquareCap);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(pen);
+        for (const QLineF& l : pair) painter.drawLine(l.translated(c.origin));
+      }
+      if (together != plain || apart != plain) {
+        ADD_FAILURE() << "line " << k << ": " << pair[0].x1() << ", " << pair[0].y1() << " to " << pair[0].x2() << ", "
+                      << pair[0].y2() << (together != plain ? " in one call" : " one at a time");
         break;
       }
     }
