@@ -88,6 +88,54 @@ TEST(Graphics, LinesInOneCallDrawAndRecordAsOneByOne) {
   }
 }
 
+// A surface for the comparisons below: the image's format, the clipped pane's origin and
+// size on it, the colour and anti-aliasing.
+struct Surface {
+  QImage::Format format;
+  QPointF origin;
+  QSizeF clip;
+  uint32_t color;
+  bool antiAlias = false;
+};
+
+// Each shape of shapes with a partner, painted over a pattern three ways: through the
+// pane in one call (together), through it one by one (apart), and by plain(painter, pair)
+// straight through a painter clipped as the pane is. Fails at the first pair that
+// differs; name(shape) tells which.
+template <class Shape, class Together, class Apart, class Plain, class Name>
+void ExpectPlainPixels(const Surface& s, const std::vector<Shape>& shapes, Together together, Apart apart,
+                       Plain plain, Name name) {
+  QImage pattern(100, 100, s.format);
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 100; ++x) pattern.setPixel(x, y, 0xFF000000u | static_cast<uint32_t>(x * 2654435761u ^ y * 40503u));
+  for (size_t k = 0; k < shapes.size(); ++k) {
+    QImage inOneCall = pattern.copy(), oneByOne = pattern.copy(), reference = pattern.copy();
+    const std::vector<Shape> pair = {shapes[k], shapes[(k * 7 + 3) % shapes.size()]};
+    for (QImage* image : {&inOneCall, &oneByOne}) {
+      QPainter painter(image);
+      Graphics g(&painter, 100, 100);
+      auto pane = g.Clip(s.origin.x(), s.origin.y(), s.clip.width(), s.clip.height());
+      pane->SetAntiAlias(s.antiAlias);
+      pane->SetColor(s.color);
+      if (image == &inOneCall) {
+        together(*pane, pair);
+      } else {
+        for (const Shape& shape : pair) apart(*pane, shape);
+      }
+    }
+    {
+      QPainter painter(&reference);
+      painter.setClipRect(QRectF(s.origin, s.clip).intersected(QRectF(0, 0, 100, 100)));
+      painter.setRenderHint(QPainter::Antialiasing, s.antiAlias);
+      plain(painter, pair);
+    }
+    if (inOneCall != reference || oneByOne != reference) {
+      ADD_FAILURE() << name(pair[0]) << (inOneCall != reference ? " in one call" : " one at a time");
+      return;
+    }
+  }
+}
+
 // Fills of rectangles, one at a time and many in one call, fill the pixels of the
 // painter's general fill: on whole pixels or not (edges from the middle of a pixel to a
 // whole pixel and at random), empty, reversed or past the clip, opaque or translucent,
@@ -114,60 +162,33 @@ TEST(Graphics, RectangleFillsChooseThePixelsOfThePaintersGeneralFill) {
   }
   struct Case {
     const char* name;
-    QImage::Format format;
-    bool antiAlias;
-    QPointF origin;
-    uint32_t color;
-    QSizeF clip = {85.5, 80};
+    Surface surface;
   };
   const Case cases[] = {
-      {"opaque on the canvas's format", QImage::Format_RGB32, false, {3, 4}, 0x2050A0},
-      {"translucent", QImage::Format_RGB32, false, {3, 4}, 0x80C03010},
-      {"premultiplied surface", QImage::Format_ARGB32_Premultiplied, false, {0, 0}, 0x40102030},
-      {"plain alpha surface", QImage::Format_ARGB32, false, {1, 2}, 0x2050A0},
-      {"origin between pixels", QImage::Format_RGB32, false, {2.5, 4.25}, 0x80C03010},
-      {"anti-aliased", QImage::Format_RGB32, true, {3, 4}, 0x80C03010},
-      {"opaque through a clip on whole pixels", QImage::Format_RGB32, false, {3, 4}, 0x2050A0, {85, 80}},
-      {"opaque, premultiplied, clip past the surface", QImage::Format_ARGB32_Premultiplied, false, {0, 0}, 0x102030, {120, 90}},
-      {"opaque, plain alpha, whole clip", QImage::Format_ARGB32, false, {1, 2}, 0xFFFFFF, {90, 77}},
-      {"opaque, origin between pixels, whole clip", QImage::Format_RGB32, false, {2.5, 4}, 0x2050A0, {85, 80}},
+      {"opaque on the canvas's format", {QImage::Format_RGB32, {3, 4}, {85.5, 80}, 0x2050A0}},
+      {"translucent", {QImage::Format_RGB32, {3, 4}, {85.5, 80}, 0x80C03010}},
+      {"premultiplied surface", {QImage::Format_ARGB32_Premultiplied, {0, 0}, {85.5, 80}, 0x40102030}},
+      {"plain alpha surface", {QImage::Format_ARGB32, {1, 2}, {85.5, 80}, 0x2050A0}},
+      {"origin between pixels", {QImage::Format_RGB32, {2.5, 4.25}, {85.5, 80}, 0x80C03010}},
+      {"anti-aliased", {QImage::Format_RGB32, {3, 4}, {85.5, 80}, 0x80C03010, true}},
+      {"opaque through a clip on whole pixels", {QImage::Format_RGB32, {3, 4}, {85, 80}, 0x2050A0}},
+      {"opaque, premultiplied, clip past the surface", {QImage::Format_ARGB32_Premultiplied, {0, 0}, {120, 90}, 0x102030}},
+      {"opaque, plain alpha, whole clip", {QImage::Format_ARGB32, {1, 2}, {90, 77}, 0xFFFFFF}},
+      {"opaque, origin between pixels, whole clip", {QImage::Format_RGB32, {2.5, 4}, {85, 80}, 0x2050A0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    QImage pattern(100, 100, c.format);
-    for (int y = 0; y < 100; ++y)
-      for (int x = 0; x < 100; ++x)
-        pattern.setPixel(x, y, 0xFF000000u | static_cast<uint32_t>(x * 2654435761u ^ y * 40503u));
-    // Each rectangle alone, so that every one shows its own pixels.
-    for (size_t k = 0; k < rects.size(); ++k) {
-      QImage together = pattern.copy(), apart = pattern.copy(), general = pattern.copy();
-      const std::vector<QRectF> pair = {rects[k], rects[(k * 7 + 3) % rects.size()]};
-      for (QImage* image : {&together, &apart}) {
-        QPainter painter(image);
-        Graphics g(&painter, 100, 100);
-        auto pane = g.Clip(c.origin.x(), c.origin.y(), c.clip.width(), c.clip.height());
-        pane->SetAntiAlias(c.antiAlias);
-        pane->SetColor(c.color);
-        if (image == &together) {
-          pane->FillRects(pair);
-        } else {
-          for (const QRectF& r : pair) pane->FillRect(r.x(), r.y(), r.width(), r.height());
-        }
-      }
-      {
-        QPainter painter(&general);
-        painter.setClipRect(QRectF(c.origin, c.clip).intersected(QRectF(0, 0, 100, 100)));
-        painter.setRenderHint(QPainter::Antialiasing, c.antiAlias);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Quorvant::ColorFromValue(c.color));
-        for (const QRectF& r : pair) painter.drawRect(r.translated(c.origin));
-      }
-      if (together != general || apart != general) {
-        ADD_FAILURE() << "rectangles " << k << ": " << pair[0].x() << ", " << pair[0].y() << ", " << pair[0].width()
-                      << ", " << pair[0].height() << (together != general ? " in one call" : " one at a time");
-        break;
-      }
-    }
+    ExpectPlainPixels(
+        c.surface, rects, [](Graphics& g, const std::vector<QRectF>& pair) { g.FillRects(pair); },
+        [](Graphics& g, const QRectF& r) { g.FillRect(r.x(), r.y(), r.width(), r.height()); },
+        [&](QPainter& painter, const std::vector<QRectF>& pair) {
+          painter.setPen(Qt::NoPen);
+          painter.setBrush(Quorvant::ColorFromValue(c.surface.color));
+          for (const QRectF& r : pair) painter.drawRect(r.translated(c.surface.origin));
+        },
+        [](const QRectF& r) {
+          return testing::Message() << "rectangle " << r.x() << ", " << r.y() << ", " << r.width() << ", " << r.height();
+        });
   }
 }
 
@@ -199,54 +220,29 @@ TEST(Graphics, LinesSetThePixelsOfThePaintersPen) {
   }
   struct Case {
     const char* name;
-    QImage::Format format;
-    QPointF origin;
-    QSizeF clip;
-    uint32_t color;
+    Surface surface;
   };
   const Case cases[] = {
-      {"opaque, clip on whole pixels", QImage::Format_RGB32, {3, 4}, {85, 80}, 0x2050A0},
-      {"opaque, premultiplied", QImage::Format_ARGB32_Premultiplied, {0, 0}, {100, 100}, 0x000000},
-      {"opaque, plain alpha", QImage::Format_ARGB32, {1, 2}, {90, 77}, 0xE0E0E0},
-      {"opaque, clip between pixels", QImage::Format_RGB32, {3, 4}, {85.5, 80}, 0x2050A0},
-      {"opaque, origin between pixels", QImage::Format_RGB32, {2.5, 4.25}, {85, 80}, 0x2050A0},
-      {"translucent", QImage::Format_RGB32, {3, 4}, {85, 80}, 0x80C03010},
+      {"opaque, clip on whole pixels", {QImage::Format_RGB32, {3, 4}, {85, 80}, 0x2050A0}},
+      {"opaque, premultiplied", {QImage::Format_ARGB32_Premultiplied, {0, 0}, {100, 100}, 0x000000}},
+      {"opaque, plain alpha", {QImage::Format_ARGB32, {1, 2}, {90, 77}, 0xE0E0E0}},
+      {"opaque, clip between pixels", {QImage::Format_RGB32, {3, 4}, {85.5, 80}, 0x2050A0}},
+      {"opaque, origin between pixels", {QImage::Format_RGB32, {2.5, 4.25}, {85, 80}, 0x2050A0}},
+      {"translucent", {QImage::Format_RGB32, {3, 4}, {85, 80}, 0x80C03010}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    QImage pattern(100, 100, c.format);
-    for (int y = 0; y < 100; ++y)
-      for (int x = 0; x < 100; ++x)
-        pattern.setPixel(x, y, 0xFF000000u | static_cast<uint32_t>(x * 2654435761u ^ y * 40503u));
-    for (size_t k = 0; k < lines.size(); ++k) {
-      QImage together = pattern.copy(), apart = pattern.copy(), plain = pattern.copy();
-      const std::vector<QLineF> pair = {lines[k], lines[(k * 7 + 3) % lines.size()]};
-      for (QImage* image : {&together, &apart}) {
-        QPainter painter(image);
-        Graphics g(&painter, 100, 100);
-        auto pane = g.Clip(c.origin.x(), c.origin.y(), c.clip.width(), c.clip.height());
-        pane->SetColor(c.color);
-        if (image == &together) {
-          pane->DrawLines(pair);
-        } else {
-          for (const QLineF& l : pair) pane->DrawLine(l.x1(), l.y1(), l.x2(), l.y2());
-        }
-      }
-      {
-        QPainter painter(&plain);
-        painter.setClipRect(QRectF(c.origin, c.clip).intersected(QRectF(0, 0, 100, 100)));
-        QPen pen(Quorvant::ColorFromValue(c.color));
-        pen.setWidthF(1);
-        pen.setCapStyle(Qt::SquareCap);
-        pen.setJoinStyle(Qt::MiterJoin);
-        painter.setPen(pen);
-        for (const QLineF& l : pair) painter.drawLine(l.translated(c.origin));
-      }
-      if (together != plain || apart != plain) {
-        ADD_FAILURE() << "line " << k << ": " << pair[0].x1() << ", " << pair[0].y1() << " to " << pair[0].x2() << ", "
-                      << pair[0].y2() << (together != plain ? " in one call" : " one at a time");
-        break;
-      }
-    }
+    ExpectPlainPixels(
+        c.surface, lines, [](Graphics& g, const std::vector<QLineF>& pair) { g.DrawLines(pair); },
+        [](Graphics& g, const QLineF& l) { g.DrawLine(l.x1(), l.y1(), l.x2(), l.y2()); },
+        [&](QPainter& painter, const std::vector<QLineF>& pair) {
+          QPen pen(Quorvant::ColorFromValue(c.surface.color));
+          pen.setWidthF(1);
+          pen.setCapStyle(Qt::SquareCap);
+          pen.setJoinStyle(Qt::MiterJoin);
+          painter.setPen(pen);
+          for (const QLineF& l : pair) painter.drawLine(l.translated(c.surface.origin));
+        },
+        [](const QLineF& l) { return testing::Message() << "line " << l.x1() << ", " << l.y1() << " to " << l.x2() << ", " << l.y2(); });
   }
 }
