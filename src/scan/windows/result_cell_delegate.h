@@ -45,7 +45,7 @@ struct CellPaint {
 // top edge and centred across it, the half pixel kept (negative where the cell is the
 // narrower). The size is in device pixels, the point in the cell's own units.
 struct ArrowPlacement {
-  QSize size;
+  QSize size{0, 0};
   QPointF at;
 };
 ArrowPlacement PlaceArrow(QSizeF cell, QSize picture, qreal devicePixelRatio = 1);
