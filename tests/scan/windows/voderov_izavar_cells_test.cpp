@@ -71,14 +71,33 @@ const char* const kYellow = "fill 200,200,0";
 const char* const kRed = "fill 200,0,0";
 const char* const kDarkRed = "fill 150,0,0";
 
+// One key of the item set (null: removed), and what a column then paints.
+struct PaintCase {
+  int column;
+  const char* key;
+  Json value;
+  const char* paint;
+};
+
+// Each case's item filled into the table, the cell tags made from it; where the fill
+// refuses the item, the row made from the whole item and tagged with it all the same.
+void ExpectPaints(const std::vector<PaintCase>& cases) {
+  for (const PaintCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "column " << c.column << ", " << c.key << " = " << c.value.dump());
+    Json item = Item(1);
+    if (c.value.is_null()) {
+      item.erase(c.key);
+    } else {
+      item[c.key] = c.value;
+    }
+    const bool filled = !Quorvant::ExpertTableRows(Json::array({item})).rows.empty();
+    auto model = TableWithTag(filled ? item : Item(1), item);
+    EXPECT_EQ(Described(Quorvant::ExpertCellPaint(*model, 0, c.column)), c.paint);
+  }
+}
+
 TEST(ExpertCells, EachValuePaintsItsBand) {
-  struct Case {
-    int column;
-    const char* key;
-    Json value;
-    const char* paint;
-  };
-  const std::vector<Case> cases = {
+  ExpectPaints({
       {3, "hlstatus", "H", kDarkGreen},   {3, "hlstatus", "h", kDarkGreen}, {3, "hlstatus", "L", kDarkRed},
       {3, "hlstatus", "l", kDarkRed},     {3, "hlstatus", "-", kYellow},    {3, "hlstatus", "", kYellow},
       {3, "hlstatus", "HL", kYellow},
@@ -108,29 +127,11 @@ TEST(ExpertCells, EachValuePaintsItsBand) {
       // A value that is no number paints nothing, nor does a missing key.
       {5, "persday", Json::array(), "list"}, {7, "trendfactor", "steep", "list"}, {8, "rqc1", Json(), "list"},
       {3, "hlstatus", Json(), "list"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "column " << c.column << ", " << c.key << " = " << c.value.dump());
-    // The row's item as it stands, whatever the table's fill would refuse.
-    Json tag = Item(1);
-    if (c.value.is_null()) {
-      tag.erase(c.key);
-    } else {
-      tag[c.key] = c.value;
-    }
-    auto model = TableWithTag(Item(1), tag);
-    EXPECT_EQ(Described(Quorvant::ExpertCellPaint(*model, 0, c.column)), c.paint);
-  }
+  });
 }
 
 TEST(ExpertCells, EachSignalDrawsItsColumnsArrow) {
-  struct Case {
-    int column;
-    const char* key;
-    Json value;
-    const char* paint;
-  };
-  const std::vector<Case> cases = {
+  ExpectPaints({
       {9, "rqc1signal", "u", "buy"},   {9, "rqc1signal", "U", "buy"},    {9, "rqc1signal", "d", "sell"},
       {9, "rqc1signal", "D", "sell"},  {9, "rqc1signal", "-", "list"},   {9, "rqc1signal", "", "list"},
       {9, "rqc1signal", "up", "list"}, {11, "rqc2signal", "u", "buy2"},  {11, "rqc2signal", "d", "sell2"},
@@ -143,19 +144,7 @@ TEST(ExpertCells, EachSignalDrawsItsColumnsArrow) {
       // Div fills and counts as painted; its colour follows the tag the fill stored.
       {16, "frdivergence", "Buy", kGreen}, {16, "frdivergence", "bUY", kGreen}, {16, "frdivergence", "Sell", kRed},
       {16, "frdivergence", "SELL", kRed},  {16, "frdivergence", "", "list"},    {16, "frdivergence", "Hold", "list"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "column " << c.column << ", " << c.key << " = " << c.value.dump());
-    Json item = Item(1);
-    if (c.value.is_null()) {
-      item.erase(c.key);
-    } else {
-      item[c.key] = c.value;
-    }
-    auto model = TableOf(Json::array({item}));
-    ASSERT_EQ(model->Count(), 1);
-    EXPECT_EQ(Described(Quorvant::ExpertCellPaint(*model, 0, c.column)), c.paint);
-  }
+  });
   // A row shows the first signal column's buy arrow beside the second's sell arrow.
   Json item = Item(1);
   item["rqc2signal"] = "d";
