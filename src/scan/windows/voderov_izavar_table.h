@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/settings.h"
-#include "scan/windows/scan_result_model.h"
+#include "scan/windows/report_cells.h"
 
 namespace Quorvant {
 
@@ -31,10 +31,7 @@ std::vector<int> ExpertRightAlignedColumns();
 // "frmabreak" and "macdbreak") makes no row and is counted in leftOut; a report that is
 // no array holds no rows, and one that is neither an array nor empty counts as one item
 // left out.
-struct ExpertTable {
-  std::vector<ScanResultModel::Row> rows;
-  int leftOut = 0;
-};
+using ExpertTable = ReportRows;
 ExpertTable ExpertTableRows(Platform::Json report);
 
 }  // namespace Quorvant

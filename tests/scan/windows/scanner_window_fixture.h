@@ -71,7 +71,8 @@ class ScannerWindowTest : public TestSupport::MainWindowTest {
     MainWindowTest::SetUp();
     Platform::Clock::SetFixed(kRunTime);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    for (const QString& folder : {App::Get().AEHistoryFolder(), App::Get().SLHistoryFolder()}) {
+    for (const QString& folder :
+         {App::Get().AEHistoryFolder(), App::Get().SLHistoryFolder(), App::Get().SMHistoryFolder()}) {
       QDir(folder).removeRecursively();
       QDir().mkpath(folder);
     }
