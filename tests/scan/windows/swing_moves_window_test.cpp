@@ -233,8 +233,8 @@ TEST_F(SwingMovesTest, TheToolsMenuAndTheToolBarShowTheOneWindowAndANewOneAfterA
   EXPECT_TRUE(first->isVisible());
   first->txtZigZagPers()->setText("7");
   // The tool bar's fifth button, while the window is open: the same window.
-  window->canToolbar_MouseMove(window->canToolbar(), 20, 300);
-  window->canToolbar_MouseUp(window->canToolbar(), 20, 300);
+  window->canToolbar_MouseMove(window->canToolbar(), 20, 270);
+  window->canToolbar_MouseUp(window->canToolbar(), 20, 270);
   EXPECT_EQ(WindowSwingMoves::Get(window), first);
   EXPECT_EQ(first->txtZigZagPers()->text(), "7");
 
@@ -242,8 +242,8 @@ TEST_F(SwingMovesTest, TheToolsMenuAndTheToolBarShowTheOneWindowAndANewOneAfterA
   first->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(closed.isNull());
-  window->canToolbar_MouseMove(window->canToolbar(), 20, 300);
-  window->canToolbar_MouseUp(window->canToolbar(), 20, 300);
+  window->canToolbar_MouseMove(window->canToolbar(), 20, 270);
+  window->canToolbar_MouseUp(window->canToolbar(), 20, 270);
   WindowSwingMoves* second = WindowSwingMoves::Get(window);
   EXPECT_TRUE(second->isVisible());
   EXPECT_EQ(second->txtZigZagPers()->text(), "4");
@@ -278,7 +278,8 @@ TEST_F(SwingMovesTest, TheEngineGetsTheThreeFieldsAsTheyReadAndTheListShowsItsRe
     scanner->txtZigZagPers()->setText(c.zigZag);
     QTest::mouseClick(scanner->cmdAnalyse(), Qt::LeftButton);
     ASSERT_EQ(Files().size(), 2u);
-    const QByteArray saved = FileBytes(History(Files()[0]));
+    ASSERT_TRUE(Files()[1].endsWith(".smr"));
+    const QByteArray saved = FileBytes(History(Files()[1]));
     const Json expected = EngineReport(scanner, c.closeRead, c.vcRead, c.zigZagRead);
     EXPECT_EQ(saved, QByteArray::fromStdString(expected.dump()));
 
