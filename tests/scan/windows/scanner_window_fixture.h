@@ -148,8 +148,9 @@ class ScannerWindowTest : public TestSupport::MainWindowTest {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
   }
-  // The "securityid" of the result rows, top to bottom.
-  static std::vector<int64_t> ResultIds(WindowVoderovIzavar* scanner) {
+  // The "securityid" of a scanner's result rows, top to bottom.
+  template <class Scanner>
+  static std::vector<int64_t> ResultIds(Scanner* scanner) {
     std::vector<int64_t> ids;
     for (int row = 0; row < scanner->Results()->Count(); ++row)
       ids.push_back(scanner->Results()->RowTag(row).value("securityid", int64_t(-1)));

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QTimer>
 
@@ -38,12 +39,6 @@ class SwingMovesTest : public ScannerWindowTest {
   }
   static QString History(const QString& name) { return App::Get().SMHistoryFolder() + "/" + name; }
   static QStringList Files() { return HistoryFiles(App::Get().SMHistoryFolder()); }
-  static std::vector<int64_t> Ids(WindowSwingMoves* scanner) {
-    std::vector<int64_t> ids;
-    for (int row = 0; row < scanner->Results()->Count(); ++row)
-      ids.push_back(scanner->Results()->RowTag(row).value("securityid", int64_t(-1)));
-    return ids;
-  }
   static QStringList Column(WindowSwingMoves* scanner, int column) {
     QStringList texts;
     for (int row = 0; row < scanner->Results()->Count(); ++row) texts << scanner->Results()->CellText(row, column);
@@ -340,7 +335,7 @@ TEST_F(SwingMovesTest, RowsChartTheirSecurityBackListsTheRunAndViewReopensItWith
   scanner->txtVCMin()->setText("0");
   Tick(scanner, {"Example Exchange", "Growth"});
   QTest::mouseClick(scanner->cmdAnalyse(), Qt::LeftButton);
-  const std::vector<int64_t> shown = Ids(scanner);
+  const std::vector<int64_t> shown = ResultIds(scanner);
   ASSERT_EQ(shown.size(), 4u);
   for (int row : {2, 0, 3}) {
     Select(scanner->lstSecurities(), row);
@@ -372,7 +367,7 @@ TEST_F(SwingMovesTest, RowsChartTheirSecurityBackListsTheRunAndViewReopensItWith
     }
     EXPECT_EQ(scanner->windowTitle(), title);
     EXPECT_EQ(scanner->pagAnalyst()->currentIndex(), 1);
-    EXPECT_EQ(Ids(scanner), shown);
+    EXPECT_EQ(ResultIds(scanner), shown);
     EXPECT_FALSE(App::Get().Analyzing());
     EXPECT_FALSE(scanner->lstHistory()->isEnabled());
     QTest::mouseClick(scanner->cmdBack(), Qt::LeftButton);
@@ -390,7 +385,7 @@ TEST_F(SwingMovesTest, AHeaderClickSortsByTheNumbersShownBothWaysAndTheNextShowi
   Select(scanner->lstHistory(), 0);
   QTest::mouseClick(scanner->cmdView(), Qt::LeftButton);
   QTreeView* list = scanner->lstSecurities();
-  ASSERT_EQ(Ids(scanner), (std::vector<int64_t>{1001, 1002, 1101, 1102, 1}));
+  ASSERT_EQ(ResultIds(scanner), (std::vector<int64_t>{1001, 1002, 1101, 1102, 1}));
   EXPECT_EQ(Column(scanner, 2), (QStringList{"12.3", "-3.0", "13.0", "0.0", "12.3"}));
   EXPECT_EQ(Column(scanner, 5), (QStringList{"-4.0", "0.0", "-27.0", "5.0", "-0.5"}));
 
@@ -413,7 +408,7 @@ TEST_F(SwingMovesTest, AHeaderClickSortsByTheNumbersShownBothWaysAndTheNextShowi
     ClickHeader(list, step.column);
     EXPECT_EQ(list->header()->sortIndicatorSection(), step.column);
     EXPECT_EQ(list->header()->sortIndicatorOrder(), step.order);
-    EXPECT_EQ(Ids(scanner), step.ids);
+    EXPECT_EQ(ResultIds(scanner), step.ids);
   }
 
   // A sorted row charts its own security; a dragged row keeps its tag.
@@ -424,7 +419,7 @@ TEST_F(SwingMovesTest, AHeaderClickSortsByTheNumbersShownBothWaysAndTheNextShowi
   QMimeData* dragged = model->mimeData({model->index(0, 0)});
   model->dropMimeData(dragged, Qt::MoveAction, 3, 0, QModelIndex());
   delete dragged;
-  EXPECT_EQ(Ids(scanner), (std::vector<int64_t>{1001, 1, 1002, 1102, 1101}));
+  EXPECT_EQ(ResultIds(scanner), (std::vector<int64_t>{1001, 1, 1002, 1102, 1101}));
   EXPECT_EQ(Column(scanner, 0), (QStringList{"E0", "B", "E1", "a1", "A0"}));
   Select(list, 1);
   EXPECT_EQ(window->chartMain()->Security()->ID, 1);
@@ -434,7 +429,36 @@ TEST_F(SwingMovesTest, AHeaderClickSortsByTheNumbersShownBothWaysAndTheNextShowi
   Select(scanner->lstHistory(), 0);
   QTest::mouseClick(scanner->cmdView(), Qt::LeftButton);
   EXPECT_EQ(list->header()->sortIndicatorSection(), -1);
-  EXPECT_EQ(Ids(scanner), (std::vector<int64_t>{1001, 1002, 1101, 1102, 1}));
+  EXPECT_EQ(ResultIds(scanner), (std::vector<int64_t>{1001, 1002, 1101, 1102, 1}));
+}
+
+// The list's row menu (the frame's own): the selected row's security, after a sort as
+// before it, goes last in the chosen watchlist and the file is written.
+TEST_F(SwingMovesTest, TheRowMenuAddsTheSelectedRowsSecurityToTheChosenWatchlist) {
+  const auto mine = AddWatchlist("Mine", {{1001, 4}}, 0);
+  SaveRun(Json::array({Item(1001, "E0", 1), Item(1002, "E1", 9), Item(1101, "A0", 5)}));
+  WindowSwingMoves* scanner = OpenSwingMoves();
+  Select(scanner->lstHistory(), 0);
+  QTest::mouseClick(scanner->cmdView(), Qt::LeftButton);
+  auto choose = [&](int row) {
+    Select(scanner->lstSecurities(), row);
+    QMenu menu;
+    EXPECT_FALSE(scanner->ResultList_ConstructContextualMenu(scanner->lstSecurities(), &menu, 10, 40));
+    QAction* item = nullptr;
+    for (QAction* a : menu.findChildren<QAction*>())
+      if (a->objectName() == "mnuWatchlist1") item = a;
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), "Mine");
+    EXPECT_FALSE(scanner->ResultList_ContextualMenuAction(scanner->lstSecurities(), item));
+  };
+  choose(2);
+  ClickHeader(scanner->lstSecurities(), 2);  // ascending: 1.0, 5.0, 9.0
+  ASSERT_EQ(ResultIds(scanner), (std::vector<int64_t>{1001, 1101, 1002}));
+  choose(2);
+  choose(0);  // held already: nothing changes
+  EXPECT_EQ(FileBytes(mine->File), QByteArray(R"({"name":"Mine","watchlistid":0,"securities":[)"
+                                              R"({"securityid":1001,"shares":4},{"securityid":1101,"shares":0},)"
+                                              R"({"securityid":1002,"shares":0}]})"));
 }
 
 TEST_F(SwingMovesTest, ReportItemsThatMakeNoRowAreCountedInOneMessageAndTheOthersShown) {
