@@ -21,6 +21,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "app/app.h"
@@ -92,11 +93,34 @@ class PaintCount : public QObject {
   }
 };
 
-Quorvant::WindowVoderovIzavar* ShownWindow() {
-  auto* window = Quorvant::WindowVoderovIzavar::Get(nullptr);
+template <class Scanner = Quorvant::WindowVoderovIzavar>
+Scanner* ShownWindow() {
+  auto* window = Scanner::Get(nullptr);
   window->show();
   for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
   return window;
+}
+
+// The showing of a saved report (show: the set-up, the list emptied and filled), timed
+// each round, then "<< Back"; the mean is recorded against the target of that name.
+template <class Scanner>
+void TimeShowings(benchmark::State& state, Scanner* window, const std::function<void()>& show,
+                  const std::string& target) {
+  double total = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    show();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    total += seconds;
+    state.PauseTiming();
+    if (window->Results()->Count() != state.range(0)) state.SkipWithError("rows missing");
+    window->cmdBack()->click();
+    state.ResumeTiming();
+  }
+  BenchSupport::Targets::Get().Record(target, total / static_cast<double>(state.iterations()) * 1000, 100, "ms");
+  delete window;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void ClearHistory() {
@@ -163,23 +187,7 @@ void BM_ScanWindowFillTable(benchmark::State& state) {
   OpenMarket();
   Quorvant::WindowVoderovIzavar* window = ShownWindow();
   const Json report = Report(static_cast<int>(state.range(0)));
-  double total = 0;
-  for (auto _ : state) {
-    // The showing of a saved report: the set-up, the table emptied and filled.
-    const auto start = std::chrono::steady_clock::now();
-    window->AnalyzeMarket(&report);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.SetIterationTime(seconds);
-    total += seconds;
-    state.PauseTiming();
-    if (window->Results()->Count() != state.range(0)) state.SkipWithError("rows missing");
-    window->cmdBack()->click();
-    state.ResumeTiming();
-  }
-  BenchSupport::Targets::Get().Record("Table filled from a 5,000-row report",
-                                      total / static_cast<double>(state.iterations()) * 1000, 100, "ms");
-  delete window;
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  TimeShowings(state, window, [&] { window->AnalyzeMarket(&report); }, "Table filled from a 5,000-row report");
 }
 BENCHMARK(BM_ScanWindowFillTable)->Arg(5000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
@@ -226,34 +234,12 @@ Json SwingReport(int n) {
   return report;
 }
 
-Quorvant::WindowSwingMoves* ShownSwingMoves() {
-  auto* window = Quorvant::WindowSwingMoves::Get(nullptr);
-  window->show();
-  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-  return window;
-}
-
 void BM_SwingMovesFillList(benchmark::State& state) {
   OpenMarket();
-  Quorvant::WindowSwingMoves* window = ShownSwingMoves();
+  auto* window = ShownWindow<Quorvant::WindowSwingMoves>();
   const Json report = SwingReport(static_cast<int>(state.range(0)));
-  double total = 0;
-  for (auto _ : state) {
-    // The showing of a saved report: the set-up, the list emptied and filled.
-    const auto start = std::chrono::steady_clock::now();
-    window->AnalyzeMarketSwings(0, &report);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.SetIterationTime(seconds);
-    total += seconds;
-    state.PauseTiming();
-    if (window->Results()->Count() != state.range(0)) state.SkipWithError("rows missing");
-    window->cmdBack()->click();
-    state.ResumeTiming();
-  }
-  BenchSupport::Targets::Get().Record("Swing Moves list filled from a 5,000-row report",
-                                      total / static_cast<double>(state.iterations()) * 1000, 100, "ms");
-  delete window;
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  TimeShowings(state, window, [&] { window->AnalyzeMarketSwings(0, &report); },
+               "Swing Moves list filled from a 5,000-row report");
 }
 BENCHMARK(BM_SwingMovesFillList)->Arg(5000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
@@ -261,7 +247,7 @@ BENCHMARK(BM_SwingMovesFillList)->Arg(5000)->Unit(benchmark::kMillisecond)->UseM
 // the other direction (the first round sorts rows in the report's order).
 void BM_SwingMovesSortByNumber(benchmark::State& state) {
   OpenMarket();
-  Quorvant::WindowSwingMoves* window = ShownSwingMoves();
+  auto* window = ShownWindow<Quorvant::WindowSwingMoves>();
   const Json report = SwingReport(static_cast<int>(state.range(0)));
   window->AnalyzeMarketSwings(0, &report);
   QTreeView* list = window->lstSecurities();

@@ -99,6 +99,78 @@ class ScannerWindowTest : public TestSupport::MainWindowTest {
     return scanner;
   }
 
+  // A control of a scanner's form, where it stands at the opening and the smallest size.
+  struct Placed {
+    const char* name;
+    const char* kind;
+    int page;        // -1: on the window
+    QRect opening;   // at the opening size
+    QRect smallest;  // at the smallest size
+  };
+  // The window as it opens (its title and size, a floating window in front of the main
+  // window with a close button only, the set-up page shown), then each control of the
+  // form at that size and at the smallest size, on its page.
+  void ExpectForm(ScannerFrame* scanner, const QString& title, const std::vector<Placed>& form) {
+    const QSize opening = scanner->Kind().size;
+    const QSize smallestSize = scanner->Kind().minimumSize;
+    EXPECT_EQ(scanner->size(), opening);
+    EXPECT_EQ(scanner->windowTitle(), title);
+    EXPECT_EQ(scanner->Pages()->currentIndex(), 0);
+    EXPECT_EQ(scanner->parentWidget(), window);
+    EXPECT_TRUE(scanner->isWindow());
+    EXPECT_FALSE(scanner->isModal());
+    const Qt::WindowFlags flags = scanner->windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    for (bool smallest : {false, true}) {
+      const QSize size = smallest ? smallestSize : opening;
+      SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
+      if (smallest) {
+        scanner->resize(smallestSize - QSize(240, 150));  // no smaller than the smallest size
+        QCoreApplication::processEvents();
+        EXPECT_EQ(scanner->size(), smallestSize);
+      }
+      for (const Placed& p : form) {
+        SCOPED_TRACE(p.name);
+        auto* control = scanner->findChild<QWidget*>(QString::fromLatin1(p.name));
+        ASSERT_NE(control, nullptr);
+        EXPECT_TRUE(control->inherits(p.kind)) << control->metaObject()->className();
+        // A page is laid out for the window's size when it is shown.
+        if (p.page >= 0) scanner->Pages()->setCurrentIndex(p.page);
+        const QWidget* parent = p.page < 0 ? scanner : scanner->Pages()->widget(p.page);
+        EXPECT_EQ(control->parentWidget(), parent);
+        const QRect expected = smallest ? p.smallest : p.opening;
+        auto* label = qobject_cast<QLabel*>(control);
+        if (label && label->pixmap().isNull()) {
+          // A caption wider than its box widens it away from the side it is aligned to.
+          const QRect at = control->geometry();
+          EXPECT_EQ(at.top(), expected.top());
+          EXPECT_EQ(at.height(), expected.height());
+          EXPECT_GE(at.width(), expected.width());
+          if (label->alignment() & Qt::AlignRight) {
+            EXPECT_EQ(at.right(), expected.right());
+          } else {
+            EXPECT_EQ(at.left(), expected.left());
+          }
+        } else {
+          EXPECT_EQ(control->geometry(), expected);
+        }
+      }
+    }
+    scanner->Pages()->setCurrentIndex(0);
+  }
+  // The names of the controls that take the focus from first on, one Tab key at a time.
+  static QStringList TabVisits(QWidget* first, int steps) {
+    first->setFocus(Qt::TabFocusReason);
+    QStringList names{QApplication::focusWidget()->objectName()};
+    for (int i = 0; i < steps; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      names << QApplication::focusWidget()->objectName();
+    }
+    return names;
+  }
+
   // The row of a data group by its shown name, -1 when none.
   static int GroupRow(ScannerFrame* scanner, const QString& name) {
     const auto& groups = scanner->DataGroups()->Groups();

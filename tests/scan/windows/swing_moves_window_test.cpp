@@ -83,14 +83,6 @@ class SwingMovesTest : public ScannerWindowTest {
   }
 };
 
-struct Placed {
-  const char* name;
-  const char* kind;
-  int page;        // -1: on the window
-  QRect opening;   // at 914 x 500
-  QRect smallest;  // at 640 x 450
-};
-
 TEST_F(SwingMovesTest, ControlsStandWhereTheFormPlacesThemAtTheOpeningAndTheSmallestSize) {
   const std::vector<Placed> form = {
       {"pagAnalyst", "QStackedWidget", -1, {0, 0, 914, 500}, {0, 0, 640, 450}},
@@ -113,43 +105,7 @@ TEST_F(SwingMovesTest, ControlsStandWhereTheFormPlacesThemAtTheOpeningAndTheSmal
       {"lblFilter", "QLabel", 0, {497, 20, 160, 20}, {497, 20, 160, 20}},
   };
   WindowSwingMoves* scanner = OpenSwingMoves();
-  EXPECT_EQ(scanner->size(), QSize(914, 500));
-  EXPECT_EQ(scanner->windowTitle(), "Swing Moves");
-  EXPECT_EQ(scanner->parentWidget(), window);
-  EXPECT_TRUE(scanner->isWindow());
-  EXPECT_FALSE(scanner->isModal());
-  EXPECT_TRUE(scanner->windowFlags().testFlag(Qt::WindowCloseButtonHint));
-  EXPECT_FALSE(scanner->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
-  EXPECT_FALSE(scanner->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
-  for (bool smallest : {false, true}) {
-    SCOPED_TRACE(smallest ? "640 x 450" : "914 x 500");
-    if (smallest) {
-      scanner->resize(400, 300);
-      QCoreApplication::processEvents();
-      EXPECT_EQ(scanner->size(), QSize(640, 450));
-    }
-    for (const Placed& p : form) {
-      SCOPED_TRACE(p.name);
-      auto* control = scanner->findChild<QWidget*>(QString::fromLatin1(p.name));
-      ASSERT_NE(control, nullptr);
-      EXPECT_TRUE(control->inherits(p.kind)) << control->metaObject()->className();
-      if (p.page >= 0) scanner->pagAnalyst()->setCurrentIndex(p.page);
-      EXPECT_EQ(control->parentWidget(), p.page < 0 ? scanner : scanner->pagAnalyst()->widget(p.page));
-      const QRect expected = smallest ? p.smallest : p.opening;
-      auto* label = qobject_cast<QLabel*>(control);
-      if (label && label->pixmap().isNull()) {
-        // A caption wider than its box widens it away from the side it is aligned to.
-        const QRect at = control->geometry();
-        EXPECT_EQ(at.top(), expected.top());
-        EXPECT_EQ(at.height(), expected.height());
-        EXPECT_GE(at.width(), expected.width());
-        EXPECT_EQ(label->alignment() & Qt::AlignRight ? at.right() : at.left(),
-                  label->alignment() & Qt::AlignRight ? expected.right() : expected.left());
-      } else {
-        EXPECT_EQ(control->geometry(), expected);
-      }
-    }
-  }
+  ExpectForm(scanner, "Swing Moves", form);
   EXPECT_EQ(scanner->findChildren<QPushButton*>().size(), 3);
   EXPECT_EQ(scanner->findChildren<QLineEdit*>().size(), 3);
 }
@@ -202,20 +158,11 @@ TEST_F(SwingMovesTest, TextsColumnsStatesAndTheTabOrderAreTheFormsWhenTheWindowO
   scanner->pagAnalyst()->setCurrentIndex(0);
   QApplication::setActiveWindow(scanner);
   ASSERT_TRUE(QTest::qWaitForWindowActive(scanner));
-  auto visit = [&](QWidget* first, int steps) {
-    first->setFocus(Qt::TabFocusReason);
-    QStringList names{QApplication::focusWidget()->objectName()};
-    for (int i = 0; i < steps; ++i) {
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-      names << QApplication::focusWidget()->objectName();
-    }
-    return names;
-  };
   scanner->cmdView()->setEnabled(true);
-  EXPECT_EQ(visit(scanner->txtCloseMin(), 7), (QStringList{"txtCloseMin", "txtVCMin", "txtZigZagPers", "cmdAnalyse",
+  EXPECT_EQ(TabVisits(scanner->txtCloseMin(), 7), (QStringList{"txtCloseMin", "txtVCMin", "txtZigZagPers", "cmdAnalyse",
                                                            "lstDataGroups", "lstHistory", "cmdView", "txtCloseMin"}));
   scanner->pagAnalyst()->setCurrentIndex(1);
-  EXPECT_EQ(visit(scanner->lstSecurities(), 2), (QStringList{"lstSecurities", "cmdBack", "lstSecurities"}));
+  EXPECT_EQ(TabVisits(scanner->lstSecurities(), 2), (QStringList{"lstSecurities", "cmdBack", "lstSecurities"}));
 }
 
 TEST_F(SwingMovesTest, TheToolsMenuAndTheToolBarShowTheOneWindowAndANewOneAfterAClose) {
