@@ -171,6 +171,37 @@ class ScannerWindowTest : public TestSupport::MainWindowTest {
     return names;
   }
 
+  // The newest run of the history reopened by "View" and by a double-click: each time the
+  // window titled after the run on its results page with the rows shown (their ids), the
+  // history locked, and "<< Back" giving back the window's own title; no history file and
+  // no setting written.
+  template <class Scanner>
+  void ExpectReopenedBothWays(Scanner* scanner, const QString& title, const std::vector<int64_t>& shown) {
+    const QString folder = (App::Get().*(scanner->Kind().historyFolder))();
+    const QStringList files = HistoryFiles(folder);
+    const QByteArray settings = FileBytes(App::Get().SettingsFile());
+    for (const char* how : {"view", "double-click"}) {
+      SCOPED_TRACE(how);
+      EXPECT_FALSE(scanner->cmdView()->isEnabled());
+      Select(scanner->lstHistory(), 0);
+      EXPECT_TRUE(scanner->cmdView()->isEnabled());
+      if (QByteArray(how) == "view") {
+        QTest::mouseClick(scanner->cmdView(), Qt::LeftButton);
+      } else {
+        DoubleClick(scanner->lstHistory(), 0);
+      }
+      EXPECT_EQ(scanner->windowTitle(), title);
+      EXPECT_EQ(scanner->Pages()->currentIndex(), 1);
+      EXPECT_EQ(ResultIds(scanner), shown);
+      EXPECT_FALSE(App::Get().Analyzing());
+      EXPECT_FALSE(scanner->lstHistory()->isEnabled());
+      QTest::mouseClick(scanner->cmdBack(), Qt::LeftButton);
+      EXPECT_EQ(scanner->windowTitle(), scanner->Kind().title);
+    }
+    EXPECT_EQ(HistoryFiles(folder), files);
+    EXPECT_EQ(FileBytes(App::Get().SettingsFile()), settings);
+  }
+
   // The row of a data group by its shown name, -1 when none.
   static int GroupRow(ScannerFrame* scanner, const QString& name) {
     const auto& groups = scanner->DataGroups()->Groups();

@@ -299,29 +299,9 @@ TEST_F(SwingMovesTest, RowsChartTheirSecurityBackListsTheRunAndViewReopensItWith
   EXPECT_EQ(scanner->History()->RowAt(0).entry.exchanges, "EXA,Growth");
   EXPECT_EQ(scanner->txtVCMin()->text(), "0");
 
-  const QStringList files = Files();
-  const QByteArray settings = FileBytes(App::Get().SettingsFile());
   const auto& row = scanner->History()->RowAt(0);
   const QString title = "Swing Moves - " + row.date + ", " + row.time + ", EXA,Growth";
-  for (const char* how : {"view", "double-click"}) {
-    SCOPED_TRACE(how);
-    Select(scanner->lstHistory(), 0);
-    EXPECT_TRUE(scanner->cmdView()->isEnabled());
-    if (QByteArray(how) == "view") {
-      QTest::mouseClick(scanner->cmdView(), Qt::LeftButton);
-    } else {
-      DoubleClick(scanner->lstHistory(), 0);
-    }
-    EXPECT_EQ(scanner->windowTitle(), title);
-    EXPECT_EQ(scanner->pagAnalyst()->currentIndex(), 1);
-    EXPECT_EQ(ResultIds(scanner), shown);
-    EXPECT_FALSE(App::Get().Analyzing());
-    EXPECT_FALSE(scanner->lstHistory()->isEnabled());
-    QTest::mouseClick(scanner->cmdBack(), Qt::LeftButton);
-    EXPECT_EQ(scanner->windowTitle(), "Swing Moves");
-  }
-  EXPECT_EQ(Files(), files);
-  EXPECT_EQ(FileBytes(App::Get().SettingsFile()), settings);
+  ExpectReopenedBothWays(scanner, title, shown);
 }
 
 TEST_F(SwingMovesTest, AHeaderClickSortsByTheNumbersShownBothWaysAndTheNextShowingIsInReportOrder) {
