@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "platform/settings.h"
+#include "scan/windows/report_cells.h"
 #include "scan/windows/result_cell_delegate.h"
 #include "scan/windows/scan_result_model.h"
 
@@ -53,10 +54,7 @@ CellPaint ExpertCellPaint(const ScanResultModel& model, int row, int column);
 // "frmabreak" and "macdbreak") makes no row and is counted in leftOut; a report that is
 // no array holds no rows, and one that is neither an array nor empty counts as one item
 // left out.
-struct ExpertTable {
-  std::vector<ScanResultModel::Row> rows;
-  int leftOut = 0;
-};
+using ExpertTable = ReportRows;
 ExpertTable ExpertTableRows(Platform::Json report);
 
 }  // namespace Quorvant
