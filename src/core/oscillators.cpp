@@ -45,13 +45,15 @@ struct StrengthChain {
       : count(static_cast<int64_t>(x.size())), lookback(lookback), in(x.data()) {
     const int64_t f = LeadingMissing(x);
     const int64_t warm = f + lookback;  // the first change
-    line = Series(static_cast<size_t>(std::max(count, warm)), NoValue);
+    const int64_t seedEnd = std::min(seedLast, count - 1);
+    // The first value stands at the seed's last bar, and the chain writes every bar after.
+    const int64_t seedBar = std::max(warm - 1, seedEnd);
+    line = LeadingMissingSeries(static_cast<size_t>(std::max(count, warm)), static_cast<size_t>(seedBar));
     const double period = static_cast<double>(n);
     keep = Pair{period - 1, period - 1};
     divisor = Pair{period, period};
     double rise = 0;
     double fall = 0;
-    const int64_t seedEnd = std::min(seedLast, count - 1);
     for (int64_t k = warm; k <= seedEnd; ++k) {
       const double change = in[k] - in[k - lookback];
       if (change > 0) {
@@ -61,7 +63,7 @@ struct StrengthChain {
       }
     }
     averages = Pair{rise / period, Floor(fall / period)};
-    line[static_cast<size_t>(std::max(warm - 1, seedEnd))] = StrengthValue(averages[0], averages[1]);
+    line[static_cast<size_t>(seedBar)] = StrengthValue(averages[0], averages[1]);
     start = std::max(warm, seedLast + 1);
   }
 
@@ -297,7 +299,7 @@ Series Stochastic(const Series& close, const Series& high, const Series& low, in
   }
   const int64_t firstRaw = f + p;
   const int64_t warm = std::min(count, firstRaw) + s - 1;
-  Series r(static_cast<size_t>(std::max(count, warm)), NoValue);
+  Series r = LeadingMissingSeries(static_cast<size_t>(std::max(count, warm)), static_cast<size_t>(firstRaw + s - 1));
   if (firstRaw >= count) return r;
 
   switch (s) {
@@ -309,6 +311,53 @@ Series Stochastic(const Series& close, const Series& high, const Series& low, in
     case 6: SmoothStochastic<LastSums<6>>(close, high, low, p, firstRaw, s, r); break;
     default: SmoothStochastic<EntryRing>(close, high, low, p, firstRaw, s, r); break;
   }
+  return r;
+}
+
+}  // namespace Quorvant
+
+namespace Quorvant {
+
+std::array<Series, 2> AdjacentStochastics(const Series& close, const Series& high, const Series& low,
+                                          int64_t p, int64_t s, int64_t t) {
+  const auto count = static_cast<int64_t>(close.size());
+  // Where a period is cut to the bars, or a NaN asks for the plain scan's comparisons, each
+  // is computed alone.
+  if (p < 1 || p + 1 > count || count < t || s != 4 || t != 5 || HoldsNaN(high.data(), high.size()) ||
+      HoldsNaN(low.data(), low.size())) {
+    return {Stochastic(close, high, low, p, s), Stochastic(close, high, low, p + 1, t)};
+  }
+  int64_t f = 0;
+  while (f < count && !(IsPresent(close[static_cast<size_t>(f)]) && IsPresent(high[static_cast<size_t>(f)]) &&
+                        IsPresent(low[static_cast<size_t>(f)]))) {
+    ++f;
+  }
+  const int64_t firstRaw = f + p;
+  std::array<Series, 2> r{
+      LeadingMissingSeries(static_cast<size_t>(std::max(count, std::min(count, firstRaw) + s - 1)),
+                           static_cast<size_t>(firstRaw + s - 1)),
+      LeadingMissingSeries(static_cast<size_t>(std::max(count, std::min(count, firstRaw + 1) + t - 1)),
+                           static_cast<size_t>(firstRaw + t))};
+  if (firstRaw >= count) return r;
+  VisitWindowRanges(high.data(), low.data(), count, p, firstRaw,
+                    [c = close.data(), h = high.data(), l = low.data(), p, firstRaw, out = r[0].data(),
+                     wider = r[1].data(), sums = LastSums<4>(s),
+                     widerSums = LastSums<5>(t)](int64_t k, double hh, double ll) mutable {
+                      sums.Add(c[k] - ll, hh == ll ? kFlatRange : hh - ll);
+                      if (k >= firstRaw + 3) {
+                        const Pair total = sums.Sums();
+                        out[k] = 100 * total[0] / total[1];
+                      }
+                      if (k == firstRaw) return;
+                      // The bar before the window: of equal values the earlier counts.
+                      const double before = h[k - p], beforeLow = l[k - p];
+                      const double hh2 = hh > before ? hh : before, ll2 = ll < beforeLow ? ll : beforeLow;
+                      widerSums.Add(c[k] - ll2, hh2 == ll2 ? kFlatRange : hh2 - ll2);
+                      if (k >= firstRaw + 5) {
+                        const Pair total = widerSums.Sums();
+                        wider[k] = 100 * total[0] / total[1];
+                      }
+                    });
   return r;
 }
 

@@ -37,5 +37,10 @@ std::vector<Series> StrengthLines(const std::vector<StrengthLine>& lines);
 // F + p + s - 1. The three series have the same length.
 Series Stochastic(const Series& close, const Series& high, const Series& low, int64_t p,
                   int64_t s);
+// Stochastic(p, s) and Stochastic(p + 1, t) of the same bars, equal to computing each
+// alone: a window of p + 1 bars is one of p bars and the bar before it, so one walk serves
+// both where the smoothings are 4 and 5 and the bars hold no NaN.
+std::array<Series, 2> AdjacentStochastics(const Series& close, const Series& high, const Series& low,
+                                          int64_t p, int64_t s, int64_t t);
 
 }  // namespace Quorvant

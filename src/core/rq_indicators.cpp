@@ -111,7 +111,7 @@ Series DemaOfStochasticRSI(const Series& b, size_t bars, int64_t p, int64_t d) {
   // The first window of p RSI values starts at the first one.
   const int64_t k0 = LeadingMissing(b) + CapToBars(p, bars) - 1;
   if (k0 >= count) return Series(bars, NoValue);
-  Series stoch(bars, NoValue);
+  Series stoch = LeadingMissingSeries(bars, static_cast<size_t>(k0));
   VisitWindows(b, b, p, k0, count,
                [out = stoch.data(), in = b.data()](int64_t k, double hh, double ll) {
                  out[k] = hh != ll ? (in[k] - ll) / (hh - ll) * 100 : 0;
@@ -131,11 +131,12 @@ Series RQ1Of(PriceTerms& terms, const RQSettings& settings) {
 // The sum that RQ2 to RQ4 share: stochastic(13, 4) + RSI(9).
 class OscillatorSum {
  public:
-  explicit OscillatorSum(PriceTerms& terms) : mBars(terms.close.size()) {
-    const Series s = Stochastic(terms.close, terms.high, terms.low, 13, 4);
+  // stochastic is the stochastic(13, 4) of the bars.
+  OscillatorSum(PriceTerms& terms, const Series& s) : mBars(terms.close.size()) {
     const Series& r = terms.CloseRSI();
     mValid = s.size() == r.size();
     if (mValid) mSum = QuorvantUtil::AddArrays(s, r);
+    mHasNaN = HoldsNaN(mSum.data(), mSum.size());
   }
 
   // The sum as a stochastic over P bars; empty when the two terms differ in length.
@@ -145,18 +146,24 @@ class OscillatorSum {
     P = CapToBars(P, mBars);
     const int64_t first = LeadingMissing(mSum) + P;
     const auto count = static_cast<int64_t>(mBars);
-    Series result(static_cast<size_t>(std::max(first, count)), NoValue);
-    VisitWindows(mSum, mSum, P, first, count,
-                 [out = result.data(), in = mSum.data()](int64_t k, double hh, double ll) {
-                   // A flat window divides by the flat range instead of its zero range.
-                   out[k] = (in[k] - ll) / (hh != ll ? hh - ll : kFlatRange) * 100;
-                 });
+    Series result = LeadingMissingSeries(static_cast<size_t>(std::max(first, count)), static_cast<size_t>(first));
+    const auto visit = [out = result.data(), in = mSum.data()](int64_t k, double hh, double ll) {
+      // A flat window divides by the flat range instead of its zero range.
+      out[k] = (in[k] - ll) / (hh != ll ? hh - ll : kFlatRange) * 100;
+    };
+    // The sum was searched for a NaN once for all its lines.
+    if (mHasNaN) {
+      VisitWindows(mSum, mSum, P, first, count, visit);
+    } else if (first < count) {
+      VisitWindowRanges(mSum.data(), mSum.data(), count, P, first, visit);
+    }
     return result;
   }
 
  private:
   size_t mBars;
   bool mValid = false;
+  bool mHasNaN = false;
   Series mSum;
 };
 
@@ -178,14 +185,13 @@ Series RQC1Of(PriceTerms& terms) {
   const RQSettings settings;
   terms.Prepare(RQC1Strength(settings));
   const Series rq1 = RQ1Of(terms, settings);
-  const OscillatorSum sum(terms);
+  const auto [oscillatorStochastic, stoch] = AdjacentStochastics(terms.close, terms.high, terms.low, 13, 4, 5);
+  const OscillatorSum sum(terms, oscillatorStochastic);
   const Series rq2 = sum.Line(Setting("rq2period", 8));
   const Series rq3 = sum.Line(Setting("rq3period", 16));
   const Series rq4 = sum.Line(Setting("rq4period", 44));
   const Series& rq5 = terms.Strength({Input::Guts, settings.rq5, true, settings.rq5Lookback});
-  const Series stoch = Stochastic(terms.close, terms.high, terms.low, 14, 5);
   const size_t count = rq1.size();
-  Series r(count, NoValue);
   // Where every term has an element; past the shortest the missing ones read as NoValue.
   const size_t common = std::min({count, rq2.size(), rq3.size(), rq4.size(), rq5.size(), stoch.size()});
   size_t i = 0;
@@ -195,6 +201,7 @@ Series RQC1Of(PriceTerms& terms) {
       break;
     }
   }
+  Series r = LeadingMissingSeries(count, i);
   // Two bars at a time while every term has both.
   auto at = [](const Series& term, size_t j) { return LoadPair(term.data() + j); };
   for (; i + 2 <= common; i += 2) {
@@ -242,7 +249,7 @@ Series RQ1(const Series& close) {
 Series OSC(const Series& close, const Series& high, const Series& low, int64_t P) {
   if (P < 1) return AllMissing(close);
   PriceTerms terms(close, high, low, close);
-  return OscillatorSum(terms).Line(P);
+  return OscillatorSum(terms, Stochastic(close, high, low, 13, 4)).Line(P);
 }
 
 Series RQ5(const Series& open, const Series& high, const Series& low, const Series& close) {

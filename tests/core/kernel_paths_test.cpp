@@ -156,3 +156,47 @@ TEST(KernelPaths, StochasticFollowsItsWindowsOnEveryPath) {
     }
   }
 }
+
+// The two stochastics of adjacent periods in one walk, against each computed alone: the
+// usual case, leading missing bars, a flat stretch, signed zeros that tie in a window, a
+// NaN high, series too short for the longer window or the smoothings, other smoothings.
+TEST(KernelPaths, AdjacentStochasticsEqualEachAlone) {
+  struct Case {
+    const char* name;
+    size_t count, missing;
+    int64_t p, s, t;
+    bool flat = false, zeros = false, nan = false;
+  };
+  const std::vector<Case> cases{
+      {"usual", 300, 0, 13, 4, 5},
+      {"leading missing bars", 300, 25, 13, 4, 5},
+      {"a flat stretch", 300, 0, 13, 4, 5, true},
+      {"signed zeros", 300, 0, 13, 4, 5, false, true},
+      {"a NaN high", 300, 0, 13, 4, 5, false, false, true},
+      {"one bar more than the period", 14, 0, 13, 4, 5},
+      {"no bar more than the period", 13, 0, 13, 4, 5},
+      {"shorter than the smoothing", 4, 0, 1, 4, 5},
+      {"fewer bars than the period", 8, 0, 13, 4, 5},
+      {"no bars", 0, 0, 13, 4, 5},
+      {"other smoothings", 300, 0, 13, 3, 7},
+      {"period of one", 300, 0, 1, 4, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestSupport::Bars bars = TestSupport::RandomWalk(c.count);
+    for (size_t i = 0; i < std::min(c.missing, c.count); ++i) bars.close[i] = bars.high[i] = bars.low[i] = NV;
+    if (c.flat)
+      for (size_t i = 100; i < 160; ++i) bars.close[i] = bars.high[i] = bars.low[i] = 42;
+    if (c.zeros) {
+      for (size_t i = 120; i < 150; ++i) {
+        bars.high[i] = i % 3 == 0 ? 0.0 : -0.0;
+        bars.low[i] = i % 2 == 0 ? -0.0 : 0.0;
+        bars.close[i] = i % 5 == 0 ? -0.0 : 0.0;
+      }
+    }
+    if (c.nan) bars.high[77] = std::numeric_limits<double>::quiet_NaN();
+    const std::array<Series, 2> together = AdjacentStochastics(bars.close, bars.high, bars.low, c.p, c.s, c.t);
+    EXPECT_TRUE(SameBits(together[0], Stochastic(bars.close, bars.high, bars.low, c.p, c.s)));
+    EXPECT_TRUE(SameBits(together[1], Stochastic(bars.close, bars.high, bars.low, c.p + 1, c.t)));
+  }
+}
