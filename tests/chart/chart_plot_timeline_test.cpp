@@ -121,8 +121,8 @@ TEST_F(PlotTimelineTest, YearMarksTheFirstVisibleBarOfEachYear) {
 }
 
 // The timeline label by label: each step's label and each year that lies within the
-// canvas, less those that would start over the label of their row drawn before them,
-// every label measured. Returns how many labels that overlap left out.
+// canvas, overlapping or not. Returns how many labels start over the label of their row
+// drawn before them.
 size_t ReferenceTimeline(Graphics& g, QuorvantChart& chart, const Quorvant::DateSeries& dates) {
   const double dayWidth = QuorvantChartProbe::DayWidth(chart);
   g.SetFontSize(12);
@@ -141,12 +141,9 @@ size_t ReferenceTimeline(Graphics& g, QuorvantChart& chart, const Quorvant::Date
     const double width = g.TextWidth(label), left = x + centre - 0.5 * width;
     g.SetColor(0x000000);
     if (within(left, width)) {
-      if (left < shownEnd) {
-        ++overlapped;
-      } else {
-        g.DrawText(label, left, row + ascent);
-        shownEnd = left + width;
-      }
+      overlapped += left < shownEnd;
+      g.DrawText(label, left, row + ascent);
+      shownEnd = left + width;
     }
     g.SetColor(0xE0E0E0);
     g.DrawLine(x + centre - 1, 24, x + centre - 1, row);
@@ -161,12 +158,9 @@ size_t ReferenceTimeline(Graphics& g, QuorvantChart& chart, const Quorvant::Date
     const QString label = QString::number(year);
     const double width = g.TextWidth(label);
     if (within(x + gap, width)) {
-      if (x + gap < yearEnd) {
-        ++overlapped;
-      } else {
-        g.DrawText(label, x + gap, row + lineHeight + ascent);
-        yearEnd = x + gap + width;
-      }
+      overlapped += x + gap < yearEnd;
+      g.DrawText(label, x + gap, row + lineHeight + ascent);
+      yearEnd = x + gap + width;
     }
     g.DrawLine(x, row + lineHeight, x, row + 2 * lineHeight);
   }
@@ -175,9 +169,8 @@ size_t ReferenceTimeline(Graphics& g, QuorvantChart& chart, const Quorvant::Date
 
 // From 70 pixels a bar to the widest zoom of 10,000 daily bars, and 3,000 monthly bars
 // whose years crowd: the timeline draws the same texts and lines as label by label, on
-// the same pixels; while a bar has a pixel or more no label overlaps another, so it is
-// the picture it always was.
-TEST_F(PlotTimelineTest, LabelsAreTheStepsLabelsThatFitWithoutOverlapping) {
+// the same pixels; labels that crowd each other are all drawn, touching or overlapping.
+TEST_F(PlotTimelineTest, LabelsAreTheStepsLabelsThatFitOverlappingOrNot) {
   Quorvant::DateSeries daily, monthly;
   for (QDate day(1986, 1, 6); daily.size() < 10000; day = day.addDays(1))
     if (day.dayOfWeek() <= 5) daily.push_back(day.year() * 10000 + day.month() * 100 + day.day());
@@ -186,7 +179,7 @@ TEST_F(PlotTimelineTest, LabelsAreTheStepsLabelsThatFitWithoutOverlapping) {
   struct Case {
     const Quorvant::DateSeries* dates;
     double dayWidth;
-    bool crowded;  // whether some labels would overlap
+    bool crowded;  // whether some labels overlap
   };
   // Below a pixel a bar the step stays 100 bars: 50 pixels apart hold a label, 25 do not.
   const Case cases[] = {{&daily, 70, false},  {&daily, 17.25, false}, {&daily, 3.3, false},
