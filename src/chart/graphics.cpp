@@ -6,6 +6,7 @@
 #include <QTextLayout>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace Quorvant {
 
@@ -222,9 +223,15 @@ void Graphics::Fill(const Pixels& pixels, int64_t x0, int64_t y0, int64_t x1, in
   y0 = std::max<int64_t>(y0 + pixels.offset.y(), clip.y());
   y1 = std::min<int64_t>(y1 + pixels.offset.y(), static_cast<int64_t>(clip.y()) + clip.height());
   if (x0 >= x1 || y0 >= y1) return;
+  // Four pixels a store along wide rows.
+  typedef uint32_t Quad __attribute__((vector_size(16)));
+  const uint32_t v = pixels.value;
+  const Quad quad = {v, v, v, v};
   for (int64_t y = y0; y < y1; ++y) {
-    uint32_t* row = pixels.bits + y * pixels.stride;
-    std::fill(row + x0, row + x1, pixels.value);
+    uint32_t* p = pixels.bits + y * pixels.stride + x0;
+    uint32_t* const end = p + (x1 - x0);
+    for (; end - p >= 4; p += 4) std::memcpy(p, &quad, sizeof quad);
+    for (; p < end; ++p) *p = v;
   }
 }
 
