@@ -19,6 +19,7 @@
 #include "platform/ui.h"
 #include "quorvant_config.h"
 #include "scan/windows/window_spotlight.h"
+#include "scan/windows/window_swing_moves.h"
 #include "scan/windows/window_voderov_izavar.h"
 #include "update/app_update_context.h"
 #include "update/window_update.h"
@@ -46,6 +47,7 @@ void WindowMain::AddMenuHandlers() {
       {"IndicatorsTrendLine", &WindowMain::_IndicatorsTrendLine_Action},
       {"ToolsDeveloperOptions", &WindowMain::_ToolsDeveloperOptions_Action},
       {"ToolsOptions", &WindowMain::_ToolsOptions_Action},
+      {"ToolsSwingMoves", &WindowMain::_ToolsSwingMoves_Action},
       {"ToolsVoderovIzavar", &WindowMain::_ToolsVoderovIzavar_Action},
   };
   // No item carries "HelpGettingStarted": its handler is bound to nothing.
@@ -53,7 +55,7 @@ void WindowMain::AddMenuHandlers() {
     bar->AddHandler(QString::fromLatin1(name), [this, method = method] { return (this->*method)(); });
   }
   // Their windows come later; until then the items cannot be chosen.
-  for (const char* name : {"ToolsSwingMoves", "ToolsTrendTriggers"}) {
+  for (const char* name : {"ToolsTrendTriggers"}) {
     if (QAction* item = bar->Item(QString::fromLatin1(name))) item->setEnabled(false);
   }
 }
@@ -115,6 +117,11 @@ bool WindowMain::_ToolsOptions_Action() {
 
 bool WindowMain::_ToolsDeveloperOptions_Action() {
   WindowDeveloperOptions::Get(mChartMain)->exec();
+  return true;
+}
+
+bool WindowMain::_ToolsSwingMoves_Action() {
+  actionSwingMoves();
   return true;
 }
 
@@ -212,9 +219,10 @@ void WindowMain::actionVoderovIzavar() { ShowScanner(WindowVoderovIzavar::Get(th
 // Only the tool bar opens Spotlight: the Tools menu has no item for it.
 void WindowMain::actionSpotlight() { ShowScanner(WindowSpotlight::Get(this)); }
 
-// The other scanner windows are not part of the program yet; their tool-bar buttons run
-// these, which open nothing until the windows exist.
-void WindowMain::actionSwingMoves() {}
+void WindowMain::actionSwingMoves() { ShowScanner(WindowSwingMoves::Get(this)); }
+
+// The Trend Triggers window is not part of the program yet; its tool-bar button runs
+// this, which opens nothing until the window exists.
 void WindowMain::actionTrendTriggers() {}
 
 // The Getting Started window is not shown at the start, whatever start.dat holds.

@@ -84,8 +84,8 @@ TriggerCells SplitTriggers(const QString& triggers) {
   return {cyclic.trimmed(), candles.trimmed()};
 }
 
-AlertList AlertListRows(Json& report, const AlertSide& side) {
-  AlertList list;
+ReportRows AlertListRows(Json& report, const AlertSide& side) {
+  ReportRows list;
   if (!report.is_object()) return list;
   const auto member = report.find(side.reportKey);
   if (member == report.end()) return list;

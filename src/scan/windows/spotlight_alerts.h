@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/settings.h"
+#include "scan/windows/report_cells.h"
 #include "scan/windows/scan_result_model.h"
 
 namespace Quorvant {
@@ -55,11 +56,7 @@ TriggerCells SplitTriggers(const QString& triggers);
 // leftOut; a missing or non-text trigger text gives empty Cyclic and Candles cells. A
 // report without the side's array (an empty report among them) holds no rows; an array
 // member that is no array counts as one alert left out.
-struct AlertList {
-  std::vector<ScanResultModel::Row> rows;
-  int leftOut = 0;
-};
-AlertList AlertListRows(Platform::Json& report, const AlertSide& side);
+ReportRows AlertListRows(Platform::Json& report, const AlertSide& side);
 
 // The fill of a TF cell: the band of the trend factor truncated to a whole number.
 QColor TrendFactorBand(double trendFactor);

@@ -139,7 +139,7 @@ int WindowSpotlight::FillResults(Json report) {
   // one (an empty or blank report file) shows two empty lists.
   int leftOut = report.is_object() || report.is_null() ? 0 : 1;
   for (const auto& [side, model] : {std::pair{&PositiveAlerts(), mPositive}, std::pair{&NegativeAlerts(), mNegative}}) {
-    AlertList list = AlertListRows(report, *side);
+    ReportRows list = AlertListRows(report, *side);
     model->AppendRows(std::move(list.rows));
     leftOut += list.leftOut;
   }

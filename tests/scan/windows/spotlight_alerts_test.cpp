@@ -73,7 +73,7 @@ TEST(SpotlightAlertsTest, AnAlertsRowShowsItsSymbolTitleTrendFactorAndTriggers) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.changes.dump());
     Json report = {{"posalerts", Json::array({Alert(c.changes)})}, {"negalerts", Json::array()}};
-    const AlertList list = AlertListRows(report, PositiveAlerts());
+    const ReportRows list = AlertListRows(report, PositiveAlerts());
     ASSERT_EQ(list.rows.size(), 1u);
     EXPECT_EQ(list.leftOut, 0);
     EXPECT_EQ(QStringList(list.rows[0].texts.begin(), list.rows[0].texts.end()), c.cells);
@@ -85,8 +85,8 @@ TEST(SpotlightAlertsTest, EachListReadsItsOwnArrayAndTriggersInReportOrder) {
   Json report = {{"posalerts", Json::array({Alert({{"securityid", 1}, {"negtriggers", "MACD"}}),
                                              Alert({{"securityid", 2}, {"postriggers", "EB"}})})},
                  {"negalerts", Json::array({Alert({{"securityid", 3}, {"negtriggers", "RQC2 EB"}})})}};
-  const AlertList positive = AlertListRows(report, PositiveAlerts());
-  const AlertList negative = AlertListRows(report, NegativeAlerts());
+  const ReportRows positive = AlertListRows(report, PositiveAlerts());
+  const ReportRows negative = AlertListRows(report, NegativeAlerts());
   ASSERT_EQ(positive.rows.size(), 2u);
   ASSERT_EQ(negative.rows.size(), 1u);
   EXPECT_EQ(positive.rows[0].tag["securityid"], 1);
@@ -109,7 +109,7 @@ TEST(SpotlightAlertsTest, AlertsWithoutAUsableRowAreLeftOutAndCounted) {
                                              Alert({{"trendfactor", "high"}}), Alert({{"trendfactor", nullptr}}),
                                              Alert({{"postriggers", 7}}), missingTriggers,
                                              Alert({{"securityid", 9}})})}};
-  const AlertList list = AlertListRows(report, PositiveAlerts());
+  const ReportRows list = AlertListRows(report, PositiveAlerts());
   EXPECT_EQ(list.leftOut, 9);
   ASSERT_EQ(list.rows.size(), 4u);
   EXPECT_EQ(list.rows[0].tag["securityid"], 1);
@@ -139,7 +139,7 @@ TEST(SpotlightAlertsTest, AReportWithoutItsArrayShowsNothingAndOneNoArrayCountsO
   for (const Case& c : cases) {
     SCOPED_TRACE(c.report);
     Json report = Json::parse(c.report);
-    const AlertList list = AlertListRows(report, PositiveAlerts());
+    const ReportRows list = AlertListRows(report, PositiveAlerts());
     EXPECT_EQ(list.rows.size(), c.rows);
     EXPECT_EQ(list.leftOut, c.leftOut);
   }

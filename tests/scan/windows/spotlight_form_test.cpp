@@ -11,32 +11,25 @@
 namespace ScannerTest {
 namespace {
 
-struct Placed {
-  const char* name;
-  const char* kind;
-  int page;         // -1: on the window
-  QRect opening;    // at 960 x 400
-  QRect grown;      // at 1060 x 450
-  QRect smallest;   // at 640 x 400
-};
-
-const std::vector<Placed>& Form() {
-  static const std::vector<Placed> form = {
-      {"pagAnalyst", "QStackedWidget", -1, {0, 0, 960, 400}, {0, 0, 1060, 450}, {0, 0, 640, 400}},
-      {"cmdAnalyse", "QPushButton", 0, {326, 189, 120, 29}, {326, 239, 120, 29}, {326, 189, 120, 29}},
-      {"cmdBack", "QPushButton", 1, {20, 351, 120, 29}, {20, 401, 120, 29}, {20, 351, 120, 29}},
-      {"progAnalysis", "QProgressBar", 0, {20, 230, 920, 20}, {20, 280, 1020, 20}, {20, 230, 600, 20}},
-      {"lstDataGroups", "QTreeView", 0, {20, 20, 294, 198}, {20, 20, 294, 248}, {20, 20, 294, 198}},
-      {"lstHistory", "QTreeView", 0, {20, 285, 785, 95}, {20, 335, 885, 95}, {20, 285, 465, 95}},
-      {"lblHistory", "QLabel", 0, {20, 262, 237, 20}, {20, 312, 237, 20}, {20, 262, 237, 20}},
-      {"cmdView", "QPushButton", 0, {817, 285, 123, 29}, {917, 335, 123, 29}, {497, 285, 123, 29}},
-      {"lstPositive", "QTreeView", 1, {20, 43, 450, 296}, {20, 43, 500, 346}, {20, 43, 290, 296}},
-      {"lblPositiveAlerts", "QLabel", 1, {20, 20, 149, 20}, {20, 20, 149, 20}, {20, 20, 149, 20}},
-      {"lstNegative", "QTreeView", 1, {490, 43, 450, 296}, {540, 43, 500, 346}, {330, 43, 290, 296}},
-      {"lblNegativeAlerts", "QLabel", 1, {490, 20, 149, 20}, {540, 20, 149, 20}, {330, 20, 149, 20}},
-      {"canHalvorsk1", "QLabel", 0, {817, 348, 123, 32}, {917, 398, 123, 32}, {497, 348, 123, 32}},
-      {"canHalvorsk2", "QLabel", 1, {817, 351, 123, 32}, {917, 401, 123, 32}, {497, 351, 123, 32}},
-      {"lblDescription", "QLabel", 0, {326, 20, 614, 108}, {326, 20, 714, 108}, {326, 20, 294, 108}},
+// The form at the opening size (960 x 400) and the smallest (640 x 400), and the controls
+// that move or grow with the window at 1060 x 450.
+const std::vector<ScannerWindowTest::Placed>& Form() {
+  static const std::vector<ScannerWindowTest::Placed> form = {
+      {"pagAnalyst", "QStackedWidget", -1, {0, 0, 960, 400}, {0, 0, 640, 400}},
+      {"cmdAnalyse", "QPushButton", 0, {326, 189, 120, 29}, {326, 189, 120, 29}},
+      {"cmdBack", "QPushButton", 1, {20, 351, 120, 29}, {20, 351, 120, 29}},
+      {"progAnalysis", "QProgressBar", 0, {20, 230, 920, 20}, {20, 230, 600, 20}},
+      {"lstDataGroups", "QTreeView", 0, {20, 20, 294, 198}, {20, 20, 294, 198}},
+      {"lstHistory", "QTreeView", 0, {20, 285, 785, 95}, {20, 285, 465, 95}},
+      {"lblHistory", "QLabel", 0, {20, 262, 237, 20}, {20, 262, 237, 20}},
+      {"cmdView", "QPushButton", 0, {817, 285, 123, 29}, {497, 285, 123, 29}},
+      {"lstPositive", "QTreeView", 1, {20, 43, 450, 296}, {20, 43, 290, 296}},
+      {"lblPositiveAlerts", "QLabel", 1, {20, 20, 149, 20}, {20, 20, 149, 20}},
+      {"lstNegative", "QTreeView", 1, {490, 43, 450, 296}, {330, 43, 290, 296}},
+      {"lblNegativeAlerts", "QLabel", 1, {490, 20, 149, 20}, {330, 20, 149, 20}},
+      {"canHalvorsk1", "QLabel", 0, {817, 348, 123, 32}, {497, 348, 123, 32}},
+      {"canHalvorsk2", "QLabel", 1, {817, 351, 123, 32}, {497, 351, 123, 32}},
+      {"lblDescription", "QLabel", 0, {326, 20, 614, 108}, {326, 20, 294, 108}},
   };
   return form;
 }
@@ -45,46 +38,32 @@ using SpotlightFormTest = SpotlightWindowTest;
 
 TEST_F(SpotlightFormTest, ControlsStandWhereTheFormPlacesThemAndTheListsShareTheWidth) {
   WindowSpotlight* scanner = OpenSpotlight();
-  EXPECT_EQ(scanner->size(), QSize(960, 400));
   EXPECT_EQ(scanner->minimumSize(), QSize(640, 400));
-  EXPECT_EQ(scanner->windowTitle(), "Spotlight");
-  EXPECT_EQ(scanner->parentWidget(), window);
-  EXPECT_FALSE(scanner->isModal());
-  const Qt::WindowFlags flags = scanner->windowFlags();
-  EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
-  EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
-  EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
-  struct Size {
-    const char* name;
-    QSize size;
-    QRect Placed::*rect;
+  ExpectForm(scanner, "Spotlight", Form());
+
+  // 100 wider and 50 taller: the anchored controls follow, the lists share the width.
+  struct Grown {
+    QWidget* control;
+    QRect at;
   };
-  // Wider and taller, then no smaller than the smallest size (only the width can shrink).
-  for (const Size& s : {Size{"960 x 400", {960, 400}, &Placed::opening}, Size{"1060 x 450", {1060, 450}, &Placed::grown},
-                        Size{"640 x 400", {300, 200}, &Placed::smallest}}) {
-    SCOPED_TRACE(s.name);
-    scanner->resize(s.size);
-    QCoreApplication::processEvents();
-    for (const Placed& p : Form()) {
-      SCOPED_TRACE(p.name);
-      auto* control = scanner->findChild<QWidget*>(QString::fromLatin1(p.name));
-      ASSERT_NE(control, nullptr);
-      EXPECT_TRUE(control->inherits(p.kind)) << control->metaObject()->className();
-      if (p.page >= 0) scanner->pagAnalyst()->setCurrentIndex(p.page);
-      EXPECT_EQ(control->parentWidget(), p.page < 0 ? scanner : scanner->pagAnalyst()->widget(p.page));
-      const QRect expected = p.*s.rect;
-      auto* label = qobject_cast<QLabel*>(control);
-      if (label && label->pixmap().isNull() && !label->wordWrap()) {
-        // A caption wider than its box widens it to the right.
-        EXPECT_EQ(control->pos(), expected.topLeft());
-        EXPECT_EQ(control->height(), expected.height());
-        EXPECT_GE(control->width(), expected.width());
-      } else {
-        EXPECT_EQ(control->geometry(), expected);
-      }
-    }
-    scanner->pagAnalyst()->setCurrentIndex(0);
+  scanner->resize(1060, 450);
+  QCoreApplication::processEvents();
+  const Grown grown[] = {
+      {scanner->pagAnalyst(), {0, 0, 1060, 450}},      {scanner->cmdAnalyse(), {326, 239, 120, 29}},
+      {scanner->progAnalysis(), {20, 280, 1020, 20}},  {scanner->lstDataGroups(), {20, 20, 294, 248}},
+      {scanner->lstHistory(), {20, 335, 885, 95}},     {scanner->cmdView(), {917, 335, 123, 29}},
+      {scanner->canHalvorsk1(), {917, 398, 123, 32}},  {scanner->lblDescription(), {326, 20, 714, 108}},
+      {scanner->cmdBack(), {20, 401, 120, 29}},        {scanner->lstPositive(), {20, 43, 500, 346}},
+      {scanner->lstNegative(), {540, 43, 500, 346}},   {scanner->canHalvorsk2(), {917, 401, 123, 32}},
+  };
+  for (const Grown& g : grown) {
+    SCOPED_TRACE(g.control->objectName().toStdString());
+    if (g.control->parentWidget() == scanner->pagAnalyst()->widget(1)) scanner->pagAnalyst()->setCurrentIndex(1);
+    EXPECT_EQ(g.control->geometry(), g.at);
   }
+  EXPECT_EQ(scanner->lblNegativeAlerts()->pos(), QPoint(540, 20));
+  EXPECT_EQ(scanner->lblPositiveAlerts()->pos(), QPoint(20, 20));
+  EXPECT_EQ(scanner->lblHistory()->pos(), QPoint(20, 312));
   // An odd width: the half pixel is dropped and the right margin is 21.
   scanner->resize(961, 400);
   QCoreApplication::processEvents();
@@ -148,20 +127,11 @@ TEST_F(SpotlightFormTest, TheTabKeyFollowsTheFormsOrderOnEachPage) {
   WindowSpotlight* scanner = OpenSpotlight();
   QApplication::setActiveWindow(scanner);
   ASSERT_TRUE(QTest::qWaitForWindowActive(scanner));
-  auto visit = [&](QWidget* first, int steps) {
-    first->setFocus(Qt::TabFocusReason);
-    QStringList names{QApplication::focusWidget()->objectName()};
-    for (int i = 0; i < steps; ++i) {
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-      names << QApplication::focusWidget()->objectName();
-    }
-    return names;
-  };
   scanner->cmdView()->setEnabled(true);
-  EXPECT_EQ(visit(scanner->cmdAnalyse(), 4),
+  EXPECT_EQ(TabVisits(scanner->cmdAnalyse(), 4),
             (QStringList{"cmdAnalyse", "lstDataGroups", "lstHistory", "cmdView", "cmdAnalyse"}));
   scanner->pagAnalyst()->setCurrentIndex(1);
-  EXPECT_EQ(visit(scanner->cmdBack(), 3), (QStringList{"cmdBack", "lstPositive", "lstNegative", "cmdBack"}));
+  EXPECT_EQ(TabVisits(scanner->cmdBack(), 3), (QStringList{"cmdBack", "lstPositive", "lstNegative", "cmdBack"}));
 }
 
 TEST_F(SpotlightFormTest, OnlyTheToolBarOpensItOneWindowAtATimeAndANewOneAfterAClose) {
