@@ -178,6 +178,14 @@ class ScannerFrame : public QWidget {
   virtual void ViewSelectedReport();
 
  protected:
+  // The edges that the forms' controls are anchored to.
+  static constexpr int kLeftTop = Anchors::Left | Anchors::Top;
+  static constexpr int kLeftBottom = Anchors::Left | Anchors::Bottom;
+  static constexpr int kRightBottom = Anchors::Right | Anchors::Bottom;
+  static constexpr int kWideTop = Anchors::Left | Anchors::Right | Anchors::Top;
+  static constexpr int kWideBottom = Anchors::Left | Anchors::Right | Anchors::Bottom;
+  static constexpr int kTallLeft = Anchors::Left | Anchors::Top | Anchors::Bottom;
+
   // The run: a fresh one without a report, the showing of a saved one with it. Does
   // nothing while any scanner window's run is in progress.
   void Run(const Json* report);

@@ -1,7 +1,6 @@
 #include "scan/windows/spotlight_alerts.h"
 
-#include <QApplication>
-#include <QPainter>
+#include <QTreeView>
 
 #include "platform/number_format.h"
 #include "scan/market_loop.h"
@@ -139,33 +138,17 @@ std::optional<QColor> AlertCellTextColour(const Json& alert, int column, bool se
   return std::nullopt;
 }
 
-AlertListDelegate::AlertListDelegate(const AlertSide& side, QObject* parent)
-    : QStyledItemDelegate(parent), mSide(side) {}
-
-void AlertListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
-  const auto* model = qobject_cast<const ScanResultModel*>(index.model());
-  if (!model || index.row() < 0 || index.row() >= model->Count()) {
-    QStyledItemDelegate::paint(painter, option, index);
-    return;
-  }
-  const Json& alert = model->RowTag(index.row());
-  QStyleOptionViewItem cell(option);
-  initStyleOption(&cell, index);
-  const bool selected = cell.state.testFlag(QStyle::State_Selected);
-  const QPalette::ColorGroup group = !cell.state.testFlag(QStyle::State_Enabled) ? QPalette::Disabled
-                                     : cell.state.testFlag(QStyle::State_Active) ? QPalette::Active
-                                                                                  : QPalette::Inactive;
-  QColor text = cell.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
-  if (const auto colour = AlertCellTextColour(alert, index.column(), selected, mSide)) text = *colour;
-  if (const auto fill = AlertCellFill(alert, index.column(), mSide)) {
-    painter->fillRect(cell.rect, *fill);
-    cell.state &= ~QStyle::State_Selected;
-    cell.backgroundBrush = Qt::NoBrush;
-  }
-  cell.palette.setColor(QPalette::Text, text);
-  cell.palette.setColor(QPalette::HighlightedText, text);
-  const QStyle* style = cell.widget ? cell.widget->style() : QApplication::style();
-  style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, cell.widget);
+ResultCellDelegate* NewAlertListDelegate(const AlertSide& side, QTreeView* list) {
+  auto* cells = new ResultCellDelegate(
+      [&side](const ScanResultModel& model, int row, int column) {
+        const auto fill = AlertCellFill(model.RowTag(row), column, side);
+        return fill ? CellPaint::Filled(*fill) : CellPaint{};
+      },
+      list);
+  cells->SetTextRule([&side](const ScanResultModel& model, int row, int column, bool selected) {
+    return AlertCellTextColour(model.RowTag(row), column, selected, side);
+  });
+  return cells;
 }
 
 }  // namespace Quorvant

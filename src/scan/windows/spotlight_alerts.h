@@ -13,14 +13,16 @@
 
 #include <QColor>
 #include <QStringList>
-#include <QStyledItemDelegate>
 
 #include <optional>
 #include <vector>
 
 #include "platform/settings.h"
+#include "scan/windows/result_cell_delegate.h"
 #include "scan/windows/report_cells.h"
 #include "scan/windows/scan_result_model.h"
+
+class QTreeView;
 
 namespace Quorvant {
 
@@ -70,17 +72,8 @@ std::optional<QColor> AlertCellFill(const Platform::Json& alert, int column, con
 std::optional<QColor> AlertCellTextColour(const Platform::Json& alert, int column, bool selected,
                                           const AlertSide& side);
 
-// Paints the cells of an alert list in their fills and text colours. A fill stands for the
-// cell's background, the selection highlight included.
-class AlertListDelegate : public QStyledItemDelegate {
-  Q_OBJECT
-
- public:
-  AlertListDelegate(const AlertSide& side, QObject* parent);
-  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-
- private:
-  const AlertSide& mSide;
-};
+// The one painter of both lists (a ResultCellDelegate, which the list then owns): the
+// fills and text colours above, for the list's side.
+ResultCellDelegate* NewAlertListDelegate(const AlertSide& side, QTreeView* list);
 
 }  // namespace Quorvant

@@ -19,16 +19,6 @@
 #include "store/database.h"
 
 namespace Quorvant {
-namespace {
-
-constexpr int kLeftTop = Anchors::Left | Anchors::Top;
-constexpr int kLeftBottom = Anchors::Left | Anchors::Bottom;
-constexpr int kRightBottom = Anchors::Right | Anchors::Bottom;
-constexpr int kWideBottom = Anchors::Left | Anchors::Right | Anchors::Bottom;
-constexpr int kWideTop = Anchors::Left | Anchors::Top | Anchors::Right;
-constexpr int kTallLeft = Anchors::Left | Anchors::Top | Anchors::Bottom;
-
-}  // namespace
 
 ScannerKind WindowSpotlight::Description() {
   return {QStringLiteral("Spotlight"), QSize(960, 400), QSize(640, 400), "slchecks",
@@ -60,7 +50,7 @@ void WindowSpotlight::_CreateControls0() {
     model->SetColumnSortKey(kAlertTFColumn, ScanResultModel::SortKey::Number);
     QTreeView* list = AddResultList(kResultsPage, name, model, AlertListShares(), QRect(left, 43, 294, 296),
                                     kTallLeft, false, true);
-    list->setItemDelegate(new AlertListDelegate(side, list));
+    list->setItemDelegate(NewAlertListDelegate(side, list));
     return list;
   };
   mLstPositive = addAlertList("lstPositive", mPositive, PositiveAlerts(), 20);

@@ -25,12 +25,6 @@
 namespace Quorvant {
 namespace {
 
-constexpr int kLeftTop = Anchors::Left | Anchors::Top;
-constexpr int kLeftBottom = Anchors::Left | Anchors::Bottom;
-constexpr int kRightBottom = Anchors::Right | Anchors::Bottom;
-constexpr int kWideBottom = Anchors::Left | Anchors::Right | Anchors::Bottom;
-constexpr int kTallLeft = Anchors::Left | Anchors::Top | Anchors::Bottom;
-
 // The High/Low period as the run takes it: the field's number cut to its whole number,
 // which must be at least 1 and below 2^63; 0 when it is not.
 uint64_t HighLowPeriod(const QLineEdit* field) {

@@ -232,7 +232,7 @@ TEST(SpotlightAlertsTest, TextColoursBySelectionAndPowerFlag) {
 TEST(SpotlightAlertsTest, TheListPaintsFillsAndTextColoursOnPlainAndSelectedRows) {
   auto* model = new ScanResultModel(AlertListHeaders());
   QTreeView* list = NewMultiColumnList(nullptr, QStringLiteral("lstPositive"), model);
-  list->setItemDelegate(new AlertListDelegate(PositiveAlerts(), list));
+  list->setItemDelegate(NewAlertListDelegate(PositiveAlerts(), list));
   list->resize(600, 200);
   Json report = {{"posalerts", Json::array({Alert({{"trendfactor", 45.2}}),
                                              Alert({{"pospower", false}, {"pospower2", true}, {"trendfactor", -4}}),

@@ -76,7 +76,6 @@ TEST_F(SpotlightFormTest, ControlsStandWhereTheFormPlacesThemAndTheListsShareThe
 TEST_F(SpotlightFormTest, TextsColumnsAndStatesAreTheFormsWhenTheWindowOpens) {
   WindowSpotlight* scanner = OpenSpotlight();
   EXPECT_EQ(scanner->pagAnalyst()->currentIndex(), 0);
-  EXPECT_EQ(scanner->lblHistory()->text(), "Analysis History");
   EXPECT_EQ(scanner->lblPositiveAlerts()->text(), "Positive Alerts");
   EXPECT_EQ(scanner->lblNegativeAlerts()->text(), "Negative Alerts");
   EXPECT_TRUE(scanner->lblPositiveAlerts()->font().bold());
@@ -87,33 +86,16 @@ TEST_F(SpotlightFormTest, TextsColumnsAndStatesAreTheFormsWhenTheWindowOpens) {
             "candlestick pattern triggers: Engulfing Bull, Engulfing Bear and GAPS.");
   EXPECT_TRUE(scanner->lblDescription()->wordWrap());
   EXPECT_EQ(scanner->lblDescription()->textFormat(), Qt::PlainText);
-  EXPECT_EQ(scanner->cmdAnalyse()->text(), "Analyse");
-  EXPECT_EQ(scanner->cmdView()->text(), "View");
-  EXPECT_EQ(scanner->cmdBack()->text(), "<< Back");
-  for (QPushButton* button : scanner->findChildren<QPushButton*>()) {
-    EXPECT_FALSE(button->autoDefault()) << button->objectName().toStdString();
-    EXPECT_FALSE(button->isDefault()) << button->objectName().toStdString();
-  }
-  EXPECT_FALSE(scanner->progAnalysis()->isVisible());
-  EXPECT_EQ(scanner->progAnalysis()->maximum(), 100);
-  EXPECT_FALSE(scanner->cmdView()->isEnabled());
+  ExpectFrameAsOpened(scanner);
   EXPECT_FALSE(scanner->canHalvorsk1()->pixmap().isNull());
   EXPECT_FALSE(scanner->canHalvorsk2()->pixmap().isNull());
 
-  auto headers = [](QTreeView* list) {
-    QStringList texts;
-    for (int c = 0; c < list->model()->columnCount(); ++c)
-      texts << list->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-    return texts;
-  };
-  EXPECT_EQ(headers(scanner->lstDataGroups()), (QStringList{"Analyze", "Data Group"}));
-  EXPECT_EQ(headers(scanner->lstHistory()), (QStringList{"Date", "Time", "Exchanges"}));
   scanner->pagAnalyst()->setCurrentIndex(1);
   QCoreApplication::processEvents();
   const std::vector<int> shares = {16, 34, 14, 20};
   for (QTreeView* list : {scanner->lstPositive(), scanner->lstNegative()}) {
     SCOPED_TRACE(list->objectName().toStdString());
-    EXPECT_EQ(headers(list), (QStringList{"Symbol", "Security", "TF", "Cyclic", "Candles"}));
+    EXPECT_EQ(Headers(list), (QStringList{"Symbol", "Security", "TF", "Cyclic", "Candles"}));
     EXPECT_EQ(list->model()->rowCount(), 0);
     EXPECT_TRUE(list->isSortingEnabled());
     EXPECT_EQ(list->header()->sortIndicatorSection(), -1);
