@@ -194,8 +194,8 @@ void WindowMain::actionNewWatchlist() {
 
 // The scanner windows are shown, not modally, with what they may ask of this window.
 void WindowMain::ShowScanner(ScannerFrame* scanner) {
-  scanner->MainWindow.SetChartSecurity = [main = QPointer<WindowMain>(this)](int64_t securityId) {
-    if (main) main->SetChartSecurity(securityId);
+  scanner->MainWindow.SetChartSecurity = [main = QPointer<WindowMain>(this)](int64_t securityId, int periodRow) {
+    if (main) main->SetChartSecurity(securityId, periodRow);
   };
   scanner->show();
   scanner->raise();

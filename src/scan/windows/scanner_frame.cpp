@@ -419,7 +419,7 @@ void ScannerFrame::TellLeftOut(const ScanResult& result, int itemsNotShown) cons
     Platform::Ui::Show(Platform::MessageIcon::Caution, mKind.title, paragraphs.join(QStringLiteral("\n\n")));
 }
 
-void ScannerFrame::ChartResultRow(const Json& rowTag) {
+void ScannerFrame::ChartResultRow(const Json& rowTag, int periodRow) {
   if (!rowTag.is_object()) return;
   const auto it = rowTag.find("securityid");
   if (it == rowTag.end() || !it->is_number_integer()) return;
@@ -427,7 +427,7 @@ void ScannerFrame::ChartResultRow(const Json& rowTag) {
     return;
   const auto id = it->get<int64_t>();
   if (id < 1) return;
-  if (MainWindow.SetChartSecurity) MainWindow.SetChartSecurity(id);
+  if (MainWindow.SetChartSecurity) MainWindow.SetChartSecurity(id, periodRow);
 }
 
 }  // namespace Quorvant

@@ -91,8 +91,9 @@ struct ScannerKind {
 // What a scanner window may ask of the main window; the main window's command sets it
 // each time it shows the scanner. An empty hook does nothing.
 struct ScannerHooks {
-  // Shows the security of that catalogue id in the main window's chart.
-  std::function<void(int64_t securityId)> SetChartSecurity;
+  // Shows the security of that catalogue id in the main window's chart, then switches the
+  // chart to the period row (0 daily, 1 weekly, 2 monthly); -1 keeps the chart's period.
+  std::function<void(int64_t securityId, int periodRow)> SetChartSecurity;
 };
 
 class ScannerFrame : public QWidget {
@@ -167,8 +168,9 @@ class ScannerFrame : public QWidget {
   virtual int FillResults(Json report) = 0;
 
   // Shows a result row's security in the main window's chart: its "securityid", when it
-  // is an integer from 1 up (a reopened report is outside input).
-  void ChartResultRow(const Json& rowTag);
+  // is an integer from 1 up (a reopened report is outside input), in the period row given
+  // (-1 keeps the chart's period).
+  void ChartResultRow(const Json& rowTag, int periodRow = -1);
 
   // Form building, in the form's order. AddPages comes first; every other control lies on
   // a page (kSetUpPage or kResultsPage), placed by its design rectangle and anchors.
