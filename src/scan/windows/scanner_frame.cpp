@@ -124,6 +124,14 @@ QLabel* ScannerFrame::AddLabel(int page, const char* name, const QString& text, 
   return label;
 }
 
+QLabel* ScannerFrame::AddWrappedLabel(int page, const char* name, const QString& text, QRect design, int edges) {
+  QLabel* label = NewLabel(Page(page), name, text, Qt::AlignLeft);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label->setWordWrap(true);
+  Place(page, label, design, edges);
+  return label;
+}
+
 QLineEdit* ScannerFrame::AddTextField(int page, const char* name, const QString& text, QRect design, int edges) {
   QLineEdit* field = NewTextField(Page(page), name, text);
   Place(page, field, design, edges);

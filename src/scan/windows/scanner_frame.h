@@ -178,6 +178,8 @@ class ScannerFrame : public QWidget {
   QPushButton* AddButton(int page, const char* name, const QString& caption, QRect design, int edges);
   QLabel* AddLabel(int page, const char* name, const QString& text, QRect design, int edges,
                    Qt::Alignment alignment = Qt::AlignLeft, bool bold = false);
+  // A text wrapped over the lines of its box, from its top left; the box keeps its size.
+  QLabel* AddWrappedLabel(int page, const char* name, const QString& text, QRect design, int edges);
   QLineEdit* AddTextField(int page, const char* name, const QString& text, QRect design, int edges);
   QLabel* AddLogo(int page, const char* name, QRect design, int edges);
   // A result list of the headers and column shares (percentages), the user may drag its

@@ -123,14 +123,11 @@ std::vector<int> ExpertRightAlignedColumns() { return {2, 4, 5, 6, 7, 8, 10, 12,
 
 ExpertTable ExpertTableRows(Json report) {
   ExpertTable table;
-  if (!report.is_array()) {
-    if (!(report.is_object() && report.empty()) && !report.is_null()) table.leftOut = 1;
-    return table;
-  }
-  auto& items = report.get_ref<Json::array_t&>();
-  table.rows.reserve(items.size());
+  Json::array_t* items = ReportItems(report, table.leftOut);
+  if (!items) return table;
+  table.rows.reserve(items->size());
   const Json* values[kKeys];
-  for (Json& item : items) {
+  for (Json& item : *items) {
     if (!Gather(item, values)) {
       ++table.leftOut;
       continue;

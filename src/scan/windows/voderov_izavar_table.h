@@ -29,8 +29,7 @@ std::vector<int> ExpertRightAlignedColumns();
 // The rows of a report's items, in the report's order, each tagged with its item. An item
 // that is no object or lacks a key that the table reads (every key but "ema8",
 // "frmabreak" and "macdbreak") makes no row and is counted in leftOut; a report that is
-// no array holds no rows, and one that is neither an array nor empty counts as one item
-// left out.
+// no array holds no rows (ReportItems).
 struct ExpertTable {
   std::vector<ScanResultModel::Row> rows;
   int leftOut = 0;

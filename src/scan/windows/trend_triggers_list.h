@@ -1,0 +1,54 @@
+#pragma once
+// The Trend Triggers result list: its five columns and the rows a report's items make,
+//   0 Security  "title"   1 Symbol  "symbol"   2 Date  "date" as yyyy-mm-dd
+//   3 Period    "period"  4 TBreak  "break"
+// each row tagged with its item; the TBreak cell filled green for an upward break and red
+// for any other (TriggerBreakDelegate); and the chart period a Period cell names.
+
+#include <QColor>
+#include <QStringList>
+#include <QStyledItemDelegate>
+
+#include <vector>
+
+#include "platform/settings.h"
+#include "scan/windows/scan_result_model.h"
+
+namespace Quorvant {
+
+inline constexpr int kTriggerBreakColumn = 4;
+
+QStringList TriggerListHeaders();
+// The columns' shares of the list's width, in percent.
+std::vector<int> TriggerListShares();
+
+// The rows of a report's items, in the report's order. An item that is no object, lacks
+// one of the five keys or holds one whose value does not convert (to a text; "date" to a
+// whole number) makes no row and is counted in leftOut; a report that is no array holds
+// no rows (ReportItems).
+struct TriggerList {
+  std::vector<ScanResultModel::Row> rows;
+  int leftOut = 0;
+};
+TriggerList TriggerListRows(Platform::Json report);
+
+// The fill of a TBreak cell: green (0, 200, 0) for "Up", letter case ignored, red
+// (200, 0, 0) for any other text, the empty one included.
+QColor TriggerBreakColor(const QString& breakText);
+
+// The chart's period row that a Period cell names: "Daily" 0, "Weekly" 1, "Monthly" 2,
+// letter case ignored; -1 for any other text.
+int TriggerPeriodRow(const QString& periodText);
+
+// Paints the TBreak cells of a list's rows in their break colour, in place of the list's
+// own background and selection highlight, with the text over it; every other cell as the
+// list paints it.
+class TriggerBreakDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
+
+}  // namespace Quorvant
