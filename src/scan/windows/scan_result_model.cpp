@@ -1,6 +1,9 @@
 #include "scan/windows/scan_result_model.h"
 
 #include <algorithm>
+#include <numeric>
+
+#include "platform/number_format.h"
 
 namespace Quorvant {
 
@@ -13,7 +16,8 @@ Platform::Json::array_t* ReportItems(Platform::Json& report, int& leftOut) {
 ScanResultModel::ScanResultModel(QStringList headers, QObject* parent)
     : ReorderableListModel(parent),
       mHeaders(std::move(headers)),
-      mAlignments(static_cast<size_t>(mHeaders.size()), Qt::AlignLeft) {}
+      mAlignments(static_cast<size_t>(mHeaders.size()), Qt::AlignLeft),
+      mSortKeys(static_cast<size_t>(mHeaders.size()), SortKey::Text) {}
 
 ScanResultModel::Row ScanResultModel::NewRow() const {
   Row row;
@@ -35,6 +39,7 @@ void ScanResultModel::AppendRows(std::vector<Row> rows) {
   for (Row& row : rows) {
     row.texts.resize(static_cast<size_t>(ColumnCount()));
     row.tags.resize(static_cast<size_t>(ColumnCount()));
+    MakeSortNumbers(row);
   }
   beginInsertRows(QModelIndex(), Count(), Count() + static_cast<int>(rows.size()) - 1);
   if (mRows.empty()) {
@@ -53,6 +58,25 @@ void ScanResultModel::SetColumnAlignment(int column, Qt::Alignment alignment) {
 
 Qt::Alignment ScanResultModel::ColumnAlignment(int column) const {
   return column >= 0 && column < ColumnCount() ? mAlignments[static_cast<size_t>(column)] : Qt::AlignLeft;
+}
+
+void ScanResultModel::SetColumnSortKey(int column, SortKey key) {
+  if (column < 0 || column >= ColumnCount()) return;
+  mSortKeys[static_cast<size_t>(column)] = key;
+  for (Row& row : mRows) MakeSortNumbers(row, column);
+}
+
+ScanResultModel::SortKey ScanResultModel::ColumnSortKey(int column) const {
+  return column >= 0 && column < ColumnCount() ? mSortKeys[static_cast<size_t>(column)] : SortKey::Text;
+}
+
+void ScanResultModel::MakeSortNumbers(Row& row, int onlyColumn) const {
+  row.numbers.resize(static_cast<size_t>(ColumnCount()));
+  for (int column = 0; column < ColumnCount(); ++column) {
+    if (onlyColumn >= 0 && column != onlyColumn) continue;
+    const auto c = static_cast<size_t>(column);
+    row.numbers[c] = mSortKeys[c] == SortKey::Number ? Platform::ParseNumber(row.texts[c]) : 0;
+  }
 }
 
 const QString& ScanResultModel::CellText(int row, int column) const {
@@ -82,6 +106,44 @@ QVariant ScanResultModel::headerData(int section, Qt::Orientation orientation, i
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= ColumnCount())
     return QVariant();
   return mHeaders[section];
+}
+
+void ScanResultModel::sort(int column, Qt::SortOrder order) {
+  if (column < 0 || column >= ColumnCount() || Count() < 2) return;
+  const auto c = static_cast<size_t>(column);
+  // The sort numbers are finite: ParseNumber reads no NaN and an overflow as 0.
+  const auto numberLess = [c, this](int a, int b) {
+    return mRows[static_cast<size_t>(a)].numbers[c] < mRows[static_cast<size_t>(b)].numbers[c];
+  };
+  const auto textLess = [c, this](int a, int b) {
+    return QString::compare(mRows[static_cast<size_t>(a)].texts[c], mRows[static_cast<size_t>(b)].texts[c],
+                            Qt::CaseInsensitive) < 0;
+  };
+  std::vector<int> sorted(static_cast<size_t>(Count()));
+  std::iota(sorted.begin(), sorted.end(), 0);
+  const bool ascending = order == Qt::AscendingOrder;
+  if (mSortKeys[c] == SortKey::Number) {
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [&](int a, int b) { return ascending ? numberLess(a, b) : numberLess(b, a); });
+  } else {
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [&](int a, int b) { return ascending ? textLess(a, b) : textLess(b, a); });
+  }
+
+  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+  std::vector<int> newRow(sorted.size());
+  for (size_t i = 0; i < sorted.size(); ++i) newRow[static_cast<size_t>(sorted[i])] = static_cast<int>(i);
+  const QModelIndexList before = persistentIndexList();
+  QModelIndexList after;
+  after.reserve(before.size());
+  for (const QModelIndex& index : before)
+    after.push_back(this->index(newRow[static_cast<size_t>(index.row())], index.column()));
+  changePersistentIndexList(before, after);
+  std::vector<Row> rows;
+  rows.reserve(mRows.size());
+  for (int from : sorted) rows.push_back(std::move(mRows[static_cast<size_t>(from)]));
+  mRows = std::move(rows);
+  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void ScanResultModel::RotateRows(int first, int middle, int last) {

@@ -5,8 +5,10 @@
 // row's tag: the report item the row was made from, which the selection (the main
 // window's chart) and the row menu read. Columns are addressed by index, never by header.
 //
-// A run fills the model in one go (SetRows), so the view is told once; the user may
-// move rows by dragging them where the form allows it (SetReorderable).
+// A run fills the model in one go (AppendRows), so the view is told once; the user may
+// move rows by dragging them where the form allows it (SetReorderable) and sort them by a
+// column where the list allows it (sort, through a header click): by the column's texts
+// or by the numbers they show, read back once per fill rather than at each comparison.
 
 #include <QStringList>
 #include <Qt>
@@ -34,7 +36,12 @@ class ScanResultModel : public ReorderableListModel {
     std::vector<QString> texts;  // one per column, empty where nothing is written
     std::vector<QString> tags;   // one per column, empty where none is set
     Platform::Json tag;          // the report item
+    std::vector<double> numbers;  // the sort keys of the Number columns, made by the model
   };
+
+  // How a column orders its rows: by its texts, letter case ignored, or by the numbers
+  // its texts show as Platform::ParseNumber reads them (a text without one is 0).
+  enum class SortKey { Text, Number };
 
   explicit ScanResultModel(QStringList headers, QObject* parent = nullptr);
 
@@ -49,6 +56,9 @@ class ScanResultModel : public ReorderableListModel {
   // The alignment of a column's texts (left until set).
   void SetColumnAlignment(int column, Qt::Alignment alignment);
   Qt::Alignment ColumnAlignment(int column) const;
+  // How a column sorts (Text until set).
+  void SetColumnSortKey(int column, SortKey key);
+  SortKey ColumnSortKey(int column) const;
 
   int Count() const override { return static_cast<int>(mRows.size()); }
   const Row& RowAt(int row) const { return mRows[static_cast<size_t>(row)]; }
@@ -60,13 +70,21 @@ class ScanResultModel : public ReorderableListModel {
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  // Orders the rows by a column, stably: rows that compare equal keep their order, in
+  // both directions. The selection and the current row follow their rows. A column out of
+  // range (the view's -1, no sort column) changes nothing.
+  void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
  protected:
   void RotateRows(int first, int middle, int last) override;
 
  private:
+  // The row's sort numbers of every Number column, from its texts.
+  void MakeSortNumbers(Row& row, int onlyColumn = -1) const;
+
   QStringList mHeaders;
   std::vector<Qt::Alignment> mAlignments;
+  std::vector<SortKey> mSortKeys;
   std::vector<Row> mRows;
 };
 

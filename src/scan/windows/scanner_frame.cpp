@@ -145,9 +145,15 @@ QLabel* ScannerFrame::AddLogo(int page, const char* name, QRect design, int edge
 }
 
 QTreeView* ScannerFrame::AddResultList(int page, const char* name, ScanResultModel* model, std::vector<int> shares,
-                                       QRect design, int edges, bool reorderable) {
+                                       QRect design, int edges, bool reorderable, bool sortable) {
   QTreeView* list = NewMultiColumnList(Page(page), QString::fromLatin1(name), model);
   list->header()->setSectionsClickable(false);
+  if (sortable) {
+    // No column sorted at first: the rows stand in the report's order.
+    list->header()->setSortIndicator(-1, Qt::AscendingOrder);
+    list->setSortingEnabled(true);
+    mSortableLists.push_back(list);
+  }
   new ColumnShares(list, std::move(shares), true);
   if (reorderable) {
     model->SetReorderable(true);
@@ -362,6 +368,7 @@ void ScannerFrame::Run(const Json* given) {
   try {
     // A window closed in that first pass ran nothing: there is nothing to save or show.
     if (!mClosed) {
+      for (QTreeView* list : mSortableLists) list->header()->setSortIndicator(-1, Qt::AscendingOrder);
       ClearResults();
       Json report;
       if (given) {

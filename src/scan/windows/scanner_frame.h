@@ -183,9 +183,11 @@ class ScannerFrame : public QWidget {
   QLineEdit* AddTextField(int page, const char* name, const QString& text, QRect design, int edges);
   QLabel* AddLogo(int page, const char* name, QRect design, int edges);
   // A result list of the headers and column shares (percentages), the user may drag its
-  // column borders and, when reorderable, its rows. The model is the list's.
+  // column borders and, when reorderable, its rows; when sortable a header click sorts it
+  // by that column (ScanResultModel::sort, by the model's sort keys), and each run shows
+  // its rows in the report's order again. The model is the list's.
   QTreeView* AddResultList(int page, const char* name, ScanResultModel* model, std::vector<int> shares,
-                           QRect design, int edges, bool reorderable);
+                           QRect design, int edges, bool reorderable, bool sortable = false);
   // The frame's own controls, each with its handler.
   QPushButton* AddAnalyseButton(QRect design, int edges);
   QPushButton* AddBackButton(QRect design, int edges);
@@ -232,6 +234,7 @@ class ScannerFrame : public QWidget {
   DataGroupModel* mDataGroups = nullptr;
   HistoryModel* mHistory = nullptr;
   std::vector<QWidget*> mSetUpControls;
+  std::vector<QTreeView*> mSortableLists;
 
   bool mSetUpEnabled = true;  // the set-up state: its controls are the window's own
   int mBusy = 0;              // inside Run: the window is not deleted before it returns

@@ -4,8 +4,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "platform/number_format.h"
-#include "scan/market_loop.h"
+#include "scan/windows/report_cells.h"
 
 namespace Quorvant {
 namespace {
@@ -34,27 +33,10 @@ int KeyOf(std::string_view name) {
   return it == index.end() ? -1 : it->second;
 }
 
-QString Text(const Json& value) {
-  if (value.is_string()) {
-    const auto& text = value.get_ref<const std::string&>();
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  }
-  if (value.is_number_integer()) {
-    return value.is_number_unsigned() ? QString::number(value.get<uint64_t>()) : QString::number(value.get<int64_t>());
-  }
-  return QString::fromStdString(ReportText(value));
-}
-
-QString OneDecimal(const Json& value) {
-  double number = 0;
-  Platform::ToDouble(value, number);
-  return Platform::FormatNumber(number, kOneDecimal);
-}
-
 // The security's own symbol: "XSE:ABC" gives "ABC", "XSE:AB:C" gives "AB"; a symbol
 // without ":" is shown whole.
 QString SymbolPart(const Json& value) {
-  const QString symbol = Text(value);
+  const QString symbol = ReportCellText(value);
   const qsizetype colon = symbol.indexOf(u':');
   if (colon < 0) return symbol;
   const qsizetype next = symbol.indexOf(u':', colon + 1);
@@ -82,24 +64,24 @@ bool Gather(const Json& item, const Json* (&values)[kKeys]) {
 void FillRow(ScanResultModel::Row& row, const Json* (&v)[kKeys]) {
   auto& text = row.texts;
   auto& tag = row.tags;
-  text[0] = Text(*v[kTitle]);
+  text[0] = ReportCellText(*v[kTitle]);
   text[1] = SymbolPart(*v[kSymbol]);
-  text[2] = Text(*v[kClose]);
-  text[3] = Text(*v[kHlStatus]);
-  text[4] = Text(*v[kVolumeClose]);
-  text[5] = OneDecimal(*v[kPersDay]);
-  text[6] = OneDecimal(*v[kPersWeek]);
-  text[7] = OneDecimal(*v[kTrendFactor]);
-  text[8] = OneDecimal(*v[kRqc1]);
-  tag[9] = Text(*v[kRqc1Signal]);
-  text[10] = OneDecimal(*v[kRqc2]);
-  tag[11] = Text(*v[kRqc2Signal]);
+  text[2] = ReportCellText(*v[kClose]);
+  text[3] = ReportCellText(*v[kHlStatus]);
+  text[4] = ReportCellText(*v[kVolumeClose]);
+  text[5] = ReportCellNumber(*v[kPersDay], kOneDecimal);
+  text[6] = ReportCellNumber(*v[kPersWeek], kOneDecimal);
+  text[7] = ReportCellNumber(*v[kTrendFactor], kOneDecimal);
+  text[8] = ReportCellNumber(*v[kRqc1], kOneDecimal);
+  tag[9] = ReportCellText(*v[kRqc1Signal]);
+  text[10] = ReportCellNumber(*v[kRqc2], kOneDecimal);
+  tag[11] = ReportCellText(*v[kRqc2Signal]);
   text[12] = QStringLiteral(" ");
   tag[12] = Direction(v[kEma8]);
-  text[13] = Text(*v[kDTrends]);
+  text[13] = ReportCellText(*v[kDTrends]);
   tag[14] = Direction(v[kFrMaBreak]);
   tag[15] = Direction(v[kMacdBreak]);
-  const QString divergence = Text(*v[kFrDivergence]);
+  const QString divergence = ReportCellText(*v[kFrDivergence]);
   if (divergence.compare(QStringLiteral("buy"), Qt::CaseInsensitive) == 0 ||
       divergence.compare(QStringLiteral("sell"), Qt::CaseInsensitive) == 0) {
     text[16] = QStringLiteral("FR");
