@@ -1,11 +1,16 @@
 #pragma once
-// The texts of a report's values in the cells of a scanner's result list.
+// A report's items and the texts of their values in the cells of a scanner's result list.
 
 #include <QString>
 
 #include "platform/settings.h"
 
 namespace Quorvant {
+
+// The items of a report that a result list is filled from: the report's own array, or
+// nullptr when it is no array. A report that is neither an array nor empty (null or {})
+// counts as one item left out.
+Platform::Json::array_t* ReportItems(Platform::Json& report, int& leftOut);
 
 // A value as its cell shows it: a text as it stands, an integer in decimal, anything else
 // as its JSON text (a number in its shortest form).

@@ -7,12 +7,6 @@
 
 namespace Quorvant {
 
-Platform::Json::array_t* ReportItems(Platform::Json& report, int& leftOut) {
-  if (report.is_array()) return &report.get_ref<Platform::Json::array_t&>();
-  if (!(report.is_object() && report.empty()) && !report.is_null()) ++leftOut;
-  return nullptr;
-}
-
 ScanResultModel::ScanResultModel(QStringList headers, QObject* parent)
     : ReorderableListModel(parent),
       mHeaders(std::move(headers)),

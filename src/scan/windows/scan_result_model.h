@@ -20,11 +20,6 @@
 
 namespace Quorvant {
 
-// The items of a report that a result list is filled from: the report's own array, or
-// nullptr when it is no array. A report that is neither an array nor empty (null or {})
-// counts as one item left out.
-Platform::Json::array_t* ReportItems(Platform::Json& report, int& leftOut);
-
 class ScanResultModel : public ReorderableListModel {
   Q_OBJECT
 

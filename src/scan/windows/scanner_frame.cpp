@@ -381,6 +381,7 @@ void ScannerFrame::Run(const Json* given) {
         app.SaveSettings();
         WindowScanHost host(mProgAnalysis, mClosed);
         result = Analyse(selection.securities, host);
+        if (mKind.resultsBeforeSave && !mClosed) mPages->setCurrentIndex(kResultsPage);
         // Also a run cut short by the window's close: what it gathered is kept.
         SaveScanReport(folder, runTime, result.report, selection.names, mKind.history);
         report = std::move(result.report);

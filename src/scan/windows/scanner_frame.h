@@ -86,6 +86,7 @@ struct ScannerKind {
   std::string checksKey;   // the settings key of its DataGroupChecks: "aechecks"
   const QString& (AppContext::*historyFolder)() const = &AppContext::AEHistoryFolder;
   ScanHistoryFormat history;  // report extension and companion separator
+  bool resultsBeforeSave = false;  // a fresh run shows its results page before it saves
 };
 
 // What a scanner window may ask of the main window; the main window's command sets it

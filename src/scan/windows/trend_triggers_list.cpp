@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/security.h"
+#include "scan/windows/report_cells.h"
 
 namespace Quorvant {
 namespace {
@@ -29,8 +30,8 @@ bool FillRow(const Json& item, ScanResultModel::Row& row) {
       int64_t date = 0;
       if (!Platform::ToInt64(*it, date)) return false;
       row.texts[column] = FormatDate(date);
-    } else if (!Platform::ToText(*it, row.texts[column])) {
-      return false;
+    } else {
+      row.texts[column] = ReportCellText(*it);
     }
   }
   return true;

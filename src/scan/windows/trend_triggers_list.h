@@ -22,9 +22,9 @@ QStringList TriggerListHeaders();
 // The columns' shares of the list's width, in percent.
 std::vector<int> TriggerListShares();
 
-// The rows of a report's items, in the report's order. An item that is no object, lacks
-// one of the five keys or holds one whose value does not convert (to a text; "date" to a
-// whole number) makes no row and is counted in leftOut; a report that is no array holds
+// The rows of a report's items, in the report's order, texts as ReportCellText writes
+// them. An item that is no object, lacks one of the five keys or holds a "date" that is
+// no whole number makes no row and is counted in leftOut; a report that is no array holds
 // no rows (ReportItems).
 struct TriggerList {
   std::vector<ScanResultModel::Row> rows;

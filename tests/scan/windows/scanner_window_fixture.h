@@ -27,6 +27,7 @@
 #include "scan/windows/scan_result_model.h"
 #include "scan/windows/scanner_frame.h"
 #include "scan/windows/scanner_lists.h"
+#include "scan/windows/window_trend_triggers.h"
 #include "scan/windows/window_voderov_izavar.h"
 #include "store/market_generator.h"
 #include "store/price_file.h"
@@ -36,6 +37,7 @@ namespace ScannerTest {
 using Platform::Json;
 using Quorvant::App;
 using Quorvant::ScannerFrame;
+using Quorvant::WindowTrendTriggers;
 using Quorvant::WindowVoderovIzavar;
 
 inline const QDateTime kRunTime(QDate(2024, 3, 5), QTime(9, 7, 2));
@@ -71,7 +73,8 @@ class ScannerWindowTest : public TestSupport::MainWindowTest {
     MainWindowTest::SetUp();
     Platform::Clock::SetFixed(kRunTime);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    for (const QString& folder : {App::Get().AEHistoryFolder(), App::Get().SLHistoryFolder()}) {
+    for (const QString& folder :
+         {App::Get().AEHistoryFolder(), App::Get().SLHistoryFolder(), App::Get().TTHistoryFolder()}) {
       QDir(folder).removeRecursively();
       QDir().mkpath(folder);
     }
@@ -94,6 +97,15 @@ class ScannerWindowTest : public TestSupport::MainWindowTest {
     if (!window) Open();
     window->actionVoderovIzavar();
     auto* scanner = WindowVoderovIzavar::Get(window);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(scanner));
+    return scanner;
+  }
+
+  // The Trend Triggers window as the main window's command opens it.
+  WindowTrendTriggers* OpenTrendTriggers() {
+    if (!window) Open();
+    window->actionTrendTriggers();
+    auto* scanner = WindowTrendTriggers::Get(window);
     EXPECT_TRUE(QTest::qWaitForWindowExposed(scanner));
     return scanner;
   }
