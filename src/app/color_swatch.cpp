@@ -1,5 +1,6 @@
 #include "app/color_swatch.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace Quorvant {
@@ -20,6 +21,12 @@ void ColorSwatch::paintEvent(QPaintEvent*) {
   painter.setBrush(Qt::NoBrush);
   // A one-pixel frame on the outermost rows and columns.
   painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void ColorSwatch::mousePressEvent(QMouseEvent* event) {
+  // Taken here: the press does not pass on to the window below.
+  event->accept();
+  emit Pressed();
 }
 
 }  // namespace Quorvant

@@ -1,6 +1,7 @@
 #pragma once
 // The colour swatch of the dialogs: its whole area filled with its colour and framed by
-// a one-pixel black rectangle. It takes no keyboard focus and handles no input.
+// a one-pixel black rectangle. It takes no keyboard focus; a mouse press on it raises
+// Pressed, which a dialog may answer with a colour chooser.
 
 #include <QColor>
 #include <QWidget>
@@ -17,8 +18,12 @@ class ColorSwatch : public QWidget {
   // Stores the colour and repaints (later, through the event loop).
   void SetColor(const QColor& color);
 
+ signals:
+  void Pressed();
+
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
 
  private:
   QColor mColor = Qt::black;

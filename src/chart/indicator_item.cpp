@@ -22,6 +22,14 @@ bool ReadKey(const Json& record, const char* key, T& out, bool (*convert)(const 
   return false;
 }
 
+// A dialog's colour of a record: black unless "color" is six hexadecimal digits.
+uint32_t FormColor(const Json& record) {
+  QString text;
+  uint32_t color = 0x000000;
+  if (!ReadKey(record, "color", text, Platform::ToText) || !ColorFromText(text, color)) return 0x000000;
+  return color;
+}
+
 }  // namespace
 
 IndicatorKind KindOf(const Json& record) {
@@ -63,8 +71,16 @@ MovingAverageForm ReadMovingAverageForm(const Json& record) {
   if (!record.is_object()) return form;
   form.kind = KindOf(record);
   ReadKey(record, "period", form.period, Platform::ToInt64);
-  QString color;
-  if (ReadKey(record, "color", color, Platform::ToText) && !ColorFromText(color, form.color)) form.color = 0x000000;
+  form.color = FormColor(record);
+  ReadKey(record, "linewidth", form.lineWidth, Platform::ToInt64);
+  return form;
+}
+
+ZigZagForm ReadZigZagForm(const Json& record) {
+  ZigZagForm form;
+  if (!record.is_object()) return form;
+  ReadKey(record, "percentage", form.percentage, Platform::ToDouble);
+  form.color = FormColor(record);
   ReadKey(record, "linewidth", form.lineWidth, Platform::ToInt64);
   return form;
 }

@@ -53,6 +53,16 @@ struct MovingAverageForm {
 };
 MovingAverageForm ReadMovingAverageForm(const Platform::Json& record);
 
+// A zig-zag as its dialog loads it: absent keys read a percentage of 4, black and a width
+// of 1; a key that does not convert and a colour that is not six hexadecimal digits read
+// as absent. Never fails.
+struct ZigZagForm {
+  double percentage = 4;
+  uint32_t color = 0x000000;
+  int64_t lineWidth = 1;
+};
+ZigZagForm ReadZigZagForm(const Platform::Json& record);
+
 // The caption of a record in the chart menu's lists: "Simple Moving Average (20)",
 // "Exponential Moving Average (50)", "ZigZag (4)"; for another type the "type" text
 // itself, empty when it is missing.

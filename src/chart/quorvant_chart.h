@@ -135,6 +135,11 @@ class QuorvantChart : public QWidget {
   bool SaveGainRulers();
   bool SaveNotes();
 
+  // The canvas as its paint draws it now, below a white band as tall as the brand logo.
+  QImage Snapshot();
+  // Asks for a PNG file and writes Snapshot() to it; a failed write is shown, naming the file.
+  void TakeSnapshot();
+
   // Overlays and templates.
   virtual void AppendIndicator(Platform::Json item);
   virtual void RemoveIndicator(int64_t index);
@@ -246,6 +251,23 @@ class QuorvantChart : public QWidget {
   // of what the panes show marks the layout or the data.
   enum Spoiled { SpoiledPointer = 1, SpoiledLayout = 2, SpoiledData = 4, SpoiledAll = 7 };
   void Repaint(int spoiled = SpoiledAll);
+
+  // Context-menu commands that do more than one call. The index comes from the item's tag.
+  // A pane moves one place (step -1 up, +1 down) when it and its neighbour exist.
+  void MovePane(int64_t index, int64_t step);
+  // The overlay's own dialog on the record itself; nothing for another type or no record.
+  void EditIndicator(int64_t index);
+  // Edit and Remove act on the selected drawing of the period shown; nothing without one.
+  void EditSelectedTrendline();
+  void EditSelectedGainRuler();
+  void EditSelectedNote();
+  void RemoveSelectedTrendline();
+  void RemoveSelectedGainRuler();
+  void RemoveSelectedNote();
+  // Remove All asks first; only Yes empties the period's list.
+  void AskRemoveAllTrendlines();
+  void AskRemoveAllGainRulers();
+  void AskRemoveAllNotes();
 
   // Pointer: the pane and the divider under row y (ChartIndex, DividerIndex), and the cursor.
   void HitTestPanes(int64_t y);

@@ -1,16 +1,11 @@
-// Canvas handlers: the context menu (its work arrives with the menu's commands), the
-// double-click, which edits the selected drawing in its dialog or else switches the
-// crosshair, the pointer's exit and the wheel.
+// Canvas handlers: the double-click, which edits the selected drawing in its dialog or
+// else switches the crosshair, the pointer's exit and the wheel.
 
 #include "chart/chart_canvas.h"
 #include "chart/dialogs/window_note.h"
 #include "chart/dialogs/window_trend_line.h"
 #include "chart/graphics.h"
 #include "chart/quorvant_chart.h"
-
-bool QuorvantChart::canChart_ConstructContextualMenu(ChartCanvas*, QMenu*, int64_t, int64_t) { return false; }
-
-bool QuorvantChart::canChart_ContextualMenuAction(ChartCanvas*, QAction*) { return false; }
 
 void QuorvantChart::canChart_DoubleClick(ChartCanvas*, int64_t, int64_t) {
   // Only the selection the double-click's press left decides, never the position.

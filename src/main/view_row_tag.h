@@ -21,5 +21,4 @@ struct ExchangeRowTag {
 }  // namespace Quorvant
 
 Q_DECLARE_METATYPE(Quorvant::ExchangeRowTag)
-Q_DECLARE_METATYPE(Quorvant::WatchlistPtr)
 Q_DECLARE_METATYPE(Quorvant::ChartTemplatePtr)

@@ -131,6 +131,13 @@ class WindowMain : public QMainWindow {
   void actionRenameWatchlist(const WatchlistPtr& watchlist);
   void actionSaveSecuritiesOrder();
   void actionViewSecurityData();
+  // Adds a security to a user watchlist: the one routine of the list's "Add To Watchlist"
+  // and of the scanners' result-row menus. Unless an entry already holds the id, the entry
+  // {"securityid": id, "shares": 0} goes last, the file is written (a failed write is
+  // shown; the entry stays in memory and is still sent) and the addition is sent
+  // (sync_AddSecurity). With refillView the list is refilled when the popup shows a
+  // watchlist of the target's name, letter case ignored. Returns whether it added.
+  bool AddSecurityToWatchlist(const WatchlistPtr& target, int64_t securityId, bool refillView);
 
   // Chart hosting (window_main.cpp).
   virtual void chartMain_ViewSecurityData(QuorvantChart* chart);

@@ -204,6 +204,10 @@ void WindowMain::ShowScanner(ScannerFrame* scanner) {
   scanner->MainWindow.SetChartSecurity = [main = QPointer<WindowMain>(this)](int64_t securityId, int periodRow) {
     if (main) main->SetChartSecurity(securityId, periodRow);
   };
+  scanner->MainWindow.AddToWatchlist = [main = QPointer<WindowMain>(this)](const WatchlistPtr& target,
+                                                                         int64_t securityId) {
+    if (main) main->AddSecurityToWatchlist(target, securityId, true);
+  };
   scanner->show();
   scanner->raise();
   scanner->activateWindow();

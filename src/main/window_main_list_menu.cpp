@@ -6,7 +6,7 @@
 #include <QTreeView>
 
 #include "app/app.h"
-#include "app/delete_watchlist_item.h"
+#include "app/watchlist_menu.h"
 #include "chart/quorvant_chart.h"
 #include "main/security_list_model.h"
 #include "main/view_row_tag.h"
@@ -55,18 +55,7 @@ bool WindowMain::lstSecurities_ConstructContextualMenu(QTreeView*, QMenu* base, 
     remove->setEnabled(selected);
     if (selected) remove->setData(QVariant::fromValue<qlonglong>(mSecurityList->SecurityID(row)));
   }
-  QMenu* add = base->addMenu(QStringLiteral("Add To Watchlist"));
-  add->setObjectName(QStringLiteral("mnuAddToWatchlist"));
-  add->menuAction()->setObjectName(QStringLiteral("mnuAddToWatchlist"));
-  add->menuAction()->setEnabled(selected);
-  const auto& watchlists = App::Get().Watchlists();
-  for (size_t i = 0; i < watchlists.size(); ++i) {
-    if (watchlists[i]->System) continue;
-    // Menus read "&" as a mnemonic mark: doubled, the name shows as written.
-    QAction* item = add->addAction(MenuCaption(watchlists[i]->Name));
-    item->setObjectName(QStringLiteral("mnuWatchlist%1").arg(i + 1));
-    item->setData(QVariant::fromValue(watchlists[i]));
-  }
+  AddWatchlistSubmenu(base)->menuAction()->setEnabled(selected);
   AddItem(base, "mnuViewData", QStringLiteral("View Data"));
   AddItem(base, "mnuReloadData", QStringLiteral("Reload Data"))->setEnabled(selected);
   return false;
@@ -96,20 +85,28 @@ bool WindowMain::lstSecurities_ContextualMenuAction(QTreeView*, QAction* chosen)
     watchlist->Save();
     sync_RemoveSecurity(watchlist->WatchlistID, id);
     DisplaySecurities(QString());
-  } else if (name.left(12) == QLatin1String("mnuWatchlist")) {
+  } else if (IsWatchlistItem(chosen)) {
     const int row = SelectedSecurityRow();
-    const WatchlistPtr target = chosen->data().value<WatchlistPtr>();
-    if (row < 0 || !target) return false;
-    const int64_t id = mSecurityList->SecurityID(row);
-    for (const WatchlistEntry& entry : target->Securities) {
-      if (entry.SecurityID() == id) return false;
-    }
-    const WatchlistEntry entry(id, 0);
-    target->Securities.push_back(entry);
-    target->Save();
-    sync_AddSecurity(target->WatchlistID, entry.ToJson());
+    if (row < 0) return false;
+    AddSecurityToWatchlist(ChosenWatchlist(chosen), mSecurityList->SecurityID(row), false);
   }
   return false;
+}
+
+bool WindowMain::AddSecurityToWatchlist(const WatchlistPtr& target, int64_t securityId, bool refillView) {
+  if (!target) return false;
+  for (const WatchlistEntry& entry : target->Securities) {
+    if (entry.SecurityID() == securityId) return false;
+  }
+  const WatchlistEntry entry(securityId, 0);
+  target->Securities.push_back(entry);
+  target->Save();
+  sync_AddSecurity(target->WatchlistID, entry.ToJson());
+  if (refillView) {
+    const WatchlistPtr onView = WatchlistOnView(mComWatchlists);
+    if (onView && onView->Name.compare(target->Name, Qt::CaseInsensitive) == 0) DisplaySecurities(QString());
+  }
+  return true;
 }
 
 void WindowMain::actionRenameWatchlist(const WatchlistPtr& watchlist) {

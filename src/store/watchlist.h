@@ -7,6 +7,7 @@
 //   {"watchlistname":...,"tempid":...,"watchlistid":...,"securities":[entries]}.
 
 #include <QDir>
+#include <QMetaType>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -89,3 +90,6 @@ class Watchlist {
 using WatchlistPtr = std::shared_ptr<Watchlist>;
 
 }  // namespace Quorvant
+
+// Menu items and popup rows carry the watchlist itself.
+Q_DECLARE_METATYPE(Quorvant::WatchlistPtr)

@@ -6,6 +6,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -20,6 +21,7 @@
 #include "app/form_controls.h"
 #include "app/multi_column_list.h"
 #include "app/pictures.h"
+#include "app/watchlist_menu.h"
 #include "platform/clock.h"
 #include "platform/ui.h"
 #include "scan/data_groups.h"
@@ -160,6 +162,8 @@ QTreeView* ScannerFrame::AddResultList(int page, const char* name, ScanResultMod
     list->setDragDropMode(QAbstractItemView::InternalMove);
     list->setDropIndicatorShown(false);
   }
+  list->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint& pos) { ShowResultMenu(list, pos); });
   Place(page, list, design, edges);
   return list;
 }
@@ -435,15 +439,58 @@ void ScannerFrame::TellLeftOut(const ScanResult& result, int itemsNotShown) cons
     Platform::Ui::Show(Platform::MessageIcon::Caution, mKind.title, paragraphs.join(QStringLiteral("\n\n")));
 }
 
-void ScannerFrame::ChartResultRow(const Json& rowTag, int periodRow) {
-  if (!rowTag.is_object()) return;
+int64_t ScannerFrame::ResultSecurityId(const Json& rowTag) {
+  if (!rowTag.is_object()) return 0;
   const auto it = rowTag.find("securityid");
-  if (it == rowTag.end() || !it->is_number_integer()) return;
+  if (it == rowTag.end() || !it->is_number_integer()) return 0;
   if (it->is_number_unsigned() && it->get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
-    return;
+    return 0;
   const auto id = it->get<int64_t>();
-  if (id < 1) return;
-  if (MainWindow.SetChartSecurity) MainWindow.SetChartSecurity(id, periodRow);
+  return id >= 1 ? id : 0;
+}
+
+void ScannerFrame::ChartResultRow(const Json& rowTag, int periodRow) {
+  const int64_t id = ResultSecurityId(rowTag);
+  if (id >= 1 && MainWindow.SetChartSecurity) MainWindow.SetChartSecurity(id, periodRow);
+}
+
+// The result-row menu.
+
+namespace {
+
+// The selected row of a result list and its model, when a row is selected.
+ScanResultModel* SelectedResult(const QTreeView* list, int& row) {
+  auto* model = list ? qobject_cast<ScanResultModel*>(list->model()) : nullptr;
+  row = ScannerFrame::SelectedRow(list);
+  return model && row >= 0 && row < model->Count() ? model : nullptr;
+}
+
+}  // namespace
+
+void ScannerFrame::ShowResultMenu(QTreeView* list, const QPoint& pos) {
+  QMenu menu(list);
+  ResultList_ConstructContextualMenu(list, &menu, pos.x(), pos.y());
+  if (menu.isEmpty()) return;
+  if (QAction* chosen = menu.exec(list->viewport()->mapToGlobal(pos))) ResultList_ContextualMenuAction(list, chosen);
+}
+
+bool ScannerFrame::ResultList_ConstructContextualMenu(QTreeView* list, QMenu* base, int64_t, int64_t) {
+  int row = -1;
+  if (!SelectedResult(list, row)) return false;
+  QMenu* add = AddWatchlistSubmenu(base);
+  add->menuAction()->setEnabled(!add->isEmpty());
+  return false;
+}
+
+bool ScannerFrame::ResultList_ContextualMenuAction(QTreeView* list, QAction* chosen) {
+  if (!IsWatchlistItem(chosen)) return false;
+  int row = -1;
+  const ScanResultModel* model = SelectedResult(list, row);
+  const WatchlistPtr target = ChosenWatchlist(chosen);
+  if (!model || !target) return false;
+  const int64_t id = ResultSecurityId(model->RowTag(row));
+  if (id >= 1 && MainWindow.AddToWatchlist) MainWindow.AddToWatchlist(target, id);
+  return false;
 }
 
 }  // namespace Quorvant

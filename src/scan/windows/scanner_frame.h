@@ -40,9 +40,19 @@
 //   };
 // Its result lists are ScanResultModel lists (AddResultList), each row tagged with its
 // report item; their selection handler calls ChartResultRow with the row's tag. What the
-// result lists show beyond their texts (cell colours and arrows, sorting by a column, the
-// row menu that adds a row's security to a watchlist) belongs on those lists and models,
-// the same for the four scanners.
+// result lists show beyond their texts (cell colours and arrows, sorting by a column)
+// belongs on those lists and models, the same for the four scanners.
+//
+// The result-row menu comes with every list that AddResultList makes; a scanner writes
+// nothing for it. A right-click shows "Add To Watchlist" with the user's watchlists while
+// a row of that list is selected (ResultList_ConstructContextualMenu), and the choice adds
+// the selected row's security (its "securityid", an integer from 1 up) through the main
+// window's one routine (ResultList_ContextualMenuAction, MainWindow.AddToWatchlist), which
+// saves the watchlist, sends the addition to the data service and refills the main list
+// when it shows that watchlist. A test drives it as the user does:
+//   QMenu menu;
+//   scanner->ResultList_ConstructContextualMenu(scanner->lstSecurities(), &menu, 0, 0);
+//   scanner->ResultList_ContextualMenuAction(scanner->lstSecurities(), <an "mnuWatchlistN" item>);
 //
 // The main window opens a scanner with its accessor, hands it the hooks it may call
 // (MainWindow) and shows it (WindowMain::ShowScanner); the scanner windows never include
@@ -64,9 +74,12 @@
 #include "platform/settings.h"
 #include "scan/market_loop.h"
 #include "scan/scan_history.h"
+#include "store/watchlist.h"
 
+class QAction;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QProgressBar;
 class QPushButton;
 class QStackedWidget;
@@ -95,6 +108,9 @@ struct ScannerHooks {
   // Shows the security of that catalogue id in the main window's chart, then switches the
   // chart to the period row (0 daily, 1 weekly, 2 monthly); -1 keeps the chart's period.
   std::function<void(int64_t securityId, int periodRow)> SetChartSecurity;
+  // Adds the security of that catalogue id to the user watchlist (the main window's
+  // AddSecurityToWatchlist, with the main list refilled when it shows the watchlist).
+  std::function<void(const WatchlistPtr& target, int64_t securityId)> AddToWatchlist;
 };
 
 class ScannerFrame : public QWidget {
@@ -136,6 +152,9 @@ class ScannerFrame : public QWidget {
   static void CloseAll(QWidget* owner);
   // The selected row of a list, -1 for none.
   static int SelectedRow(const QTreeView* list);
+  // The security of a result row: its tag's "securityid" when that is an integer from 1
+  // up (a reopened report is outside input), else 0.
+  static int64_t ResultSecurityId(const Json& rowTag);
 
   // Handlers and methods of the frame, named as the scanners name them.
   virtual void cmdAnalyse_Action(QPushButton* button) = 0;
@@ -143,6 +162,12 @@ class ScannerFrame : public QWidget {
   virtual void lstHistory_Change(QTreeView* list);
   virtual void lstHistory_DoubleClick(QTreeView* list);
   virtual void cmdView_Action(QPushButton* button);
+  // The result-row menu of each result list. Both answer false. Building: "Add To
+  // Watchlist" (AddWatchlistSubmenu, disabled without a user watchlist) only while a row
+  // of the list is selected, whatever the pointer's place. The choice of a watchlist item
+  // adds the selected row's security; any other item does nothing.
+  virtual bool ResultList_ConstructContextualMenu(QTreeView* list, QMenu* base, int64_t x, int64_t y);
+  virtual bool ResultList_ContextualMenuAction(QTreeView* list, QAction* chosen);
   // Open: the data groups, then the history.
   virtual void Event_Open();
   // Close: stops the window's own run (clears Analyzing), and only its own.
@@ -186,7 +211,8 @@ class ScannerFrame : public QWidget {
   // A result list of the headers and column shares (percentages), the user may drag its
   // column borders and, when reorderable, its rows; when sortable a header click sorts it
   // by that column (ScanResultModel::sort, by the model's sort keys), and each run shows
-  // its rows in the report's order again. The model is the list's.
+  // its rows in the report's order again. It has the result-row menu. The model is the
+  // list's.
   QTreeView* AddResultList(int page, const char* name, ScanResultModel* model, std::vector<int> shares,
                            QRect design, int edges, bool reorderable, bool sortable = false);
   // The frame's own controls, each with its handler.
@@ -208,6 +234,8 @@ class ScannerFrame : public QWidget {
  private:
   // Places a control on its page.
   void Place(int page, QWidget* control, QRect design, int edges);
+  // The result-row menu at a point of the list's viewport.
+  void ShowResultMenu(QTreeView* list, const QPoint& pos);
   // The set-up page back: title, set-up controls enabled, history read again, progress
   // hidden, page 0.
   void RestoreSetUp();

@@ -11,7 +11,8 @@ int ScriptedUi::Message(const Platform::MessageRequest& r) {
   return answer;
 }
 
-std::optional<QColor> ScriptedUi::ChooseColor(const QColor&, const QString&) {
+std::optional<QColor> ScriptedUi::ChooseColor(const QColor& initial, const QString& title) {
+  colors.push_back({initial, title});
   if (colorAnswers.empty()) return std::nullopt;
   auto answer = colorAnswers.front();
   colorAnswers.pop_front();

@@ -20,6 +20,12 @@ class ScriptedUi : public Platform::Ui {
 
   std::vector<Platform::MessageRequest> messages;
   std::vector<Platform::SaveRequest> saves;
+  // The colour chooser's openings: the colour it started from and its prompt.
+  struct ColorRequest {
+    QColor initial;
+    QString title;
+  };
+  std::vector<ColorRequest> colors;
   std::vector<QUrl> urls;
   std::deque<int> buttonAnswers;
   std::deque<std::optional<QColor>> colorAnswers;
