@@ -42,6 +42,16 @@ using Quorvant::WindowVoderovIzavar;
 
 inline const QDateTime kRunTime(QDate(2024, 3, 5), QTime(9, 7, 2));
 
+// A control of a scanner's form: where it stands at the opening size and at the smallest
+// one, on which page (-1: on the window itself).
+struct Placed {
+  const char* name;
+  const char* kind;
+  int page;
+  QRect opening;
+  QRect smallest;
+};
+
 class ScannerWindowTest : public TestSupport::MainWindowTest {
  public:
   static void SetUpTestSuite() {
@@ -108,6 +118,74 @@ class ScannerWindowTest : public TestSupport::MainWindowTest {
     auto* scanner = WindowTrendTriggers::Get(window);
     EXPECT_TRUE(QTest::qWaitForWindowExposed(scanner));
     return scanner;
+  }
+
+  // The window's sizes, its flags and its parent, then every control of the form where the
+  // form places it, at the opening size and after a resize below the smallest size. A
+  // caption wider than its box widens it away from the side it is aligned to.
+  void ExpectPlaced(ScannerFrame* scanner, QStackedWidget* pages, const std::vector<Placed>& form, QSize opening,
+                    QSize smallest) {
+    EXPECT_EQ(scanner->size(), opening);
+    EXPECT_EQ(scanner->minimumSize(), smallest);
+    EXPECT_EQ(pages->currentIndex(), 0);
+    EXPECT_EQ(scanner->parentWidget(), window);
+    EXPECT_TRUE(scanner->isWindow());
+    EXPECT_FALSE(scanner->isModal());
+    const Qt::WindowFlags flags = scanner->windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    for (bool atSmallest : {false, true}) {
+      SCOPED_TRACE(atSmallest ? "smallest size" : "opening size");
+      if (atSmallest) {
+        scanner->resize(smallest - QSize(200, 150));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(scanner->size(), smallest);
+      }
+      for (const Placed& p : form) {
+        SCOPED_TRACE(p.name);
+        auto* control = scanner->findChild<QWidget*>(QString::fromLatin1(p.name));
+        ASSERT_NE(control, nullptr);
+        EXPECT_TRUE(control->inherits(p.kind)) << control->metaObject()->className();
+        // A page is laid out for the window's size when it is shown.
+        if (p.page >= 0) pages->setCurrentIndex(p.page);
+        const QWidget* parent = p.page < 0 ? static_cast<QWidget*>(scanner) : pages->widget(p.page);
+        EXPECT_EQ(control->parentWidget(), parent);
+        const QRect expected = atSmallest ? p.smallest : p.opening;
+        auto* label = qobject_cast<QLabel*>(control);
+        if (label && label->pixmap().isNull() && !label->wordWrap()) {
+          const QRect at = control->geometry();
+          EXPECT_EQ(at.top(), expected.top());
+          EXPECT_EQ(at.height(), expected.height());
+          EXPECT_GE(at.width(), expected.width());
+          if (label->alignment() & Qt::AlignRight) {
+            EXPECT_EQ(at.right(), expected.right());
+          } else {
+            EXPECT_EQ(at.left(), expected.left());
+          }
+        } else {
+          EXPECT_EQ(control->geometry(), expected);
+        }
+      }
+    }
+    pages->setCurrentIndex(0);
+  }
+  // A list's column headers.
+  static QStringList Headers(const QTreeView* list) {
+    QStringList texts;
+    for (int c = 0; c < list->model()->columnCount(); ++c)
+      texts << list->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    return texts;
+  }
+  // The names of the controls the Tab key visits from first on, first included.
+  static QStringList TabVisits(QWidget* first, int steps) {
+    first->setFocus(Qt::TabFocusReason);
+    QStringList names{QApplication::focusWidget()->objectName()};
+    for (int i = 0; i < steps; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      names << QApplication::focusWidget()->objectName();
+    }
+    return names;
   }
 
   // The row of a data group by its shown name, -1 when none.

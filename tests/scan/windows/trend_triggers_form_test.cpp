@@ -10,15 +10,7 @@
 namespace ScannerTest {
 namespace {
 
-
-struct Placed {
-  const char* name;
-  const char* kind;
-  int page;        // -1: on the window
-  QRect opening;   // at 800 x 500
-  QRect smallest;  // at 640 x 450
-};
-
+// The form's geometry table at 800 x 500 and 640 x 450.
 const std::vector<Placed>& Form() {
   static const std::vector<Placed> form = {
       {"pagTriggers", "QStackedWidget", -1, {0, 0, 800, 500}, {0, 0, 640, 450}},
@@ -41,45 +33,8 @@ using TriggersFormTest = ScannerWindowTest;
 
 TEST_F(TriggersFormTest, ControlsStandWhereTheFormPlacesThemAtTheOpeningAndTheSmallestSize) {
   WindowTrendTriggers* scanner = OpenTrendTriggers();
-  EXPECT_EQ(scanner->size(), QSize(800, 500));
-  EXPECT_EQ(scanner->minimumSize(), QSize(640, 450));
   EXPECT_EQ(scanner->windowTitle(), "Trend Triggers");
-  EXPECT_EQ(scanner->pagTriggers()->currentIndex(), 0);
-  EXPECT_EQ(scanner->parentWidget(), window);
-  EXPECT_TRUE(scanner->isWindow());
-  EXPECT_FALSE(scanner->isModal());
-  const Qt::WindowFlags flags = scanner->windowFlags();
-  EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
-  EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
-  EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
-  for (bool smallest : {false, true}) {
-    SCOPED_TRACE(smallest ? "640 x 450" : "800 x 500");
-    if (smallest) {
-      scanner->resize(300, 200);  // no smaller than the smallest size
-      QCoreApplication::processEvents();
-      EXPECT_EQ(scanner->size(), QSize(640, 450));
-    }
-    for (const Placed& p : Form()) {
-      SCOPED_TRACE(p.name);
-      auto* control = scanner->findChild<QWidget*>(QString::fromLatin1(p.name));
-      ASSERT_NE(control, nullptr);
-      EXPECT_TRUE(control->inherits(p.kind)) << control->metaObject()->className();
-      if (p.page >= 0) scanner->pagTriggers()->setCurrentIndex(p.page);
-      const QWidget* parent = p.page < 0 ? scanner : scanner->pagTriggers()->widget(p.page);
-      EXPECT_EQ(control->parentWidget(), parent);
-      const QRect expected = smallest ? p.smallest : p.opening;
-      auto* label = qobject_cast<QLabel*>(control);
-      if (label && label->pixmap().isNull() && !label->wordWrap()) {
-        // A caption wider than its box widens it to the right.
-        const QRect at = control->geometry();
-        EXPECT_EQ(at.topLeft(), expected.topLeft());
-        EXPECT_EQ(at.height(), expected.height());
-        EXPECT_GE(at.width(), expected.width());
-      } else {
-        EXPECT_EQ(control->geometry(), expected);
-      }
-    }
-  }
+  ExpectPlaced(scanner, scanner->pagTriggers(), Form(), QSize(800, 500), QSize(640, 450));
   EXPECT_EQ(scanner->findChildren<QPushButton*>().size(), 3);
   EXPECT_EQ(scanner->findChildren<QTreeView*>().size(), 3);
 }
@@ -110,15 +65,9 @@ TEST_F(TriggersFormTest, TextsColumnsAndStatesAreTheFormsWhenTheWindowOpens) {
   EXPECT_FALSE(scanner->canQuorvant()->pixmap().isNull());
   EXPECT_FALSE(scanner->canQuorvant2()->pixmap().isNull());
 
-  auto headers = [](QTreeView* list) {
-    QStringList texts;
-    for (int c = 0; c < list->model()->columnCount(); ++c)
-      texts << list->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-    return texts;
-  };
-  EXPECT_EQ(headers(scanner->lstDataGroups()), (QStringList{"Analyze", "Data Group"}));
-  EXPECT_EQ(headers(scanner->lstHistory()), (QStringList{"Date", "Time", "Exchanges"}));
-  EXPECT_EQ(headers(scanner->lstTriggers()), (QStringList{"Security", "Symbol", "Date", "Period", "TBreak"}));
+  EXPECT_EQ(Headers(scanner->lstDataGroups()), (QStringList{"Analyze", "Data Group"}));
+  EXPECT_EQ(Headers(scanner->lstHistory()), (QStringList{"Date", "Time", "Exchanges"}));
+  EXPECT_EQ(Headers(scanner->lstTriggers()), (QStringList{"Security", "Symbol", "Date", "Period", "TBreak"}));
   EXPECT_EQ(scanner->Results()->Count(), 0);
   EXPECT_EQ(scanner->lstTriggers()->selectionMode(), QAbstractItemView::SingleSelection);
   EXPECT_EQ(scanner->lstTriggers()->dragDropMode(), QAbstractItemView::NoDragDrop);
@@ -136,20 +85,11 @@ TEST_F(TriggersFormTest, TheTabKeyFollowsTheFormsOrderOnEachPage) {
   WindowTrendTriggers* scanner = OpenTrendTriggers();
   QApplication::setActiveWindow(scanner);
   ASSERT_TRUE(QTest::qWaitForWindowActive(scanner));
-  auto visit = [&](QWidget* first, int steps) {
-    first->setFocus(Qt::TabFocusReason);
-    QStringList names{QApplication::focusWidget()->objectName()};
-    for (int i = 0; i < steps; ++i) {
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-      names << QApplication::focusWidget()->objectName();
-    }
-    return names;
-  };
   scanner->cmdView()->setEnabled(true);
-  EXPECT_EQ(visit(scanner->lstDataGroups(), 4),
+  EXPECT_EQ(TabVisits(scanner->lstDataGroups(), 4),
             (QStringList{"lstDataGroups", "cmdAnalyse", "lstHistory", "cmdView", "lstDataGroups"}));
   scanner->pagTriggers()->setCurrentIndex(1);
-  EXPECT_EQ(visit(scanner->lstTriggers(), 2), (QStringList{"lstTriggers", "cmdBack", "lstTriggers"}));
+  EXPECT_EQ(TabVisits(scanner->lstTriggers(), 2), (QStringList{"lstTriggers", "cmdBack", "lstTriggers"}));
 }
 
 TEST_F(TriggersFormTest, TheToolsMenuAndTheToolBarShowTheOneWindowAndANewOneAfterAClose) {
