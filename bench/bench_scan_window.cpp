@@ -6,7 +6,8 @@
 // folder. The window ticks the five exchanges, runs through its scan host (the progress
 // bar set per security and drawn by the event loop), saves the report and fills the
 // table. Beside it: the table filled from a 5,000-row report, the saving of a run's
-// pair, and the collection of the data groups' securities for watchlists of growing size.
+// pair, and the collection of the data groups' securities for watchlists of growing size;
+// the Swing Moves list filled from a 5,000-row report and sorted by a number column.
 #include "bench_main.h"
 
 #include <QApplication>
@@ -16,19 +17,23 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTreeView>
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "app/app.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
+#include "platform/number_format.h"
 #include "scan/data_groups.h"
 #include "scan/scan_history.h"
 #include "scan/voderov_izavar.h"
 #include "scan/windows/scan_result_model.h"
 #include "scan/windows/scanner_lists.h"
+#include "scan/windows/window_swing_moves.h"
 #include "scan/windows/window_voderov_izavar.h"
 #include "store/data_driver.h"
 #include "store/database.h"
@@ -88,11 +93,34 @@ class PaintCount : public QObject {
   }
 };
 
-Quorvant::WindowVoderovIzavar* ShownWindow() {
-  auto* window = Quorvant::WindowVoderovIzavar::Get(nullptr);
+template <class Scanner = Quorvant::WindowVoderovIzavar>
+Scanner* ShownWindow() {
+  auto* window = Scanner::Get(nullptr);
   window->show();
   for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
   return window;
+}
+
+// The showing of a saved report (show: the set-up, the list emptied and filled), timed
+// each round, then "<< Back"; the mean is recorded against the target of that name.
+template <class Scanner>
+void TimeShowings(benchmark::State& state, Scanner* window, const std::function<void()>& show,
+                  const std::string& target) {
+  double total = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    show();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    total += seconds;
+    state.PauseTiming();
+    if (window->Results()->Count() != state.range(0)) state.SkipWithError("rows missing");
+    window->cmdBack()->click();
+    state.ResumeTiming();
+  }
+  BenchSupport::Targets::Get().Record(target, total / static_cast<double>(state.iterations()) * 1000, 100, "ms");
+  delete window;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void ClearHistory() {
@@ -159,23 +187,7 @@ void BM_ScanWindowFillTable(benchmark::State& state) {
   OpenMarket();
   Quorvant::WindowVoderovIzavar* window = ShownWindow();
   const Json report = Report(static_cast<int>(state.range(0)));
-  double total = 0;
-  for (auto _ : state) {
-    // The showing of a saved report: the set-up, the table emptied and filled.
-    const auto start = std::chrono::steady_clock::now();
-    window->AnalyzeMarket(&report);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.SetIterationTime(seconds);
-    total += seconds;
-    state.PauseTiming();
-    if (window->Results()->Count() != state.range(0)) state.SkipWithError("rows missing");
-    window->cmdBack()->click();
-    state.ResumeTiming();
-  }
-  BenchSupport::Targets::Get().Record("Table filled from a 5,000-row report",
-                                      total / static_cast<double>(state.iterations()) * 1000, 100, "ms");
-  delete window;
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  TimeShowings(state, window, [&] { window->AnalyzeMarket(&report); }, "Table filled from a 5,000-row report");
 }
 BENCHMARK(BM_ScanWindowFillTable)->Arg(5000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
@@ -209,6 +221,65 @@ void BM_ScanWindowDataGroups(benchmark::State& state) {
   state.SetComplexityN(state.range(0) + kExchanges * kPerExchange);
 }
 BENCHMARK(BM_ScanWindowDataGroups)->RangeMultiplier(4)->Range(1000, 64000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// A Swing Moves report of n rows: four percentages that differ from row to row.
+Json SwingReport(int n) {
+  Json report = Json::array();
+  for (int i = 0; i < n; ++i) {
+    report.push_back(Json{{"symbol", "XSE:S" + std::to_string(i)}, {"title", "Security " + std::to_string(i)},
+                          {"securityid", i + 1}, {"close", 10.0 + i % 300}, {"volumeclose", 5e6},
+                          {"bullup", (i * 7919 % 5000) / 37.0}, {"bulldown", -(i * 104729 % 5000) / 41.0},
+                          {"bearup", (i * 31 % 977) / 13.0}, {"beardown", -(i % 613) / 7.0}});
+  }
+  return report;
+}
+
+void BM_SwingMovesFillList(benchmark::State& state) {
+  OpenMarket();
+  auto* window = ShownWindow<Quorvant::WindowSwingMoves>();
+  const Json report = SwingReport(static_cast<int>(state.range(0)));
+  TimeShowings(state, window, [&] { window->AnalyzeMarketSwings(0, &report); },
+               "Swing Moves list filled from a 5,000-row report");
+}
+BENCHMARK(BM_SwingMovesFillList)->Arg(5000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+// A sort of the shown list by a number column, as a header click asks it, each round in
+// the other direction (the first round sorts rows in the report's order).
+void BM_SwingMovesSortByNumber(benchmark::State& state) {
+  OpenMarket();
+  auto* window = ShownWindow<Quorvant::WindowSwingMoves>();
+  const Json report = SwingReport(static_cast<int>(state.range(0)));
+  window->AnalyzeMarketSwings(0, &report);
+  QTreeView* list = window->lstSecurities();
+  Qt::SortOrder order = Qt::AscendingOrder;
+  double total = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    list->sortByColumn(3, order);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    total += seconds;
+    order = order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+  }
+  // The last sort's order, read back from the texts.
+  const auto* results = window->Results();
+  const Qt::SortOrder last = order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+  for (int row = 1; row < results->Count(); ++row) {
+    const double above = Platform::ParseNumber(results->CellText(row - 1, 3));
+    const double below = Platform::ParseNumber(results->CellText(row, 3));
+    if (last == Qt::AscendingOrder ? above > below : above < below) {
+      state.SkipWithError("rows not sorted");
+      break;
+    }
+  }
+  if (results->Count() != state.range(0)) state.SkipWithError("rows missing");
+  BenchSupport::Targets::Get().Record("Swing Moves list of 5,000 rows sorted by a number column",
+                                      total / static_cast<double>(state.iterations()) * 1000, 50, "ms");
+  window->cmdBack()->click();
+  delete window;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+BENCHMARK(BM_SwingMovesSortByNumber)->Arg(5000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 }  // namespace
 

@@ -5,12 +5,6 @@
 
 namespace Quorvant {
 
-Platform::Json::array_t* ReportItems(Platform::Json& report, int& leftOut) {
-  if (report.is_array()) return &report.get_ref<Platform::Json::array_t&>();
-  if (!(report.is_object() && report.empty()) && !report.is_null()) ++leftOut;
-  return nullptr;
-}
-
 QString ReportCellText(const Platform::Json& value) {
   if (value.is_string()) {
     const auto& text = value.get_ref<const std::string&>();
@@ -26,6 +20,12 @@ QString ReportCellNumber(const Platform::Json& value, const QString& pattern) {
   double number = 0;
   Platform::ToDouble(value, number);
   return Platform::FormatNumber(number, pattern);
+}
+
+Platform::Json::array_t* ReportItems(Platform::Json& report, int& leftOut) {
+  if (report.is_array()) return &report.get_ref<Platform::Json::array_t&>();
+  if (!(report.is_object() && report.empty()) && !report.is_null()) ++leftOut;
+  return nullptr;
 }
 
 }  // namespace Quorvant

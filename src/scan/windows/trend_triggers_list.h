@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/settings.h"
-#include "scan/windows/scan_result_model.h"
+#include "scan/windows/report_cells.h"
 
 namespace Quorvant {
 
@@ -26,10 +26,7 @@ std::vector<int> TriggerListShares();
 // them. An item that is no object, lacks one of the five keys or holds a "date" that is
 // no whole number makes no row and is counted in leftOut; a report that is no array holds
 // no rows (ReportItems).
-struct TriggerList {
-  std::vector<ScanResultModel::Row> rows;
-  int leftOut = 0;
-};
+using TriggerList = ReportRows;
 TriggerList TriggerListRows(Platform::Json report);
 
 // The fill of a TBreak cell: green (0, 200, 0) for "Up", letter case ignored, red

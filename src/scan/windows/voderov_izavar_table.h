@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/settings.h"
-#include "scan/windows/scan_result_model.h"
+#include "scan/windows/report_cells.h"
 
 namespace Quorvant {
 
@@ -29,11 +29,9 @@ std::vector<int> ExpertRightAlignedColumns();
 // The rows of a report's items, in the report's order, each tagged with its item. An item
 // that is no object or lacks a key that the table reads (every key but "ema8",
 // "frmabreak" and "macdbreak") makes no row and is counted in leftOut; a report that is
-// no array holds no rows (ReportItems).
-struct ExpertTable {
-  std::vector<ScanResultModel::Row> rows;
-  int leftOut = 0;
-};
+// no array holds no rows, and one that is neither an array nor empty counts as one item
+// left out.
+using ExpertTable = ReportRows;
 ExpertTable ExpertTableRows(Platform::Json report);
 
 }  // namespace Quorvant

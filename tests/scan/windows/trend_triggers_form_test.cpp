@@ -11,8 +11,8 @@ namespace ScannerTest {
 namespace {
 
 // The form's geometry table at 800 x 500 and 640 x 450.
-const std::vector<Placed>& Form() {
-  static const std::vector<Placed> form = {
+const std::vector<ScannerWindowTest::Placed>& Form() {
+  static const std::vector<ScannerWindowTest::Placed> form = {
       {"pagTriggers", "QStackedWidget", -1, {0, 0, 800, 500}, {0, 0, 640, 450}},
       {"lstDataGroups", "QTreeView", 0, {20, 20, 294, 198}, {20, 20, 294, 148}},
       {"cmdAnalyse", "QPushButton", 0, {326, 189, 120, 29}, {326, 139, 120, 29}},
@@ -33,8 +33,7 @@ using TriggersFormTest = ScannerWindowTest;
 
 TEST_F(TriggersFormTest, ControlsStandWhereTheFormPlacesThemAtTheOpeningAndTheSmallestSize) {
   WindowTrendTriggers* scanner = OpenTrendTriggers();
-  EXPECT_EQ(scanner->windowTitle(), "Trend Triggers");
-  ExpectPlaced(scanner, scanner->pagTriggers(), Form(), QSize(800, 500), QSize(640, 450));
+  ExpectForm(scanner, "Trend Triggers", Form());
   EXPECT_EQ(scanner->findChildren<QPushButton*>().size(), 3);
   EXPECT_EQ(scanner->findChildren<QTreeView*>().size(), 3);
 }

@@ -11,8 +11,8 @@ namespace ScannerTest {
 namespace {
 
 // The form's geometry table at W x H = 960 x 500 and 640 x 450.
-const std::vector<Placed>& Form() {
-  static const std::vector<Placed> form = {
+const std::vector<ScannerWindowTest::Placed>& Form() {
+  static const std::vector<ScannerWindowTest::Placed> form = {
       {"pagAnalyst", "QStackedWidget", -1, {0, 0, 960, 500}, {0, 0, 640, 450}},
       {"lblFilter", "QLabel", 0, {487, 20, 160, 20}, {487, 20, 160, 20}},
       {"lblCloseMin", "QLabel", 0, {326, 53, 149, 20}, {326, 53, 149, 20}},
@@ -39,8 +39,7 @@ using FormTest = ScannerWindowTest;
 
 TEST_F(FormTest, ControlsStandWhereTheFormPlacesThemAtTheOpeningAndTheSmallestSize) {
   WindowVoderovIzavar* scanner = OpenScanner();
-  EXPECT_EQ(scanner->windowTitle(), "Voderov Izavar");
-  ExpectPlaced(scanner, scanner->pagAnalyst(), Form(), QSize(960, 500), QSize(640, 450));
+  ExpectForm(scanner, "Voderov Izavar", Form());
   EXPECT_EQ(scanner->findChildren<QPushButton*>().size(), 3);
 }
 
