@@ -5,9 +5,10 @@
 // in ten with three daily trendlines and one weekly), built once in the run's data
 // folder. The window ticks the five exchanges, runs through its scan host (the progress
 // bar set per security and drawn by the event loop), saves the report and fills the
-// table. Beside it: the table filled from a 5,000-row report, the saving of a run's
-// pair, and the collection of the data groups' securities for watchlists of growing size;
-// the Swing Moves list filled from a 5,000-row report and sorted by a number column.
+// table. Beside it: the table filled from a 5,000-row report, sorted by a column and
+// painted a screenful at a time, the saving of a run's pair, and the collection of the
+// data groups' securities for watchlists of growing size; the Swing Moves list filled
+// from a 5,000-row report and sorted by a number column.
 #include "bench_main.h"
 
 #include <QApplication>
@@ -17,12 +18,14 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeView>
 
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <numeric>
 
 #include "app/app.h"
 #include "platform/clock.h"
@@ -31,6 +34,8 @@
 #include "scan/data_groups.h"
 #include "scan/scan_history.h"
 #include "scan/voderov_izavar.h"
+#include "platform/number_format.h"
+#include "scan/windows/result_cell_delegate.h"
 #include "scan/windows/scan_result_model.h"
 #include "scan/windows/scanner_lists.h"
 #include "scan/windows/window_swing_moves.h"
@@ -190,6 +195,100 @@ void BM_ScanWindowFillTable(benchmark::State& state) {
   TimeShowings(state, window, [&] { window->AnalyzeMarket(&report); }, "Table filled from a 5,000-row report");
 }
 BENCHMARK(BM_ScanWindowFillTable)->Arg(5000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+// A report of n rows whose values and signals vary from row to row.
+Json VariedReport(int n) {
+  Json report = Report(n);
+  const char* tags[3] = {"u", "d", "-"};
+  for (int i = 0; i < n; ++i) {
+    Json& item = report[static_cast<size_t>(i)];
+    const unsigned mix = static_cast<unsigned>(i) * 2654435761u;
+    item["trendfactor"] = static_cast<double>(mix % 20000) / 100.0 - 100.0;
+    item["persday"] = static_cast<double>(mix % 1300) / 100.0 - 6.5;
+    item["volumeclose"] = 1000000 + mix % 9000000;
+    item["rqc1signal"] = tags[mix % 3];
+    item["rqc2signal"] = tags[(mix >> 3) % 3];
+    item["ema8"] = static_cast<int>(mix % 3) - 1;
+    item["frmabreak"] = static_cast<int>((mix >> 5) % 3) - 1;
+    item["macdbreak"] = static_cast<int>((mix >> 7) % 3) - 1;
+  }
+  return report;
+}
+
+// A header click on a 5,000-row table: the sort by a column's keys, made at the fill,
+// and the view laid out and painted again. Each round sorts the other way, so every sort moves rows.
+// Beside it, once: the same order found by reading the cell texts at every comparison.
+void BM_ScanWindowSortTable(benchmark::State& state) {
+  OpenMarket();
+  Quorvant::WindowVoderovIzavar* window = ShownWindow();
+  const int column = static_cast<int>(state.range(0));
+  const Json report = VariedReport(5000);
+  window->AnalyzeMarket(&report);
+  QTreeView* list = window->lstSecurities();
+  double total = 0;
+  bool ascending = true;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    list->sortByColumn(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    QCoreApplication::processEvents();  // the view laid out and painted again
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    total += seconds;
+    ascending = !ascending;
+  }
+  const double ms = total / static_cast<double>(state.iterations()) * 1000;
+  if (window->Results()->ColumnSortKey(column) == Quorvant::ScanResultModel::SortKey::Number) {
+    std::vector<QString> texts;
+    for (int row = 0; row < window->Results()->Count(); ++row) texts.push_back(window->Results()->CellText(row, column));
+    std::vector<int> order(texts.size());
+    std::iota(order.begin(), order.end(), 0);
+    const auto start = std::chrono::steady_clock::now();
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+      return Platform::ParseNumber(texts[static_cast<size_t>(a)]) < Platform::ParseNumber(texts[static_cast<size_t>(b)]);
+    });
+    state.counters["texts_read_per_comparison_ms"] =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() * 1000;
+  }
+  state.counters["sort_ms"] = ms;
+  const std::string name = "Sort of 5,000 rows by " + window->Results()->headerData(column, Qt::Horizontal, Qt::DisplayRole)
+                                                          .toString()
+                                                          .toStdString();
+  BenchSupport::Targets::Get().Record(name, ms, 50, "ms");
+  delete window;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+// Trend (numbers), Signal (tags), Security (texts).
+BENCHMARK(BM_ScanWindowSortTable)->Arg(7)->Arg(9)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+
+// Screenfuls of the 5,000-row table painted, scrolled a page further each time: the
+// bands read from the rows' items, the arrows drawn from the pictures scaled once.
+void BM_ScanWindowPaintScreenful(benchmark::State& state) {
+  OpenMarket();
+  Quorvant::WindowVoderovIzavar* window = ShownWindow();
+  const Json report = VariedReport(5000);
+  window->AnalyzeMarket(&report);
+  QTreeView* list = window->lstSecurities();
+  QScrollBar* bar = list->verticalScrollBar();
+  QPixmap canvas(list->viewport()->size());
+  int rowsPainted = 0;
+  for (auto _ : state) {
+    list->viewport()->render(&canvas);
+    state.PauseTiming();
+    const QModelIndex top = list->indexAt(QPoint(1, 1));
+    const QModelIndex bottom = list->indexAt(QPoint(1, list->viewport()->height() - 2));
+    rowsPainted = bottom.isValid() && top.isValid() ? bottom.row() - top.row() + 1 : 0;
+    bar->setValue(bar->value() + bar->pageStep() > bar->maximum() ? 0 : bar->value() + bar->pageStep());
+    state.ResumeTiming();
+  }
+  state.counters["rows_per_screen"] = rowsPainted;
+  state.counters["arrow_scalings"] = window->Cells()->Scalings();
+  // Six pictures at one row height: each scaled once in the whole run.
+  BenchSupport::Targets::Get().Record("Arrow pictures scaled while painting screenfuls",
+                                      window->Cells()->Scalings(), 6, "");
+  delete window;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+BENCHMARK(BM_ScanWindowPaintScreenful)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 // The saving of a run's pair (the report of 5,000 rows, written whole and synced to the
 // disk by QSaveFile), the part of the window's run that waits on the disk.
