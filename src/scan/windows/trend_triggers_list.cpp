@@ -1,8 +1,5 @@
 #include "scan/windows/trend_triggers_list.h"
 
-#include <QApplication>
-#include <QPainter>
-
 #include <string_view>
 
 #include "core/security.h"
@@ -75,20 +72,9 @@ int TriggerPeriodRow(const QString& periodText) {
   return -1;
 }
 
-void TriggerBreakDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                 const QModelIndex& index) const {
-  if (index.column() != kTriggerBreakColumn || index.row() >= index.model()->rowCount(index.parent())) {
-    QStyledItemDelegate::paint(painter, option, index);
-    return;
-  }
-  QStyleOptionViewItem cell(option);
-  initStyleOption(&cell, index);
-  painter->fillRect(cell.rect, TriggerBreakColor(cell.text));
-  // The fill stands for the cell's background, the selection highlight included.
-  cell.state &= ~QStyle::State_Selected;
-  cell.backgroundBrush = Qt::NoBrush;
-  const QStyle* style = cell.widget ? cell.widget->style() : QApplication::style();
-  style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, cell.widget);
+CellPaint TriggerCellPaint(const ScanResultModel& model, int row, int column) {
+  if (column != kTriggerBreakColumn) return {};
+  return CellPaint::Filled(TriggerBreakColor(model.CellText(row, column)));
 }
 
 }  // namespace Quorvant

@@ -3,16 +3,17 @@
 //   0 Security  "title"   1 Symbol  "symbol"   2 Date  "date" as yyyy-mm-dd
 //   3 Period    "period"  4 TBreak  "break"
 // each row tagged with its item; the TBreak cell filled green for an upward break and red
-// for any other (TriggerBreakDelegate); and the chart period a Period cell names.
+// for any other (TriggerCellPaint, the rule of the list's ResultCellDelegate); and the
+// chart period a Period cell names.
 
 #include <QColor>
 #include <QStringList>
-#include <QStyledItemDelegate>
 
 #include <vector>
 
 #include "platform/settings.h"
 #include "scan/windows/report_cells.h"
+#include "scan/windows/result_cell_delegate.h"
 
 namespace Quorvant {
 
@@ -37,15 +38,8 @@ QColor TriggerBreakColor(const QString& breakText);
 // letter case ignored; -1 for any other text.
 int TriggerPeriodRow(const QString& periodText);
 
-// Paints the TBreak cells of a list's rows in their break colour, in place of the list's
-// own background and selection highlight, with the text over it; every other cell as the
-// list paints it.
-class TriggerBreakDelegate : public QStyledItemDelegate {
-  Q_OBJECT
-
- public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-};
+// What a cell of the list shows beneath its text: the TBreak cell its break colour, every
+// other cell the list's own background.
+CellPaint TriggerCellPaint(const ScanResultModel& model, int row, int column);
 
 }  // namespace Quorvant

@@ -12,6 +12,7 @@
 #include "app/single_window.h"
 #include "scan/security_scan.h"
 #include "scan/trend_triggers.h"
+#include "scan/windows/result_cell_delegate.h"
 #include "scan/windows/scan_result_model.h"
 #include "scan/windows/trend_triggers_list.h"
 #include "store/data_driver.h"
@@ -52,7 +53,7 @@ void WindowTrendTriggers::_CreateControls0() {
   mResults = new ScanResultModel(TriggerListHeaders());
   mLstTriggers = AddResultList(kResultsPage, "lstTriggers", mResults, TriggerListShares(), QRect(20, 20, 760, 419),
                                Anchors::AllEdges, false);
-  mLstTriggers->setItemDelegate(new TriggerBreakDelegate(mLstTriggers));
+  mLstTriggers->setItemDelegate(new ResultCellDelegate(&TriggerCellPaint, mLstTriggers));
   connect(mLstTriggers->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this] { lstTriggers_Change(mLstTriggers); });
   AddBackButton(QRect(20, 451, 120, 29), kLeftBottom);

@@ -122,7 +122,7 @@ TEST(TriggerList, BreakColoursAndPeriodRows) {
 TEST(TriggerList, TheListPaintsTheBreakCellsInTheirColourAlsoWhenSelected) {
   auto* model = new ScanResultModel(Quorvant::TriggerListHeaders());
   std::unique_ptr<QTreeView> list(Quorvant::NewMultiColumnList(nullptr, "lstTriggers", model));
-  list->setItemDelegate(new Quorvant::TriggerBreakDelegate(list.get()));
+  list->setItemDelegate(new Quorvant::ResultCellDelegate(&Quorvant::TriggerCellPaint, list.get()));
   std::vector<ScanResultModel::Row> rows;
   for (const char* breakText : {"Up", "Down", "", "up"}) {
     ScanResultModel::Row row = model->NewRow();
