@@ -290,6 +290,71 @@ class ScannerWindowTest : public TestSupport::MainWindowTest {
            s->cmdAnalyse()->isEnabled() && s->lstDataGroups()->isEnabled() && s->lblHistory()->isEnabled() &&
            s->lstHistory()->isEnabled();
   }
+  static bool SetUpEnabled(ScannerFrame* s) {
+    return s->cmdAnalyse()->isEnabled() && s->lstDataGroups()->isEnabled() && s->lblHistory()->isEnabled() &&
+           s->lstHistory()->isEnabled();
+  }
+
+  // A fresh run that fails, where the history folder is a file (at the report's save) and
+  // where settings.dat cannot be written (before the engine runs): each time the set-up
+  // page comes back with its controls, the flag cleared, one Stop box says why, and the
+  // next press runs. open gives the window of each case, its data groups ticked.
+  template <class Scanner>
+  void ExpectFailedRunsBringTheSetUpPageBack(const std::function<Scanner*()>& open) {
+    struct Case {
+      const char* name;
+      std::function<void()> spoil;
+      std::function<void()> mend;
+      const char* said;
+    };
+    const QString settings = App::Get().SettingsFile();
+    QString history;
+    const std::vector<Case> cases = {
+        {"the history folder is a file",
+         [&] {
+           QDir(history).removeRecursively();
+           WriteFile(history, "in the way");
+         },
+         [&] {
+           QFile::remove(history);
+           QDir().mkpath(history);
+         },
+         "could not be written"},
+        {"the settings cannot be written",
+         [&] {
+           QFile::remove(settings);
+           QDir().mkpath(settings);
+         },
+         [&] { QDir(settings).removeRecursively(); },
+         ""},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      (*ui).messages.clear();
+      Scanner* scanner = open();
+      history = (App::Get().*(scanner->Kind().historyFolder))();
+      c.spoil();
+      QTest::mouseClick(scanner->cmdAnalyse(), Qt::LeftButton);
+      c.mend();
+      EXPECT_EQ(scanner->Pages()->currentIndex(), 0);
+      EXPECT_TRUE(SetUpEnabled(scanner));
+      EXPECT_FALSE(scanner->progAnalysis()->isVisible());
+      EXPECT_FALSE(App::Get().Analyzing());
+      EXPECT_EQ(ScannerFrame::RunningWindow(), nullptr);
+      EXPECT_EQ(scanner->windowTitle(), scanner->Kind().title);
+      ASSERT_EQ((*ui).messages.size(), 1u);
+      EXPECT_EQ((*ui).messages[0].icon, Platform::MessageIcon::Stop);
+      EXPECT_TRUE((*ui).messages[0].text.startsWith("The analysis could not be completed."));
+      EXPECT_TRUE((*ui).messages[0].text.contains(c.said)) << (*ui).messages[0].text.toStdString();
+      // The window works on: a second press runs.
+      (*ui).messages.clear();
+      QTest::mouseClick(scanner->cmdAnalyse(), Qt::LeftButton);
+      EXPECT_EQ(scanner->Pages()->currentIndex(), 1);
+      EXPECT_TRUE((*ui).messages.empty());
+      scanner->close();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+  }
 };
 
 }  // namespace ScannerTest

@@ -73,10 +73,6 @@ class TriggersRunTest : public ScannerWindowTest {
     }
     ADD_FAILURE() << "no item " << item.toStdString();
   }
-  bool SetUpEnabled(WindowTrendTriggers* s) const {
-    return s->cmdAnalyse()->isEnabled() && s->lstDataGroups()->isEnabled() && s->lblHistory()->isEnabled() &&
-           s->lstHistory()->isEnabled();
-  }
 };
 
 TEST_F(TriggersRunTest, AnalyseListsTheBreaksNewestFirstAndEachRowChartsItsLinesPeriod) {
@@ -200,7 +196,8 @@ TEST_F(TriggersRunTest, AReopenedReportsRowsPickThePeriodTheyNameAndBadItemsAreC
 }
 
 // The results page comes before the history is written; a run that fails, before the page
-// switch or at the save after it, brings the set-up page back and says why once.
+// switch (settings.dat) or at the save after it, brings the set-up page back and says why
+// once, so that no failure leaves the first page locked.
 TEST_F(TriggersRunTest, TheResultsPageComesBeforeTheSaveAndAFailedRunBringsTheSetUpPageBack) {
   WindowTrendTriggers* scanner = OpenTrendTriggers();
   Tick(scanner, {"Example Exchange"});
@@ -211,53 +208,14 @@ TEST_F(TriggersRunTest, TheResultsPageComesBeforeTheSaveAndAFailedRunBringsTheSe
   QTest::mouseClick(scanner->cmdAnalyse(), Qt::LeftButton);
   EXPECT_TRUE(filesAtSwitch.isEmpty()) << filesAtSwitch.join(", ").toStdString();
   EXPECT_EQ(HistoryFiles(App::Get().TTHistoryFolder()).size(), 2u);
-  QTest::mouseClick(scanner->cmdBack(), Qt::LeftButton);
+  scanner->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-  struct Case {
-    const char* name;
-    std::function<void()> spoil;
-    std::function<void()> mend;
-  };
-  const QString history = App::Get().TTHistoryFolder();
-  const QString settings = App::Get().SettingsFile();
-  const std::vector<Case> cases = {
-      {"the settings cannot be written, before the page switch",
-       [&] {
-         QFile::remove(settings);
-         QDir().mkpath(settings);
-       },
-       [&] { QDir(settings).removeRecursively(); }},
-      {"the history folder is a file, after the page switch",
-       [&] {
-         QDir(history).removeRecursively();
-         WriteFile(history, "in the way");
-       },
-       [&] {
-         QFile::remove(history);
-         QDir().mkpath(history);
-       }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    (*ui).messages.clear();
-    c.spoil();
-    QTest::mouseClick(scanner->cmdAnalyse(), Qt::LeftButton);
-    c.mend();
-    EXPECT_EQ(scanner->pagTriggers()->currentIndex(), 0);
-    EXPECT_TRUE(SetUpEnabled(scanner));
-    EXPECT_FALSE(scanner->progAnalysis()->isVisible());
-    EXPECT_FALSE(App::Get().Analyzing());
-    EXPECT_EQ(scanner->windowTitle(), "Trend Triggers");
-    ASSERT_EQ((*ui).messages.size(), 1u);
-    EXPECT_EQ((*ui).messages[0].icon, Platform::MessageIcon::Stop);
-    EXPECT_TRUE((*ui).messages[0].text.startsWith("The analysis could not be completed."));
-    // The window works on: the next press runs.
-    (*ui).messages.clear();
-    QTest::mouseClick(scanner->cmdAnalyse(), Qt::LeftButton);
-    EXPECT_EQ(scanner->pagTriggers()->currentIndex(), 1);
-    EXPECT_TRUE((*ui).messages.empty());
-    QTest::mouseClick(scanner->cmdBack(), Qt::LeftButton);
-  }
+  ExpectFailedRunsBringTheSetUpPageBack<WindowTrendTriggers>([&] {
+    WindowTrendTriggers* reopened = OpenTrendTriggers();
+    Tick(reopened, {"Example Exchange"});
+    return reopened;
+  });
 }
 
 }  // namespace
