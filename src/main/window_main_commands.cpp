@@ -18,6 +18,7 @@
 #include "options/window_options.h"
 #include "platform/ui.h"
 #include "quorvant_config.h"
+#include "scan/windows/window_spotlight.h"
 #include "scan/windows/window_swing_moves.h"
 #include "scan/windows/window_trend_triggers.h"
 #include "scan/windows/window_voderov_izavar.h"
@@ -219,11 +220,10 @@ void WindowMain::ShowScanner(ScannerFrame* scanner) {
 void WindowMain::actionTrendTriggers() { ShowScanner(WindowTrendTriggers::Get(this)); }
 void WindowMain::actionVoderovIzavar() { ShowScanner(WindowVoderovIzavar::Get(this)); }
 
-void WindowMain::actionSwingMoves() { ShowScanner(WindowSwingMoves::Get(this)); }
+// Only the tool bar opens Spotlight: the Tools menu has no item for it.
+void WindowMain::actionSpotlight() { ShowScanner(WindowSpotlight::Get(this)); }
 
-// The other scanner windows are not part of the program yet; their tool-bar buttons run
-// these, which open nothing until the windows exist.
-void WindowMain::actionSpotlight() {}
+void WindowMain::actionSwingMoves() { ShowScanner(WindowSwingMoves::Get(this)); }
 
 // The Getting Started window is not shown at the start, whatever start.dat holds.
 void WindowMain::actionGettingStarted() {}

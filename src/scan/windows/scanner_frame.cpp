@@ -108,6 +108,10 @@ void ScannerFrame::Place(int page, QWidget* control, QRect design, int edges) {
   mPageAnchors.at(static_cast<size_t>(page))->Add(control, design, edges);
 }
 
+void ScannerFrame::ShiftControl(int page, QWidget* control, int dx, int dWidth) {
+  mPageAnchors.at(static_cast<size_t>(page))->Shift(control, dx, dWidth);
+}
+
 QPushButton* ScannerFrame::AddButton(int page, const char* name, const QString& caption, QRect design, int edges) {
   QPushButton* button = NewPushButton(Page(page), name, caption);
   Place(page, button, design, edges);

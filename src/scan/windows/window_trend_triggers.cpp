@@ -21,12 +21,6 @@
 namespace Quorvant {
 namespace {
 
-constexpr int kLeftBottom = Anchors::Left | Anchors::Bottom;
-constexpr int kRightBottom = Anchors::Right | Anchors::Bottom;
-constexpr int kWideBottom = Anchors::Left | Anchors::Right | Anchors::Bottom;
-constexpr int kWideTop = Anchors::Left | Anchors::Top | Anchors::Right;
-constexpr int kTallLeft = Anchors::Left | Anchors::Top | Anchors::Bottom;
-
 constexpr int kPeriodColumn = 3;
 
 }  // namespace

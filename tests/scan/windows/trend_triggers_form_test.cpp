@@ -40,7 +40,7 @@ TEST_F(TriggersFormTest, ControlsStandWhereTheFormPlacesThemAtTheOpeningAndTheSm
 
 TEST_F(TriggersFormTest, TextsColumnsAndStatesAreTheFormsWhenTheWindowOpens) {
   WindowTrendTriggers* scanner = OpenTrendTriggers();
-  EXPECT_EQ(scanner->lblHistory()->text(), "Analysis History");
+  ExpectFrameAsOpened(scanner);
   QLabel* description = scanner->lblDescription();
   EXPECT_EQ(description->text(),
             "Trend Triggers detects breaks through the trend lines that are added to your charts.");
@@ -49,23 +49,10 @@ TEST_F(TriggersFormTest, TextsColumnsAndStatesAreTheFormsWhenTheWindowOpens) {
   // Wrapped inside its box: its lines fit the box's width and height.
   EXPECT_LE(description->heightForWidth(description->width()), description->height());
   EXPECT_GT(description->heightForWidth(description->width()), description->fontMetrics().height());
-  EXPECT_EQ(scanner->cmdAnalyse()->text(), "Analyse");
-  EXPECT_EQ(scanner->cmdView()->text(), "View");
-  EXPECT_EQ(scanner->cmdBack()->text(), "<< Back");
-  for (QPushButton* button : scanner->findChildren<QPushButton*>()) {
-    EXPECT_FALSE(button->autoDefault()) << button->objectName().toStdString();
-    EXPECT_FALSE(button->isDefault()) << button->objectName().toStdString();
-  }
-  EXPECT_FALSE(scanner->progAnalysis()->isVisible());
-  EXPECT_EQ(scanner->progAnalysis()->value(), 0);
-  EXPECT_EQ(scanner->progAnalysis()->maximum(), 100);
-  EXPECT_FALSE(scanner->cmdView()->isEnabled()) << "the history's fill disables it";
   EXPECT_TRUE(scanner->cmdAnalyse()->isEnabled());
   EXPECT_FALSE(scanner->canQuorvant()->pixmap().isNull());
   EXPECT_FALSE(scanner->canQuorvant2()->pixmap().isNull());
 
-  EXPECT_EQ(Headers(scanner->lstDataGroups()), (QStringList{"Analyze", "Data Group"}));
-  EXPECT_EQ(Headers(scanner->lstHistory()), (QStringList{"Date", "Time", "Exchanges"}));
   EXPECT_EQ(Headers(scanner->lstTriggers()), (QStringList{"Security", "Symbol", "Date", "Period", "TBreak"}));
   EXPECT_EQ(scanner->Results()->Count(), 0);
   EXPECT_EQ(scanner->lstTriggers()->selectionMode(), QAbstractItemView::SingleSelection);
