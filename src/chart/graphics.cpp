@@ -5,6 +5,7 @@
 #include <QPolygonF>
 #include <QTextLayout>
 #include <cmath>
+#include <cstdint>
 
 namespace Quorvant {
 
@@ -52,10 +53,7 @@ bool Graphics::Ready(std::initializer_list<double> values) const {
   return true;
 }
 
-void Graphics::Prepare(bool fill) const {
-  if (!mPainter) return;
-  // Each piece of state is given to the painter only when it differs from what the
-  // painter holds: setting it costs more than most of the shapes drawn.
+void Graphics::PrepareArea() const {
   if (*mPainterClip != mClip) {
     mPainter->setClipRect(mClip);
     *mPainterClip = mClip;
@@ -66,6 +64,13 @@ void Graphics::Prepare(bool fill) const {
     mPainter->setRenderHint(QPainter::Antialiasing, mAntiAlias);
     mPainter->setRenderHint(QPainter::TextAntialiasing, true);
   }
+}
+
+void Graphics::Prepare(bool fill) const {
+  if (!mPainter) return;
+  // Each piece of state is given to the painter only when it differs from what the
+  // painter holds: setting it costs more than most of the shapes drawn.
+  PrepareArea();
   if (fill) {
     if (mPainter->pen().style() != Qt::NoPen) mPainter->setPen(Qt::NoPen);
     const QBrush& brush = mPainter->brush();
@@ -93,8 +98,16 @@ void Graphics::DrawLine(double x1, double y1, double x2, double y2) {
   if (!Ready({x1, y1, x2, y2})) return;
   Record(DrawOp::Line, QRectF(QPointF(x1, y1), QPointF(x2, y2)));
   if (!mPainter) return;
+  const QLineF line(QPointF(x1, y1) + mOrigin, QPointF(x2, y2) + mOrigin);
+  QRect set;
+  if (LineAsPixels(line, set)) {
+    if (const std::optional<Pixels> pixels = Writable()) {
+      Fill(*pixels, set.x(), set.y(), set.x() + set.width(), set.y() + set.height());
+      return;
+    }
+  }
   Prepare(false);
-  mPainter->drawLine(QPointF(x1, y1) + mOrigin, QPointF(x2, y2) + mOrigin);
+  mPainter->drawLine(line);
 }
 
 void Graphics::DrawLines(const std::vector<QLineF>& lines) {
@@ -106,6 +119,21 @@ void Graphics::DrawLines(const std::vector<QLineF>& lines) {
     drawn.push_back(line.translated(mOrigin));
   }
   if (!mPainter || drawn.empty()) return;
+  // Lines that are rectangles of pixels are set directly; the rest go to the painter in
+  // one call. All have the one opaque colour, so the order does not matter.
+  if (const std::optional<Pixels> pixels = Writable()) {
+    size_t kept = 0;
+    for (const QLineF& line : drawn) {
+      QRect set;
+      if (LineAsPixels(line, set)) {
+        Fill(*pixels, set.x(), set.y(), set.x() + set.width(), set.y() + set.height());
+      } else {
+        drawn[kept++] = line;
+      }
+    }
+    drawn.resize(kept);
+    if (drawn.empty()) return;
+  }
   Prepare(false);
   mPainter->drawLines(drawn.data(), static_cast<int>(drawn.size()));
 }
@@ -116,27 +144,158 @@ void Graphics::DrawRect(double x, double y, double w, double h) {
   if (!mPainter) return;
   Prepare(false);
   // The outline lies inside the rectangle, as the chart routines expect.
-  const double inset = mPenSize / 2;
-  mPainter->drawRect(ToCanvas(QRectF(x + inset, y + inset, w - mPenSize, h - mPenSize)));
+  mPainter->drawRect(Outline(QRectF(x, y, w, h)));
+}
+
+namespace {
+// Whether a fill edge at v lies clear of the middle of a pixel (and within the range of
+// whole pixels): the painter's fill of a rectangle rounds its edges to whole pixels, its
+// general fill snaps them to 1/64 of a pixel and then takes the pixels whose centres lie
+// inside, and the two choose the same pixels unless an edge lies that close to a centre.
+bool ClearOfPixelCentres(double v) {
+  constexpr double kLimit = 1 << 24;
+  if (!(std::fabs(v) < kLimit)) return false;
+  // The part of v past the pixel's left edge, without the library call that floor is.
+  const double whole = static_cast<double>(static_cast<int64_t>(v));
+  const double part = whole > v ? v - whole + 1 : v - whole;
+  return std::fabs(part - 0.5) >= 1.0 / 32;
+}
+bool ClearOfPixelCentres(const QRectF& r) {
+  return ClearOfPixelCentres(r.left()) && ClearOfPixelCentres(r.right()) && ClearOfPixelCentres(r.top()) &&
+         ClearOfPixelCentres(r.bottom());
+}
+// Whether r lies on whole pixels, within the range the painter's integer rectangles hold.
+bool OnWholePixels(const QRectF& r) {
+  constexpr double kLimit = 1 << 24;
+  const double values[] = {r.x(), r.y(), r.width(), r.height()};
+  for (double v : values)
+    if (!(std::fabs(v) < kLimit) || static_cast<double>(static_cast<int64_t>(v)) != v) return false;
+  return true;
+}
+// Whether v is a whole pixel or lies at least 1/64 of a pixel inside one: the painter's
+// one-pixel pen takes the pixel that holds such a coordinate, and its rounding of
+// coordinates to fixed point cannot carry it into the next.
+bool ClearOfPixelEdges(double v) {
+  constexpr double kLimit = 1 << 24;
+  if (!(std::fabs(v) < kLimit)) return false;
+  const double part = v - std::floor(v);
+  return part == 0 || (part >= 1.0 / 64 && part <= 1 - 1.0 / 64);
+}
+}  // namespace
+
+std::optional<Graphics::Pixels> Graphics::Writable() const {
+  if (!mPainter || mAntiAlias) return std::nullopt;
+  // The painter fills with the colour's 16-bit channels cut to 8 bits: exact only for
+  // channels that are 8-bit values widened.
+  const QRgba64 c = mColor.rgba64();
+  if (c.alpha() != 0xFFFF || c.red() % 257 != 0 || c.green() % 257 != 0 || c.blue() % 257 != 0) return std::nullopt;
+  QPaintDevice* device = mPainter->device();
+  if (!device || device->devType() != QInternal::Image) return std::nullopt;
+  const QImage& image = *static_cast<const QImage*>(device);
+  const QImage::Format format = image.format();
+  if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+      format != QImage::Format_ARGB32_Premultiplied) {
+    return std::nullopt;
+  }
+  if (mPainter->opacity() != 1.0 || mPainter->compositionMode() != QPainter::CompositionMode_SourceOver)
+    return std::nullopt;
+  if (!FillsByRounding() || !OnWholePixels(mClip)) return std::nullopt;
+  const QTransform transform = mPainter->deviceTransform();
+  Pixels pixels;
+  pixels.offset = QPoint(static_cast<int>(transform.dx()), static_cast<int>(transform.dy()));
+  pixels.clip = QRect(static_cast<int>(mClip.x()), static_cast<int>(mClip.y()), static_cast<int>(mClip.width()),
+                      static_cast<int>(mClip.height()))
+                    .translated(pixels.offset)
+                    .intersected(image.rect());
+  // The painter draws into the image's own buffer, which it detached when it began.
+  pixels.bits = reinterpret_cast<uint32_t*>(const_cast<uchar*>(image.constBits()));
+  pixels.stride = image.bytesPerLine() / 4;
+  pixels.value = 0xFF000000u | (static_cast<uint32_t>(c.red() / 257) << 16) |
+                 (static_cast<uint32_t>(c.green() / 257) << 8) | static_cast<uint32_t>(c.blue() / 257);
+  return pixels;
+}
+
+void Graphics::Fill(const Pixels& pixels, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+  const QRect& clip = pixels.clip;
+  x0 = std::max<int64_t>(x0 + pixels.offset.x(), clip.x());
+  x1 = std::min<int64_t>(x1 + pixels.offset.x(), static_cast<int64_t>(clip.x()) + clip.width());
+  y0 = std::max<int64_t>(y0 + pixels.offset.y(), clip.y());
+  y1 = std::min<int64_t>(y1 + pixels.offset.y(), static_cast<int64_t>(clip.y()) + clip.height());
+  if (x0 >= x1 || y0 >= y1) return;
+  for (int64_t y = y0; y < y1; ++y) {
+    uint32_t* row = pixels.bits + y * pixels.stride;
+    std::fill(row + x0, row + x1, pixels.value);
+  }
+}
+
+bool Graphics::LineAsPixels(const QLineF& line, QRect& pixels) const {
+  // A one-pixel pen on a line across or along the canvas, a pixel long at least, sets
+  // the pixels that hold its points, its square caps reaching half a pixel past its ends.
+  if (mPenSize != 1) return false;
+  const bool vertical = line.x1() == line.x2();
+  if (vertical == (line.y1() == line.y2())) return false;
+  const double across = vertical ? line.x1() : line.y1();
+  const double a = vertical ? line.y1() : line.x1(), b = vertical ? line.y2() : line.x2();
+  const double from = std::min(a, b), to = std::max(a, b);
+  if (!(to - from >= 1) || !ClearOfPixelEdges(across) || !ClearOfPixelEdges(from) || !ClearOfPixelEdges(to))
+    return false;
+  const int column = static_cast<int>(std::floor(across));
+  const int first = static_cast<int>(std::floor(from)), count = static_cast<int>(std::floor(to)) - first + 1;
+  pixels = vertical ? QRect(column, first, 1, count) : QRect(first, column, count, 1);
+  return true;
+}
+
+void Graphics::FillWhole(const Pixels& pixels, const QRectF& r) {
+  // A rectangle of negative size fills from its corner the other way.
+  const QRectF n = r.normalized();
+  Fill(pixels, static_cast<int64_t>(n.x()), static_cast<int64_t>(n.y()), static_cast<int64_t>(n.x() + n.width()),
+       static_cast<int64_t>(n.y() + n.height()));
+}
+
+bool Graphics::FillsByRounding() const {
+  // Without anti-aliasing, on a device whose pixels are the surface's own.
+  if (mAntiAlias) return false;
+  const QTransform device = mPainter->deviceTransform();
+  return device.type() <= QTransform::TxTranslate && device.dx() == std::trunc(device.dx()) &&
+         device.dy() == std::trunc(device.dy());
 }
 
 void Graphics::FillRect(double x, double y, double w, double h) {
   if (!Ready({x, y, w, h})) return;
   Record(DrawOp::FillRect, QRectF(x, y, w, h));
   if (!mPainter) return;
+  const QRectF r = ToCanvas(QRectF(x, y, w, h));
+  if (OnWholePixels(r)) {
+    if (const std::optional<Pixels> pixels = Writable()) {
+      FillWhole(*pixels, r);
+      return;
+    }
+  }
+  // The painter's rectangle fill takes no brush, which costs more to set than the fill
+  // of a small rectangle; it fills the same pixels where the rounding of its edges does.
+  if (FillsByRounding() && ClearOfPixelCentres(r)) {
+    PrepareArea();
+    mPainter->fillRect(r, mColor);
+    return;
+  }
   Prepare(true);
-  mPainter->drawRect(ToCanvas(QRectF(x, y, w, h)));
+  mPainter->drawRect(r);
+}
+
+std::vector<QRectF> Graphics::Admit(const std::vector<QRectF>& rects, DrawOp::Kind kind) const {
+  std::vector<QRectF> admitted;
+  admitted.reserve(rects.size());
+  for (const QRectF& r : rects) {
+    if (!Ready({r.x(), r.y(), r.width(), r.height()})) continue;
+    Record(kind, r);
+    admitted.push_back(r);
+  }
+  return admitted;
 }
 
 void Graphics::DrawRects(const std::vector<QRectF>& rects) {
-  std::vector<QRectF> drawn;
-  drawn.reserve(rects.size());
-  const double inset = mPenSize / 2;
-  for (const QRectF& r : rects) {
-    if (!Ready({r.x(), r.y(), r.width(), r.height()})) continue;
-    Record(DrawOp::Rect, r);
-    drawn.push_back(ToCanvas(QRectF(r.x() + inset, r.y() + inset, r.width() - mPenSize, r.height() - mPenSize)));
-  }
+  std::vector<QRectF> drawn = Admit(rects, DrawOp::Rect);
+  for (QRectF& r : drawn) r = Outline(r);
   if (!mPainter || drawn.empty()) return;
   Prepare(false);
   // One by one as DrawRect does: the painter's batch call treats degenerate rectangles
@@ -145,16 +304,41 @@ void Graphics::DrawRects(const std::vector<QRectF>& rects) {
 }
 
 void Graphics::FillRects(const std::vector<QRectF>& rects) {
-  std::vector<QRectF> drawn;
-  drawn.reserve(rects.size());
-  for (const QRectF& r : rects) {
-    if (!Ready({r.x(), r.y(), r.width(), r.height()})) continue;
-    Record(DrawOp::FillRect, r);
-    drawn.push_back(ToCanvas(r));
-  }
+  std::vector<QRectF> drawn = Admit(rects, DrawOp::FillRect);
+  for (QRectF& r : drawn) r = ToCanvas(r);
   if (!mPainter || drawn.empty()) return;
+  // Rectangles on whole pixels in an opaque colour are set directly; in any order, as
+  // they all have the one colour.
+  if (const std::optional<Pixels> pixels = Writable()) {
+    size_t kept = 0;
+    for (const QRectF& r : drawn) {
+      if (OnWholePixels(r)) {
+        FillWhole(*pixels, r);
+      } else {
+        drawn[kept++] = r;
+      }
+    }
+    drawn.resize(kept);
+    if (drawn.empty()) return;
+  }
   Prepare(true);
-  for (const QRectF& r : drawn) mPainter->drawRect(r);
+  // Rectangles on whole pixels go to the painter's integer batch, which fills them as
+  // one by one at a fraction of the cost; every rectangle has the same colour, so the
+  // order they are filled in does not matter.
+  const bool rounding = FillsByRounding();
+  std::vector<QRect> whole;
+  if (rounding) whole.reserve(drawn.size());
+  for (const QRectF& r : drawn) {
+    if (rounding && OnWholePixels(r)) {
+      whole.emplace_back(static_cast<int>(r.x()), static_cast<int>(r.y()), static_cast<int>(r.width()),
+                         static_cast<int>(r.height()));
+    } else if (rounding && ClearOfPixelCentres(r)) {
+      mPainter->fillRect(r, mColor);
+    } else {
+      mPainter->drawRect(r);
+    }
+  }
+  if (!whole.empty()) mPainter->drawRects(whole.data(), static_cast<int>(whole.size()));
 }
 
 void Graphics::DrawRoundRect(double x, double y, double w, double h, double arcW, double arcH) {
@@ -162,8 +346,7 @@ void Graphics::DrawRoundRect(double x, double y, double w, double h, double arcW
   Record(DrawOp::RoundRect, QRectF(x, y, w, h));
   if (!mPainter) return;
   Prepare(false);
-  const double inset = mPenSize / 2;
-  mPainter->drawRoundedRect(ToCanvas(QRectF(x + inset, y + inset, w - mPenSize, h - mPenSize)), arcW / 2, arcH / 2);
+  mPainter->drawRoundedRect(Outline(QRectF(x, y, w, h)), arcW / 2, arcH / 2);
 }
 
 void Graphics::FillRoundRect(double x, double y, double w, double h, double arcW, double arcH) {
@@ -179,8 +362,7 @@ void Graphics::DrawOval(double x, double y, double w, double h) {
   Record(DrawOp::Oval, QRectF(x, y, w, h));
   if (!mPainter) return;
   Prepare(false);
-  const double inset = mPenSize / 2;
-  mPainter->drawEllipse(ToCanvas(QRectF(x + inset, y + inset, w - mPenSize, h - mPenSize)));
+  mPainter->drawEllipse(Outline(QRectF(x, y, w, h)));
 }
 
 void Graphics::FillOval(double x, double y, double w, double h) {

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QRectF>
 #include <QString>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -95,8 +96,37 @@ class Graphics {
  private:
   bool Ready(std::initializer_list<double> values) const;
   void Prepare(bool fill) const;
+  // The clip and the hints of Prepare, for calls that take their colour directly.
+  void PrepareArea() const;
+  // Whether the painter fills a rectangle without anti-aliasing on the surface's own
+  // pixels, so that its rectangle calls may stand in for one another.
+  bool FillsByRounding() const;
+  // The painted image's pixels, where this surface's colour may be written into them
+  // directly and come out as the painter would set them: an opaque colour, without
+  // anti-aliasing, onto a 32-bit image, through a clip on whole pixels.
+  struct Pixels {
+    uint32_t* bits = nullptr;
+    qsizetype stride = 0;  // in pixels
+    QRect clip;            // on the image
+    QPoint offset;         // of the canvas on the image
+    uint32_t value = 0;
+  };
+  std::optional<Pixels> Writable() const;
+  // Sets the pixels from (x0, y0) up to (x1, y1), canvas coordinates, within the clip.
+  static void Fill(const Pixels& pixels, int64_t x0, int64_t y0, int64_t x1, int64_t y1);
+  // The same for a rectangle on whole pixels.
+  static void FillWhole(const Pixels& pixels, const QRectF& r);
+  // Whether the pen sets the pixels of line as one rectangle that Fill can set, and which.
+  bool LineAsPixels(const QLineF& line, QRect& pixels) const;
   void Record(DrawOp::Kind kind, const QRectF& rect, const QString& text = {}) const;
   QRectF ToCanvas(const QRectF& r) const { return r.translated(mOrigin); }
+  // r on the canvas, shrunk so that the pen's outline lies inside it.
+  QRectF Outline(const QRectF& r) const {
+    const double inset = mPenSize / 2;
+    return ToCanvas(QRectF(r.x() + inset, r.y() + inset, r.width() - mPenSize, r.height() - mPenSize));
+  }
+  // The finite ones of rects, each recorded as kind.
+  std::vector<QRectF> Admit(const std::vector<QRectF>& rects, DrawOp::Kind kind) const;
 
   QPainter* mPainter = nullptr;
   double mWidth = 0;

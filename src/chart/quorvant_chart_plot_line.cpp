@@ -26,7 +26,7 @@ ColumnStrokes ColumnLine(int64_t first, int64_t end, Point point, double pen) {
   ColumnStrokes strokes;
   struct Column {
     int64_t key = 0;
-    QPointF head, tail;
+    double tail = 0;  // the row of its last point
     double low = 0, high = 0;
   };
   Column open;
@@ -44,29 +44,40 @@ ColumnStrokes ColumnLine(int64_t first, int64_t end, Point point, double pen) {
     const int64_t bottom = PixelOf(open.high) - reach + width;
     strokes.columns.emplace_back(static_cast<double>(open.key - reach), static_cast<double>(top),
                                  static_cast<double>(width), static_cast<double>(bottom - top));
-    beforeTail = open.tail.y();
+    beforeTail = open.tail;
     hasBefore = true;
     isOpen = false;
   };
-  for (int64_t bar = first; bar <= end; ++bar) {
+  const auto finite = [](const QPointF& p) { return std::isfinite(p.x()) && std::isfinite(p.y()); };
+  for (int64_t bar = first; bar <= end;) {
     const QPointF p = point(bar);
-    if (!std::isfinite(p.x()) || !std::isfinite(p.y())) {
+    if (!finite(p)) {
       close();
       hasBefore = false;
+      ++bar;
       continue;
     }
     const int64_t key = PixelOf(p.x());
     if (isOpen && key != open.key) close();
-    if (!isOpen) {
-      isOpen = true;
-      open.key = key;
-      open.head = open.tail = p;
-      open.low = open.high = p.y();
-      continue;
+    double low = p.y(), high = p.y();
+    if (isOpen) {
+      low = std::min(open.low, p.y());
+      high = std::max(open.high, p.y());
     }
-    open.low = std::min(open.low, p.y());
-    open.high = std::max(open.high, p.y());
-    open.tail = p;
+    isOpen = true;
+    open.key = key;
+    double tail = p.y();
+    // The column's further points, kept in registers.
+    for (++bar; bar <= end; ++bar) {
+      const QPointF q = point(bar);
+      if (!finite(q) || PixelOf(q.x()) != key) break;
+      low = std::min(low, q.y());
+      high = std::max(high, q.y());
+      tail = q.y();
+    }
+    open.low = low;
+    open.high = high;
+    open.tail = tail;
   }
   close();
   return strokes;

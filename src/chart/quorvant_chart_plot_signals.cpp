@@ -22,7 +22,15 @@ struct ArrowFrame {
   double lowest, highest;
 };
 
-// Walks the frame's bars that every series holds and draws what rule(bar) asks for.
+// The picture as the canvas blends it fastest: premultiplied, which blends to the same
+// pixels on the chart's opaque canvas as the picture as loaded.
+QImage Blendable(const Quorvant::PicturePtr& picture) {
+  return picture ? picture->convertToFormat(QImage::Format_ARGB32_Premultiplied) : QImage();
+}
+
+// Walks the frame's bars that every series holds and draws what rule(bar) asks for. Every
+// arrow is drawn, also where several lie on each other: the soft edges of the pictures
+// darken with each one laid down.
 template <class Rule>
 void DrawArrows(Quorvant::Graphics& g, const ArrowFrame& f, const Quorvant::Series& highs,
                 const Quorvant::Series& lows, std::initializer_list<const Quorvant::Series*> series,
@@ -32,16 +40,18 @@ void DrawArrows(Quorvant::Graphics& g, const ArrowFrame& f, const Quorvant::Seri
   const auto row = [&](double price) { return static_cast<double>(f.bottom) - (price - f.lowest) * scale; };
   int64_t end = std::min({f.endIndex, static_cast<int64_t>(highs.size()) - 1, static_cast<int64_t>(lows.size()) - 1});
   for (const Quorvant::Series* s : series) end = std::min(end, static_cast<int64_t>(s->size()) - 1);
+  const QImage pictures[2] = {Blendable(buy), Blendable(sell)};
   for (int64_t bar = std::max<int64_t>(f.startIndex, 2); bar <= end; ++bar) {
     const Arrow arrow = rule(static_cast<size_t>(bar));
-    const Quorvant::PicturePtr& picture = arrow == Arrow::Buy ? buy : sell;
-    if (arrow == Arrow::None || !picture) continue;
+    if (arrow == Arrow::None) continue;
+    const QImage& picture = pictures[arrow == Arrow::Buy ? 0 : 1];
+    if (picture.isNull()) continue;
     const double centre =
         std::trunc(static_cast<double>(bar - f.startIndex) * f.dayWidth + (f.dayWidth - 2) / 2 + 1);
-    const double x = centre - picture->width() / 2.0;
+    const double x = centre - picture.width() / 2.0;
     const size_t i = static_cast<size_t>(bar);
-    const double y = arrow == Arrow::Buy ? std::trunc(row(lows[i])) : std::trunc(row(highs[i]) - picture->height());
-    g.DrawPicture(*picture, x, y);
+    const double y = arrow == Arrow::Buy ? std::trunc(row(lows[i])) : std::trunc(row(highs[i]) - picture.height());
+    g.DrawPicture(picture, x, y);
   }
 }
 

@@ -25,9 +25,9 @@ void DrawLegend(Graphics& g, double x, double y, const QString& text) {
   g.DrawText(text, x + 5, y + g.TextAscent());
 }
 
-bool FitsAcross(const Graphics& g, double left, const QString& text) {
-  return left >= 0 && left + g.TextWidth(text) <= g.Width();
-}
+bool FitsAcross(const Graphics& g, double left, const QString& text) { return FitsAcross(g, left, g.TextWidth(text)); }
+
+bool FitsAcross(const Graphics& g, double left, double width) { return left >= 0 && left + width <= g.Width(); }
 
 bool DrawScaleLabel(Graphics& g, double graphWidth, double row, const QString& text) {
   const double left = graphWidth + g.TextWidth(QStringLiteral(" "));

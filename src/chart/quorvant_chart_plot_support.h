@@ -27,6 +27,8 @@ void DrawLegendBox(Graphics& g, double x, double y, const QString& measured);
 void DrawLegend(Graphics& g, double x, double y, const QString& text);
 // Whether text drawn from x left lies within the surface, from its left edge to its right.
 bool FitsAcross(const Graphics& g, double left, const QString& text);
+// The same for a text of the given width.
+bool FitsAcross(const Graphics& g, double left, double width);
 // Text in the current colour left-aligned one space right of the plotting area and
 // centred on row. A label that would pass the surface's right edge is left out rather
 // than cut: false then.

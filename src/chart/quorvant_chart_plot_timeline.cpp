@@ -2,6 +2,7 @@
 // bar of the series, and one text line lower the year where a new year begins.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "chart/graphics.h"
 #include "chart/quorvant_chart.h"
@@ -28,29 +29,46 @@ void QuorvantChart::printTimeline(Quorvant::Graphics& g, int64_t) const {
   const double lineHeight = g.TextHeight();
 
   // Labels stay with multiples of the step counted from the series' first bar. A label
-  // that would start left of the canvas or end right of it is left out, not cut; its
-  // grid line stays.
+  // that would start left of the canvas or end right of it, or over the label drawn
+  // before it, is left out, not cut or overdrawn; its grid line stays. A label starts
+  // left of its centre, so one centred left of the last label's end is left out
+  // unmeasured: at the widest zoom the labels measured follow the canvas's width.
+  double shownEnd = -std::numeric_limits<double>::infinity();
   for (int64_t bar = (start + step - 1) / step * step; bar <= end; bar += step) {
     const double x = static_cast<double>(bar - mStartIndex) * mDayWidth;
-    const QString label = formatDate(dates[static_cast<size_t>(bar)]);
-    const double left = x + centre - 0.5 * g.TextWidth(label);
-    g.SetColor(kBlack);
-    if (FitsAcross(g, left, label)) g.DrawText(label, left, row + ascent);
+    if (x + centre >= shownEnd) {
+      const QString label = formatDate(dates[static_cast<size_t>(bar)]);
+      const double width = g.TextWidth(label);
+      const double left = x + centre - 0.5 * width;
+      if (left >= shownEnd && FitsAcross(g, left, width)) {
+        g.SetColor(kBlack);
+        g.DrawText(label, left, row + ascent);
+        shownEnd = left + width;
+      }
+    }
     g.SetColor(kLightGrey);
     g.DrawLine(x + centre - 1, 24, x + centre - 1, row);
   }
 
-  // A year is written at the first visible bar of each new year; the first bar of the
-  // series always counts as one.
+  // A year is written at the first visible bar of each new year, the first bar of the
+  // series always counting as one, unless it would pass the right edge or start over the
+  // year written before it; every new year keeps its mark.
   g.SetColor(kBlack);
   const double yearGap = g.TextWidth(QStringLiteral("aaa"));
+  double yearEnd = -std::numeric_limits<double>::infinity();
   int64_t previousYear = start > 0 ? dates[static_cast<size_t>(start - 1)] / 10000 : 0;
   for (int64_t bar = start; bar <= end; ++bar) {
     const int64_t year = dates[static_cast<size_t>(bar)] / 10000;
     if (year != previousYear) {
       const double x = static_cast<double>(bar - mStartIndex) * mDayWidth;
-      const QString label = QString::number(year);
-      if (FitsAcross(g, x + yearGap, label)) g.DrawText(label, x + yearGap, row + lineHeight + ascent);
+      if (x + yearGap >= yearEnd) {
+        const QString label = QString::number(year);
+        const double width = g.TextWidth(label);
+        if (FitsAcross(g, x + yearGap, width)) {
+          g.DrawText(label, x + yearGap, row + lineHeight + ascent);
+          yearEnd = x + yearGap + width;
+        }
+      }
       g.DrawLine(x, row + lineHeight, x, row + 2 * lineHeight);
     }
     previousYear = year;

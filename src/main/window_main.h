@@ -183,6 +183,7 @@ class WindowMain : public QMainWindow {
   bool _IndicatorsTrendLine_Action();
   bool _ToolsDeveloperOptions_Action();
   bool _ToolsOptions_Action();
+  bool _ToolsSwingMoves_Action();
   bool _ToolsVoderovIzavar_Action();
   // Where the pending tooltip is shown on the screen.
   QPoint TooltipScreenPoint() const;

@@ -18,6 +18,7 @@
 #include "options/window_options.h"
 #include "platform/ui.h"
 #include "quorvant_config.h"
+#include "scan/windows/window_swing_moves.h"
 #include "scan/windows/window_voderov_izavar.h"
 #include "update/app_update_context.h"
 #include "update/window_update.h"
@@ -45,6 +46,7 @@ void WindowMain::AddMenuHandlers() {
       {"IndicatorsTrendLine", &WindowMain::_IndicatorsTrendLine_Action},
       {"ToolsDeveloperOptions", &WindowMain::_ToolsDeveloperOptions_Action},
       {"ToolsOptions", &WindowMain::_ToolsOptions_Action},
+      {"ToolsSwingMoves", &WindowMain::_ToolsSwingMoves_Action},
       {"ToolsVoderovIzavar", &WindowMain::_ToolsVoderovIzavar_Action},
   };
   // No item carries "HelpGettingStarted": its handler is bound to nothing.
@@ -52,7 +54,7 @@ void WindowMain::AddMenuHandlers() {
     bar->AddHandler(QString::fromLatin1(name), [this, method = method] { return (this->*method)(); });
   }
   // Their windows come later; until then the items cannot be chosen.
-  for (const char* name : {"ToolsSwingMoves", "ToolsTrendTriggers"}) {
+  for (const char* name : {"ToolsTrendTriggers"}) {
     if (QAction* item = bar->Item(QString::fromLatin1(name))) item->setEnabled(false);
   }
 }
@@ -114,6 +116,11 @@ bool WindowMain::_ToolsOptions_Action() {
 
 bool WindowMain::_ToolsDeveloperOptions_Action() {
   WindowDeveloperOptions::Get(mChartMain)->exec();
+  return true;
+}
+
+bool WindowMain::_ToolsSwingMoves_Action() {
+  actionSwingMoves();
   return true;
 }
 
@@ -208,10 +215,11 @@ void WindowMain::ShowScanner(ScannerFrame* scanner) {
 
 void WindowMain::actionVoderovIzavar() { ShowScanner(WindowVoderovIzavar::Get(this)); }
 
+void WindowMain::actionSwingMoves() { ShowScanner(WindowSwingMoves::Get(this)); }
+
 // The other scanner windows are not part of the program yet; their tool-bar buttons run
 // these, which open nothing until the windows exist.
 void WindowMain::actionSpotlight() {}
-void WindowMain::actionSwingMoves() {}
 void WindowMain::actionTrendTriggers() {}
 
 // The Getting Started window is not shown at the start, whatever start.dat holds.

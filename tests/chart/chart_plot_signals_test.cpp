@@ -1,8 +1,12 @@
 // The signal arrows: the frame all generators share, the rules of each generator and, through
 // the paint's price-pane overlay, the choice of generator by "signalgenerator".
+#include <algorithm>
+#include <cmath>
+
 #include "app/pictures.h"
 #include "chart/chart_layout.h"
 #include "chart_plot_fixture.h"
+#include "core/series_test_support.h"
 
 namespace ChartTestSupport {
 namespace {
@@ -200,6 +204,80 @@ TEST_F(PlotSignalsTest, PowerSignalsTwoNeedTheCrossAtTheEndOfAnExtreme) {
     Graphics g(600, 400);
     Run(Probe::plotPowerSignals2, g, kTop, kBottom, 0, kLowest, kHighest, line, average, highs, lowSeries);
     ExpectArrows(g, c.arrows, Quorvant::imgBuyArrow5(), Quorvant::imgSellArrow5(), 30);
+  }
+}
+
+// Crossings on a random walk of 10,000 bars, from 16 down to 0.15 pixels a bar: every
+// arrow stands where its bar puts it, also where arrows of one kind lie on each other in
+// one pixel column, and the canvas shows the pixels of every picture laid down one by one.
+TEST_F(PlotSignalsTest, ArrowsStandWhereTheirBarsPutThemAtEveryZoom) {
+  const TestSupport::Bars walk = TestSupport::RandomWalk(10000, 5);
+  const size_t count = walk.low.size();
+  Series line(count), average(count, 0);
+  for (size_t i = 0; i < count; ++i) line[i] = std::sin(0.9 * static_cast<double>(i)) + 0.6 * std::sin(2.9 * static_cast<double>(i));
+  const double lowest = *std::min_element(walk.low.begin(), walk.low.end());
+  const double highest = *std::max_element(walk.high.begin(), walk.high.end());
+  const PicturePtr buy = Quorvant::imgBuyArrow4(), sell = Quorvant::imgSellArrow4();
+  struct Placed {
+    const QImage* picture;
+    double centre;
+    QRectF rect;
+  };
+  for (double dayWidth : {16.0, 3.5, 1.0, 0.5, 0.15}) {
+    SCOPED_TRACE(dayWidth);
+    const auto visible = std::min<int64_t>(static_cast<int64_t>(count), static_cast<int64_t>(1500 / dayWidth));
+    const int64_t start = static_cast<int64_t>(count) - visible;
+    View(start, static_cast<int64_t>(count) - 1, dayWidth, 1520);
+    // Bar by bar, as the frame places each arrow.
+    const double scale = static_cast<double>(kBottom - kTop) / (highest - lowest);
+    std::vector<Placed> every;
+    for (int64_t bar = std::max<int64_t>(start, 2); bar < static_cast<int64_t>(count); ++bar) {
+      const auto i = static_cast<size_t>(bar);
+      const bool up = line[i] > average[i] && line[i - 1] <= average[i - 1];
+      const bool down = line[i] < average[i] && line[i - 1] >= average[i - 1];
+      if (!up && !down) continue;
+      const QImage& picture = up ? *buy : *sell;
+      const double centre = std::trunc(static_cast<double>(bar - start) * dayWidth + (dayWidth - 2) / 2 + 1);
+      const double y = up ? std::trunc(static_cast<double>(kBottom) - (walk.low[i] - lowest) * scale)
+                          : std::trunc(static_cast<double>(kBottom) - (walk.high[i] - lowest) * scale - picture.height());
+      every.push_back({&picture, centre, QRectF(centre - picture.width() / 2.0, y, picture.width(), picture.height())});
+    }
+    std::vector<QRectF> expected;
+    size_t stacked = 0;
+    for (size_t k = 0; k < every.size(); ++k) {
+      expected.push_back(every[k].rect);
+      for (size_t j = k; j-- > 0 && every[j].centre == every[k].centre;)
+        stacked += every[j].picture == every[k].picture && every[j].rect == every[k].rect;
+    }
+    // Two crossings up need a crossing down between them: only a column of several bars
+    // holds two arrows of one kind on each other.
+    if (dayWidth < 0.2) {
+      EXPECT_GT(stacked, 0u) << "some arrows lie on each other";
+    }
+    Graphics g(1600, 400);
+    Run(Probe::plotMACDSignals, g, kTop, kBottom, 0, lowest, highest, line, average, walk.high, walk.low);
+    std::vector<QRectF> drawn;
+    for (const DrawOp& op : OpsOf(g, DrawOp::Picture)) drawn.push_back(op.rect);
+    EXPECT_EQ(drawn, expected);
+    // On the chart's opaque canvas, over a pattern.
+    const auto canvas = [] {
+      QImage image(1600, 400, QImage::Format_RGB32);
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, static_cast<uint32_t>(x * 2654435761u ^ y * 97u));
+      return image;
+    };
+    QImage painted = canvas(), reference = canvas();
+    {
+      QPainter painter(&painted);
+      Graphics surface(&painter, painted.width(), painted.height());
+      Run(Probe::plotMACDSignals, surface, kTop, kBottom, 0, lowest, highest, line, average, walk.high, walk.low);
+      QPainter byHand(&reference);
+      for (const Placed& p : every) byHand.drawImage(p.rect.topLeft(), *p.picture);
+    }
+    int differing = 0;
+    for (int y = 0; y < painted.height(); ++y)
+      for (int x = 0; x < painted.width(); ++x) differing += painted.pixel(x, y) != reference.pixel(x, y);
+    EXPECT_EQ(differing, 0);
   }
 }
 

@@ -1,6 +1,7 @@
 // The timeline: the label step, labelled bars that stay with their bars, grid lines and
 // year marks.
 #include <cmath>
+#include <limits>
 
 #include "chart_plot_fixture.h"
 
@@ -116,6 +117,115 @@ TEST_F(PlotTimelineTest, YearMarksTheFirstVisibleBarOfEachYear) {
       EXPECT_EQ(Rgb(ticks[i]), 0x000000u);
       EXPECT_DOUBLE_EQ(TextOp(g, c.years[i]).rect.left(), x + g.TextWidth("aaa"));
     }
+  }
+}
+
+// The timeline label by label: each step's label and each year that lies within the
+// canvas, less those that would start over the label of their row drawn before them,
+// every label measured. Returns how many labels that overlap left out.
+size_t ReferenceTimeline(Graphics& g, QuorvantChart& chart, const Quorvant::DateSeries& dates) {
+  const double dayWidth = QuorvantChartProbe::DayWidth(chart);
+  g.SetFontSize(12);
+  const double labelWidth = 1.4 * g.TextWidth("aaa aa");
+  int64_t step = 1;
+  while (step <= 99 && labelWidth > static_cast<double>(step) * dayWidth) ++step;
+  const double centre = (dayWidth - 2) * 0.5 + 1;
+  const double row = std::trunc(g.Height() - 48);
+  const double ascent = g.TextAscent(), lineHeight = g.TextHeight();
+  const auto within = [&](double left, double width) { return left >= 0 && left + width <= g.Width(); };
+  size_t overlapped = 0;
+  double shownEnd = -std::numeric_limits<double>::infinity();
+  for (int64_t bar = (chart.mStartIndex + step - 1) / step * step; bar <= chart.mEndIndex; bar += step) {
+    const double x = static_cast<double>(bar - chart.mStartIndex) * dayWidth;
+    const QString label = QuorvantChart::formatDate(dates[static_cast<size_t>(bar)]);
+    const double width = g.TextWidth(label), left = x + centre - 0.5 * width;
+    g.SetColor(0x000000);
+    if (within(left, width)) {
+      if (left < shownEnd) {
+        ++overlapped;
+      } else {
+        g.DrawText(label, left, row + ascent);
+        shownEnd = left + width;
+      }
+    }
+    g.SetColor(0xE0E0E0);
+    g.DrawLine(x + centre - 1, 24, x + centre - 1, row);
+  }
+  g.SetColor(0x000000);
+  const double gap = g.TextWidth("aaa");
+  double yearEnd = -std::numeric_limits<double>::infinity();
+  for (int64_t bar = chart.mStartIndex; bar <= chart.mEndIndex; ++bar) {
+    const int64_t year = dates[static_cast<size_t>(bar)] / 10000;
+    if (bar > 0 && dates[static_cast<size_t>(bar - 1)] / 10000 == year) continue;
+    const double x = static_cast<double>(bar - chart.mStartIndex) * dayWidth;
+    const QString label = QString::number(year);
+    const double width = g.TextWidth(label);
+    if (within(x + gap, width)) {
+      if (x + gap < yearEnd) {
+        ++overlapped;
+      } else {
+        g.DrawText(label, x + gap, row + lineHeight + ascent);
+        yearEnd = x + gap + width;
+      }
+    }
+    g.DrawLine(x, row + lineHeight, x, row + 2 * lineHeight);
+  }
+  return overlapped;
+}
+
+// From 70 pixels a bar to the widest zoom of 10,000 daily bars, and 3,000 monthly bars
+// whose years crowd: the timeline draws the same texts and lines as label by label, on
+// the same pixels; while a bar has a pixel or more no label overlaps another, so it is
+// the picture it always was.
+TEST_F(PlotTimelineTest, LabelsAreTheStepsLabelsThatFitWithoutOverlapping) {
+  Quorvant::DateSeries daily, monthly;
+  for (QDate day(1986, 1, 6); daily.size() < 10000; day = day.addDays(1))
+    if (day.dayOfWeek() <= 5) daily.push_back(day.year() * 10000 + day.month() * 100 + day.day());
+  for (QDate day(1750, 1, 31); monthly.size() < 3000; day = day.addMonths(1))
+    monthly.push_back(day.year() * 10000 + day.month() * 100 + day.day());
+  struct Case {
+    const Quorvant::DateSeries* dates;
+    double dayWidth;
+    bool crowded;  // whether some labels would overlap
+  };
+  // Below a pixel a bar the step stays 100 bars: 50 pixels apart hold a label, 25 do not.
+  const Case cases[] = {{&daily, 70, false},  {&daily, 17.25, false}, {&daily, 3.3, false},
+                        {&daily, 1, false},   {&daily, 0.5, false},   {&daily, 0.25, true},
+                        {&daily, 0.15, true}, {&monthly, 1, true},    {&monthly, 0.5, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dates->size() << " bars, " << c.dayWidth << " pixels a bar");
+    Dates(*c.dates);
+    const auto bars = static_cast<int64_t>(c.dates->size());
+    View(bars - std::min<int64_t>(bars, static_cast<int64_t>(1500 / c.dayWidth)), bars - 1, c.dayWidth, 1520);
+    size_t overlapped = 0;
+    Graphics drawn(1600, 1000), reference(1600, 1000);
+    for (Graphics* g : {&drawn, &reference}) g->SetFontName("Courier New");
+    Run(Probe::printTimeline, drawn, 0);
+    overlapped = ReferenceTimeline(reference, chart, *c.dates);
+    ASSERT_EQ(drawn.Recorded().size(), reference.Recorded().size());
+    for (size_t i = 0; i < drawn.Recorded().size(); ++i) {
+      const DrawOp &a = drawn.Recorded()[i], &b = reference.Recorded()[i];
+      EXPECT_TRUE(a.kind == b.kind && a.rect == b.rect && a.text == b.text && a.color == b.color) << "op " << i;
+    }
+    if (c.crowded) {
+      EXPECT_GT(overlapped, 0u);
+    } else {
+      EXPECT_EQ(overlapped, 0u);
+    }
+    const auto render = [&](bool byLabel) {
+      QImage image(1600, 1000, QImage::Format_RGB32);
+      image.fill(Qt::white);
+      QPainter painter(&image);
+      Graphics g(&painter, 1600, 1000);
+      g.SetFontName("Courier New");
+      if (byLabel) {
+        ReferenceTimeline(g, chart, *c.dates);
+      } else {
+        Run(Probe::printTimeline, g, 0);
+      }
+      return image;
+    };
+    EXPECT_TRUE(render(false) == render(true));
   }
 }
 

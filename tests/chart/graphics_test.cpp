@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <vector>
 
 using Quorvant::DrawOp;
 using Quorvant::Graphics;
@@ -83,5 +85,164 @@ TEST(Graphics, LinesInOneCallDrawAndRecordAsOneByOne) {
     EXPECT_EQ(together, apart);
     ASSERT_EQ(recordedTogether.size(), 3u) << "the line that is not finite is left out";
     for (size_t i = 0; i < recordedApart.size(); ++i) EXPECT_EQ(recordedTogether[i].rect, recordedApart[i].rect);
+  }
+}
+
+// A surface for the comparisons below: the image's format, the clipped pane's origin and
+// size on it, the colour and anti-aliasing.
+struct Surface {
+  QImage::Format format;
+  QPointF origin;
+  QSizeF clip;
+  uint32_t color;
+  bool antiAlias = false;
+};
+
+// Each shape of shapes with a partner, painted over a pattern three ways: through the
+// pane in one call (together), through it one by one (apart), and by plain(painter, pair)
+// straight through a painter clipped as the pane is. Fails at the first pair that
+// differs; name(shape) tells which.
+template <class Shape, class Together, class Apart, class Plain, class Name>
+void ExpectPlainPixels(const Surface& s, const std::vector<Shape>& shapes, Together together, Apart apart,
+                       Plain plain, Name name) {
+  QImage pattern(100, 100, s.format);
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 100; ++x) pattern.setPixel(x, y, 0xFF000000u | static_cast<uint32_t>(x * 2654435761u ^ y * 40503u));
+  for (size_t k = 0; k < shapes.size(); ++k) {
+    QImage inOneCall = pattern.copy(), oneByOne = pattern.copy(), reference = pattern.copy();
+    const std::vector<Shape> pair = {shapes[k], shapes[(k * 7 + 3) % shapes.size()]};
+    for (QImage* image : {&inOneCall, &oneByOne}) {
+      QPainter painter(image);
+      Graphics g(&painter, 100, 100);
+      auto pane = g.Clip(s.origin.x(), s.origin.y(), s.clip.width(), s.clip.height());
+      pane->SetAntiAlias(s.antiAlias);
+      pane->SetColor(s.color);
+      if (image == &inOneCall) {
+        together(*pane, pair);
+      } else {
+        for (const Shape& shape : pair) apart(*pane, shape);
+      }
+    }
+    {
+      QPainter painter(&reference);
+      painter.setClipRect(QRectF(s.origin, s.clip).intersected(QRectF(0, 0, 100, 100)));
+      painter.setRenderHint(QPainter::Antialiasing, s.antiAlias);
+      plain(painter, pair);
+    }
+    if (inOneCall != reference || oneByOne != reference) {
+      ADD_FAILURE() << name(pair[0]) << (inOneCall != reference ? " in one call" : " one at a time");
+      return;
+    }
+  }
+}
+
+// Fills of rectangles, one at a time and many in one call, fill the pixels of the
+// painter's general fill: on whole pixels or not (edges from the middle of a pixel to a
+// whole pixel and at random), empty, reversed or past the clip, opaque or translucent,
+// with and without anti-aliasing, on a surface whose origin lies on a pixel or between.
+TEST(Graphics, RectangleFillsChooseThePixelsOfThePaintersGeneralFill) {
+  std::vector<QRectF> rects = {{2, 3, 1, 7},      {5, 5, 4, 2},     {5, 6, 4, 2},     {9, 1, 0, 5},
+                               {12, 20, 3, -6},   {30, 30, -2, -3}, {7.5, 2, 3, 4},   {1, 1.25, 2, 2},
+                               {-10, 40, 200, 1}, {60, 60, 3, 0},   {88, 80, 30, 30}, {40, 10, 1, 1},
+                               {20.49, 30.51, 2.02, 1.98}, {44.484375, 50.515625, 1, 1},
+                               {24.125, 12.5, 3.54296875, 3.83203125}, {3.5, 7.31640625, 4.8671875, 1.0625},
+                               {2.203125, 11.4921875, 7.9609375, 0.01171875}, {6.5859375, 12.5, 1.87109375, 5.72265625}};
+  uint64_t state = 1;
+  const auto next = [&state](double span) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<double>(state >> 11) / 9007199254740992.0 * span;
+  };
+  for (int i = 0; i < 600; ++i) {
+    // Every fourth on a grid of 1/256 pixel, which holds the middle of a pixel.
+    const auto coordinate = [&](double span) {
+      const double v = next(span);
+      return i % 4 == 0 ? std::round(v * 256) / 256 : v;
+    };
+    rects.emplace_back(coordinate(100) - 5, coordinate(100) - 5, coordinate(8), coordinate(8));
+  }
+  struct Case {
+    const char* name;
+    Surface surface;
+  };
+  const Case cases[] = {
+      {"opaque on the canvas's format", {QImage::Format_RGB32, {3, 4}, {85.5, 80}, 0x2050A0}},
+      {"translucent", {QImage::Format_RGB32, {3, 4}, {85.5, 80}, 0x80C03010}},
+      {"premultiplied surface", {QImage::Format_ARGB32_Premultiplied, {0, 0}, {85.5, 80}, 0x40102030}},
+      {"plain alpha surface", {QImage::Format_ARGB32, {1, 2}, {85.5, 80}, 0x2050A0}},
+      {"origin between pixels", {QImage::Format_RGB32, {2.5, 4.25}, {85.5, 80}, 0x80C03010}},
+      {"anti-aliased", {QImage::Format_RGB32, {3, 4}, {85.5, 80}, 0x80C03010, true}},
+      {"opaque through a clip on whole pixels", {QImage::Format_RGB32, {3, 4}, {85, 80}, 0x2050A0}},
+      {"opaque, premultiplied, clip past the surface", {QImage::Format_ARGB32_Premultiplied, {0, 0}, {120, 90}, 0x102030}},
+      {"opaque, plain alpha, whole clip", {QImage::Format_ARGB32, {1, 2}, {90, 77}, 0xFFFFFF}},
+      {"opaque, origin between pixels, whole clip", {QImage::Format_RGB32, {2.5, 4}, {85, 80}, 0x2050A0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectPlainPixels(
+        c.surface, rects, [](Graphics& g, const std::vector<QRectF>& pair) { g.FillRects(pair); },
+        [](Graphics& g, const QRectF& r) { g.FillRect(r.x(), r.y(), r.width(), r.height()); },
+        [&](QPainter& painter, const std::vector<QRectF>& pair) {
+          painter.setPen(Qt::NoPen);
+          painter.setBrush(Quorvant::ColorFromValue(c.surface.color));
+          for (const QRectF& r : pair) painter.drawRect(r.translated(c.surface.origin));
+        },
+        [](const QRectF& r) {
+          return testing::Message() << "rectangle " << r.x() << ", " << r.y() << ", " << r.width() << ", " << r.height();
+        });
+  }
+}
+
+// Lines of a pen one pixel wide, in one call and one at a time, set the pixels of the
+// painter's own line: across and along the surface on whole pixels, halves, fractions
+// and a hair off whole pixels, short and empty ones, slanted ones; opaque or translucent,
+// through clips on whole pixels or not, on surfaces of each 32-bit format.
+TEST(Graphics, LinesSetThePixelsOfThePaintersPen) {
+  std::vector<QLineF> lines = {{10, 5, 10, 60},      {10.5, 5, 10.5, 60},   {3, 20.25, 70, 20.25}, {70, 30, 3, 30},
+                               {40, 70, 40, 2},      {12, 12, 12.4, 12},    {15, 15, 15, 15},      {20, 3, 20, 3.9},
+                               {30.99999999, 3, 30.99999999, 50},           {2, 44.00000001, 90, 44.00000001},
+                               {5, 5, 60, 70},       {-20, 50, 200, 50},    {60, -30, 60, 300},    {33.3, 7.7, 33.3, 8.7}};
+  uint64_t state = 7;
+  const auto next = [&state](double span) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<double>(state >> 11) / 9007199254740992.0 * span;
+  };
+  for (int i = 0; i < 400; ++i) {
+    const auto coordinate = [&](double span) {
+      const double v = next(span) - 5;
+      return i % 3 == 0 ? std::round(v) : i % 3 == 1 ? std::round(v * 64) / 64 : v;
+    };
+    const double across = coordinate(100), a = coordinate(100), b = coordinate(100);
+    if (i % 2 == 0) {
+      lines.emplace_back(across, a, across, b);
+    } else {
+      lines.emplace_back(a, across, b, across);
+    }
+  }
+  struct Case {
+    const char* name;
+    Surface surface;
+  };
+  const Case cases[] = {
+      {"opaque, clip on whole pixels", {QImage::Format_RGB32, {3, 4}, {85, 80}, 0x2050A0}},
+      {"opaque, premultiplied", {QImage::Format_ARGB32_Premultiplied, {0, 0}, {100, 100}, 0x000000}},
+      {"opaque, plain alpha", {QImage::Format_ARGB32, {1, 2}, {90, 77}, 0xE0E0E0}},
+      {"opaque, clip between pixels", {QImage::Format_RGB32, {3, 4}, {85.5, 80}, 0x2050A0}},
+      {"opaque, origin between pixels", {QImage::Format_RGB32, {2.5, 4.25}, {85, 80}, 0x2050A0}},
+      {"translucent", {QImage::Format_RGB32, {3, 4}, {85, 80}, 0x80C03010}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectPlainPixels(
+        c.surface, lines, [](Graphics& g, const std::vector<QLineF>& pair) { g.DrawLines(pair); },
+        [](Graphics& g, const QLineF& l) { g.DrawLine(l.x1(), l.y1(), l.x2(), l.y2()); },
+        [&](QPainter& painter, const std::vector<QLineF>& pair) {
+          QPen pen(Quorvant::ColorFromValue(c.surface.color));
+          pen.setWidthF(1);
+          pen.setCapStyle(Qt::SquareCap);
+          pen.setJoinStyle(Qt::MiterJoin);
+          painter.setPen(pen);
+          for (const QLineF& l : pair) painter.drawLine(l.translated(c.surface.origin));
+        },
+        [](const QLineF& l) { return testing::Message() << "line " << l.x1() << ", " << l.y1() << " to " << l.x2() << ", " << l.y2(); });
   }
 }

@@ -276,8 +276,8 @@ TEST_F(CommandsTest, WithoutAConfiguredPasswordNothingSwitchesOn) {
 TEST_F(CommandsTest, MenuItemsReachTheirCommandsOrStayDisabled) {
   Open();
   MainMenuBar* bar = MainMenuBar::Get();
-  EXPECT_FALSE(bar->Item("ToolsSwingMoves")->isEnabled());
-  for (const char* name : {"ToolsOptions", "HelpAbout", "HelpReleaseNotes"})
+  EXPECT_FALSE(bar->Item("ToolsTrendTriggers")->isEnabled());
+  for (const char* name : {"ToolsOptions", "ToolsSwingMoves", "HelpAbout", "HelpReleaseNotes"})
     EXPECT_TRUE(bar->Item(name)->isEnabled()) << name;
   window->DisplaySecurity(1);
   bar->Item("IndicatorsHTrendline")->trigger();

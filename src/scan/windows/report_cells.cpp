@@ -22,4 +22,10 @@ QString ReportCellNumber(const Platform::Json& value, const QString& pattern) {
   return Platform::FormatNumber(number, pattern);
 }
 
+Platform::Json::array_t* ReportItems(Platform::Json& report, int& leftOut) {
+  if (report.is_array()) return &report.get_ref<Platform::Json::array_t&>();
+  if (!(report.is_object() && report.empty()) && !report.is_null()) ++leftOut;
+  return nullptr;
+}
+
 }  // namespace Quorvant

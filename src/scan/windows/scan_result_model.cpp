@@ -6,6 +6,15 @@
 #include "platform/number_format.h"
 
 namespace Quorvant {
+namespace {
+
+// A tag's sort number: its first letter's code, negated so that the ascending order puts
+// the later letter first; an empty tag after every other.
+double TagSortNumber(const QString& tag) {
+  return tag.isEmpty() ? 1 : -static_cast<double>(tag.front().toLower().unicode());
+}
+
+}  // namespace
 
 ScanResultModel::ScanResultModel(QStringList headers, QObject* parent)
     : ReorderableListModel(parent),
@@ -69,7 +78,9 @@ void ScanResultModel::MakeSortNumbers(Row& row, int onlyColumn) const {
   for (int column = 0; column < ColumnCount(); ++column) {
     if (onlyColumn >= 0 && column != onlyColumn) continue;
     const auto c = static_cast<size_t>(column);
-    row.numbers[c] = mSortKeys[c] == SortKey::Number ? Platform::ParseNumber(row.texts[c]) : 0;
+    row.numbers[c] = mSortKeys[c] == SortKey::Number ? Platform::ParseNumber(row.texts[c])
+                     : mSortKeys[c] == SortKey::Tag  ? TagSortNumber(row.tags[c])
+                                                     : 0;
   }
 }
 
@@ -97,9 +108,10 @@ QVariant ScanResultModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant ScanResultModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= ColumnCount())
-    return QVariant();
-  return mHeaders[section];
+  if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount()) return QVariant();
+  // A column's first click sorts it ascending, whatever the style's arrow.
+  if (role == Qt::InitialSortOrderRole) return static_cast<int>(Qt::AscendingOrder);
+  return role == Qt::DisplayRole ? QVariant(mHeaders[section]) : QVariant();
 }
 
 void ScanResultModel::sort(int column, Qt::SortOrder order) {
@@ -116,7 +128,7 @@ void ScanResultModel::sort(int column, Qt::SortOrder order) {
   std::vector<int> sorted(static_cast<size_t>(Count()));
   std::iota(sorted.begin(), sorted.end(), 0);
   const bool ascending = order == Qt::AscendingOrder;
-  if (mSortKeys[c] == SortKey::Number) {
+  if (mSortKeys[c] != SortKey::Text) {
     std::stable_sort(sorted.begin(), sorted.end(),
                      [&](int a, int b) { return ascending ? numberLess(a, b) : numberLess(b, a); });
   } else {

@@ -7,8 +7,9 @@
 //
 // A run fills the model in one go (AppendRows), so the view is told once; the user may
 // move rows by dragging them where the form allows it (SetReorderable) and sort them by a
-// column where the list allows it (sort, through a header click): by the column's texts
-// or by the numbers they show, read back once per fill rather than at each comparison.
+// column where the list allows it (sort, through a header click): by the column's texts,
+// by the numbers they show or by the cells' tags, the keys made once per fill rather than
+// at each comparison.
 
 #include <QStringList>
 #include <Qt>
@@ -31,12 +32,17 @@ class ScanResultModel : public ReorderableListModel {
     std::vector<QString> texts;  // one per column, empty where nothing is written
     std::vector<QString> tags;   // one per column, empty where none is set
     Platform::Json tag;          // the report item
-    std::vector<double> numbers;  // the sort keys of the Number columns, made by the model
+    std::vector<double> numbers;  // the sort keys of the Number and Tag columns, made by the model
   };
 
-  // How a column orders its rows: by its texts, letter case ignored, or by the numbers
-  // its texts show as Platform::ParseNumber reads them (a text without one is 0).
-  enum class SortKey { Text, Number };
+  // How a column orders its rows:
+  // - Text: by its texts, letter case ignored;
+  // - Number: by the numbers its texts show as Platform::ParseNumber reads them (a text
+  //   without one is 0);
+  // - Tag: by the first letter of the cells' tags, letter case ignored, the later letter
+  //   first in ascending order, so a signal column lists "u", then "d", then "-", and
+  //   the rows without a tag last.
+  enum class SortKey { Text, Number, Tag };
 
   explicit ScanResultModel(QStringList headers, QObject* parent = nullptr);
 

@@ -1,9 +1,13 @@
 #include "scan/windows/voderov_izavar_table.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
 #include <string_view>
 #include <unordered_map>
 
+#include "app/pictures.h"
 #include "scan/windows/report_cells.h"
 
 namespace Quorvant {
@@ -89,6 +93,74 @@ void FillRow(ScanResultModel::Row& row, const Json* (&v)[kKeys]) {
   }
 }
 
+const QColor kDarkGreen(0, 150, 0);
+const QColor kGreen(0, 200, 0);
+const QColor kYellow(200, 200, 0);
+const QColor kRed(200, 0, 0);
+const QColor kDarkRed(150, 0, 0);
+
+bool Is(const QString& text, const char* word) {
+  return text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+// The value of the row item's key, nullptr when the item is no object or lacks it.
+const Json* ItemValue(const ScanResultModel& model, int row, const char* key) {
+  const Json& item = model.RowTag(row);
+  if (!item.is_object()) return nullptr;
+  const auto it = item.find(key);
+  return it == item.end() ? nullptr : &*it;
+}
+
+// The item's value truncated toward zero, within the 64-bit range; false when it is no
+// finite number.
+bool WholeValue(const ScanResultModel& model, int row, const char* key, int64_t& n) {
+  const Json* value = ItemValue(model, row, key);
+  if (!value) return false;
+  if (value->is_number_unsigned()) {
+    const auto u = value->get<uint64_t>();
+    n = u > uint64_t(std::numeric_limits<int64_t>::max()) ? std::numeric_limits<int64_t>::max() : int64_t(u);
+    return true;
+  }
+  if (value->is_number_integer()) {
+    n = value->get<int64_t>();
+    return true;
+  }
+  double d = 0;
+  if (!Platform::ToDouble(*value, d) || !std::isfinite(d)) return false;
+  d = std::trunc(d);
+  constexpr double kTop = 9223372036854775807.0;
+  n = d >= kTop ? std::numeric_limits<int64_t>::max() : d <= -kTop ? std::numeric_limits<int64_t>::min() : int64_t(d);
+  return true;
+}
+
+// The bands of a value, from its highest bound down: at or above bounds[i] takes
+// colours[i], below the last bound the last colour.
+CellPaint Band(const ScanResultModel& model, int row, const char* key, const std::array<int64_t, 4>& bounds,
+               const std::array<QColor, 5>& colours) {
+  int64_t n = 0;
+  if (!WholeValue(model, row, key, n)) return {};
+  for (size_t i = 0; i < bounds.size(); ++i) {
+    if (n >= bounds[i]) return CellPaint::Filled(colours[i]);
+  }
+  return CellPaint::Filled(colours.back());
+}
+
+// Rising is green: the day's and the week's moves, the trend factor.
+CellPaint Rising(const ScanResultModel& model, int row, const char* key, const std::array<int64_t, 4>& bounds) {
+  return Band(model, row, key, bounds, {kDarkGreen, kGreen, kYellow, kRed, kDarkRed});
+}
+
+// High is red: the RQC readings on their 0 to 100 scale.
+CellPaint Reading(const ScanResultModel& model, int row, const char* key) {
+  return Band(model, row, key, {85, 70, 30, 15}, {kDarkRed, kRed, kYellow, kGreen, kDarkGreen});
+}
+
+CellPaint Signal(const QString& tag, PicturePtr (*up)(), PicturePtr (*down)()) {
+  if (Is(tag, "u")) return CellPaint::Arrow(up);
+  if (Is(tag, "d")) return CellPaint::Arrow(down);
+  return {};
+}
+
 }  // namespace
 
 QStringList ExpertTableHeaders() {
@@ -103,16 +175,59 @@ std::vector<int> ExpertTableShares() { return {9, 6, 6, 4, 11, 6, 7, 5, 5, 5, 5,
 
 std::vector<int> ExpertRightAlignedColumns() { return {2, 4, 5, 6, 7, 8, 10, 12, 13}; }
 
+std::vector<ScanResultModel::SortKey> ExpertTableSortKeys() {
+  using Key = ScanResultModel::SortKey;
+  std::vector<Key> keys(kColumns, Key::Number);
+  for (int column : {0, 1, 3}) keys[column] = Key::Text;
+  for (int column : {9, 11, 12, 14, 15, 16}) keys[column] = Key::Tag;
+  return keys;
+}
+
+CellPaint ExpertCellPaint(const ScanResultModel& model, int row, int column) {
+  if (row < 0 || row >= model.Count() || column < 0 || column >= model.ColumnCount()) return {};
+  switch (column) {
+    case 3: {
+      const Json* status = ItemValue(model, row, "hlstatus");
+      if (!status) return {};
+      const QString text = ReportCellText(*status);
+      return CellPaint::Filled(Is(text, "H") ? kDarkGreen : Is(text, "L") ? kDarkRed : kYellow);
+    }
+    case 5: return Rising(model, row, "persday", {2, 1, 0, -4});
+    case 6: return Rising(model, row, "persweek", {2, 1, 0, -4});
+    case 7: return Rising(model, row, "trendfactor", {40, 20, 0, -10});
+    case 8: return Reading(model, row, "rqc1");
+    case 9: return Signal(model.CellTag(row, column), &imgBuyArrow, &imgSellArrow);
+    case 10: return Reading(model, row, "rqc2");
+    case 11: return Signal(model.CellTag(row, column), &imgBuyArrow2, &imgSellArrow2);
+    case 12: {
+      int64_t n = 0;
+      if (!WholeValue(model, row, "ema8", n) || n == 0) return {};
+      return CellPaint::Arrow(n > 0 ? &imgUpArrow : &imgDownArrow);
+    }
+    case 13: {
+      int64_t n = 0;
+      if (!WholeValue(model, row, "dtrends", n)) return {};
+      return CellPaint::Filled(n > 0 ? kDarkGreen : n < 0 ? kDarkRed : kYellow);
+    }
+    case 14:
+    case 15: return Signal(model.CellTag(row, column), &imgUpArrow, &imgDownArrow);
+    case 16: {
+      const QString& tag = model.CellTag(row, column);
+      if (Is(tag, "Buy")) return CellPaint::Filled(kGreen);
+      if (Is(tag, "Sell")) return CellPaint::Filled(kRed);
+      return {};
+    }
+    default: return {};
+  }
+}
+
 ExpertTable ExpertTableRows(Json report) {
   ExpertTable table;
-  if (!report.is_array()) {
-    if (!(report.is_object() && report.empty()) && !report.is_null()) table.leftOut = 1;
-    return table;
-  }
-  auto& items = report.get_ref<Json::array_t&>();
-  table.rows.reserve(items.size());
+  Json::array_t* items = ReportItems(report, table.leftOut);
+  if (!items) return table;
+  table.rows.reserve(items->size());
   const Json* values[kKeys];
-  for (Json& item : items) {
+  for (Json& item : *items) {
     if (!Gather(item, values)) {
       ++table.leftOut;
       continue;

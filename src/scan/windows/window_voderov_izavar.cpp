@@ -16,6 +16,7 @@
 #include "platform/ui.h"
 #include "scan/security_scan.h"
 #include "scan/voderov_izavar.h"
+#include "scan/windows/result_cell_delegate.h"
 #include "scan/windows/scan_result_model.h"
 #include "scan/windows/voderov_izavar_table.h"
 #include "store/data_driver.h"
@@ -68,8 +69,13 @@ void WindowVoderovIzavar::_CreateControls0() {
                           kLeftTop, Qt::AlignRight);
   mTxtCloseMin = AddTextField(kSetUpPage, "txtCloseMin", QStringLiteral("1"), QRect(487, 52, 56, 22), kLeftTop);
   mResults = new ScanResultModel(ExpertTableHeaders());
+  const std::vector<ScanResultModel::SortKey> sortKeys = ExpertTableSortKeys();
+  for (int column = 0; column < static_cast<int>(sortKeys.size()); ++column)
+    mResults->SetColumnSortKey(column, sortKeys[static_cast<size_t>(column)]);
   mLstSecurities = AddResultList(kResultsPage, "lstSecurities", mResults, ExpertTableShares(),
-                                 QRect(0, 0, 960, 439), Anchors::AllEdges, true);
+                                 QRect(0, 0, 960, 439), Anchors::AllEdges, true, true);
+  mCells = new ResultCellDelegate(&ExpertCellPaint, mLstSecurities);
+  mLstSecurities->setItemDelegate(mCells);
   connect(mLstSecurities->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this] { lstSecurities_Change(mLstSecurities); });
   mLblHighLowPeriod = AddLabel(kSetUpPage, "lblHighLowPeriod", QStringLiteral("High/Low Period"),

@@ -16,6 +16,7 @@ class QTreeView;
 
 namespace Quorvant {
 
+class ResultCellDelegate;
 class ScanResultModel;
 
 class WindowVoderovIzavar : public ScannerFrame {
@@ -41,6 +42,8 @@ class WindowVoderovIzavar : public ScannerFrame {
   QLabel* canQuorvant() const { return mCanQuorvant; }
   QLabel* lblFilter() const { return mLblFilter; }
   ScanResultModel* Results() const { return mResults; }
+  // The painting of lstSecurities' cells: bands and arrows.
+  ResultCellDelegate* Cells() const { return mCells; }
 
   // "Analyse": a High/Low period whose whole number lies from 1 to below 2^63 starts a
   // fresh run; any other gets the "Invalid Parameter" box.
@@ -69,6 +72,7 @@ class WindowVoderovIzavar : public ScannerFrame {
   QLabel* mCanQuorvant = nullptr;
   QLabel* mLblFilter = nullptr;
   ScanResultModel* mResults = nullptr;
+  ResultCellDelegate* mCells = nullptr;
 };
 
 }  // namespace Quorvant

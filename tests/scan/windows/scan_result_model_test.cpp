@@ -130,3 +130,22 @@ TEST(ScanResultModelSort, AColumnMadeNumericLaterSortsItsRowsByNumber) {
 }
 
 }  // namespace
+
+TEST(ScanResultModelSort, TagsSortByTheirFirstLetterTheLaterFirstAndRowsWithoutATagLast) {
+  ScanResultModel model(QStringList{"Signal"});
+  model.SetColumnSortKey(0, ScanResultModel::SortKey::Tag);
+  std::vector<ScanResultModel::Row> rows;
+  const std::vector<const char*> tags = {"d", "", "U", "-", "u", "Sell", "buy", "D"};
+  for (size_t i = 0; i < tags.size(); ++i) {
+    ScanResultModel::Row row = model.NewRow();
+    row.tags = {QString::fromLatin1(tags[i])};
+    row.tag = Json{{"securityid", int(i) + 1}};
+    rows.push_back(std::move(row));
+  }
+  model.AppendRows(std::move(rows));
+  model.sort(0, Qt::AscendingOrder);
+  // "U" and "u" alike, "S", "d" and "D" alike, "b", "-", none; equal tags in their order.
+  EXPECT_EQ(Ids(model), (std::vector<int>{3, 5, 6, 1, 8, 7, 4, 2}));
+  model.sort(0, Qt::DescendingOrder);
+  EXPECT_EQ(Ids(model), (std::vector<int>{2, 4, 7, 1, 8, 6, 3, 5}));
+}

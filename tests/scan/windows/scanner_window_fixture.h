@@ -71,7 +71,8 @@ class ScannerWindowTest : public TestSupport::MainWindowTest {
     MainWindowTest::SetUp();
     Platform::Clock::SetFixed(kRunTime);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    for (const QString& folder : {App::Get().AEHistoryFolder(), App::Get().SLHistoryFolder()}) {
+    for (const QString& folder :
+         {App::Get().AEHistoryFolder(), App::Get().SLHistoryFolder(), App::Get().SMHistoryFolder()}) {
       QDir(folder).removeRecursively();
       QDir().mkpath(folder);
     }
@@ -96,6 +97,109 @@ class ScannerWindowTest : public TestSupport::MainWindowTest {
     auto* scanner = WindowVoderovIzavar::Get(window);
     EXPECT_TRUE(QTest::qWaitForWindowExposed(scanner));
     return scanner;
+  }
+
+  // A control of a scanner's form, where it stands at the opening and the smallest size.
+  struct Placed {
+    const char* name;
+    const char* kind;
+    int page;        // -1: on the window
+    QRect opening;   // at the opening size
+    QRect smallest;  // at the smallest size
+  };
+  // The window as it opens (its title and size, a floating window in front of the main
+  // window with a close button only, the set-up page shown), then each control of the
+  // form at that size and at the smallest size, on its page.
+  void ExpectForm(ScannerFrame* scanner, const QString& title, const std::vector<Placed>& form) {
+    const QSize opening = scanner->Kind().size;
+    const QSize smallestSize = scanner->Kind().minimumSize;
+    EXPECT_EQ(scanner->size(), opening);
+    EXPECT_EQ(scanner->windowTitle(), title);
+    EXPECT_EQ(scanner->Pages()->currentIndex(), 0);
+    EXPECT_EQ(scanner->parentWidget(), window);
+    EXPECT_TRUE(scanner->isWindow());
+    EXPECT_FALSE(scanner->isModal());
+    const Qt::WindowFlags flags = scanner->windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    for (bool smallest : {false, true}) {
+      const QSize size = smallest ? smallestSize : opening;
+      SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
+      if (smallest) {
+        scanner->resize(smallestSize - QSize(240, 150));  // no smaller than the smallest size
+        QCoreApplication::processEvents();
+        EXPECT_EQ(scanner->size(), smallestSize);
+      }
+      for (const Placed& p : form) {
+        SCOPED_TRACE(p.name);
+        auto* control = scanner->findChild<QWidget*>(QString::fromLatin1(p.name));
+        ASSERT_NE(control, nullptr);
+        EXPECT_TRUE(control->inherits(p.kind)) << control->metaObject()->className();
+        // A page is laid out for the window's size when it is shown.
+        if (p.page >= 0) scanner->Pages()->setCurrentIndex(p.page);
+        const QWidget* parent = p.page < 0 ? scanner : scanner->Pages()->widget(p.page);
+        EXPECT_EQ(control->parentWidget(), parent);
+        const QRect expected = smallest ? p.smallest : p.opening;
+        auto* label = qobject_cast<QLabel*>(control);
+        if (label && label->pixmap().isNull()) {
+          // A caption wider than its box widens it away from the side it is aligned to.
+          const QRect at = control->geometry();
+          EXPECT_EQ(at.top(), expected.top());
+          EXPECT_EQ(at.height(), expected.height());
+          EXPECT_GE(at.width(), expected.width());
+          if (label->alignment() & Qt::AlignRight) {
+            EXPECT_EQ(at.right(), expected.right());
+          } else {
+            EXPECT_EQ(at.left(), expected.left());
+          }
+        } else {
+          EXPECT_EQ(control->geometry(), expected);
+        }
+      }
+    }
+    scanner->Pages()->setCurrentIndex(0);
+  }
+  // The names of the controls that take the focus from first on, one Tab key at a time.
+  static QStringList TabVisits(QWidget* first, int steps) {
+    first->setFocus(Qt::TabFocusReason);
+    QStringList names{QApplication::focusWidget()->objectName()};
+    for (int i = 0; i < steps; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      names << QApplication::focusWidget()->objectName();
+    }
+    return names;
+  }
+
+  // The newest run of the history reopened by "View" and by a double-click: each time the
+  // window titled after the run on its results page with the rows shown (their ids), the
+  // history locked, and "<< Back" giving back the window's own title; no history file and
+  // no setting written.
+  template <class Scanner>
+  void ExpectReopenedBothWays(Scanner* scanner, const QString& title, const std::vector<int64_t>& shown) {
+    const QString folder = (App::Get().*(scanner->Kind().historyFolder))();
+    const QStringList files = HistoryFiles(folder);
+    const QByteArray settings = FileBytes(App::Get().SettingsFile());
+    for (const char* how : {"view", "double-click"}) {
+      SCOPED_TRACE(how);
+      EXPECT_FALSE(scanner->cmdView()->isEnabled());
+      Select(scanner->lstHistory(), 0);
+      EXPECT_TRUE(scanner->cmdView()->isEnabled());
+      if (QByteArray(how) == "view") {
+        QTest::mouseClick(scanner->cmdView(), Qt::LeftButton);
+      } else {
+        DoubleClick(scanner->lstHistory(), 0);
+      }
+      EXPECT_EQ(scanner->windowTitle(), title);
+      EXPECT_EQ(scanner->Pages()->currentIndex(), 1);
+      EXPECT_EQ(ResultIds(scanner), shown);
+      EXPECT_FALSE(App::Get().Analyzing());
+      EXPECT_FALSE(scanner->lstHistory()->isEnabled());
+      QTest::mouseClick(scanner->cmdBack(), Qt::LeftButton);
+      EXPECT_EQ(scanner->windowTitle(), scanner->Kind().title);
+    }
+    EXPECT_EQ(HistoryFiles(folder), files);
+    EXPECT_EQ(FileBytes(App::Get().SettingsFile()), settings);
   }
 
   // The row of a data group by its shown name, -1 when none.
@@ -147,8 +251,9 @@ class ScannerWindowTest : public TestSupport::MainWindowTest {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
   }
-  // The "securityid" of the result rows, top to bottom.
-  static std::vector<int64_t> ResultIds(WindowVoderovIzavar* scanner) {
+  // The "securityid" of a scanner's result rows, top to bottom.
+  template <class Scanner>
+  static std::vector<int64_t> ResultIds(Scanner* scanner) {
     std::vector<int64_t> ids;
     for (int row = 0; row < scanner->Results()->Count(); ++row)
       ids.push_back(scanner->Results()->RowTag(row).value("securityid", int64_t(-1)));

@@ -10,17 +10,9 @@
 namespace ScannerTest {
 namespace {
 
-struct Placed {
-  const char* name;
-  const char* kind;
-  int page;  // -1: on the window
-  QRect opening;  // at 960 x 500
-  QRect smallest;  // at 640 x 450
-};
-
 // The form's geometry table at W x H = 960 x 500 and 640 x 450.
-const std::vector<Placed>& Form() {
-  static const std::vector<Placed> form = {
+const std::vector<ScannerWindowTest::Placed>& Form() {
+  static const std::vector<ScannerWindowTest::Placed> form = {
       {"pagAnalyst", "QStackedWidget", -1, {0, 0, 960, 500}, {0, 0, 640, 450}},
       {"lblFilter", "QLabel", 0, {487, 20, 160, 20}, {487, 20, 160, 20}},
       {"lblCloseMin", "QLabel", 0, {326, 53, 149, 20}, {326, 53, 149, 20}},
@@ -47,50 +39,7 @@ using FormTest = ScannerWindowTest;
 
 TEST_F(FormTest, ControlsStandWhereTheFormPlacesThemAtTheOpeningAndTheSmallestSize) {
   WindowVoderovIzavar* scanner = OpenScanner();
-  EXPECT_EQ(scanner->size(), QSize(960, 500));
-  EXPECT_EQ(scanner->windowTitle(), "Voderov Izavar");
-  EXPECT_EQ(scanner->pagAnalyst()->currentIndex(), 0);
-  EXPECT_EQ(scanner->parentWidget(), window);
-  EXPECT_TRUE(scanner->isWindow());
-  EXPECT_FALSE(scanner->isModal());
-  const Qt::WindowFlags flags = scanner->windowFlags();
-  EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
-  EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
-  EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
-  for (bool smallest : {false, true}) {
-    SCOPED_TRACE(smallest ? "640 x 450" : "960 x 500");
-    if (smallest) {
-      scanner->resize(400, 300);  // no smaller than the smallest size
-      QCoreApplication::processEvents();
-      EXPECT_EQ(scanner->size(), QSize(640, 450));
-    }
-    for (const Placed& p : Form()) {
-      SCOPED_TRACE(p.name);
-      auto* control = scanner->findChild<QWidget*>(QString::fromLatin1(p.name));
-      ASSERT_NE(control, nullptr);
-      EXPECT_TRUE(control->inherits(p.kind)) << control->metaObject()->className();
-      // A page is laid out for the window's size when it is shown.
-      if (p.page >= 0) scanner->pagAnalyst()->setCurrentIndex(p.page);
-      const QWidget* parent = p.page < 0 ? scanner : scanner->pagAnalyst()->widget(p.page);
-      EXPECT_EQ(control->parentWidget(), parent);
-      const QRect expected = smallest ? p.smallest : p.opening;
-      auto* label = qobject_cast<QLabel*>(control);
-      if (label && label->pixmap().isNull()) {
-        // A caption wider than its box widens it away from the side it is aligned to.
-        const QRect at = control->geometry();
-        EXPECT_EQ(at.top(), expected.top());
-        EXPECT_EQ(at.height(), expected.height());
-        EXPECT_GE(at.width(), expected.width());
-        if (label->alignment() & Qt::AlignRight) {
-          EXPECT_EQ(at.right(), expected.right());
-        } else {
-          EXPECT_EQ(at.left(), expected.left());
-        }
-      } else {
-        EXPECT_EQ(control->geometry(), expected);
-      }
-    }
-  }
+  ExpectForm(scanner, "Voderov Izavar", Form());
   EXPECT_EQ(scanner->findChildren<QPushButton*>().size(), 3);
 }
 
@@ -151,21 +100,12 @@ TEST_F(FormTest, TheTabKeyFollowsTheFormsOrderOnEachPage) {
   WindowVoderovIzavar* scanner = OpenScanner();
   QApplication::setActiveWindow(scanner);
   ASSERT_TRUE(QTest::qWaitForWindowActive(scanner));
-  auto visit = [&](QWidget* first, int steps) {
-    first->setFocus(Qt::TabFocusReason);
-    QStringList names{QApplication::focusWidget()->objectName()};
-    for (int i = 0; i < steps; ++i) {
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-      names << QApplication::focusWidget()->objectName();
-    }
-    return names;
-  };
   // View takes the focus only while it is enabled.
   scanner->cmdView()->setEnabled(true);
-  EXPECT_EQ(visit(scanner->cmdAnalyse(), 7), (QStringList{"cmdAnalyse", "txtCloseMin", "txtVCMin", "txtHighLowPeriod",
+  EXPECT_EQ(TabVisits(scanner->cmdAnalyse(), 7), (QStringList{"cmdAnalyse", "txtCloseMin", "txtVCMin", "txtHighLowPeriod",
                                                           "lstDataGroups", "lstHistory", "cmdView", "cmdAnalyse"}));
   scanner->pagAnalyst()->setCurrentIndex(1);
-  EXPECT_EQ(visit(scanner->lstSecurities(), 2), (QStringList{"lstSecurities", "cmdBack", "lstSecurities"}));
+  EXPECT_EQ(TabVisits(scanner->lstSecurities(), 2), (QStringList{"lstSecurities", "cmdBack", "lstSecurities"}));
 }
 
 TEST_F(FormTest, TheToolsMenuAndTheToolBarShowTheOneWindowAndANewOneAfterAClose) {

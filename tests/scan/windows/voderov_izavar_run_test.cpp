@@ -131,8 +131,6 @@ TEST_F(RunTest, ViewAndADoubleClickReopenARunWithItsTitleAndWriteNothing) {
   const std::vector<int64_t> shown = ResultIds(scanner);
   ASSERT_EQ(shown.size(), 4u);
   QTest::mouseClick(scanner->cmdBack(), Qt::LeftButton);
-  const QStringList files = HistoryFiles();
-  const QByteArray settings = FileBytes(App::Get().SettingsFile());
   const auto& row = scanner->History()->RowAt(0);
   const QString title = "Voderov Izavar - " + row.date + ", " + row.time + ", EXA, Growth";
   const QFileInfo info(row.entry.reportPath);
@@ -140,26 +138,7 @@ TEST_F(RunTest, ViewAndADoubleClickReopenARunWithItsTitleAndWriteNothing) {
   EXPECT_EQ(row.date, QLocale().toString(created.date(), QLocale::LongFormat));
   EXPECT_EQ(row.time, QLocale().toString(created.time(), QLocale::LongFormat));
 
-  for (const char* how : {"view", "double-click"}) {
-    SCOPED_TRACE(how);
-    EXPECT_FALSE(scanner->cmdView()->isEnabled());
-    Select(scanner->lstHistory(), 0);
-    EXPECT_TRUE(scanner->cmdView()->isEnabled());
-    if (QByteArray(how) == "view") {
-      QTest::mouseClick(scanner->cmdView(), Qt::LeftButton);
-    } else {
-      DoubleClick(scanner->lstHistory(), 0);
-    }
-    EXPECT_EQ(scanner->windowTitle(), title);
-    EXPECT_EQ(scanner->pagAnalyst()->currentIndex(), 1);
-    EXPECT_EQ(ResultIds(scanner), shown);
-    EXPECT_FALSE(App::Get().Analyzing());
-    EXPECT_FALSE(scanner->lstHistory()->isEnabled());
-    QTest::mouseClick(scanner->cmdBack(), Qt::LeftButton);
-    EXPECT_EQ(scanner->windowTitle(), "Voderov Izavar");
-  }
-  EXPECT_EQ(HistoryFiles(), files);
-  EXPECT_EQ(FileBytes(App::Get().SettingsFile()), settings);
+  ExpectReopenedBothWays(scanner, title, shown);
   // With no row selected a double-click does nothing.
   scanner->lstHistory()->clearSelection();
   EXPECT_FALSE(scanner->cmdView()->isEnabled());
