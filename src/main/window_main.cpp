@@ -39,6 +39,7 @@ WindowMain::WindowMain() {
   AddMenuHandlers();
   DeleteWatchlistItem::Deleted() = [this](int64_t serviceId) {
     sync_DeleteWatchlist(serviceId);
+    NoteWatchlistDeleted();
     DisplayWatchlists(mComWatchlists->currentIndex());
   };
 }

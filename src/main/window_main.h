@@ -222,6 +222,9 @@ class WindowMain : public QMainWindow {
   void sync_DeleteWatchlist(int64_t watchlistId);
   // The watchlist's server form (Watchlist::JSON()), its entries in their new order.
   void sync_OverwriteWatchlist(const Json& watchlist);
+  // After Data > Delete Watchlist has deleted a watchlist and reloaded the others: when it
+  // was the one whose creation is out, the reply deletes the service's new copy.
+  void NoteWatchlistDeleted();
   // A request in flight or waiting, or a next step scheduled: the synchronisation is busy.
   bool SyncBusy() const;
 
@@ -298,6 +301,15 @@ class WindowMain : public QMainWindow {
   QTimer* mTmrSync = nullptr;
 
   SyncLine mSyncLine;
+  // The watchlist of the creation request asked for last, its TempID and its server form
+  // as sent. Deleted: the user deleted it since.
+  struct PendingCreation {
+    WatchlistPtr list;
+    int64_t tempId = 0;
+    Json request;
+    bool deleted = false;
+  };
+  std::optional<PendingCreation> mCreating;
   int mSyncStepsDeferred = 0;
   bool mSyncBoxOpen = false;
   std::optional<Platform::MessageRequest> mSyncBox;  // to show once the handling is done

@@ -40,8 +40,9 @@
 //   };
 // Its result lists are ScanResultModel lists (AddResultList), each row tagged with its
 // report item; their selection handler calls ChartResultRow with the row's tag. What the
-// result lists show beyond their texts (cell colours and arrows, sorting by a column)
-// belongs on those lists and models, the same for the four scanners.
+// result lists show beyond their texts belongs on those lists and models, the same for
+// the four scanners: cell fills and arrows through a ResultCellDelegate with the list's
+// rule (result_cell_delegate.h), sorting by the model's sort keys (AddResultList).
 //
 // The result-row menu comes with every list that AddResultList makes; a scanner writes
 // nothing for it. A right-click shows "Add To Watchlist" with the user's watchlists while
