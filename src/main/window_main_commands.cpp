@@ -18,6 +18,7 @@
 #include "options/window_options.h"
 #include "platform/ui.h"
 #include "quorvant_config.h"
+#include "scan/windows/window_spotlight.h"
 #include "scan/windows/window_swing_moves.h"
 #include "scan/windows/window_voderov_izavar.h"
 #include "update/app_update_context.h"
@@ -215,11 +216,13 @@ void WindowMain::ShowScanner(ScannerFrame* scanner) {
 
 void WindowMain::actionVoderovIzavar() { ShowScanner(WindowVoderovIzavar::Get(this)); }
 
+// Only the tool bar opens Spotlight: the Tools menu has no item for it.
+void WindowMain::actionSpotlight() { ShowScanner(WindowSpotlight::Get(this)); }
+
 void WindowMain::actionSwingMoves() { ShowScanner(WindowSwingMoves::Get(this)); }
 
-// The other scanner windows are not part of the program yet; their tool-bar buttons run
-// these, which open nothing until the windows exist.
-void WindowMain::actionSpotlight() {}
+// The Trend Triggers window is not part of the program yet; its tool-bar button runs
+// this, which opens nothing until the window exists.
 void WindowMain::actionTrendTriggers() {}
 
 // The Getting Started window is not shown at the start, whatever start.dat holds.

@@ -21,6 +21,7 @@
 #include "options/window_developer_options.h"
 #include "options/window_developer_password.h"
 #include "options/window_options.h"
+#include "scan/windows/window_spotlight.h"
 #include "update/window_update.h"
 
 using namespace Quorvant;
@@ -181,6 +182,44 @@ TEST_F(CommandsTest, DrawingBarArmsToolsAndShowsTheArmedOne) {
   EXPECT_TRUE(window->TooltipString.startsWith("Gain Ruler"));
   EXPECT_EQ(window->TooltipX, bar->x() - int64_t(measure.TextWidth(window->TooltipString)) - 10);
   EXPECT_EQ(window->TooltipY, bar->y() + 109 + 50);
+}
+
+// A press takes its own position: once the pointer has left a bar (the window a command
+// opened came over it) a second press there, without a move, runs the button again.
+TEST_F(CommandsTest, ASecondPressOnAnUnmovedPointerRunsItsButtonOnBothBars) {
+  Open();
+  window->DisplaySecurity(3);
+  const auto shownSpotlight = [] {
+    Quorvant::WindowSpotlight* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* s = qobject_cast<Quorvant::WindowSpotlight*>(w);
+      if (s && s->isVisible()) shown = s;
+    }
+    return shown;
+  };
+  QWidget* toolbar = window->canToolbar();
+  window->canToolbar_MouseMove(toolbar, 20, 90);
+  for (int press = 1; press <= 2; ++press) {
+    SCOPED_TRACE(press);
+    EXPECT_TRUE(window->canToolbar_MouseDown(toolbar, 20, 90));
+    window->canToolbar_MouseUp(toolbar, 20, 90);
+    Quorvant::WindowSpotlight* spotlight = shownSpotlight();
+    ASSERT_NE(spotlight, nullptr);
+    window->canToolbar_MouseExit(toolbar);
+    spotlight->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(shownSpotlight(), nullptr);
+  }
+  QuorvantChart* chart = window->chartMain();
+  QWidget* controlbar = window->canControlbar();
+  window->canControlbar_MouseMove(controlbar, 10, 249);  // the crosshairs
+  for (bool visible : {true, false}) {
+    SCOPED_TRACE(visible);
+    EXPECT_TRUE(window->canControlbar_MouseDown(controlbar, 10, 249));
+    window->canControlbar_MouseUp(controlbar, 10, 249);
+    EXPECT_EQ(chart->CrosshairVisible(), visible);
+    window->canControlbar_MouseExit(controlbar);
+  }
 }
 
 TEST_F(CommandsTest, DefaultTemplateOnlyForANewlyChartedSecurity) {

@@ -108,6 +108,10 @@ void ScannerFrame::Place(int page, QWidget* control, QRect design, int edges) {
   mPageAnchors.at(static_cast<size_t>(page))->Add(control, design, edges);
 }
 
+void ScannerFrame::ShiftControl(int page, QWidget* control, int dx, int dWidth) {
+  mPageAnchors.at(static_cast<size_t>(page))->Shift(control, dx, dWidth);
+}
+
 QPushButton* ScannerFrame::AddButton(int page, const char* name, const QString& caption, QRect design, int edges) {
   QPushButton* button = NewPushButton(Page(page), name, caption);
   Place(page, button, design, edges);
@@ -123,6 +127,14 @@ QLabel* ScannerFrame::AddLabel(int page, const char* name, const QString& text, 
     label->setFont(font);
   }
   Place(page, label, FittedLabelRect(label, design, alignment), edges);
+  return label;
+}
+
+QLabel* ScannerFrame::AddWrappedLabel(int page, const char* name, const QString& text, QRect design, int edges) {
+  QLabel* label = NewLabel(Page(page), name, text, Qt::AlignLeft);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label->setWordWrap(true);
+  Place(page, label, design, edges);
   return label;
 }
 

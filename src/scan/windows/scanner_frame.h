@@ -179,6 +179,14 @@ class ScannerFrame : public QWidget {
   virtual void ViewSelectedReport();
 
  protected:
+  // The edges that the forms' controls are anchored to.
+  static constexpr int kLeftTop = Anchors::Left | Anchors::Top;
+  static constexpr int kLeftBottom = Anchors::Left | Anchors::Bottom;
+  static constexpr int kRightBottom = Anchors::Right | Anchors::Bottom;
+  static constexpr int kWideTop = Anchors::Left | Anchors::Right | Anchors::Top;
+  static constexpr int kWideBottom = Anchors::Left | Anchors::Right | Anchors::Bottom;
+  static constexpr int kTallLeft = Anchors::Left | Anchors::Top | Anchors::Bottom;
+
   // The run: a fresh one without a report, the showing of a saved one with it. Does
   // nothing while any scanner window's run is in progress.
   void Run(const Json* report);
@@ -202,6 +210,8 @@ class ScannerFrame : public QWidget {
   QPushButton* AddButton(int page, const char* name, const QString& caption, QRect design, int edges);
   QLabel* AddLabel(int page, const char* name, const QString& text, QRect design, int edges,
                    Qt::Alignment alignment = Qt::AlignLeft, bool bold = false);
+  // A text wrapped over the lines of its box, from its top left; the box keeps its size.
+  QLabel* AddWrappedLabel(int page, const char* name, const QString& text, QRect design, int edges);
   QLineEdit* AddTextField(int page, const char* name, const QString& text, QRect design, int edges);
   QLabel* AddLogo(int page, const char* name, QRect design, int edges);
   // A result list of the headers and column shares (percentages), the user may drag its
@@ -222,6 +232,9 @@ class ScannerFrame : public QWidget {
   // The controls a run disables, in that order ("View" last); "<< Back" enables them.
   void SetSetUpControls(std::vector<QWidget*> controls) { mSetUpControls = std::move(controls); }
   QWidget* Page(int page) const;
+  // Moves a control's design left edge by dx and widens its design width by dWidth, and
+  // places it again; later resizes keep the change.
+  void ShiftControl(int page, QWidget* control, int dx, int dWidth);
 
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;

@@ -160,6 +160,31 @@ class ScannerWindowTest : public TestSupport::MainWindowTest {
     }
     scanner->Pages()->setCurrentIndex(0);
   }
+  // A list's header texts, left to right.
+  static QStringList Headers(const QTreeView* list) {
+    QStringList texts;
+    for (int c = 0; c < list->model()->columnCount(); ++c)
+      texts << list->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    return texts;
+  }
+  // The frame's own controls as the window opens: their captions, no button pressed by
+  // Return, the progress bar hidden at 0 of 100, "View" disabled, the set-up lists' headers.
+  static void ExpectFrameAsOpened(ScannerFrame* scanner) {
+    EXPECT_EQ(scanner->cmdAnalyse()->text(), "Analyse");
+    EXPECT_EQ(scanner->cmdView()->text(), "View");
+    EXPECT_EQ(scanner->cmdBack()->text(), "<< Back");
+    EXPECT_EQ(scanner->lblHistory()->text(), "Analysis History");
+    for (QPushButton* button : scanner->findChildren<QPushButton*>()) {
+      EXPECT_FALSE(button->autoDefault()) << button->objectName().toStdString();
+      EXPECT_FALSE(button->isDefault()) << button->objectName().toStdString();
+    }
+    EXPECT_FALSE(scanner->progAnalysis()->isVisible());
+    EXPECT_EQ(scanner->progAnalysis()->value(), 0);
+    EXPECT_EQ(scanner->progAnalysis()->maximum(), 100);
+    EXPECT_FALSE(scanner->cmdView()->isEnabled());
+    EXPECT_EQ(Headers(scanner->lstDataGroups()), (QStringList{"Analyze", "Data Group"}));
+    EXPECT_EQ(Headers(scanner->lstHistory()), (QStringList{"Date", "Time", "Exchanges"}));
+  }
   // The names of the controls that take the focus from first on, one Tab key at a time.
   static QStringList TabVisits(QWidget* first, int steps) {
     first->setFocus(Qt::TabFocusReason);
