@@ -436,7 +436,7 @@ void ScannerFrame::TellLeftOut(const ScanResult& result, int itemsNotShown) cons
   if (itemsNotShown > 0) {
     paragraphs.push_back(Counted(itemsNotShown, "item", "items") +
                          QStringLiteral(" of the report could not be shown: they are no report rows or lack a "
-                                        "value that the table shows."));
+                                        "value that the results show."));
   }
   if (!paragraphs.isEmpty())
     Platform::Ui::Show(Platform::MessageIcon::Caution, mKind.title, paragraphs.join(QStringLiteral("\n\n")));
