@@ -156,6 +156,21 @@ TEST_F(TriggersRunTest, AnalyseListsTheBreaksNewestFirstAndEachRowChartsItsLines
   EXPECT_EQ(scanner->windowTitle(), "Trend Triggers");
 }
 
+// The window's ticks are its own: read from "ttchecks" as it opens, whatever the other
+// scanners keep.
+TEST_F(TriggersRunTest, TheDataGroupsAreTickedFromTheirOwnChecks) {
+  AddWatchlist("Growth", {{1001, 0}});
+  Open();
+  App::Get().Settings().Set("ttchecks", Json::parse(R"({"exa":true,"wl:growth":true,"nex":false})"));
+  App::Get().Settings().Set("aechecks", Json::parse(R"({"abc":true,"hbx":true})"));
+  WindowTrendTriggers* scanner = OpenTrendTriggers();
+  QStringList ticked;
+  for (const auto& g : scanner->DataGroups()->Groups()) {
+    if (g.ticked) ticked << g.Name();
+  }
+  EXPECT_EQ(ticked, (QStringList{"Example Exchange", "Growth"}));
+}
+
 // A reopened report is outside input: its Period cell picks the chart's period whatever its
 // letter case; any other text keeps the chart's period. Items the list cannot show are
 // left out and counted once.
