@@ -156,7 +156,9 @@ class WindowMain : public QMainWindow {
   void DisplaySelectedSecurity();
   void LoadTemplates();
   void RefreshSelectedSecurity();
-  void SetChartSecurity(int64_t securityId);
+  // Charts the security of that id (unless it is charted already), then selects the
+  // period row (0 daily, 1 weekly, 2 monthly) unless it is -1 or shown already.
+  void SetChartSecurity(int64_t securityId, int periodRow = -1);
 
   // Tool bars (window_main_toolbars.cpp) and menu commands (window_main_commands.cpp).
   virtual void canControlbar_Paint(QWidget* canvas, Graphics& g, const std::vector<QRect>& areas);
@@ -184,6 +186,7 @@ class WindowMain : public QMainWindow {
   bool _ToolsDeveloperOptions_Action();
   bool _ToolsOptions_Action();
   bool _ToolsSwingMoves_Action();
+  bool _ToolsTrendTriggers_Action();
   bool _ToolsVoderovIzavar_Action();
   // Where the pending tooltip is shown on the screen.
   QPoint TooltipScreenPoint() const;

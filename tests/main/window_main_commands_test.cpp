@@ -315,8 +315,8 @@ TEST_F(CommandsTest, WithoutAConfiguredPasswordNothingSwitchesOn) {
 TEST_F(CommandsTest, MenuItemsReachTheirCommandsOrStayDisabled) {
   Open();
   MainMenuBar* bar = MainMenuBar::Get();
-  EXPECT_FALSE(bar->Item("ToolsTrendTriggers")->isEnabled());
-  for (const char* name : {"ToolsOptions", "ToolsSwingMoves", "HelpAbout", "HelpReleaseNotes"})
+  for (const char* name : {"ToolsVoderovIzavar", "ToolsTrendTriggers", "ToolsSwingMoves", "ToolsOptions", "HelpAbout",
+                           "HelpReleaseNotes"})
     EXPECT_TRUE(bar->Item(name)->isEnabled()) << name;
   window->DisplaySecurity(1);
   bar->Item("IndicatorsHTrendline")->trigger();
@@ -426,6 +426,44 @@ TEST_F(CommandsTest, ScannerSecurityClearsTheSelectionAndStaysThroughARefresh) {
   EXPECT_EQ(chart->Security(), shown) << "no selected row: nothing is read again";
   window->SetChartSecurity(987654);
   EXPECT_FALSE(chart->Security()) << "unknown security: the chart is empty";
+  EXPECT_TRUE(ui->messages.empty());
+}
+
+TEST_F(CommandsTest, ScannerSecurityInAPeriodChartsItThenSwitchesThePeriod) {
+  App::Get().Templates() = {Template("Candlesticks", "candlesticks")};
+  Open();
+  QuorvantChart* chart = window->chartMain();
+  struct Step {
+    const char* name;
+    int64_t id;
+    int periodRow;
+    int64_t charted;  // 0: none
+    int shownRow;
+    bool reloaded;  // a new security object in the chart
+  };
+  const Step steps[] = {
+      {"a new security in the weekly period", 9, 1, 9, 1, true},
+      {"the same security, monthly: only the period changes", 9, 2, 9, 2, false},
+      {"the same security and period: nothing changes", 9, 2, 9, 2, false},
+      {"-1 keeps the period", 4, -1, 4, 2, true},
+      {"back to daily", 4, 0, 4, 0, false},
+      {"a security the store does not hold: the period is set still", 987654, 1, 0, 1, true},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    const SecurityPtr before = chart->Security();
+    window->SetChartSecurity(s.id, s.periodRow);
+    if (s.charted) {
+      ASSERT_TRUE(chart->Security());
+      EXPECT_EQ(chart->Security()->ID, s.charted);
+    } else {
+      EXPECT_FALSE(chart->Security());
+    }
+    EXPECT_EQ(chart->Security() != before, s.reloaded);
+    EXPECT_EQ(chart->PeriodRow(), s.shownRow);
+    EXPECT_EQ(chart->Weekly, s.charted && s.shownRow == 1);
+    EXPECT_EQ(chart->Monthly, s.charted && s.shownRow == 2);
+  }
   EXPECT_TRUE(ui->messages.empty());
 }
 

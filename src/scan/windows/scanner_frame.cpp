@@ -389,6 +389,7 @@ void ScannerFrame::Run(const Json* given) {
         app.SaveSettings();
         WindowScanHost host(mProgAnalysis, mClosed);
         result = Analyse(selection.securities, host);
+        if (mKind.resultsBeforeSave && !mClosed) mPages->setCurrentIndex(kResultsPage);
         // Also a run cut short by the window's close: what it gathered is kept.
         SaveScanReport(folder, runTime, result.report, selection.names, mKind.history);
         report = std::move(result.report);
@@ -452,9 +453,9 @@ int64_t ScannerFrame::ResultSecurityId(const Json& rowTag) {
   return id >= 1 ? id : 0;
 }
 
-void ScannerFrame::ChartResultRow(const Json& rowTag) {
+void ScannerFrame::ChartResultRow(const Json& rowTag, int periodRow) {
   const int64_t id = ResultSecurityId(rowTag);
-  if (id >= 1 && MainWindow.SetChartSecurity) MainWindow.SetChartSecurity(id);
+  if (id >= 1 && MainWindow.SetChartSecurity) MainWindow.SetChartSecurity(id, periodRow);
 }
 
 // The result-row menu.

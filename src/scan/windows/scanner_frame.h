@@ -100,13 +100,15 @@ struct ScannerKind {
   std::string checksKey;   // the settings key of its DataGroupChecks: "aechecks"
   const QString& (AppContext::*historyFolder)() const = &AppContext::AEHistoryFolder;
   ScanHistoryFormat history;  // report extension and companion separator
+  bool resultsBeforeSave = false;  // a fresh run shows its results page before it saves
 };
 
 // What a scanner window may ask of the main window; the main window's command sets it
 // each time it shows the scanner. An empty hook does nothing.
 struct ScannerHooks {
-  // Shows the security of that catalogue id in the main window's chart.
-  std::function<void(int64_t securityId)> SetChartSecurity;
+  // Shows the security of that catalogue id in the main window's chart, then switches the
+  // chart to the period row (0 daily, 1 weekly, 2 monthly); -1 keeps the chart's period.
+  std::function<void(int64_t securityId, int periodRow)> SetChartSecurity;
   // Adds the security of that catalogue id to the user watchlist (the main window's
   // AddSecurityToWatchlist, with the main list refilled when it shows the watchlist).
   std::function<void(const WatchlistPtr& target, int64_t securityId)> AddToWatchlist;
@@ -201,8 +203,9 @@ class ScannerFrame : public QWidget {
   virtual int FillResults(Json report) = 0;
 
   // Shows a result row's security in the main window's chart: its "securityid", when it
-  // is an integer from 1 up (a reopened report is outside input).
-  void ChartResultRow(const Json& rowTag);
+  // is an integer from 1 up (a reopened report is outside input), in the period row given
+  // (-1 keeps the chart's period).
+  void ChartResultRow(const Json& rowTag, int periodRow = -1);
 
   // Form building, in the form's order. AddPages comes first; every other control lies on
   // a page (kSetUpPage or kResultsPage), placed by its design rectangle and anchors.
