@@ -8,7 +8,8 @@
 // table. Beside it: the table filled from a 5,000-row report, sorted by a column and
 // painted a screenful at a time, the saving of a run's pair, and the collection of the
 // data groups' securities for watchlists of growing size; the Swing Moves list filled
-// from a 5,000-row report and sorted by a number column.
+// from a 5,000-row report and sorted by a number column; Spotlight's two alert lists
+// filled from a 5,000-alert report, and laid out again at each resize without a refill.
 #include "bench_main.h"
 
 #include <QApplication>
@@ -38,6 +39,7 @@
 #include "scan/windows/result_cell_delegate.h"
 #include "scan/windows/scan_result_model.h"
 #include "scan/windows/scanner_lists.h"
+#include "scan/windows/window_spotlight.h"
 #include "scan/windows/window_swing_moves.h"
 #include "scan/windows/window_voderov_izavar.h"
 #include "store/data_driver.h"
@@ -379,6 +381,90 @@ void BM_SwingMovesSortByNumber(benchmark::State& state) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 BENCHMARK(BM_SwingMovesSortByNumber)->Arg(5000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+
+// A Spotlight report of n alerts, half of them positive, half negative, with varied trend
+// factors, triggers and power flags.
+Json SpotlightReport(int n) {
+  const char* triggers[4] = {"RQC1 FR P1 GAP", "RQC2 EB", "MACD P2", "GAP"};
+  Json report = {{"posalerts", Json::array()}, {"negalerts", Json::array()}};
+  for (int i = 0; i < n; ++i) {
+    const bool positive = i % 2 == 0;
+    const unsigned mix = static_cast<unsigned>(i) * 2654435761u;
+    const std::string tokens = triggers[mix % 4];
+    report[positive ? "posalerts" : "negalerts"].push_back(
+        Json{{"symbol", "XSE:S" + std::to_string(i)}, {"title", "Security " + std::to_string(i)},
+             {"securityid", i + 1}, {"trendfactor", static_cast<double>(mix % 20000) / 100.0 - 100.0},
+             {"postriggers", positive ? tokens : ""}, {"negtriggers", positive ? "" : tokens},
+             {"pospower", positive && tokens.find("P1") != std::string::npos},
+             {"negpower", !positive && tokens.find("P1") != std::string::npos},
+             {"pospower2", positive && tokens.find("P2") != std::string::npos},
+             {"negpower2", !positive && tokens.find("P2") != std::string::npos}});
+  }
+  return report;
+}
+
+int SpotlightRows(const Quorvant::WindowSpotlight* window) {
+  return window->PositiveResults()->Count() + window->NegativeResults()->Count();
+}
+
+// Both alert lists filled from a report of 5,000 alerts (the showing of a saved report:
+// the set-up, the lists emptied and filled), then "<< Back".
+void BM_SpotlightFillLists(benchmark::State& state) {
+  OpenMarket();
+  auto* window = ShownWindow<Quorvant::WindowSpotlight>();
+  const Json report = SpotlightReport(static_cast<int>(state.range(0)));
+  double total = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    window->AnalyzeMarket(&report);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    total += seconds;
+    state.PauseTiming();
+    if (SpotlightRows(window) != state.range(0)) state.SkipWithError("rows missing");
+    window->cmdBack()->click();
+    state.ResumeTiming();
+  }
+  BenchSupport::Targets::Get().Record("Spotlight lists filled from a 5,000-alert report",
+                                      total / static_cast<double>(state.iterations()) * 1000, 100, "ms");
+  delete window;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+BENCHMARK(BM_SpotlightFillLists)->Arg(5000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+// The results page of 5,000 alerts resized, narrow and wide in turn, laid out and painted
+// again each time: the lists share the width anew and no row is removed or added.
+void BM_SpotlightResize(benchmark::State& state) {
+  OpenMarket();
+  auto* window = ShownWindow<Quorvant::WindowSpotlight>();
+  const Json report = SpotlightReport(5000);
+  window->AnalyzeMarket(&report);
+  QCoreApplication::processEvents();
+  int refills = 0;
+  for (Quorvant::ScanResultModel* model : {window->PositiveResults(), window->NegativeResults()}) {
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, window, [&refills] { ++refills; });
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, window, [&refills] { ++refills; });
+    QObject::connect(model, &QAbstractItemModel::modelReset, window, [&refills] { ++refills; });
+  }
+  bool wide = true;
+  bool shared = true;
+  for (auto _ : state) {
+    const int width = wide ? 1400 : 700;
+    window->resize(width, 500);
+    QCoreApplication::processEvents();  // laid out and painted again
+    shared = shared && window->lstPositive()->width() == (width - 60) / 2 &&
+             window->lstNegative()->x() == 40 + (width - 60) / 2;
+    wide = !wide;
+  }
+  if (!shared) state.SkipWithError("the lists do not share the width");
+  if (SpotlightRows(window) != 5000) state.SkipWithError("rows missing");
+  state.counters["refills"] = refills;
+  BenchSupport::Targets::Get().Record("Spotlight lists refilled by a resize", refills, 0, "");
+  window->cmdBack()->click();
+  delete window;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+BENCHMARK(BM_SpotlightResize)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 }  // namespace
 

@@ -18,14 +18,10 @@ DeleteWatchlistItem::DeleteWatchlistItem(const QString& watchlistName, int64_t t
 bool DeleteWatchlistItem::Event_Action() {
   const int64_t index = mTag;
   if (index < 0 || index >= static_cast<int64_t>(App::Get().Watchlists().size())) return false;
-  Platform::MessageRequest question;
-  question.icon = Platform::MessageIcon::Caution;
-  question.title = QStringLiteral("Delete Watchlist");
-  question.text = QStringLiteral("Are you sure you want to delete the watchlist ") + text() + QStringLiteral("?");
-  question.buttons = {QStringLiteral("Yes"), QStringLiteral("No")};
-  question.defaultButton = 0;
-  question.cancelButton = 1;
-  if (Platform::Ui::Get().Message(question) != 0) return false;
+  if (!Platform::Ui::AskYesNo(Platform::MessageIcon::Question, QStringLiteral("Delete Watchlist"),
+                              QStringLiteral("Are you sure you want to delete the watchlist ") + text() +
+                                  QStringLiteral("?")))
+    return false;
   DeleteWatchlist(index);
   return false;
 }

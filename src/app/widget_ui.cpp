@@ -16,6 +16,7 @@ QMessageBox::Icon BoxIcon(Platform::MessageIcon icon) {
     case Platform::MessageIcon::Note: return QMessageBox::Information;
     case Platform::MessageIcon::Caution: return QMessageBox::Warning;
     case Platform::MessageIcon::Stop: return QMessageBox::Critical;
+    case Platform::MessageIcon::Question: return QMessageBox::Question;
     case Platform::MessageIcon::None: break;
   }
   return QMessageBox::NoIcon;

@@ -33,14 +33,8 @@ typename List::value_type ItemAt(const List* list, int64_t index) {
 
 // "Are you sure you want to remove all the <kind>?", titled "Remove All <Kind>"; true for Yes.
 bool ConfirmRemoveAll(const char* kind, const char* title) {
-  Platform::MessageRequest question;
-  question.icon = Platform::MessageIcon::Caution;
-  question.title = QString::fromLatin1(title);
-  question.text = QStringLiteral("Are you sure you want to remove all the %1?").arg(QLatin1String(kind));
-  question.buttons = {QStringLiteral("Yes"), QStringLiteral("No")};
-  question.defaultButton = 0;
-  question.cancelButton = 1;
-  return Platform::Ui::Get().Message(question) == 0;
+  return Platform::Ui::AskYesNo(Platform::MessageIcon::Question, QString::fromLatin1(title),
+                                QStringLiteral("Are you sure you want to remove all the %1?").arg(QLatin1String(kind)));
 }
 
 }  // namespace

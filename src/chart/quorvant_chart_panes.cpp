@@ -108,15 +108,9 @@ void QuorvantChart::RemoveTemplate(int64_t index) {
     Platform::Ui::Show(Platform::MessageIcon::Stop, title, QStringLiteral("System templates cannot be removed."));
     return;
   }
-  Platform::MessageRequest question;
-  question.icon = Platform::MessageIcon::Caution;
-  question.title = title;
-  question.text = QStringLiteral("Are you sure you want to remove the ") + templates[static_cast<size_t>(index)]->Name +
-                  QStringLiteral(" template?");
-  question.buttons = {QStringLiteral("Yes"), QStringLiteral("No")};
-  question.defaultButton = 0;
-  question.cancelButton = 1;
-  if (Platform::Ui::Get().Message(question) != 0) return;
+  const QString question = QStringLiteral("Are you sure you want to remove the ") +
+                           templates[static_cast<size_t>(index)]->Name + QStringLiteral(" template?");
+  if (!Platform::Ui::AskYesNo(Platform::MessageIcon::Question, title, question)) return;
   // Only a plain file name inside the templates folder is ever deleted.
   const QString path =
       Quorvant::TemplateFilePath(Quorvant::App::Get().TemplatesFolder(), templates[static_cast<size_t>(index)]->FileName);

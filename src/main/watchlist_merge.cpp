@@ -208,4 +208,13 @@ bool RecordCreated(const Json& data, const std::vector<WatchlistPtr>& watchlists
   return true;
 }
 
+std::vector<int64_t> CreatedIds(const Json& data, int64_t tempId) {
+  std::vector<int64_t> ids;
+  if (tempId <= 0 || !IsCreationReply(data)) return ids;
+  for (const Json& element : data) {
+    if (element.value("tempid", int64_t(0)) == tempId) ids.push_back(element.at("watchlistid").get<int64_t>());
+  }
+  return ids;
+}
+
 }  // namespace Quorvant::WatchlistMerge

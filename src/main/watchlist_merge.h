@@ -59,4 +59,7 @@ bool IsCreationReply(const Json& data);
 // "watchlistid" and saves it. False, changing nothing, when the reply is not one.
 bool RecordCreated(const Json& data, const std::vector<WatchlistPtr>& watchlists);
 
+// The ids a creation reply (IsCreationReply) gives to tempId (above 0), in reply order.
+std::vector<int64_t> CreatedIds(const Json& data, int64_t tempId);
+
 }  // namespace Quorvant::WatchlistMerge

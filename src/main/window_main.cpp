@@ -39,6 +39,7 @@ WindowMain::WindowMain() {
   AddMenuHandlers();
   DeleteWatchlistItem::Deleted() = [this](int64_t serviceId) {
     sync_DeleteWatchlist(serviceId);
+    NoteWatchlistDeleted();
     DisplayWatchlists(mComWatchlists->currentIndex());
   };
 }
@@ -321,12 +322,16 @@ void WindowMain::RefreshSelectedSecurity() {
   LoadChartSecurity(mSecurityList->SecurityID(row));
 }
 
-void WindowMain::SetChartSecurity(int64_t securityId) {
-  if (mChartMain->Security() && mChartMain->Security()->ID == securityId) return;
-  mToldUnreadable = 0;
-  SelectSecurityRow(-1);
-  ChooseDefaultTemplate();
-  LoadChartSecurity(securityId);
+void WindowMain::SetChartSecurity(int64_t securityId, int periodRow) {
+  // The security first, in the chart's period; then the period, also when the store no
+  // longer holds the security.
+  if (!mChartMain->Security() || mChartMain->Security()->ID != securityId) {
+    mToldUnreadable = 0;
+    SelectSecurityRow(-1);
+    ChooseDefaultTemplate();
+    LoadChartSecurity(securityId);
+  }
+  if (periodRow >= 0 && periodRow != mChartMain->PeriodRow()) mChartMain->SetPeriodRow(periodRow);
 }
 
 }  // namespace Quorvant

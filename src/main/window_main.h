@@ -156,7 +156,9 @@ class WindowMain : public QMainWindow {
   void DisplaySelectedSecurity();
   void LoadTemplates();
   void RefreshSelectedSecurity();
-  void SetChartSecurity(int64_t securityId);
+  // Charts the security of that id (unless it is charted already), then selects the
+  // period row (0 daily, 1 weekly, 2 monthly) unless it is -1 or shown already.
+  void SetChartSecurity(int64_t securityId, int periodRow = -1);
 
   // Tool bars (window_main_toolbars.cpp) and menu commands (window_main_commands.cpp).
   virtual void canControlbar_Paint(QWidget* canvas, Graphics& g, const std::vector<QRect>& areas);
@@ -184,6 +186,7 @@ class WindowMain : public QMainWindow {
   bool _ToolsDeveloperOptions_Action();
   bool _ToolsOptions_Action();
   bool _ToolsSwingMoves_Action();
+  bool _ToolsTrendTriggers_Action();
   bool _ToolsVoderovIzavar_Action();
   // Where the pending tooltip is shown on the screen.
   QPoint TooltipScreenPoint() const;
@@ -222,6 +225,9 @@ class WindowMain : public QMainWindow {
   void sync_DeleteWatchlist(int64_t watchlistId);
   // The watchlist's server form (Watchlist::JSON()), its entries in their new order.
   void sync_OverwriteWatchlist(const Json& watchlist);
+  // After Data > Delete Watchlist has deleted a watchlist and reloaded the others: when it
+  // was the one whose creation is out, the reply deletes the service's new copy.
+  void NoteWatchlistDeleted();
   // A request in flight or waiting, or a next step scheduled: the synchronisation is busy.
   bool SyncBusy() const;
 
@@ -298,6 +304,15 @@ class WindowMain : public QMainWindow {
   QTimer* mTmrSync = nullptr;
 
   SyncLine mSyncLine;
+  // The watchlist of the creation request asked for last, its TempID and its server form
+  // as sent. Deleted: the user deleted it since.
+  struct PendingCreation {
+    WatchlistPtr list;
+    int64_t tempId = 0;
+    Json request;
+    bool deleted = false;
+  };
+  std::optional<PendingCreation> mCreating;
   int mSyncStepsDeferred = 0;
   bool mSyncBoxOpen = false;
   std::optional<Platform::MessageRequest> mSyncBox;  // to show once the handling is done

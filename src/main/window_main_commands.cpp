@@ -18,7 +18,9 @@
 #include "options/window_options.h"
 #include "platform/ui.h"
 #include "quorvant_config.h"
+#include "scan/windows/window_spotlight.h"
 #include "scan/windows/window_swing_moves.h"
+#include "scan/windows/window_trend_triggers.h"
 #include "scan/windows/window_voderov_izavar.h"
 #include "update/app_update_context.h"
 #include "update/window_update.h"
@@ -47,15 +49,12 @@ void WindowMain::AddMenuHandlers() {
       {"ToolsDeveloperOptions", &WindowMain::_ToolsDeveloperOptions_Action},
       {"ToolsOptions", &WindowMain::_ToolsOptions_Action},
       {"ToolsSwingMoves", &WindowMain::_ToolsSwingMoves_Action},
+      {"ToolsTrendTriggers", &WindowMain::_ToolsTrendTriggers_Action},
       {"ToolsVoderovIzavar", &WindowMain::_ToolsVoderovIzavar_Action},
   };
   // No item carries "HelpGettingStarted": its handler is bound to nothing.
   for (const auto& [name, method] : handlers) {
     bar->AddHandler(QString::fromLatin1(name), [this, method = method] { return (this->*method)(); });
-  }
-  // Their windows come later; until then the items cannot be chosen.
-  for (const char* name : {"ToolsTrendTriggers"}) {
-    if (QAction* item = bar->Item(QString::fromLatin1(name))) item->setEnabled(false);
   }
 }
 
@@ -121,6 +120,11 @@ bool WindowMain::_ToolsDeveloperOptions_Action() {
 
 bool WindowMain::_ToolsSwingMoves_Action() {
   actionSwingMoves();
+  return true;
+}
+
+bool WindowMain::_ToolsTrendTriggers_Action() {
+  actionTrendTriggers();
   return true;
 }
 
@@ -201,8 +205,8 @@ void WindowMain::actionNewWatchlist() {
 
 // The scanner windows are shown, not modally, with what they may ask of this window.
 void WindowMain::ShowScanner(ScannerFrame* scanner) {
-  scanner->MainWindow.SetChartSecurity = [main = QPointer<WindowMain>(this)](int64_t securityId) {
-    if (main) main->SetChartSecurity(securityId);
+  scanner->MainWindow.SetChartSecurity = [main = QPointer<WindowMain>(this)](int64_t securityId, int periodRow) {
+    if (main) main->SetChartSecurity(securityId, periodRow);
   };
   scanner->MainWindow.AddToWatchlist = [main = QPointer<WindowMain>(this)](const WatchlistPtr& target,
                                                                          int64_t securityId) {
@@ -213,14 +217,13 @@ void WindowMain::ShowScanner(ScannerFrame* scanner) {
   scanner->activateWindow();
 }
 
+void WindowMain::actionTrendTriggers() { ShowScanner(WindowTrendTriggers::Get(this)); }
 void WindowMain::actionVoderovIzavar() { ShowScanner(WindowVoderovIzavar::Get(this)); }
 
-void WindowMain::actionSwingMoves() { ShowScanner(WindowSwingMoves::Get(this)); }
+// Only the tool bar opens Spotlight: the Tools menu has no item for it.
+void WindowMain::actionSpotlight() { ShowScanner(WindowSpotlight::Get(this)); }
 
-// The other scanner windows are not part of the program yet; their tool-bar buttons run
-// these, which open nothing until the windows exist.
-void WindowMain::actionSpotlight() {}
-void WindowMain::actionTrendTriggers() {}
+void WindowMain::actionSwingMoves() { ShowScanner(WindowSwingMoves::Get(this)); }
 
 // The Getting Started window is not shown at the start, whatever start.dat holds.
 void WindowMain::actionGettingStarted() {}

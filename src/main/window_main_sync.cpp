@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QTimer>
 #include <stdexcept>
+#include <utility>
 
 #include "app/app.h"
 #include "main/watchlist_merge.h"
@@ -24,21 +25,30 @@ namespace {
 // creation on the service carries its entries and name.
 bool KnownToService(int64_t watchlistId) { return watchlistId >= 1; }
 
-// What a queued watchlist is when its turn comes: the queued object while it is still one
-// of the application's watchlists, else the one read anew from its file since (every
-// reload makes new objects), which takes over its TempID so that the creation's reply
-// finds it. None when its file has gone from the watchlists (the user deleted it) or it
-// no longer waits to be created.
-WatchlistPtr StillToCreate(const WatchlistPtr& queued, const std::vector<WatchlistPtr>& lists) {
+// The watchlist as it is now: the object itself while it is still one of the
+// application's watchlists, else the one read anew from its file since (every reload
+// makes new objects). None once its file has gone from the watchlists.
+WatchlistPtr CurrentCopy(const WatchlistPtr& list, const std::vector<WatchlistPtr>& lists) {
   WatchlistPtr found;
-  for (const WatchlistPtr& list : lists) {
-    if (list == queued) {
-      found = list;
-      break;
-    }
-    if (!found && !queued->File.isEmpty() && list->File == queued->File) found = list;
+  for (const WatchlistPtr& other : lists) {
+    if (other == list) return other;
+    if (!found && !list->File.isEmpty() && other->File == list->File) found = other;
   }
-  if (!found || found->System || KnownToService(found->WatchlistID) || !found->ReadWhole()) return nullptr;
+  return found;
+}
+
+// A watchlist whose file did not read whole would reach the service without what the
+// file holds beyond it.
+bool WaitsForCreation(const Watchlist& list) {
+  return !list.System && !KnownToService(list.WatchlistID) && list.ReadWhole();
+}
+
+// What a queued watchlist is when its turn comes: its current copy, which takes over its
+// TempID so that the creation's reply finds it. None when the user deleted it or it no
+// longer waits to be created.
+WatchlistPtr StillToCreate(const WatchlistPtr& queued, const std::vector<WatchlistPtr>& lists) {
+  WatchlistPtr found = CurrentCopy(queued, lists);
+  if (!found || !WaitsForCreation(*found)) return nullptr;
   found->TempID = queued->TempID;
   return found;
 }
@@ -76,9 +86,7 @@ void WindowMain::sync_QueueWatchlists() {
   const auto& lists = App::Get().Watchlists();
   for (size_t i = 0; i < lists.size(); ++i) {
     const WatchlistPtr& list = lists[i];
-    // A watchlist whose file did not read whole would reach the service without what
-    // the file holds beyond it.
-    if (!list->System && list->WatchlistID <= 0 && list->ReadWhole()) {
+    if (WaitsForCreation(*list)) {
       list->TempID = static_cast<int64_t>(i) + 1;
       SyncWatchlistQueue.push_back(list);
     } else {
@@ -96,12 +104,14 @@ void WindowMain::sync_CreateNext() {
     next = StillToCreate(queued, App::Get().Watchlists());
   }
   if (!next) {
+    mCreating.reset();
     // A single change in flight keeps its own state until its reply.
     if (!mSyncLine.InFlight()) SyncState = 100;
     mTmrSync->start();
     return;
   }
   const Json watchlists = Json::array({next->JSON()});
+  mCreating = PendingCreation{next, next->TempID, watchlists[0]};
   mSyncLine.Ask(SyncLine::Kind::Step, [this, watchlists] {
     SyncState = 3;
     mAPISocket->BulkCreateWatchlists(watchlists);
@@ -160,6 +170,11 @@ void WindowMain::sync_DeleteWatchlist(int64_t watchlistId) {
   });
 }
 
+void WindowMain::NoteWatchlistDeleted() {
+  // A later New Watchlist may take the freed file name: that one is another watchlist.
+  if (mCreating && !CurrentCopy(mCreating->list, App::Get().Watchlists())) mCreating->deleted = true;
+}
+
 bool WindowMain::SyncBusy() const {
   return mSyncLine.InFlight() || mSyncStepsDeferred > 0;
 }
@@ -197,6 +212,7 @@ void WindowMain::HandleSyncReply(const Halvorsk::ApiReply& reply) {
       }
       if (state == 3) {
         // The refused watchlist has left the queue; the next one goes out.
+        mCreating.reset();
         LastSyncTime = reply.ServerTime();
         DeferSyncStep(&WindowMain::sync_CreateNext);
       }
@@ -255,7 +271,29 @@ void WindowMain::HandleListingReply(const Halvorsk::ApiReply& reply) {
 
 void WindowMain::HandleCreationReply(const Halvorsk::ApiReply& reply) {
   LastSyncTime = reply.ServerTime();
-  if (!WatchlistMerge::RecordCreated(reply.Member("data"), App::Get().Watchlists())) throw UnreadableReply();
+  const Json& data = reply.Member("data");
+  if (!WatchlistMerge::IsCreationReply(data)) throw UnreadableReply();
+  const std::optional<PendingCreation> sent = std::exchange(mCreating, std::nullopt);
+  const auto& lists = App::Get().Watchlists();
+  // A reload since the request made new objects: the copy read from the same file takes
+  // the reply's id.
+  WatchlistPtr current = sent && !sent->deleted ? CurrentCopy(sent->list, lists) : nullptr;
+  const bool linked = current && WaitsForCreation(*current);
+  if (linked) current->TempID = sent->tempId;
+  WatchlistMerge::RecordCreated(data, lists);
+
+  if (sent && !current) {
+    // The user deleted it meanwhile: the service's copy goes too, or the next listing
+    // would bring it back.
+    for (const int64_t id : WatchlistMerge::CreatedIds(data, sent->tempId)) sync_DeleteWatchlist(id);
+  } else if (linked && KnownToService(current->WatchlistID)) {
+    // What the user changed meanwhile was only saved locally (it had no id yet); the
+    // next listing would take the service's copy over it.
+    const Json now = current->JSON();
+    if (now.at("watchlistname") != sent->request.at("watchlistname"))
+      sync_RenameWatchlist(current->WatchlistID, current->Name);
+    if (now.at("securities") != sent->request.at("securities")) sync_OverwriteWatchlist(now);
+  }
   DeferSyncStep(&WindowMain::sync_CreateNext);
 }
 

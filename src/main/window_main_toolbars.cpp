@@ -141,7 +141,14 @@ void WindowMain::canToolbar_MouseExit(QWidget* canvas) {
   canvas->update();
 }
 
-bool WindowMain::canToolbar_MouseDown(QWidget*, int64_t, int64_t) { return true; }
+// A press takes its own position: after the pointer left the bar (a window that a command
+// opened came over it), a press without a move in between still names its button.
+bool WindowMain::canToolbar_MouseDown(QWidget* canvas, int64_t x, int64_t y) {
+  tbX = x;
+  tbY = y;
+  canvas->update();
+  return true;
+}
 
 void WindowMain::canToolbar_MouseUp(QWidget*, int64_t, int64_t) {
   switch (kToolbar.ButtonAt(tbY)) {
@@ -195,7 +202,12 @@ void WindowMain::canControlbar_MouseExit(QWidget* canvas) {
   canvas->update();
 }
 
-bool WindowMain::canControlbar_MouseDown(QWidget*, int64_t, int64_t) { return true; }
+bool WindowMain::canControlbar_MouseDown(QWidget* canvas, int64_t x, int64_t y) {
+  cbX = x;
+  cbY = y;
+  canvas->update();
+  return true;
+}
 
 void WindowMain::canControlbar_MouseUp(QWidget* canvas, int64_t, int64_t) {
   switch (kControlbar.ButtonAt(cbY)) {

@@ -39,4 +39,15 @@ void Ui::Show(MessageIcon icon, const QString& title, const QString& text) {
   Get().Message(r);
 }
 
+bool Ui::AskYesNo(MessageIcon icon, const QString& title, const QString& text) {
+  MessageRequest r;
+  r.icon = icon;
+  r.title = title;
+  r.text = text;
+  r.buttons = {QStringLiteral("Yes"), QStringLiteral("No")};
+  r.defaultButton = 0;
+  r.cancelButton = 1;
+  return Get().Message(r) == 0;
+}
+
 }  // namespace Platform

@@ -13,7 +13,7 @@
 
 namespace Platform {
 
-enum class MessageIcon { None, Note, Caution, Stop };
+enum class MessageIcon { None, Note, Caution, Stop, Question };
 
 struct MessageRequest {
   MessageIcon icon = MessageIcon::None;
@@ -55,6 +55,8 @@ class Ui {
 
   // One-button message boxes as the program uses them.
   static void Show(MessageIcon icon, const QString& title, const QString& text);
+  // A Yes/No question, Yes the default and No the cancel button; true only for Yes.
+  static bool AskYesNo(MessageIcon icon, const QString& title, const QString& text);
 };
 
 }  // namespace Platform

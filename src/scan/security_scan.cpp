@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/clock.h"
+#include "platform/settings.h"
 #include "store/data_driver.h"
 #include "store/database.h"
 
@@ -62,6 +63,13 @@ bool OpenScanFrame(const Security& security, uint64_t vcMin, const QDate& today,
   frame = FrameOf(security);
   if (IsStale(security.Date.back(), today)) return false;
   return PassesTurnover(frame, vcMin);
+}
+
+TrendFactorPeriods TrendFactorPeriodSettings(const Platform::Settings& settings) {
+  return {TruncatedUnsigned(settings.LookupDouble("trendfactorp1", 110)),
+          TruncatedUnsigned(settings.LookupDouble("trendfactorp2", 220)),
+          TruncatedUnsigned(settings.LookupDouble("trendfactorp3", 440)),
+          TruncatedUnsigned(settings.LookupDouble("trendfactorp4", 880))};
 }
 
 float TrendFactorOf(const Series& close, const TrendFactorPeriods& periods) {

@@ -95,6 +95,10 @@ bool OpenScanFrame(const Security& security, uint64_t vcMin, const QDate& today,
 // The four trend-factor periods, weighted 4, 3, 2 and 1.
 using TrendFactorPeriods = std::array<uint64_t, 4>;
 
+// The periods a run reads from the settings: "trendfactorp1" to "trendfactorp4", defaults
+// 110, 220, 440 and 880, each truncated to an unsigned whole number. Adds no key.
+TrendFactorPeriods TrendFactorPeriodSettings(const Platform::Settings& settings);
+
 // The trend factor of the last close: the weighted percentage gains over the base closes
 // close[last - p + 1], summed term by term in single precision and divided by 10. A term
 // is dropped when its period is 0 or 2^63 or more, when the series holds p bars or fewer,

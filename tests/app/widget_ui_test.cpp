@@ -37,6 +37,22 @@ TEST(WidgetUi, MessageBoxShowsPlainTextAndButtonsInOrder) {
   EXPECT_EQ(shown, r.buttons);
 }
 
+TEST(WidgetUi, EveryMessageIconHasItsBoxIcon) {
+  const std::pair<Platform::MessageIcon, QMessageBox::Icon> cases[] = {
+      {Platform::MessageIcon::None, QMessageBox::NoIcon},
+      {Platform::MessageIcon::Note, QMessageBox::Information},
+      {Platform::MessageIcon::Caution, QMessageBox::Warning},
+      {Platform::MessageIcon::Stop, QMessageBox::Critical},
+      {Platform::MessageIcon::Question, QMessageBox::Question},
+  };
+  for (const auto& [icon, shown] : cases) {
+    SCOPED_TRACE(static_cast<int>(icon));
+    Platform::MessageRequest r;
+    r.icon = icon;
+    EXPECT_EQ(WidgetUi::BuildMessageBox(r)->icon(), shown);
+  }
+}
+
 TEST(WidgetUi, SaveDialogAddsTheSuffixToANameTypedWithoutOne) {
   QTemporaryDir dir;
   const struct {

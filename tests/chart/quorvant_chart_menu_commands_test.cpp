@@ -205,6 +205,9 @@ TEST_F(MenuCommandTest, RemoveTemplateAsksAboutTheTemplateOfTheTagAndOnlyYesRemo
     ASSERT_EQ(ui->messages.size(), 1u);
     EXPECT_EQ(ui->messages[0].title, "Remove Template");
     EXPECT_EQ(ui->messages[0].text, "Are you sure you want to remove the B & C template?");
+    EXPECT_EQ(ui->messages[0].icon, Platform::MessageIcon::Question);
+    EXPECT_EQ(ui->messages[0].buttons, (QStringList{"Yes", "No"}));
+    EXPECT_EQ(ui->messages[0].defaultButton, 0);
     EXPECT_EQ(app.Templates().size(), removed ? 3u : 4u);
     EXPECT_EQ(QFile::exists(file), !removed);
     EXPECT_EQ(removedEvents.size(), removed ? 1 : 0);

@@ -146,6 +146,8 @@ TEST_F(MenuDrawingsTest, RemoveAllAsksAndOnlyYesEmptiesThePeriodsList) {
       EXPECT_EQ(asked.title, k.title);
       EXPECT_EQ(asked.buttons, (QStringList{"Yes", "No"}));
       EXPECT_EQ(asked.defaultButton, 0);
+      EXPECT_EQ(asked.cancelButton, 1);
+      EXPECT_EQ(asked.icon, Platform::MessageIcon::Question);
       auto expected = lists;
       if (yes) expected[2].clear();  // the monthly list only
       EXPECT_EQ(Items(k.kind), expected);

@@ -21,6 +21,7 @@
 #include "options/window_developer_options.h"
 #include "options/window_developer_password.h"
 #include "options/window_options.h"
+#include "scan/windows/window_spotlight.h"
 #include "update/window_update.h"
 
 using namespace Quorvant;
@@ -183,6 +184,44 @@ TEST_F(CommandsTest, DrawingBarArmsToolsAndShowsTheArmedOne) {
   EXPECT_EQ(window->TooltipY, bar->y() + 109 + 50);
 }
 
+// A press takes its own position: once the pointer has left a bar (the window a command
+// opened came over it) a second press there, without a move, runs the button again.
+TEST_F(CommandsTest, ASecondPressOnAnUnmovedPointerRunsItsButtonOnBothBars) {
+  Open();
+  window->DisplaySecurity(3);
+  const auto shownSpotlight = [] {
+    Quorvant::WindowSpotlight* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* s = qobject_cast<Quorvant::WindowSpotlight*>(w);
+      if (s && s->isVisible()) shown = s;
+    }
+    return shown;
+  };
+  QWidget* toolbar = window->canToolbar();
+  window->canToolbar_MouseMove(toolbar, 20, 90);
+  for (int press = 1; press <= 2; ++press) {
+    SCOPED_TRACE(press);
+    EXPECT_TRUE(window->canToolbar_MouseDown(toolbar, 20, 90));
+    window->canToolbar_MouseUp(toolbar, 20, 90);
+    Quorvant::WindowSpotlight* spotlight = shownSpotlight();
+    ASSERT_NE(spotlight, nullptr);
+    window->canToolbar_MouseExit(toolbar);
+    spotlight->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(shownSpotlight(), nullptr);
+  }
+  QuorvantChart* chart = window->chartMain();
+  QWidget* controlbar = window->canControlbar();
+  window->canControlbar_MouseMove(controlbar, 10, 249);  // the crosshairs
+  for (bool visible : {true, false}) {
+    SCOPED_TRACE(visible);
+    EXPECT_TRUE(window->canControlbar_MouseDown(controlbar, 10, 249));
+    window->canControlbar_MouseUp(controlbar, 10, 249);
+    EXPECT_EQ(chart->CrosshairVisible(), visible);
+    window->canControlbar_MouseExit(controlbar);
+  }
+}
+
 TEST_F(CommandsTest, DefaultTemplateOnlyForANewlyChartedSecurity) {
   App::Get().Templates() = {Template("Alpha", "rsi"), Template("Candlesticks", "candlesticks")};
   Open();
@@ -276,8 +315,8 @@ TEST_F(CommandsTest, WithoutAConfiguredPasswordNothingSwitchesOn) {
 TEST_F(CommandsTest, MenuItemsReachTheirCommandsOrStayDisabled) {
   Open();
   MainMenuBar* bar = MainMenuBar::Get();
-  EXPECT_FALSE(bar->Item("ToolsTrendTriggers")->isEnabled());
-  for (const char* name : {"ToolsOptions", "ToolsSwingMoves", "HelpAbout", "HelpReleaseNotes"})
+  for (const char* name : {"ToolsVoderovIzavar", "ToolsTrendTriggers", "ToolsSwingMoves", "ToolsOptions", "HelpAbout",
+                           "HelpReleaseNotes"})
     EXPECT_TRUE(bar->Item(name)->isEnabled()) << name;
   window->DisplaySecurity(1);
   bar->Item("IndicatorsHTrendline")->trigger();
@@ -387,6 +426,44 @@ TEST_F(CommandsTest, ScannerSecurityClearsTheSelectionAndStaysThroughARefresh) {
   EXPECT_EQ(chart->Security(), shown) << "no selected row: nothing is read again";
   window->SetChartSecurity(987654);
   EXPECT_FALSE(chart->Security()) << "unknown security: the chart is empty";
+  EXPECT_TRUE(ui->messages.empty());
+}
+
+TEST_F(CommandsTest, ScannerSecurityInAPeriodChartsItThenSwitchesThePeriod) {
+  App::Get().Templates() = {Template("Candlesticks", "candlesticks")};
+  Open();
+  QuorvantChart* chart = window->chartMain();
+  struct Step {
+    const char* name;
+    int64_t id;
+    int periodRow;
+    int64_t charted;  // 0: none
+    int shownRow;
+    bool reloaded;  // a new security object in the chart
+  };
+  const Step steps[] = {
+      {"a new security in the weekly period", 9, 1, 9, 1, true},
+      {"the same security, monthly: only the period changes", 9, 2, 9, 2, false},
+      {"the same security and period: nothing changes", 9, 2, 9, 2, false},
+      {"-1 keeps the period", 4, -1, 4, 2, true},
+      {"back to daily", 4, 0, 4, 0, false},
+      {"a security the store does not hold: the period is set still", 987654, 1, 0, 1, true},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    const SecurityPtr before = chart->Security();
+    window->SetChartSecurity(s.id, s.periodRow);
+    if (s.charted) {
+      ASSERT_TRUE(chart->Security());
+      EXPECT_EQ(chart->Security()->ID, s.charted);
+    } else {
+      EXPECT_FALSE(chart->Security());
+    }
+    EXPECT_EQ(chart->Security() != before, s.reloaded);
+    EXPECT_EQ(chart->PeriodRow(), s.shownRow);
+    EXPECT_EQ(chart->Weekly, s.charted && s.shownRow == 1);
+    EXPECT_EQ(chart->Monthly, s.charted && s.shownRow == 2);
+  }
   EXPECT_TRUE(ui->messages.empty());
 }
 

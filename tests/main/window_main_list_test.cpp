@@ -240,6 +240,13 @@ TEST_F(MainWindowTest, DeletingTheWatchlistOnViewShowsTheRowThatFollowed) {
   window->comWatchlists()->setCurrentIndex(PopupRow("First"));
   ui->buttonAnswers = {0};  // "Yes"
   DeleteWatchlistItem("First", 0, nullptr).Event_Action();
+  ASSERT_FALSE(ui->messages.empty());
+  const Platform::MessageRequest& asked = ui->messages.back();
+  EXPECT_EQ(asked.title, "Delete Watchlist");
+  EXPECT_EQ(asked.text, "Are you sure you want to delete the watchlist First?");
+  EXPECT_EQ(asked.icon, Platform::MessageIcon::Question);
+  EXPECT_EQ(asked.buttons, (QStringList{"Yes", "No"}));
+  EXPECT_EQ(asked.defaultButton, 0);
   EXPECT_EQ(PopupRow("First"), -1);
   EXPECT_EQ(window->comWatchlists()->currentText(), "Second");
   EXPECT_EQ(ListedIds(), (std::vector<int64_t>{5}));

@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -8,6 +9,7 @@
 #include "support/when_shown.h"
 #include "sync_fixture.h"
 #include "windows/window_new_watchlist.h"
+#include "windows/window_rename_watchlist.h"
 
 using namespace Quorvant;
 using Json = Platform::Json;
@@ -20,6 +22,41 @@ QString FieldNames(const TestSupport::FormFields& fields) {
   QStringList names;
   for (const auto& [name, value] : fields) names << name;
   return names.join(',');
+}
+
+// Data > Delete Watchlist for the named watchlist, answered "Yes".
+void DeleteByMenu(TestSupport::ScriptedUi& ui, const QString& name) {
+  for (QAction* item : DataDeleteWatchlist()->actions()) {
+    if (item->text() != name) continue;
+    ui.buttonAnswers = {0};
+    static_cast<DeleteWatchlistItem*>(item)->Event_Action();
+    return;
+  }
+  ADD_FAILURE() << "no Delete Watchlist entry for " << name.toStdString();
+}
+
+void NewByMenu(WindowMain* window, const QString& name) {
+  TestSupport::WhenShown<WindowNewWatchlist>([name](WindowNewWatchlist* prompt) {
+    prompt->txtWatchlistName()->setText(name);
+    prompt->cmdCreate()->click();
+  });
+  window->actionNewWatchlist();
+}
+
+void RenameByMenu(WindowMain* window, const QString& from, const QString& to) {
+  TestSupport::WhenShown<WindowRenameWatchlist>([to](WindowRenameWatchlist* prompt) {
+    prompt->txtWatchlistName()->setText(to);
+    prompt->cmdCreate()->click();
+  });
+  for (const WatchlistPtr& list : App::Get().Watchlists())
+    if (list->Name == from) return window->actionRenameWatchlist(list);
+  ADD_FAILURE() << "no watchlist " << from.toStdString();
+}
+
+WatchlistPtr Loaded(const QString& name) {
+  for (const WatchlistPtr& list : App::Get().Watchlists())
+    if (list->Name == name) return list;
+  return nullptr;
 }
 
 }  // namespace
@@ -393,5 +430,134 @@ TEST_F(SyncTest, QueuedCreationFollowsTheWatchlistsAsTheyAreWhenItsTurnComes) {
     EXPECT_EQ(window->SyncState, 100);
     EXPECT_EQ(ui->messages.size(), QByteArray(c.what).contains("deleted") ? 1u : 0u) << "the deletion's question";
     ui->messages.clear();
+  }
+}
+
+// Alpha's creation has gone out and its reply is held back while the user acts. The reply
+// and the next listing then leave one copy of each watchlist, as the user left it, in the
+// files and on the service.
+TEST_F(SyncTest, CreationReplyFollowsWhatTheUserDidWhileItWasAwaited) {
+  using Entries = std::vector<std::pair<int64_t, int64_t>>;
+  struct Local {
+    QString file, name;
+    Entries entries;
+    bool createdByTheChain;  // else by the next listing's queue
+  };
+  const struct Case {
+    const char* what;
+    std::function<void(TestSupport::ScriptedUi&, WindowMain*)> meanwhile;
+    std::vector<QString> afterTheCreation;  // the chain's requests after Alpha's creation
+    std::vector<Local> local;               // every watchlist file, in folder order
+    size_t questions;                       // the deletions' questions
+  } cases[] = {
+      {"Alpha deleted",
+       [](TestSupport::ScriptedUi& ui, WindowMain*) { DeleteByMenu(ui, "Alpha"); },
+       {"watchlists/delete", "watchlists/bulkcreate"},
+       {{"bravo1.wl", "Bravo", {{2, 0}}, true}},
+       1},
+      {"Alpha deleted and its file name taken by a new watchlist",
+       [](TestSupport::ScriptedUi& ui, WindowMain* window) {
+         DeleteByMenu(ui, "Alpha");
+         NewByMenu(window, "Alpha B");
+       },
+       {"watchlists/delete", "watchlists/bulkcreate"},
+       {{"alpha1.wl", "Alpha B", {}, false}, {"bravo1.wl", "Bravo", {{2, 0}}, true}},
+       1},
+      {"Bravo deleted",
+       [](TestSupport::ScriptedUi& ui, WindowMain*) { DeleteByMenu(ui, "Bravo"); },
+       {},
+       {{"alpha1.wl", "Alpha", {{1, 0}}, true}},
+       1},
+      {"a new watchlist made",
+       [](TestSupport::ScriptedUi&, WindowMain* window) { NewByMenu(window, "Delta"); },
+       {"watchlists/bulkcreate"},
+       {{"alpha1.wl", "Alpha", {{1, 0}}, true},
+        {"bravo1.wl", "Bravo", {{2, 0}}, true},
+        {"delta1.wl", "Delta", {}, false}},
+       0},
+      {"Alpha renamed",
+       [](TestSupport::ScriptedUi&, WindowMain* window) { RenameByMenu(window, "Alpha", "Alpha Two"); },
+       {"watchlists/rename", "watchlists/bulkcreate"},
+       {{"alpha1.wl", "Alpha Two", {{1, 0}}, true}, {"bravo1.wl", "Bravo", {{2, 0}}, true}},
+       0},
+      {"a security added to Alpha, no reload",
+       [](TestSupport::ScriptedUi&, WindowMain* window) { window->AddSecurityToWatchlist(Loaded("Alpha"), 4, false); },
+       {"watchlists/overwrite", "watchlists/bulkcreate"},
+       {{"alpha1.wl", "Alpha", {{1, 0}, {4, 0}}, true}, {"bravo1.wl", "Bravo", {{2, 0}}, true}},
+       0},
+      {"a security added to Alpha, Alpha renamed and Bravo deleted",
+       [](TestSupport::ScriptedUi& ui, WindowMain* window) {
+         window->AddSecurityToWatchlist(Loaded("Alpha"), 4, false);
+         RenameByMenu(window, "Alpha", "Alpha Two");
+         DeleteByMenu(ui, "Bravo");
+       },
+       {"watchlists/rename", "watchlists/overwrite"},
+       {{"alpha1.wl", "Alpha Two", {{1, 0}, {4, 0}}, true}},
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MainWindowTest::TearDown();
+    MainWindowTest::SetUp();
+    NewService();
+    ui->messages.clear();
+    WriteFile("alpha1.wl", Text("Alpha", 0, {{1, 0}}));
+    WriteFile("bravo1.wl", Text("Bravo", 0, {{2, 0}}));
+    service->Delay("watchlists/bulkcreate", 1000);
+    OpenOnService();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service->Count("watchlists/bulkcreate") == 1; }, 10000));
+    const size_t created = service->Requests().size();
+    ASSERT_EQ(service->Last().JsonField("watchlists")[0]["watchlistname"], "Alpha");
+    const int64_t listedAt = window->LastSyncTime;
+    c.meanwhile(*ui, window);
+    ASSERT_EQ(window->LastSyncTime, listedAt) << "the reply came before the user was done";
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Endpoints(created), c.afterTheCreation);
+
+    // Right after the chain: what it created carries its id, in the files and on the service.
+    auto serviceCopies = [&] {
+      std::vector<std::pair<QString, Entries>> copies;
+      for (const auto& w : OnService()) copies.emplace_back(w.name, w.entries);
+      std::sort(copies.begin(), copies.end());
+      return copies;
+    };
+    auto idOf = [&](const QString& name) {
+      for (const auto& w : OnService())
+        if (w.name == name) return w.id;
+      return int64_t(0);
+    };
+    auto expect = [&](bool afterTheListing) {
+      WatchlistFiles files;
+      std::vector<std::pair<QString, Entries>> copies;
+      for (const Local& l : c.local) {
+        if (!afterTheListing && !l.createdByTheChain) {
+          files[l.file] = Text(l.name, 0, l.entries);
+          continue;
+        }
+        files[l.file] = Text(l.name, idOf(l.name), l.entries);
+        copies.emplace_back(l.name, l.entries);
+        EXPECT_GE(idOf(l.name), 1) << l.name.toStdString();
+      }
+      std::sort(copies.begin(), copies.end());
+      EXPECT_EQ(Files(), files);
+      EXPECT_EQ(serviceCopies(), copies);
+    };
+    {
+      SCOPED_TRACE("after the chain");
+      expect(false);
+    }
+
+    // The next listing brings nothing deleted back and makes no second copy.
+    service->MarkWatchlistsChanged("ann");
+    window->tmrSync_Action(window->tmrSync());
+    ASSERT_TRUE(Settle());
+    {
+      SCOPED_TRACE("after the next listing");
+      expect(true);
+    }
+    EXPECT_EQ(window->SyncState, 100);
+    // No box but the deletions' questions.
+    EXPECT_EQ(ui->messages.size(), c.questions);
+    for (const auto& box : ui->messages) EXPECT_EQ(box.title, "Delete Watchlist");
   }
 }

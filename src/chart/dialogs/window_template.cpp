@@ -76,15 +76,9 @@ void WindowTemplate::cmdOK_Action(QPushButton*) {
   AppContext& app = App::Get();
   const ChartTemplatePtr found = FindTemplateByName(app.Templates(), name);
   if (found) {
-    Platform::MessageRequest question;
-    question.icon = Platform::MessageIcon::Caution;
-    question.title = kTitle;
-    question.text = QStringLiteral(
-        "There is already a template with the given name.\nDo you want to overwrite the existing template?");
-    question.buttons = {QStringLiteral("Yes"), QStringLiteral("No")};
-    question.defaultButton = 0;
-    question.cancelButton = 1;
-    if (Platform::Ui::Get().Message(question) != 0) {
+    if (!Platform::Ui::AskYesNo(Platform::MessageIcon::Caution, kTitle,
+                                QStringLiteral("There is already a template with the given name.\nDo you want to "
+                                               "overwrite the existing template?"))) {
       mTxtTemplateName->setFocus();
       return;
     }

@@ -28,11 +28,17 @@ ArrowPlacement PlaceArrow(QSizeF cell, QSize picture, qreal devicePixelRatio) {
 ResultCellDelegate::ResultCellDelegate(Rule rule, QObject* parent)
     : QStyledItemDelegate(parent), mRule(std::move(rule)) {}
 
-CellPaint ResultCellDelegate::PaintOf(const QModelIndex& index) const {
+const ScanResultModel* ResultCellDelegate::HeldRow(const QModelIndex& index) {
   const auto* model = qobject_cast<const ScanResultModel*>(index.model());
-  if (!model || !mRule || index.row() < 0 || index.row() >= model->Count() || index.column() < 0 ||
+  if (!model || index.row() < 0 || index.row() >= model->Count() || index.column() < 0 ||
       index.column() >= model->ColumnCount())
-    return {};
+    return nullptr;
+  return model;
+}
+
+CellPaint ResultCellDelegate::PaintOf(const QModelIndex& index) const {
+  const ScanResultModel* model = HeldRow(index);
+  if (!model || !mRule) return {};
   return mRule(*model, index.row(), index.column());
 }
 
@@ -60,12 +66,25 @@ const QPixmap* ResultCellDelegate::ScaledPicture(PicturePtr (*picture)(), QSize 
 
 void ResultCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   const CellPaint cell = PaintOf(index);
-  if (cell.kind == CellPaint::Kind::List) {
+  const ScanResultModel* model = mTextRule ? HeldRow(index) : nullptr;
+  const std::optional<QColor> text =
+      model ? mTextRule(*model, index.row(), index.column(), option.state.testFlag(QStyle::State_Selected))
+            : std::nullopt;
+  if (cell.kind == CellPaint::Kind::List && !text) {
     QStyledItemDelegate::paint(painter, option, index);
     return;
   }
   QStyleOptionViewItem opt = option;
   initStyleOption(&opt, index);
+  if (text) {
+    opt.palette.setColor(QPalette::Text, *text);
+    opt.palette.setColor(QPalette::HighlightedText, *text);
+  }
+  QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+  if (cell.kind == CellPaint::Kind::List) {
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+    return;
+  }
   // The painted background is the cell's own: no highlight, no shade of the list's.
   opt.state &= ~QStyle::State_Selected;
   opt.backgroundBrush = QBrush();
@@ -82,7 +101,6 @@ void ResultCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     }
   }
   painter->restore();
-  QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
   style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
 }
 

@@ -9,6 +9,9 @@
 // cell on its top edge (PlaceArrow). Each picture is scaled once per row height and kept,
 // not at every paint.
 //
+// A list may also choose its cells' text colours (SetTextRule): a colour given replaces
+// the list's own, on a selected row as on the others.
+//
 //   auto* cells = new ResultCellDelegate(&MyCellPaint, list);
 //   list->setItemDelegate(cells);
 
@@ -20,6 +23,7 @@
 #include <QStyledItemDelegate>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "app/pictures.h"
@@ -56,7 +60,12 @@ class ResultCellDelegate : public QStyledItemDelegate {
   // nothing.
   using Rule = std::function<CellPaint(const ScanResultModel& model, int row, int column)>;
 
+  // The text colour of a cell, or none for the list's own; asked like the rule.
+  using TextRule = std::function<std::optional<QColor>(const ScanResultModel& model, int row, int column,
+                                                       bool selected)>;
+
   ResultCellDelegate(Rule rule, QObject* parent);
+  void SetTextRule(TextRule rule) { mTextRule = std::move(rule); }
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   // What the rule gives for a cell of the list's model (the list's background for a
@@ -76,7 +85,11 @@ class ResultCellDelegate : public QStyledItemDelegate {
   // picture is missing or the size is empty.
   const QPixmap* ScaledPicture(PicturePtr (*picture)(), QSize size, qreal devicePixelRatio) const;
 
+  // The model of a cell whose row it holds, else nullptr.
+  static const ScanResultModel* HeldRow(const QModelIndex& index);
+
   Rule mRule;
+  TextRule mTextRule;
   mutable std::vector<Scaled> mScaled;
   mutable int mScalings = 0;
 };

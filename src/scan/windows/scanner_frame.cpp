@@ -108,6 +108,10 @@ void ScannerFrame::Place(int page, QWidget* control, QRect design, int edges) {
   mPageAnchors.at(static_cast<size_t>(page))->Add(control, design, edges);
 }
 
+void ScannerFrame::ShiftControl(int page, QWidget* control, int dx, int dWidth) {
+  mPageAnchors.at(static_cast<size_t>(page))->Shift(control, dx, dWidth);
+}
+
 QPushButton* ScannerFrame::AddButton(int page, const char* name, const QString& caption, QRect design, int edges) {
   QPushButton* button = NewPushButton(Page(page), name, caption);
   Place(page, button, design, edges);
@@ -123,6 +127,14 @@ QLabel* ScannerFrame::AddLabel(int page, const char* name, const QString& text, 
     label->setFont(font);
   }
   Place(page, label, FittedLabelRect(label, design, alignment), edges);
+  return label;
+}
+
+QLabel* ScannerFrame::AddWrappedLabel(int page, const char* name, const QString& text, QRect design, int edges) {
+  QLabel* label = NewLabel(Page(page), name, text, Qt::AlignLeft);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label->setWordWrap(true);
+  Place(page, label, design, edges);
   return label;
 }
 
@@ -377,6 +389,7 @@ void ScannerFrame::Run(const Json* given) {
         app.SaveSettings();
         WindowScanHost host(mProgAnalysis, mClosed);
         result = Analyse(selection.securities, host);
+        if (mKind.resultsBeforeSave && !mClosed) mPages->setCurrentIndex(kResultsPage);
         // Also a run cut short by the window's close: what it gathered is kept.
         SaveScanReport(folder, runTime, result.report, selection.names, mKind.history);
         report = std::move(result.report);
@@ -424,7 +437,7 @@ void ScannerFrame::TellLeftOut(const ScanResult& result, int itemsNotShown) cons
   if (itemsNotShown > 0) {
     paragraphs.push_back(Counted(itemsNotShown, "item", "items") +
                          QStringLiteral(" of the report could not be shown: they are no report rows or lack a "
-                                        "value that the table shows."));
+                                        "value that the results show."));
   }
   if (!paragraphs.isEmpty())
     Platform::Ui::Show(Platform::MessageIcon::Caution, mKind.title, paragraphs.join(QStringLiteral("\n\n")));
@@ -440,9 +453,9 @@ int64_t ScannerFrame::ResultSecurityId(const Json& rowTag) {
   return id >= 1 ? id : 0;
 }
 
-void ScannerFrame::ChartResultRow(const Json& rowTag) {
+void ScannerFrame::ChartResultRow(const Json& rowTag, int periodRow) {
   const int64_t id = ResultSecurityId(rowTag);
-  if (id >= 1 && MainWindow.SetChartSecurity) MainWindow.SetChartSecurity(id);
+  if (id >= 1 && MainWindow.SetChartSecurity) MainWindow.SetChartSecurity(id, periodRow);
 }
 
 // The result-row menu.

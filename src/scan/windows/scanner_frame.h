@@ -40,8 +40,9 @@
 //   };
 // Its result lists are ScanResultModel lists (AddResultList), each row tagged with its
 // report item; their selection handler calls ChartResultRow with the row's tag. What the
-// result lists show beyond their texts (cell colours and arrows, sorting by a column)
-// belongs on those lists and models, the same for the four scanners.
+// result lists show beyond their texts belongs on those lists and models, the same for
+// the four scanners: cell fills and arrows through a ResultCellDelegate with the list's
+// rule (result_cell_delegate.h), sorting by the model's sort keys (AddResultList).
 //
 // The result-row menu comes with every list that AddResultList makes; a scanner writes
 // nothing for it. A right-click shows "Add To Watchlist" with the user's watchlists while
@@ -99,13 +100,15 @@ struct ScannerKind {
   std::string checksKey;   // the settings key of its DataGroupChecks: "aechecks"
   const QString& (AppContext::*historyFolder)() const = &AppContext::AEHistoryFolder;
   ScanHistoryFormat history;  // report extension and companion separator
+  bool resultsBeforeSave = false;  // a fresh run shows its results page before it saves
 };
 
 // What a scanner window may ask of the main window; the main window's command sets it
 // each time it shows the scanner. An empty hook does nothing.
 struct ScannerHooks {
-  // Shows the security of that catalogue id in the main window's chart.
-  std::function<void(int64_t securityId)> SetChartSecurity;
+  // Shows the security of that catalogue id in the main window's chart, then switches the
+  // chart to the period row (0 daily, 1 weekly, 2 monthly); -1 keeps the chart's period.
+  std::function<void(int64_t securityId, int periodRow)> SetChartSecurity;
   // Adds the security of that catalogue id to the user watchlist (the main window's
   // AddSecurityToWatchlist, with the main list refilled when it shows the watchlist).
   std::function<void(const WatchlistPtr& target, int64_t securityId)> AddToWatchlist;
@@ -178,6 +181,14 @@ class ScannerFrame : public QWidget {
   virtual void ViewSelectedReport();
 
  protected:
+  // The edges that the forms' controls are anchored to.
+  static constexpr int kLeftTop = Anchors::Left | Anchors::Top;
+  static constexpr int kLeftBottom = Anchors::Left | Anchors::Bottom;
+  static constexpr int kRightBottom = Anchors::Right | Anchors::Bottom;
+  static constexpr int kWideTop = Anchors::Left | Anchors::Right | Anchors::Top;
+  static constexpr int kWideBottom = Anchors::Left | Anchors::Right | Anchors::Bottom;
+  static constexpr int kTallLeft = Anchors::Left | Anchors::Top | Anchors::Bottom;
+
   // The run: a fresh one without a report, the showing of a saved one with it. Does
   // nothing while any scanner window's run is in progress.
   void Run(const Json* report);
@@ -192,8 +203,9 @@ class ScannerFrame : public QWidget {
   virtual int FillResults(Json report) = 0;
 
   // Shows a result row's security in the main window's chart: its "securityid", when it
-  // is an integer from 1 up (a reopened report is outside input).
-  void ChartResultRow(const Json& rowTag);
+  // is an integer from 1 up (a reopened report is outside input), in the period row given
+  // (-1 keeps the chart's period).
+  void ChartResultRow(const Json& rowTag, int periodRow = -1);
 
   // Form building, in the form's order. AddPages comes first; every other control lies on
   // a page (kSetUpPage or kResultsPage), placed by its design rectangle and anchors.
@@ -201,6 +213,8 @@ class ScannerFrame : public QWidget {
   QPushButton* AddButton(int page, const char* name, const QString& caption, QRect design, int edges);
   QLabel* AddLabel(int page, const char* name, const QString& text, QRect design, int edges,
                    Qt::Alignment alignment = Qt::AlignLeft, bool bold = false);
+  // A text wrapped over the lines of its box, from its top left; the box keeps its size.
+  QLabel* AddWrappedLabel(int page, const char* name, const QString& text, QRect design, int edges);
   QLineEdit* AddTextField(int page, const char* name, const QString& text, QRect design, int edges);
   QLabel* AddLogo(int page, const char* name, QRect design, int edges);
   // A result list of the headers and column shares (percentages), the user may drag its
@@ -221,6 +235,9 @@ class ScannerFrame : public QWidget {
   // The controls a run disables, in that order ("View" last); "<< Back" enables them.
   void SetSetUpControls(std::vector<QWidget*> controls) { mSetUpControls = std::move(controls); }
   QWidget* Page(int page) const;
+  // Moves a control's design left edge by dx and widens its design width by dWidth, and
+  // places it again; later resizes keep the change.
+  void ShiftControl(int page, QWidget* control, int dx, int dWidth);
 
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;

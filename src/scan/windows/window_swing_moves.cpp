@@ -20,15 +20,6 @@
 #include "store/database.h"
 
 namespace Quorvant {
-namespace {
-
-constexpr int kLeftTop = Anchors::Left | Anchors::Top;
-constexpr int kLeftBottom = Anchors::Left | Anchors::Bottom;
-constexpr int kRightBottom = Anchors::Right | Anchors::Bottom;
-constexpr int kWideBottom = Anchors::Left | Anchors::Right | Anchors::Bottom;
-constexpr int kTallLeft = Anchors::Left | Anchors::Top | Anchors::Bottom;
-
-}  // namespace
 
 ScannerKind WindowSwingMoves::Description() {
   return {QStringLiteral("Swing Moves"), QSize(914, 500), QSize(640, 450), "smchecks",

@@ -25,21 +25,11 @@
 namespace Quorvant {
 namespace {
 
-constexpr int kLeftTop = Anchors::Left | Anchors::Top;
-constexpr int kLeftBottom = Anchors::Left | Anchors::Bottom;
-constexpr int kRightBottom = Anchors::Right | Anchors::Bottom;
-constexpr int kWideBottom = Anchors::Left | Anchors::Right | Anchors::Bottom;
-constexpr int kTallLeft = Anchors::Left | Anchors::Top | Anchors::Bottom;
-
 // The High/Low period as the run takes it: the field's number cut to its whole number,
 // which must be at least 1 and below 2^63; 0 when it is not.
 uint64_t HighLowPeriod(const QLineEdit* field) {
   const double whole = std::trunc(Platform::ParseNumber(field->text()));
   return whole >= 1 && whole < 9223372036854775808.0 ? static_cast<uint64_t>(whole) : 0;
-}
-
-uint64_t TrendFactorPeriod(const char* key, double def) {
-  return TruncatedUnsigned(App::Get().Settings().LookupDouble(key, def));
 }
 
 }  // namespace
@@ -119,13 +109,10 @@ ScanResult WindowVoderovIzavar::Analyse(const Json& securities, ScanHost& host) 
   if (!app.DataDriver() || !app.DB()) throw std::runtime_error("The market store is not open.");
   const double closeMin = Platform::ParseNumber(mTxtCloseMin->text());
   const double vcMin = Platform::ParseNumber(mTxtVCMin->text());
-  const uint64_t p1 = TrendFactorPeriod("trendfactorp1", 110);
-  const uint64_t p2 = TrendFactorPeriod("trendfactorp2", 220);
-  const uint64_t p3 = TrendFactorPeriod("trendfactorp3", 440);
-  const uint64_t p4 = TrendFactorPeriod("trendfactorp4", 880);
+  const TrendFactorPeriods p = TrendFactorPeriodSettings(app.Settings());
   const uint64_t highLowPeriod = HighLowPeriod(mTxtHighLowPeriod);
   const ScanSources sources(*app.DataDriver(), *app.DB(), app.Settings());
-  return AnalyseMarket(sources, host, securities, closeMin, vcMin, p1, p2, p3, p4, highLowPeriod);
+  return AnalyseMarket(sources, host, securities, closeMin, vcMin, p[0], p[1], p[2], p[3], highLowPeriod);
 }
 
 void WindowVoderovIzavar::ClearResults() {

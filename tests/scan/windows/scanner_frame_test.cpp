@@ -232,7 +232,7 @@ TEST_F(FrameTest, OnlyAnIdFromOneUpReachesTheChart) {
   }
   WindowVoderovIzavar* scanner = OpenScanner();
   std::vector<int64_t> charted;
-  scanner->MainWindow.SetChartSecurity = [&](int64_t id) { charted.push_back(id); };
+  scanner->MainWindow.SetChartSecurity = [&](int64_t id, int) { charted.push_back(id); };
   scanner->AnalyzeMarket(&report);
   ASSERT_EQ(scanner->Results()->Count(), int(cases.size()));
   for (size_t row = 0; row < cases.size(); ++row) {

@@ -27,6 +27,7 @@
 #include "scan/windows/scan_result_model.h"
 #include "scan/windows/scanner_frame.h"
 #include "scan/windows/scanner_lists.h"
+#include "scan/windows/window_trend_triggers.h"
 #include "scan/windows/window_voderov_izavar.h"
 #include "store/market_generator.h"
 #include "store/price_file.h"
@@ -36,6 +37,7 @@ namespace ScannerTest {
 using Platform::Json;
 using Quorvant::App;
 using Quorvant::ScannerFrame;
+using Quorvant::WindowTrendTriggers;
 using Quorvant::WindowVoderovIzavar;
 
 inline const QDateTime kRunTime(QDate(2024, 3, 5), QTime(9, 7, 2));
@@ -72,7 +74,8 @@ class ScannerWindowTest : public TestSupport::MainWindowTest {
     Platform::Clock::SetFixed(kRunTime);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     for (const QString& folder :
-         {App::Get().AEHistoryFolder(), App::Get().SLHistoryFolder(), App::Get().SMHistoryFolder()}) {
+         {App::Get().AEHistoryFolder(), App::Get().SLHistoryFolder(), App::Get().SMHistoryFolder(),
+          App::Get().TTHistoryFolder()}) {
       QDir(folder).removeRecursively();
       QDir().mkpath(folder);
     }
@@ -95,6 +98,15 @@ class ScannerWindowTest : public TestSupport::MainWindowTest {
     if (!window) Open();
     window->actionVoderovIzavar();
     auto* scanner = WindowVoderovIzavar::Get(window);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(scanner));
+    return scanner;
+  }
+
+  // The Trend Triggers window as the main window's command opens it.
+  WindowTrendTriggers* OpenTrendTriggers() {
+    if (!window) Open();
+    window->actionTrendTriggers();
+    auto* scanner = WindowTrendTriggers::Get(window);
     EXPECT_TRUE(QTest::qWaitForWindowExposed(scanner));
     return scanner;
   }
@@ -159,6 +171,31 @@ class ScannerWindowTest : public TestSupport::MainWindowTest {
       }
     }
     scanner->Pages()->setCurrentIndex(0);
+  }
+  // A list's header texts, left to right.
+  static QStringList Headers(const QTreeView* list) {
+    QStringList texts;
+    for (int c = 0; c < list->model()->columnCount(); ++c)
+      texts << list->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    return texts;
+  }
+  // The frame's own controls as the window opens: their captions, no button pressed by
+  // Return, the progress bar hidden at 0 of 100, "View" disabled, the set-up lists' headers.
+  static void ExpectFrameAsOpened(ScannerFrame* scanner) {
+    EXPECT_EQ(scanner->cmdAnalyse()->text(), "Analyse");
+    EXPECT_EQ(scanner->cmdView()->text(), "View");
+    EXPECT_EQ(scanner->cmdBack()->text(), "<< Back");
+    EXPECT_EQ(scanner->lblHistory()->text(), "Analysis History");
+    for (QPushButton* button : scanner->findChildren<QPushButton*>()) {
+      EXPECT_FALSE(button->autoDefault()) << button->objectName().toStdString();
+      EXPECT_FALSE(button->isDefault()) << button->objectName().toStdString();
+    }
+    EXPECT_FALSE(scanner->progAnalysis()->isVisible());
+    EXPECT_EQ(scanner->progAnalysis()->value(), 0);
+    EXPECT_EQ(scanner->progAnalysis()->maximum(), 100);
+    EXPECT_FALSE(scanner->cmdView()->isEnabled());
+    EXPECT_EQ(Headers(scanner->lstDataGroups()), (QStringList{"Analyze", "Data Group"}));
+    EXPECT_EQ(Headers(scanner->lstHistory()), (QStringList{"Date", "Time", "Exchanges"}));
   }
   // The names of the controls that take the focus from first on, one Tab key at a time.
   static QStringList TabVisits(QWidget* first, int steps) {
@@ -270,6 +307,71 @@ class ScannerWindowTest : public TestSupport::MainWindowTest {
            s->txtVCMin()->isEnabled() && s->lblHighLowPeriod()->isEnabled() && s->txtHighLowPeriod()->isEnabled() &&
            s->cmdAnalyse()->isEnabled() && s->lstDataGroups()->isEnabled() && s->lblHistory()->isEnabled() &&
            s->lstHistory()->isEnabled();
+  }
+  static bool SetUpEnabled(ScannerFrame* s) {
+    return s->cmdAnalyse()->isEnabled() && s->lstDataGroups()->isEnabled() && s->lblHistory()->isEnabled() &&
+           s->lstHistory()->isEnabled();
+  }
+
+  // A fresh run that fails, where the history folder is a file (at the report's save) and
+  // where settings.dat cannot be written (before the engine runs): each time the set-up
+  // page comes back with its controls, the flag cleared, one Stop box says why, and the
+  // next press runs. open gives the window of each case, its data groups ticked.
+  template <class Scanner>
+  void ExpectFailedRunsBringTheSetUpPageBack(const std::function<Scanner*()>& open) {
+    struct Case {
+      const char* name;
+      std::function<void()> spoil;
+      std::function<void()> mend;
+      const char* said;
+    };
+    const QString settings = App::Get().SettingsFile();
+    QString history;
+    const std::vector<Case> cases = {
+        {"the history folder is a file",
+         [&] {
+           QDir(history).removeRecursively();
+           WriteFile(history, "in the way");
+         },
+         [&] {
+           QFile::remove(history);
+           QDir().mkpath(history);
+         },
+         "could not be written"},
+        {"the settings cannot be written",
+         [&] {
+           QFile::remove(settings);
+           QDir().mkpath(settings);
+         },
+         [&] { QDir(settings).removeRecursively(); },
+         ""},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      (*ui).messages.clear();
+      Scanner* scanner = open();
+      history = (App::Get().*(scanner->Kind().historyFolder))();
+      c.spoil();
+      QTest::mouseClick(scanner->cmdAnalyse(), Qt::LeftButton);
+      c.mend();
+      EXPECT_EQ(scanner->Pages()->currentIndex(), 0);
+      EXPECT_TRUE(SetUpEnabled(scanner));
+      EXPECT_FALSE(scanner->progAnalysis()->isVisible());
+      EXPECT_FALSE(App::Get().Analyzing());
+      EXPECT_EQ(ScannerFrame::RunningWindow(), nullptr);
+      EXPECT_EQ(scanner->windowTitle(), scanner->Kind().title);
+      ASSERT_EQ((*ui).messages.size(), 1u);
+      EXPECT_EQ((*ui).messages[0].icon, Platform::MessageIcon::Stop);
+      EXPECT_TRUE((*ui).messages[0].text.startsWith("The analysis could not be completed."));
+      EXPECT_TRUE((*ui).messages[0].text.contains(c.said)) << (*ui).messages[0].text.toStdString();
+      // The window works on: a second press runs.
+      (*ui).messages.clear();
+      QTest::mouseClick(scanner->cmdAnalyse(), Qt::LeftButton);
+      EXPECT_EQ(scanner->Pages()->currentIndex(), 1);
+      EXPECT_TRUE((*ui).messages.empty());
+      scanner->close();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
   }
 };
 

@@ -206,11 +206,11 @@ class CellsRenderTest : public ScannerWindowTest {
     Json plain = Item(1);
     plain.update(Json::parse(R"({"hlstatus":"H","persday":-3.5,"persweek":2,"trendfactor":40,"rqc1":5,
       "rqc1signal":"d","rqc2":50,"rqc2signal":"-","ema8":0,"dtrends":-2,"frmabreak":1,"macdbreak":0,
-      "frdivergence":"Sell"})"));
+      "frdivergence":""})"));
     Json selected = Item(2);
     selected.update(Json::parse(R"({"hlstatus":"-","persday":2.1,"persweek":-7,"trendfactor":0,"rqc1":85,
       "rqc1signal":"u","rqc2":10,"rqc2signal":"u","ema8":1,"dtrends":1,"frmabreak":0,"macdbreak":-1,
-      "frdivergence":""})"));
+      "frdivergence":"Buy"})"));
     return Json::array({plain, selected});
   }
 
@@ -257,9 +257,9 @@ TEST_F(CellsRenderTest, BandsAndArrowsShowOnPlainAndSelectedRowsAndEmptyCellsAre
   };
   const std::vector<Fill> fills = {
       {0, 3, {0, 150, 0}},  {0, 5, {200, 0, 0}},   {0, 6, {0, 150, 0}}, {0, 7, {0, 150, 0}},
-      {0, 8, {0, 150, 0}},  {0, 10, {200, 200, 0}}, {0, 13, {150, 0, 0}}, {0, 16, {200, 0, 0}},
+      {0, 8, {0, 150, 0}},  {0, 10, {200, 200, 0}}, {0, 13, {150, 0, 0}},
       {1, 3, {200, 200, 0}}, {1, 5, {0, 150, 0}},   {1, 6, {150, 0, 0}}, {1, 7, {200, 200, 0}},
-      {1, 8, {150, 0, 0}},  {1, 10, {0, 150, 0}},   {1, 13, {0, 150, 0}},
+      {1, 8, {150, 0, 0}},  {1, 10, {0, 150, 0}},   {1, 13, {0, 150, 0}}, {1, 16, {0, 200, 0}},
   };
   for (const Fill& f : fills) {
     SCOPED_TRACE(testing::Message() << "row " << f.row << ", column " << f.column);
@@ -285,8 +285,8 @@ TEST_F(CellsRenderTest, BandsAndArrowsShowOnPlainAndSelectedRowsAndEmptyCellsAre
   }
 
   // No signal: the list's own background, plain or highlighted.
-  for (int column : {11, 12, 15}) EXPECT_EQ(Share(image, cell(0, column), base), 1.0) << column;
-  for (int column : {14, 16}) EXPECT_EQ(Share(image, cell(1, column), highlight), 1.0) << column;
+  for (int column : {11, 12, 15, 16}) EXPECT_EQ(Share(image, cell(0, column), base), 1.0) << column;
+  EXPECT_EQ(Share(image, cell(1, 14), highlight), 1.0);
 }
 
 TEST_F(CellsRenderTest, EachArrowIsScaledOncePerRowHeight) {

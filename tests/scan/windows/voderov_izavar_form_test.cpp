@@ -51,7 +51,6 @@ TEST_F(FormTest, TextsColumnsAndStatesAreTheFormsWhenTheWindowOpens) {
   EXPECT_EQ(text("lblCloseMin"), "Close Minimum");
   EXPECT_EQ(text("lblVCMin"), "Volume * Close Minimum");
   EXPECT_EQ(text("lblHighLowPeriod"), "High/Low Period");
-  EXPECT_EQ(text("lblHistory"), "Analysis History");
   for (const char* label : {"lblCloseMin", "lblVCMin", "lblHighLowPeriod"}) {
     EXPECT_TRUE(scanner->findChild<QLabel*>(label)->alignment().testFlag(Qt::AlignRight)) << label;
     EXPECT_EQ(scanner->findChild<QLabel*>(label)->textFormat(), Qt::PlainText) << label;
@@ -59,29 +58,11 @@ TEST_F(FormTest, TextsColumnsAndStatesAreTheFormsWhenTheWindowOpens) {
   EXPECT_EQ(scanner->txtCloseMin()->text(), "1");
   EXPECT_EQ(scanner->txtVCMin()->text(), "4000000");
   EXPECT_EQ(scanner->txtHighLowPeriod()->text(), "200");
-  EXPECT_EQ(scanner->cmdAnalyse()->text(), "Analyse");
-  EXPECT_EQ(scanner->cmdView()->text(), "View");
-  EXPECT_EQ(scanner->cmdBack()->text(), "<< Back");
-  for (QPushButton* button : scanner->findChildren<QPushButton*>()) {
-    EXPECT_FALSE(button->autoDefault()) << button->objectName().toStdString();
-    EXPECT_FALSE(button->isDefault()) << button->objectName().toStdString();
-  }
-  EXPECT_FALSE(scanner->progAnalysis()->isVisible());
-  EXPECT_EQ(scanner->progAnalysis()->value(), 0);
-  EXPECT_EQ(scanner->progAnalysis()->maximum(), 100);
-  EXPECT_FALSE(scanner->cmdView()->isEnabled());
+  ExpectFrameAsOpened(scanner);
   EXPECT_FALSE(scanner->canQuorvant()->pixmap().isNull());
   EXPECT_FALSE(scanner->canQuorvant2()->pixmap().isNull());
 
-  auto headers = [](QTreeView* list) {
-    QStringList texts;
-    for (int c = 0; c < list->model()->columnCount(); ++c)
-      texts << list->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-    return texts;
-  };
-  EXPECT_EQ(headers(scanner->lstDataGroups()), (QStringList{"Analyze", "Data Group"}));
-  EXPECT_EQ(headers(scanner->lstHistory()), (QStringList{"Date", "Time", "Exchanges"}));
-  EXPECT_EQ(headers(scanner->lstSecurities()),
+  EXPECT_EQ(Headers(scanner->lstSecurities()),
             (QStringList{"Security", "Symbol", "Close", "HL", "Volume * Close", "Day %", "Week %", "Trend", "RQC1",
                          "Signal", "RQC2", "Signal", "EMA8", "DTrends", "FR", "MACD", "Div"}));
   EXPECT_EQ(scanner->Results()->Count(), 0);

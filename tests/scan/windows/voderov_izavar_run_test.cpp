@@ -329,59 +329,11 @@ TEST_F(RunTest, SkippedSecuritiesAndUnreadableDrawingsAreNamedInOneMessage) {
 }
 
 TEST_F(RunTest, AFailedRunBringsTheSetUpPageBackAndSaysWhyOnce) {
-  struct Case {
-    const char* name;
-    std::function<void()> spoil;
-    std::function<void()> mend;
-    const char* said;
-  };
-  const QString history = App::Get().AEHistoryFolder();
-  const QString settings = App::Get().SettingsFile();
-  const std::vector<Case> cases = {
-      {"the history folder is a file",
-       [&] {
-         QDir(history).removeRecursively();
-         WriteFile(history, "in the way");
-       },
-       [&] {
-         QFile::remove(history);
-         QDir().mkpath(history);
-       },
-       "could not be written"},
-      {"the settings cannot be written",
-       [&] {
-         QFile::remove(settings);
-         QDir().mkpath(settings);
-       },
-       [&] { QDir(settings).removeRecursively(); },
-       ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    (*ui).messages.clear();
+  ExpectFailedRunsBringTheSetUpPageBack<WindowVoderovIzavar>([&] {
     WindowVoderovIzavar* scanner = OpenScanner();
     Tick(scanner, {"Example Exchange"});
-    c.spoil();
-    QTest::mouseClick(scanner->cmdAnalyse(), Qt::LeftButton);
-    c.mend();
-    EXPECT_EQ(scanner->pagAnalyst()->currentIndex(), 0);
-    EXPECT_TRUE(SetUpEnabled(scanner));
-    EXPECT_FALSE(scanner->progAnalysis()->isVisible());
-    EXPECT_FALSE(App::Get().Analyzing());
-    EXPECT_EQ(ScannerFrame::RunningWindow(), nullptr);
-    EXPECT_EQ(scanner->windowTitle(), "Voderov Izavar");
-    ASSERT_EQ((*ui).messages.size(), 1u);
-    EXPECT_EQ((*ui).messages[0].icon, Platform::MessageIcon::Stop);
-    EXPECT_TRUE((*ui).messages[0].text.startsWith("The analysis could not be completed."));
-    EXPECT_TRUE((*ui).messages[0].text.contains(c.said)) << (*ui).messages[0].text.toStdString();
-    // The window works on: a second press runs.
-    (*ui).messages.clear();
-    QTest::mouseClick(scanner->cmdAnalyse(), Qt::LeftButton);
-    EXPECT_EQ(scanner->pagAnalyst()->currentIndex(), 1);
-    EXPECT_TRUE((*ui).messages.empty());
-    scanner->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
+    return scanner;
+  });
 }
 
 TEST_F(RunTest, TheHighLowPeriodMustBeAWholeNumberFromOneBelowTwoToTheSixtyThird) {

@@ -1,0 +1,154 @@
+#include "scan/windows/spotlight_alerts.h"
+
+#include <QTreeView>
+
+#include "platform/number_format.h"
+#include "scan/market_loop.h"
+#include "scan/security_scan.h"
+#include "scan/windows/report_cells.h"
+
+namespace Quorvant {
+namespace {
+
+using Json = Platform::Json;
+
+const QString kOneDecimal = QStringLiteral("-######0.0");
+
+constexpr int kColumns = 5;
+
+// A flag of an alert; a missing key, or one that is no flag, counts as false.
+bool Flag(const Json& alert, const char* key) {
+  bool on = false;
+  const Json& value = Member(alert, key);
+  return !value.is_null() && Platform::ToBool(value, on) && on;
+}
+
+bool TrendFactor(const Json& alert, double& value) {
+  const Json& member = Member(alert, "trendfactor");
+  return !member.is_null() && Platform::ToDouble(member, value);
+}
+
+// The row of an alert, or false when the alert cannot make one.
+bool FillRow(const Json& alert, const AlertSide& side, ScanResultModel::Row& row) {
+  if (!alert.is_object()) return false;
+  const Json& symbolValue = Member(alert, "symbol");
+  const Json& title = Member(alert, "title");
+  double trendFactor = 0;
+  if (symbolValue.is_null() || title.is_null() || !TrendFactor(alert, trendFactor)) return false;
+  const QString symbol = ReportCellText(symbolValue);
+  const qsizetype colon = symbol.indexOf(u':');
+  if (colon < 0) return false;
+  const qsizetype next = symbol.indexOf(u':', colon + 1);
+  row.texts[0] = symbol.mid(colon + 1, next < 0 ? -1 : next - colon - 1);
+  row.texts[1] = ReportCellText(title);
+  row.texts[2] = Platform::FormatNumber(trendFactor, kOneDecimal);
+  const Json& triggers = Member(alert, side.triggersKey);
+  if (triggers.is_string()) {
+    TriggerCells cells = SplitTriggers(ReportCellText(triggers));
+    row.texts[3] = std::move(cells.cyclic);
+    row.texts[4] = std::move(cells.candles);
+  }
+  return true;
+}
+
+}  // namespace
+
+const AlertSide& PositiveAlerts() {
+  static const AlertSide side{"posalerts", "postriggers", "pospower2", "pospower", QColor(0, 85, 0)};
+  return side;
+}
+
+const AlertSide& NegativeAlerts() {
+  static const AlertSide side{"negalerts", "negtriggers", "negpower2", "negpower", QColor(85, 0, 0)};
+  return side;
+}
+
+QStringList AlertListHeaders() {
+  return {QStringLiteral("Symbol"), QStringLiteral("Security"), QStringLiteral("TF"), QStringLiteral("Cyclic"),
+          QStringLiteral("Candles")};
+}
+
+std::vector<int> AlertListShares() { return {16, 34, 14, 20, 16}; }
+
+TriggerCells SplitTriggers(const QString& triggers) {
+  QString cyclic;
+  QString candles;
+  for (const QString& token : triggers.trimmed().split(u' ')) {
+    const bool candle = token.compare(QStringLiteral("gap"), Qt::CaseInsensitive) == 0 ||
+                        token.compare(QStringLiteral("eb"), Qt::CaseInsensitive) == 0;
+    QString& cell = candle ? candles : cyclic;
+    cell += u' ';
+    cell += token;
+  }
+  return {cyclic.trimmed(), candles.trimmed()};
+}
+
+ReportRows AlertListRows(Json& report, const AlertSide& side) {
+  ReportRows list;
+  if (!report.is_object()) return list;
+  const auto member = report.find(side.reportKey);
+  if (member == report.end()) return list;
+  if (!member->is_array()) {
+    list.leftOut = 1;
+    return list;
+  }
+  auto& alerts = member->get_ref<Json::array_t&>();
+  list.rows.reserve(alerts.size());
+  for (Json& alert : alerts) {
+    ScanResultModel::Row row;
+    row.texts.resize(kColumns);
+    row.tags.resize(kColumns);
+    if (!FillRow(alert, side, row)) {
+      ++list.leftOut;
+      continue;
+    }
+    row.tag = std::move(alert);
+    list.rows.push_back(std::move(row));
+  }
+  return list;
+}
+
+QColor TrendFactorBand(double trendFactor) {
+  const int64_t t = TruncatedSigned(trendFactor);
+  if (t >= 40) return QColor(0, 150, 0);
+  if (t >= 20) return QColor(0, 200, 0);
+  if (t >= 0) return QColor(200, 200, 0);
+  if (t >= -10) return QColor(200, 0, 0);
+  return QColor(150, 0, 0);
+}
+
+std::optional<QColor> AlertCellFill(const Json& alert, int column, const AlertSide& side) {
+  if (!alert.is_object()) return std::nullopt;
+  if (column == kAlertTFColumn) {
+    double trendFactor = 0;
+    if (!TrendFactor(alert, trendFactor)) return std::nullopt;
+    return TrendFactorBand(trendFactor);
+  }
+  if (Flag(alert, side.p2Key)) return QColor(0xEE, 0x72, 0x00);
+  if (Flag(alert, side.p1Key)) return QColor(0xEE, 0xEE, 0x00);
+  return std::nullopt;
+}
+
+std::optional<QColor> AlertCellTextColour(const Json& alert, int column, bool selected, const AlertSide& side) {
+  if (!selected) {
+    if (column == kAlertTFColumn) return std::nullopt;
+    return side.text;
+  }
+  if (Flag(alert, side.p2Key) || Flag(alert, side.p1Key)) return QColor(0, 0, 0);
+  return std::nullopt;
+}
+
+ResultCellDelegate* NewAlertListDelegate(const AlertSide& side, QTreeView* list) {
+  auto* cells = new ResultCellDelegate(
+      [&side](const ScanResultModel& model, int row, int column) {
+        const auto fill = AlertCellFill(model.RowTag(row), column, side);
+        return fill ? CellPaint::Filled(*fill) : CellPaint{};
+      },
+      list);
+  cells->SetTextRule([&side](const ScanResultModel& model, int row, int column, bool selected) {
+    return AlertCellTextColour(model.RowTag(row), column, selected, side);
+  });
+  return cells;
+}
+
+}  // namespace Quorvant
