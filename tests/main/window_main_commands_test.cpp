@@ -502,6 +502,8 @@ TEST_F(CommandsTest, DefaultTemplateIsCandlesticksElseTheFirstRow) {
   const Case cases[] = {{{"Alpha", "Candlesticks", "Zeta"}, "Candlesticks"}, {{"Zeta", "Beta"}, "Beta"}, {{}, ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chosen);
+    // Each row is a first start: no panes of the user's stored.
+    App::Get().ChartLayoutStored() = false;
     App::Get().Templates().clear();
     for (const char* name : c.names) App::Get().Templates().push_back(Template(name, "volume"));
     Open();
