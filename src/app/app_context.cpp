@@ -152,6 +152,7 @@ void AppContext::ReadChartLayout() {
   if (auto value = ReadOwnFile(mChartLayoutFile, IsPaneList)) layout = ChartItemsFromJson(*value);
   // A layout that is not an array of panes gives the default one.
   mChartLayout = layout ? layout : CopyChartItems(*mDefaultTemplate);
+  mChartLayoutStored = layout && !layout->empty();
 }
 
 std::optional<Platform::Json> AppContext::ReadOwnFile(const QString& path, bool (*shapeOk)(const Platform::Json&),

@@ -48,6 +48,8 @@ class AppContext {
   virtual void SaveChartLayout();
   virtual void SaveSettings();
   virtual void SaveViewedAnnouncements();
+  // Reads chartlayout.dat into ChartLayout, as the start-up does.
+  void ReadChartLayout();
 
   // The built-in layout of eight panes.
   static ChartItemListPtr BuildDefaultTemplate();
@@ -76,6 +78,10 @@ class AppContext {
   // Read and written directly by the windows.
   std::optional<Platform::Json>& Announcements() { return mAnnouncements; }
   ChartItemListPtr& ChartLayout() { return mChartLayout; }
+  // Whether ChartLayout holds panes of the user's that chartlayout.dat keeps: read from it at
+  // the start, or stored since. False for the built-in default of a first start, or when the
+  // file held no panes or nothing readable.
+  bool& ChartLayoutStored() { return mChartLayoutStored; }
   const ChartItemListPtr& DefaultTemplate() const { return mDefaultTemplate; }
   ChartTemplateList& Templates() { return mTemplates; }
   Platform::Json& ViewedAnnouncements() { return mViewedAnnouncements; }
@@ -92,7 +98,6 @@ class AppContext {
  private:
   void BuildFolderTree();
   void ReadSettings();
-  void ReadChartLayout();
   // One of the program's own JSON files, when it holds the shape the program reads whole.
   // Missing: nothing. A text that is not JSON throws, as ReadJsonFile does, unless
   // notJsonSetAside. A file of another shape (or, with notJsonSetAside, not JSON) is set
@@ -117,6 +122,7 @@ class AppContext {
   // start-up (or in a test) has its layout; the start-up sets them again.
   ChartItemListPtr mDefaultTemplate = BuildDefaultTemplate();
   ChartItemListPtr mChartLayout = CopyChartItems(*mDefaultTemplate);
+  bool mChartLayoutStored = false;
   ChartTemplateList mTemplates;
   Platform::Json mViewedAnnouncements = Platform::Json::object();
   std::vector<std::shared_ptr<Quorvant::Watchlist>> mWatchlists;

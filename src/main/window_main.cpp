@@ -218,6 +218,7 @@ void WindowMain::chartMain_ViewSecurityData(QuorvantChart*) { actionViewSecurity
 
 void WindowMain::chartMain_ChartLayoutChanged(QuorvantChart*, const ChartItemListPtr& layout) {
   App::Get().ChartLayout() = layout;
+  App::Get().ChartLayoutStored() = layout && !layout->empty();
   App::Get().SaveChartLayout();
   mComTemplate->setCurrentIndex(-1);
 }
@@ -255,6 +256,7 @@ void WindowMain::comTemplate_Change(QComboBox* popup) {
       // pick stays out of the row's copy, which the next pick applies as it was saved.
       mChartMain->SetChartItems(CopyChartItems(*chosen->Layout));
       mChartMain->SetIndicators(std::make_shared<Json>(chosen->Indicators));
+      App::Get().ChartLayoutStored() = chosen->Layout && !chosen->Layout->empty();
       App::Get().SaveChartLayout();
     }
   }
@@ -275,7 +277,7 @@ void WindowMain::comSignalGenerator_Change(QComboBox* popup) {
 }
 
 void WindowMain::ChooseDefaultTemplate() {
-  if (mComTemplate->currentIndex() >= 0) return;
+  if (mComTemplate->currentIndex() >= 0 || App::Get().ChartLayoutStored()) return;
   // Qt::MatchFixedString without Qt::MatchCaseSensitive: letter case ignored.
   const int candlesticks = mComTemplate->findText(QStringLiteral("Candlesticks"), Qt::MatchFixedString);
   if (candlesticks >= 0) mComTemplate->setCurrentIndex(candlesticks);

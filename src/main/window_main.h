@@ -256,7 +256,9 @@ class WindowMain : public QMainWindow {
   // The delayed tooltip of the tool bars: requested anew at every move over a button.
   void RequestTooltip(const QString& text, int64_t x, int64_t y);
   void CancelTooltip();
-  // Selects "Candlesticks", else the first template, when no template is selected.
+  // Selects "Candlesticks", else the first template, when no template is selected and the
+  // panes are not a layout the user keeps in chartlayout.dat (a first start, or a file that
+  // held no panes): a layout built by hand stays when another security is charted.
   void ChooseDefaultTemplate();
   // Reads the security and charts it when it has bars; the chart is emptied first.
   void LoadChartSecurity(int64_t securityId);

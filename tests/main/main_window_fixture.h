@@ -1,8 +1,8 @@
 #pragma once
 // The main window on a small synthetic market: the application's stores are opened once
 // per process in its temporary data folder and filled with two exchanges of twenty
-// securities; each test starts from empty settings, no watchlists and no templates, and
-// builds the window through its global instance.
+// securities; each test starts from empty settings, no watchlists, no templates and no
+// stored layout, and builds the window through its global instance.
 
 #include <gtest/gtest.h>
 
@@ -50,6 +50,8 @@ class MainWindowTest : public ::testing::Test {
     app.LoadWatchlists();
     app.Templates().clear();
     app.ChartLayout() = Quorvant::CopyChartItems(*app.DefaultTemplate());
+    app.ChartLayoutStored() = false;
+    QFile::remove(app.ChartLayoutFile());
   }
 
   void TearDown() override {

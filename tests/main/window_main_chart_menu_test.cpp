@@ -136,3 +136,65 @@ TEST_F(ChartMenuWindowTest, SaveTemplateOpensTheSaveTemplateDialogOnTheChartsOwn
   Choose(chart, "mnuSaveTemplate");
   EXPECT_TRUE(opened);
 }
+
+TEST_F(ChartMenuWindowTest, PanesBuiltWithTheMenuStayForAnotherSecurityAndTheNextStart) {
+  App::Get().LoadTemplates();  // the shipped templates, "Candlesticks" among them
+  QuorvantChart* chart = Charted();
+  ASSERT_EQ(window->comTemplate()->currentText(), "Candlesticks") << "a first start takes the default";
+  std::vector<std::string> expected = Kinds(*chart->ChartItems());
+  EXPECT_EQ(StoredKinds(), expected);
+
+  Choose(chart, "mnuAddTrendCandles");
+  expected.push_back("trendcandles");
+  ASSERT_EQ(window->comTemplate()->currentIndex(), -1);
+
+  window->DisplaySecurity(7);
+  ASSERT_TRUE(chart->Security());
+  EXPECT_EQ(chart->Security()->ID, 7);
+  EXPECT_EQ(Kinds(*chart->ChartItems()), expected);
+  EXPECT_EQ(StoredKinds(), expected);
+  EXPECT_EQ(window->comTemplate()->currentIndex(), -1);
+
+  // The next start reads settings.dat and chartlayout.dat as the last run left them.
+  delete window;
+  QFile settings(App::Get().SettingsFile());
+  ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+  App::Get().Settings().Reset(Platform::Json::parse(settings.readAll().toStdString()));
+  App::Get().ReadChartLayout();
+  chart = Charted();
+  EXPECT_EQ(Kinds(*chart->ChartItems()), expected);
+  EXPECT_EQ(StoredKinds(), expected);
+  EXPECT_EQ(window->comTemplate()->currentIndex(), -1);
+}
+
+TEST_F(ChartMenuWindowTest, WithoutStoredPanesTheFirstSecurityTakesTheDefaultTemplate) {
+  struct Case {
+    const char* name;
+    const char* file;  // nullptr: no chartlayout.dat
+    bool setAside;     // kept as chartlayout.dat.bad
+  };
+  const Case cases[] = {
+      {"a first start", nullptr, false},
+      {"no panes", "[]", false},
+      {"not a layout", R"({"chart":"rsi"})", true},
+  };
+  App::Get().LoadTemplates();
+  const QString file = App::Get().ChartLayoutFile();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(file);
+    QFile::remove(file + ".bad");
+    if (c.file) ASSERT_TRUE(WholeFile::Write(file, QByteArray(c.file)));
+    App::Get().ReadChartLayout();
+    QuorvantChart* chart = Charted();
+    EXPECT_EQ(window->comTemplate()->currentText(), "Candlesticks");
+    const std::vector<std::string> candlesticks = Kinds(*window->comTemplate()->currentData().value<ChartTemplatePtr>()->Layout);
+    EXPECT_EQ(Kinds(*chart->ChartItems()), candlesticks);
+    EXPECT_EQ(StoredKinds(), candlesticks);
+    EXPECT_EQ(WholeFile::Read(file + ".bad"), c.setAside ? std::optional<QByteArray>(c.file) : std::nullopt);
+    delete window;
+    window = nullptr;
+    App::Get().Settings().Reset();
+  }
+  QFile::remove(file + ".bad");
+}

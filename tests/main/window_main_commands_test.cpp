@@ -222,7 +222,7 @@ TEST_F(CommandsTest, ASecondPressOnAnUnmovedPointerRunsItsButtonOnBothBars) {
   }
 }
 
-TEST_F(CommandsTest, DefaultTemplateOnlyForANewlyChartedSecurity) {
+TEST_F(CommandsTest, DefaultTemplateOnlyUntilTheUserHasALayout) {
   App::Get().Templates() = {Template("Alpha", "rsi"), Template("Candlesticks", "candlesticks")};
   Open();
   ASSERT_EQ(window->comTemplate()->currentIndex(), -1);
@@ -236,9 +236,10 @@ TEST_F(CommandsTest, DefaultTemplateOnlyForANewlyChartedSecurity) {
   // A refill that selects the same security again leaves the panes alone.
   window->DisplaySecurities(QString());
   EXPECT_EQ(window->comTemplate()->currentIndex(), -1);
-  // Another security brings the default back.
+  // Another security keeps the user's panes: no template is chosen for it.
   window->DisplaySecurity(4);
-  EXPECT_EQ(window->comTemplate()->currentText(), "Candlesticks");
+  EXPECT_EQ(window->comTemplate()->currentIndex(), -1);
+  EXPECT_EQ(window->chartMain()->Security()->ID, 4);
 }
 
 TEST_F(CommandsTest, ChosenTemplateIsFoundByNameAfterTemplatesChange) {
@@ -501,6 +502,8 @@ TEST_F(CommandsTest, DefaultTemplateIsCandlesticksElseTheFirstRow) {
   const Case cases[] = {{{"Alpha", "Candlesticks", "Zeta"}, "Candlesticks"}, {{"Zeta", "Beta"}, "Beta"}, {{}, ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chosen);
+    // Each row is a first start: no panes of the user's stored.
+    App::Get().ChartLayoutStored() = false;
     App::Get().Templates().clear();
     for (const char* name : c.names) App::Get().Templates().push_back(Template(name, "volume"));
     Open();
