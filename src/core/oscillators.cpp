@@ -318,33 +318,35 @@ Series Stochastic(const Series& close, const Series& high, const Series& low, in
 
 namespace Quorvant {
 
-std::array<Series, 2> AdjacentStochastics(const Series& close, const Series& high, const Series& low,
-                                          int64_t p, int64_t s, int64_t t) {
+namespace {
+
+// The walk of the adjacent stochastics; the third series, Stochastic(p + 1, 3), only when
+// asked for (empty otherwise). The caller has checked the fast path's conditions.
+template <bool kThird>
+std::array<Series, 3> AdjacentWalk(const Series& close, const Series& high, const Series& low, int64_t p) {
+  constexpr int64_t s = 4, t = 5, u = 3;
   const auto count = static_cast<int64_t>(close.size());
-  // Where a period is cut to the bars, or a NaN asks for the plain scan's comparisons, each
-  // is computed alone.
-  if (p < 1 || p + 1 > count || count < t || s != 4 || t != 5 || HoldsNaN(high.data(), high.size()) ||
-      HoldsNaN(low.data(), low.size())) {
-    return {Stochastic(close, high, low, p, s), Stochastic(close, high, low, p + 1, t)};
-  }
   int64_t f = 0;
   while (f < count && !(IsPresent(close[static_cast<size_t>(f)]) && IsPresent(high[static_cast<size_t>(f)]) &&
                         IsPresent(low[static_cast<size_t>(f)]))) {
     ++f;
   }
   const int64_t firstRaw = f + p;
-  std::array<Series, 2> r{
+  auto wider = [&](int64_t smoothing) {
+    return LeadingMissingSeries(static_cast<size_t>(std::max(count, std::min(count, firstRaw + 1) + smoothing - 1)),
+                                static_cast<size_t>(firstRaw + smoothing));
+  };
+  std::array<Series, 3> r{
       LeadingMissingSeries(static_cast<size_t>(std::max(count, std::min(count, firstRaw) + s - 1)),
                            static_cast<size_t>(firstRaw + s - 1)),
-      LeadingMissingSeries(static_cast<size_t>(std::max(count, std::min(count, firstRaw + 1) + t - 1)),
-                           static_cast<size_t>(firstRaw + t))};
+      wider(t), kThird ? wider(u) : Series()};
   if (firstRaw >= count) return r;
   VisitWindowRanges(high.data(), low.data(), count, p, firstRaw,
                     [c = close.data(), h = high.data(), l = low.data(), p, firstRaw, out = r[0].data(),
-                     wider = r[1].data(), sums = LastSums<4>(s),
-                     widerSums = LastSums<5>(t)](int64_t k, double hh, double ll) mutable {
+                     wide = r[1].data(), third = r[2].data(), sums = LastSums<s>(s), widerSums = LastSums<t>(t),
+                     thirdSums = LastSums<u>(u)](int64_t k, double hh, double ll) mutable {
                       sums.Add(c[k] - ll, hh == ll ? kFlatRange : hh - ll);
-                      if (k >= firstRaw + 3) {
+                      if (k >= firstRaw + s - 1) {
                         const Pair total = sums.Sums();
                         out[k] = 100 * total[0] / total[1];
                       }
@@ -352,13 +354,48 @@ std::array<Series, 2> AdjacentStochastics(const Series& close, const Series& hig
                       // The bar before the window: of equal values the earlier counts.
                       const double before = h[k - p], beforeLow = l[k - p];
                       const double hh2 = hh > before ? hh : before, ll2 = ll < beforeLow ? ll : beforeLow;
-                      widerSums.Add(c[k] - ll2, hh2 == ll2 ? kFlatRange : hh2 - ll2);
-                      if (k >= firstRaw + 5) {
+                      const double num = c[k] - ll2, den = hh2 == ll2 ? kFlatRange : hh2 - ll2;
+                      widerSums.Add(num, den);
+                      if (k >= firstRaw + t) {
                         const Pair total = widerSums.Sums();
-                        wider[k] = 100 * total[0] / total[1];
+                        wide[k] = 100 * total[0] / total[1];
+                      }
+                      if constexpr (kThird) {
+                        thirdSums.Add(num, den);
+                        if (k >= firstRaw + u) {
+                          const Pair total = thirdSums.Sums();
+                          third[k] = 100 * total[0] / total[1];
+                        }
                       }
                     });
   return r;
+}
+
+// Whether the walk serves these bars: no period cut to the bars, no NaN in the windows.
+bool AdjacentWalkServes(const Series& close, const Series& high, const Series& low, int64_t p) {
+  const auto count = static_cast<int64_t>(close.size());
+  return p >= 1 && p + 1 <= count && count >= 5 && !HoldsNaN(high.data(), high.size()) &&
+         !HoldsNaN(low.data(), low.size());
+}
+
+}  // namespace
+
+std::array<Series, 2> AdjacentStochastics(const Series& close, const Series& high, const Series& low,
+                                          int64_t p, int64_t s, int64_t t) {
+  // Where a period is cut to the bars, or a NaN asks for the plain scan's comparisons, each
+  // is computed alone.
+  if (s != 4 || t != 5 || !AdjacentWalkServes(close, high, low, p))
+    return {Stochastic(close, high, low, p, s), Stochastic(close, high, low, p + 1, t)};
+  std::array<Series, 3> r = AdjacentWalk<false>(close, high, low, p);
+  return {std::move(r[0]), std::move(r[1])};
+}
+
+std::array<Series, 3> AdjacentStochastics(const Series& close, const Series& high, const Series& low,
+                                          int64_t p, int64_t s, int64_t t, int64_t u) {
+  if (s != 4 || t != 5 || u != 3 || !AdjacentWalkServes(close, high, low, p))
+    return {Stochastic(close, high, low, p, s), Stochastic(close, high, low, p + 1, t),
+            Stochastic(close, high, low, p + 1, u)};
+  return AdjacentWalk<true>(close, high, low, p);
 }
 
 }  // namespace Quorvant

@@ -42,5 +42,8 @@ Series Stochastic(const Series& close, const Series& high, const Series& low, in
 // both where the smoothings are 4 and 5 and the bars hold no NaN.
 std::array<Series, 2> AdjacentStochastics(const Series& close, const Series& high, const Series& low,
                                           int64_t p, int64_t s, int64_t t);
+// The same with Stochastic(p + 1, u) as well, from the same walk where u is 3.
+std::array<Series, 3> AdjacentStochastics(const Series& close, const Series& high, const Series& low,
+                                          int64_t p, int64_t s, int64_t t, int64_t u);
 
 }  // namespace Quorvant

@@ -76,6 +76,10 @@ class PriceTerms {
   const Series& high;
   const Series& low;
   const Series& close;
+  // Set where RQC2 follows RQC1 on these terms: RQC1's stochastic walk then also gives
+  // RQC2's stochastic(14, 3), kept here until RQC2 takes it.
+  bool rqc2Follows = false;
+  std::optional<Series> stochastic14x3;
 
  private:
   const Series& InputSeries(Input input) { return input == Input::Close ? close : GutsPrice(); }
@@ -185,7 +189,17 @@ Series RQC1Of(PriceTerms& terms) {
   const RQSettings settings;
   terms.Prepare(RQC1Strength(settings));
   const Series rq1 = RQ1Of(terms, settings);
-  const auto [oscillatorStochastic, stoch] = AdjacentStochastics(terms.close, terms.high, terms.low, 13, 4, 5);
+  Series oscillatorStochastic, stoch;
+  if (terms.rqc2Follows) {
+    auto [a, b, c] = AdjacentStochastics(terms.close, terms.high, terms.low, 13, 4, 5, 3);
+    oscillatorStochastic = std::move(a);
+    stoch = std::move(b);
+    terms.stochastic14x3 = std::move(c);
+  } else {
+    auto [a, b] = AdjacentStochastics(terms.close, terms.high, terms.low, 13, 4, 5);
+    oscillatorStochastic = std::move(a);
+    stoch = std::move(b);
+  }
   const OscillatorSum sum(terms, oscillatorStochastic);
   const Series rq2 = sum.Line(Setting("rq2period", 8));
   const Series rq3 = sum.Line(Setting("rq3period", 16));
@@ -221,7 +235,13 @@ Series RQC2Of(PriceTerms& terms) {
   terms.Prepare(RQC2Strength());
   const Series dO = DerivativeOscillatorOfRSI(terms.Strength({Input::Guts, kRsiPeriod}));
   const Series t = Dema(StochasticRSI(terms.CloseRSI()), 14);
-  const Series st = Stochastic(terms.close, terms.high, terms.low, 14, 3);
+  Series st;
+  if (terms.stochastic14x3) {
+    st = std::move(*terms.stochastic14x3);
+    terms.stochastic14x3.reset();
+  } else {
+    st = Stochastic(terms.close, terms.high, terms.low, 14, 3);
+  }
   const Series& rm = terms.Strength({Input::Guts, 3, true, 3});
   constexpr size_t kWarmUp = 26;
   Series s(std::max(kWarmUp, st.size()), NoValue);
@@ -273,6 +293,7 @@ void RQCLines(const Series& open, const Series& high, const Series& low, const S
   PriceTerms terms(open, high, low, close);
   std::vector<StrengthKey> keys = RQC1Strength(RQSettings());
   for (const StrengthKey& key : RQC2Strength()) keys.push_back(key);
+  terms.rqc2Follows = true;
   terms.Prepare(keys);
   rqc1 = RQC1Of(terms);
   rqc2 = RQC2Of(terms);
@@ -284,6 +305,7 @@ void PowerSignalLines(const Series& open, const Series& high, const Series& low,
   std::vector<StrengthKey> keys = RQC1Strength(RQSettings());
   for (const StrengthKey& key : RQC2Strength()) keys.push_back(key);
   keys.push_back({Input::Close, kRudiruzirirPeriod});
+  terms.rqc2Follows = true;
   terms.Prepare(keys);
   rqc1 = RQC1Of(terms);
   rqc2 = RQC2Of(terms);

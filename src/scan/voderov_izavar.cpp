@@ -13,11 +13,12 @@ namespace {
 
 using Json = Platform::Json;
 
-// Step 5: the daily trendlines, placed in the whole daily series' positions. The whole
-// file is counted only for a security that has daily lines.
+// Step 5: the daily trendlines, placed in the whole daily series' positions. Only a
+// security with trendline files when the run began is looked up, and the whole price file
+// is counted only for one that has daily lines.
 int64_t DailyTrendlineStep(const ScanSources& sources, const Security& security,
                            int64_t& drawingsLeftOut) {
-  if (security.Close.size() < 2) return 0;
+  if (security.Close.size() < 2 || !sources.HasTrendlineFiles(security.ID)) return 0;
   TrendlineList day;
   drawingsLeftOut += sources.Drawings().LoadPeriodTrendlines(&security, DrawingPeriod::Day, day);
   if (day.empty()) return 0;

@@ -198,5 +198,12 @@ TEST(KernelPaths, AdjacentStochasticsEqualEachAlone) {
     const std::array<Series, 2> together = AdjacentStochastics(bars.close, bars.high, bars.low, c.p, c.s, c.t);
     EXPECT_TRUE(SameBits(together[0], Stochastic(bars.close, bars.high, bars.low, c.p, c.s)));
     EXPECT_TRUE(SameBits(together[1], Stochastic(bars.close, bars.high, bars.low, c.p + 1, c.t)));
+    // With the wider period's third smoothing from the same walk.
+    for (const int64_t u : {int64_t{3}, int64_t{2}}) {
+      const std::array<Series, 3> three = AdjacentStochastics(bars.close, bars.high, bars.low, c.p, c.s, c.t, u);
+      EXPECT_TRUE(SameBits(three[0], together[0]));
+      EXPECT_TRUE(SameBits(three[1], together[1]));
+      EXPECT_TRUE(SameBits(three[2], Stochastic(bars.close, bars.high, bars.low, c.p + 1, u))) << "u " << u;
+    }
   }
 }
