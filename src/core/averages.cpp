@@ -18,11 +18,17 @@ Seed SeedRange(const Series& x, int64_t n) {
   return {s, s + std::min(x.size() - s, static_cast<size_t>(n))};
 }
 
+// The seed's elements added in order.
+double SeedSum(const double* x, Seed seed) {
+  double sum = 0;
+  for (size_t i = seed.s; i < seed.from; ++i) sum += x[i];
+  return sum;
+}
+
 // NoValue over 0 .. from - 1, then the seed's sum divided by n over the last of them.
 // Returns the sum.
 double WriteSeed(const double* x, double* r, Seed seed, double n) {
-  double sum = 0;
-  for (size_t i = seed.s; i < seed.from; ++i) sum += x[i];
+  const double sum = SeedSum(x, seed);
   std::fill(r, r + seed.from, NoValue);
   if (seed.from > 0) r[seed.from - 1] = sum / n;
   return sum;
@@ -31,8 +37,7 @@ double WriteSeed(const double* x, double* r, Seed seed, double n) {
 // The seed as WriteSeed writes it, in a result with room for count elements that holds
 // only the seed so far: the caller appends the rest, and no element is written twice.
 Series SeededResult(const double* x, size_t count, Seed seed, double n, double& sum) {
-  sum = 0;
-  for (size_t i = seed.s; i < seed.from; ++i) sum += x[i];
+  sum = SeedSum(x, seed);
   Series r;
   r.reserve(count);
   if (seed.from > 0) {
