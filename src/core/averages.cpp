@@ -18,14 +18,40 @@ Seed SeedRange(const Series& x, int64_t n) {
   return {s, s + std::min(x.size() - s, static_cast<size_t>(n))};
 }
 
+// The seed's elements added in order.
+double SeedSum(const double* x, Seed seed) {
+  double sum = 0;
+  for (size_t i = seed.s; i < seed.from; ++i) sum += x[i];
+  return sum;
+}
+
 // NoValue over 0 .. from - 1, then the seed's sum divided by n over the last of them.
 // Returns the sum.
 double WriteSeed(const double* x, double* r, Seed seed, double n) {
-  double sum = 0;
-  for (size_t i = seed.s; i < seed.from; ++i) sum += x[i];
+  const double sum = SeedSum(x, seed);
   std::fill(r, r + seed.from, NoValue);
   if (seed.from > 0) r[seed.from - 1] = sum / n;
   return sum;
+}
+
+// The seed as WriteSeed writes it, in a result with room for count elements that holds
+// only the seed so far: the caller appends the rest, and no element is written twice.
+Series SeededResult(const double* x, size_t count, Seed seed, double n, double& sum) {
+  sum = SeedSum(x, seed);
+  Series r;
+  r.reserve(count);
+  if (seed.from > 0) {
+    r.assign(seed.from - 1, NoValue);
+    r.push_back(sum / n);
+  }
+  return r;
+}
+
+// Appends to a result whose room was reserved; the hint lets the loop keep its state in
+// registers, with no growth path to spill them for.
+inline void AppendReserved(Series& r, double value) {
+  if (r.size() == r.capacity()) __builtin_unreachable();
+  r.push_back(value);
 }
 
 double Alpha(int64_t n) { return 2.0 / (static_cast<double>(n) + 1); }
@@ -68,17 +94,16 @@ Series AllMissing(const Series& x) { return Series(x.size(), NoValue); }
 Series SMA(const Series& x, int64_t n) {
   if (n < 1) return AllMissing(x);
   const size_t count = x.size();
-  Series r(count);
   const Seed seed = SeedRange(x, n);
   const double period = static_cast<double>(n);
   const double* in = x.data();
-  double* out = r.data();
-  double sum = WriteSeed(in, out, seed, period);
+  double sum;
+  Series r = SeededResult(in, count, seed, period, sum);
   // Runs only when the seed was complete, so i - n stays inside x.
   const auto un = static_cast<size_t>(n);
   for (size_t i = seed.from; i < count; ++i) {
     sum = (sum - in[i - un]) + in[i];
-    out[i] = sum / period;
+    AppendReserved(r, sum / period);
   }
   return r;
 }
@@ -86,18 +111,17 @@ Series SMA(const Series& x, int64_t n) {
 Series EMA(const Series& x, int64_t n) {
   if (n < 1) return AllMissing(x);
   const size_t count = x.size();
-  Series r(count);
   const Seed seed = SeedRange(x, n);
   const double* in = x.data();
-  double* out = r.data();
-  WriteSeed(in, out, seed, static_cast<double>(n));
+  double sum;
+  Series r = SeededResult(in, count, seed, static_cast<double>(n), sum);
   if (seed.from >= count) return r;
   const double alpha = Alpha(n);
   const double keep = 1 - alpha;
-  double previous = out[seed.from - 1];
+  double previous = r.back();
   for (size_t i = seed.from; i < count; ++i) {
     previous = previous * keep + in[i] * alpha;
-    out[i] = previous;
+    AppendReserved(r, previous);
   }
   return r;
 }

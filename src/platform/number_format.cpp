@@ -3,15 +3,42 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <system_error>
 
 namespace Platform {
 namespace {
 
-// The exact decimal digits of a whole, non-negative double.
-QString WholeDigits(double whole) {
+// Appends the decimal digits of a whole, non-negative number (exactly, for a double).
+template <class Number>
+void AppendDigits(std::string& out, Number whole, std::chars_format fixed) {
   char buffer[400];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, whole, std::chars_format::fixed, 0);
-  return QString::fromLatin1(buffer, result.ptr - buffer);
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, whole, fixed, 0);
+  out.append(buffer, static_cast<size_t>(result.ptr - buffer));
+}
+
+void AppendDigits(std::string& out, int64_t whole) {
+  char buffer[24];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, whole);
+  out.append(buffer, static_cast<size_t>(result.ptr - buffer));
+}
+
+// A plain decimal ("-12.50", "+3", ".5") as a double, read without Qt's general number
+// reader: only ASCII digits, no exponent and too short to overflow or underflow, so the
+// correctly rounded result is the one Qt's reader gives. False for any other text.
+bool ReadPlainDecimal(QStringView text, double& value) {
+  constexpr qsizetype kLongest = 40;
+  if (text.isEmpty() || text.size() > kLongest) return false;
+  char buffer[kLongest];
+  qsizetype n = 0;
+  for (qsizetype k = 0; k < text.size(); ++k) {
+    const char16_t c = text[k].unicode();
+    if (k == 0 && c == u'+') continue;
+    if (!((c >= u'0' && c <= u'9') || c == u'.' || (k == 0 && c == u'-'))) return false;
+    buffer[n++] = static_cast<char>(c);
+  }
+  const auto result = std::from_chars(buffer, buffer + n, value, std::chars_format::fixed);
+  return result.ec == std::errc() && result.ptr == buffer + n;
 }
 
 }  // namespace
@@ -19,9 +46,9 @@ QString WholeDigits(double whole) {
 QString FormatNumber(double value, const QString& pattern) {
   if (std::isnan(value)) return QStringLiteral("NaN");
   const bool signedPattern = pattern.startsWith(QLatin1Char('-'));
-  const QString body = signedPattern ? pattern.mid(1) : pattern;
+  const QStringView body = QStringView(pattern).mid(signedPattern ? 1 : 0);
   const qsizetype dot = body.indexOf(QLatin1Char('.'));
-  const QString intPart = dot < 0 ? body : body.left(dot);
+  const QStringView intPart = dot < 0 ? body : body.left(dot);
   const int decimals = dot < 0 ? 0 : static_cast<int>(body.size() - dot - 1);
   const int minIntDigits = static_cast<int>(intPart.count(QLatin1Char('0')));
 
@@ -45,16 +72,24 @@ QString FormatNumber(double value, const QString& pattern) {
     whole += 1;
     places -= scale;
   }
-  QString wholeText = WholeDigits(whole);
-  QString frac = QString::number(places).rightJustified(decimals, QLatin1Char('0'));
-  if (wholeText == QLatin1String("0") && minIntDigits == 0) wholeText.clear();
-  while (wholeText.size() < minIntDigits) wholeText.prepend(QLatin1Char('0'));
-
-  QString out = wholeText;
-  if (decimals > 0) out += QLatin1Char('.') + frac;
   const bool isZero = whole == 0 && places == 0;
-  if (negative && signedPattern && !isZero) out.prepend(QLatin1Char('-'));
-  return out;
+  std::string out;
+  out.reserve(32);
+  if (negative && signedPattern && !isZero) out.push_back('-');
+  std::string wholeText;
+  AppendDigits(wholeText, whole, std::chars_format::fixed);
+  if (wholeText == "0" && minIntDigits == 0) wholeText.clear();
+  if (static_cast<int>(wholeText.size()) < minIntDigits)
+    out.append(static_cast<size_t>(minIntDigits) - wholeText.size(), '0');
+  out += wholeText;
+  if (decimals > 0) {
+    out.push_back('.');
+    std::string frac;
+    AppendDigits(frac, places);
+    if (static_cast<int>(frac.size()) < decimals) out.append(static_cast<size_t>(decimals) - frac.size(), '0');
+    out += frac;
+  }
+  return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
 }
 
 QString NumberText(double value) {
@@ -64,7 +99,7 @@ QString NumberText(double value) {
 }
 
 double ParseNumber(const QString& text, bool* ok) {
-  const QString s = text.trimmed();
+  const QStringView s = QStringView(text).trimmed();
   if (ok) *ok = false;
   qsizetype i = 0;
   if (s.startsWith(QLatin1String("&h"), Qt::CaseInsensitive)) {
@@ -93,8 +128,9 @@ double ParseNumber(const QString& text, bool* ok) {
     while (j < s.size() && s[j].isDigit()) ++j;
     if (j > expDigits) i = j;
   }
-  bool parsed = false;
-  const double v = s.left(i).toDouble(&parsed);
+  double v = 0;
+  bool parsed = ReadPlainDecimal(s.left(i), v);
+  if (!parsed) v = s.left(i).toDouble(&parsed);
   if (ok) *ok = parsed;
   return parsed ? v : 0.0;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
 
 using Platform::FormatNumber;
@@ -119,11 +120,26 @@ TEST(NumberFormat, LenientParse) {
       {"12", 12, true},      {"  -3.5 ", -3.5, true}, {"14abc", 14, true}, {"abc", 0, false},
       {"", 0, false},        {"1e3", 1000, true},     {"1e", 1, true},     {"&hFF", 255, true},
       {"-", 0, false},       {".5", 0.5, true},       {"+7", 7, true},     {"3,5", 3, true},
+      {"5.", 5, true},       {"-.25", -0.25, true},   {"+-1", 0, false},   {"1.2.3", 1.2, true},
+      {"123456789012345678901234567890123456789012345", 1.2345678901234568e44, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     bool ok = !c.ok;
     EXPECT_DOUBLE_EQ(ParseNumber(c.text, &ok), c.value);
     EXPECT_EQ(ok, c.ok);
+  }
+}
+
+// Plain decimals are read exactly as Qt's own reader reads them, to the last bit.
+TEST(NumberFormat, PlainDecimalsReadAsQtReadsThem) {
+  for (const char* text : {"0.1", "-0.3", "2.675", "1234567.8", "-0.0", "0.30000000000000004", "9007199254740993",
+                           "00012.3400", "999999999999999999999999.5"}) {
+    SCOPED_TRACE(text);
+    bool ok = false;
+    const double read = ParseNumber(text, &ok);
+    EXPECT_TRUE(ok);
+    const double qt = QString::fromLatin1(text).toDouble();
+    EXPECT_EQ(std::memcmp(&read, &qt, sizeof read), 0);
   }
 }
