@@ -202,8 +202,8 @@ bool GenerateMarket(DataDriver& driver, const MarketSpec& spec, QString* error) 
   return transaction.Commit() || fail(driver.LastError());
 }
 
-bool GenerateTrendlines(const Database& drawings, const MarketSpec& spec, int every) {
-  if (every < 1 || spec.bars < 2) return true;
+bool GenerateTrendlines(const Database& drawings, const MarketSpec& market, int every) {
+  if (every < 1 || market.bars < 2) return true;
   auto line = [](int64_t x1, double y1, int64_t x2, double y2, bool horizontal) {
     auto item = std::make_shared<TrendlineItem>();
     item->Start = {x1, y1};
@@ -212,11 +212,11 @@ bool GenerateTrendlines(const Database& drawings, const MarketSpec& spec, int ev
     item->Color = QStringLiteral("0000FF");
     return item;
   };
-  const int64_t count = static_cast<int64_t>(spec.exchanges) * spec.securitiesPerExchange;
+  const int64_t count = static_cast<int64_t>(market.exchanges) * market.securitiesPerExchange;
   for (int64_t i = 0; i < count; i += every) {
-    const int64_t id = spec.firstSecurityId + i;
-    const auto bars = GeneratePriceHistory(Mix(spec.seed, static_cast<uint64_t>(id) + 2),
-                                           spec.bars, spec.lastDate);
+    const int64_t id = market.firstSecurityId + i;
+    const auto bars = GeneratePriceHistory(Mix(market.seed, static_cast<uint64_t>(id) + 2),
+                                           market.bars, market.lastDate);
     const auto n = static_cast<int64_t>(bars.size());
     auto at = [&bars, n](int64_t back) { return bars[static_cast<size_t>(std::max<int64_t>(n - 1 - back, 0))]; };
     const int64_t from = std::max<int64_t>(n - 61, 0);

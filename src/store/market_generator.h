@@ -47,10 +47,10 @@ inline constexpr int kStaleAfterDays = 8;
 // when a file cannot be read or written.
 bool BringMarketUpToDate(DataDriver& driver, const QDate& today, int* extended = nullptr, QString* error = nullptr);
 
-// Draws trendlines on the market's charts: every `every`-th security of the spec (the
+// Draws trendlines on the market's charts: every `every`-th security of `market` (the
 // first one included) gets three daily lines placed on its recent bars (one horizontal
 // at the middle of its last two closes, so it breaks at the last bar) and one weekly
 // line; the files are written through the drawing store. False when a save fails.
-bool GenerateTrendlines(const Database& drawings, const MarketSpec& spec, int every);
+bool GenerateTrendlines(const Database& drawings, const MarketSpec& market, int every);
 
 }  // namespace Quorvant

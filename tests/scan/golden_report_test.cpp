@@ -29,7 +29,7 @@ QByteArray ReadAll(const QString& path) {
 
 class GoldenReportTest : public ScanTest::ScanFixture {
  protected:
-  // Builds the folder's market: every spec of "markets", then its trendline files.
+  // Builds the folder's market: every entry of "markets", then its trendline files.
   Json BuildMarket(const QString& folder) {
     const Json market = Json::parse(ReadAll(GoldenPath(folder, "market.json")).toStdString());
     for (const Json& m : market["markets"]) {
