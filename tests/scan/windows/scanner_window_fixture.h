@@ -17,9 +17,11 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "main/main_window_fixture.h"
@@ -273,6 +275,16 @@ class ScannerWindowTest : public TestSupport::MainWindowTest {
   static void OnProgress(ScannerFrame* scanner, std::function<void(int value)> handler) {
     QObject::connect(scanner->progAnalysis(), &QProgressBar::valueChanged, scanner->progAnalysis(),
                      std::move(handler));
+  }
+  // Closes the window, once, in the event pass after its progress bar reaches value.
+  static void CloseAtProgress(ScannerFrame* scanner, int value) {
+    auto sent = std::make_shared<bool>(false);
+    OnProgress(scanner, [scanner, value, sent](int reached) {
+      if (reached == value && !*sent) {
+        *sent = true;
+        QTimer::singleShot(0, scanner, [scanner] { scanner->close(); });
+      }
+    });
   }
 
   // The names of the history folder's files, in name order.

@@ -425,13 +425,7 @@ TEST_F(SwingMovesTest, ACloseDuringARunSavesTheShortenedReportAndTheNextCommandO
   scanner->txtVCMin()->setText("0");
   Tick(scanner, {"Northern Exchange"});
   QPointer<WindowSwingMoves> running = scanner;
-  bool closeSent = false;
-  OnProgress(scanner, [&](int value) {
-    if (value == 3 && !closeSent) {
-      closeSent = true;
-      QTimer::singleShot(0, scanner, [scanner] { scanner->close(); });
-    }
-  });
+  CloseAtProgress(scanner, 3);
   QTest::mouseClick(scanner->cmdAnalyse(), Qt::LeftButton);
   ASSERT_EQ(Files().size(), 2u);
   EXPECT_EQ(FileBytes(History(Files()[0])), "NEX");

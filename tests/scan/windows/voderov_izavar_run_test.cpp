@@ -151,13 +151,7 @@ TEST_F(RunTest, ACloseDuringARunSavesTheShortenedReportAndTheNextCommandOpensAFr
   OpenFilters(scanner);
   Tick(scanner, {"Northern Exchange"});
   QPointer<WindowVoderovIzavar> running = scanner;
-  bool closeSent = false;
-  OnProgress(scanner, [&](int value) {
-    if (value == 3 && !closeSent) {
-      closeSent = true;
-      QTimer::singleShot(0, scanner, [scanner] { scanner->close(); });
-    }
-  });
+  CloseAtProgress(scanner, 3);
   QTest::mouseClick(scanner->cmdAnalyse(), Qt::LeftButton);
   // The close came in the event pass after the fourth security: four were analysed.
   ASSERT_EQ(HistoryFiles().size(), 2u);
