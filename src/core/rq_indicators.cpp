@@ -245,7 +245,17 @@ Series RQC2Of(PriceTerms& terms) {
   const Series& rm = terms.Strength({Input::Guts, 3, true, 3});
   constexpr size_t kWarmUp = 26;
   Series s(std::max(kWarmUp, st.size()), NoValue);
-  for (size_t l = kWarmUp; l < st.size(); ++l) {
+  // Two bars at a time while every term has both.
+  const size_t common = std::min({st.size(), dO.size(), t.size(), rm.size()});
+  const Pair missing{NoValue, NoValue};
+  size_t l = kWarmUp;
+  for (; l + 2 <= common; l += 2) {
+    const Pair a = LoadPair(st.data() + l), b = LoadPair(dO.data() + l), c = LoadPair(t.data() + l),
+               e = LoadPair(rm.data() + l);
+    const PairMask present = (a > missing) & (b > missing) & (c > missing) & (e > missing);
+    StorePair(s.data() + l, present ? (((a + b) + c) + e) * 0.25 : missing);
+  }
+  for (; l < st.size(); ++l) {
     const bool present = IsPresent(st[l]) && IsPresent(At(dO, l)) && IsPresent(At(t, l)) &&
                          IsPresent(At(rm, l));
     if (present) s[l] = (((st[l] + dO[l]) + t[l]) + rm[l]) * 0.25;
