@@ -48,7 +48,15 @@ bool AnalyseSecurity(const ScanSources& sources, int64_t securityId,
   r.persday = DayMove(s.Close);
   r.persweek = WeekMove(s.Date, s.Close);
   r.trendfactor = TrendFactorOf(s.Close, parameters.periods);
-  r.ema8 = Ema8Position(s.Close, EMA(s.Close, 8));
+  // Where the MACD step runs, the MACD's pass gives the 8-bar average too.
+  const bool readsMacd = s.LastIndex() >= 60;
+  Series ema8;
+  MACDLines macd;
+  if (readsMacd)
+    macd = MACDWithSignal(s.Close, 8, ema8);
+  else
+    ema8 = EMA(s.Close, 8);
+  r.ema8 = Ema8Position(s.Close, ema8);
   r.dtrends = ClampedBreakCount(DailyTrendlineStep(sources, s, wholeBars, drawingsLeftOut));
   r.hlstatus = HighLowStatus(s.High, s.Low, parameters.highLowPeriod);
 
@@ -65,10 +73,9 @@ bool AnalyseSecurity(const ScanSources& sources, int64_t securityId,
   r.frdivergence.clear();
   r.frmabreak = 0;
   r.macdbreak = 0;
-  if (s.LastIndex() >= 60) {
+  if (readsMacd) {
     r.frdivergence = RudiruzirirDivergence(s.Low, s.High, line);
     r.frmabreak = CrossAtLast(line, SMA(line, 4));
-    const MACDLines macd = MACDWithSignal(s.Close);
     r.macdbreak = CrossAtLast(macd.Line, macd.Signal);
   }
   return true;
