@@ -1,6 +1,7 @@
 #include "core/averages.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace Quorvant {
 
@@ -163,12 +164,51 @@ Series Dema(const Series& x, int64_t n) {
 
 Series MACD(const Series& x) { return MACDWithSignal(x).Line; }
 
-MACDLines MACDWithSignal(const Series& x) {
-  constexpr size_t kFast = 12, kSlow = 26, kSignal = 9;
+namespace {
+
+constexpr size_t kFast = 12, kSlow = 26, kSignal = 9;
+
+// Nothing run beside the MACD.
+struct NoChain {
+  void Start(const double*, size_t) {}
+  void Step(const double*, size_t) {}
+};
+
+// EMA(x, n), n at most kFast, in the steps EMA takes: Start writes it up to s + kFast - 1
+// (s the leading missing run), Step the element at each later bar.
+class EmaChain {
+ public:
+  EmaChain(size_t n, Series& out, size_t count)
+      : mN(n), mAlpha(Alpha(static_cast<int64_t>(n))), mKeep(1 - mAlpha) {
+    out.assign(count, NoValue);
+    mOut = out.data();
+  }
+  void Start(const double* in, size_t s) {
+    const Seed seed{s, s + mN};
+    mValue = SeedSum(in, seed) / static_cast<double>(mN);
+    mOut[seed.from - 1] = mValue;
+    for (size_t i = seed.from; i < s + kFast; ++i) Step(in, i);
+  }
+  void Step(const double* in, size_t i) {
+    mValue = mValue * mKeep + in[i] * mAlpha;
+    mOut[i] = mValue;
+  }
+
+ private:
+  size_t mN;
+  double mAlpha, mKeep;
+  double* mOut;
+  double mValue = 0;
+};
+
+// The one-pass MACD with `beside` stepped at every bar from s + kFast on; nothing where
+// the definition has to decide (too short, or a warm-up ending at or below NoValue).
+template <class Beside>
+std::optional<MACDLines> MACDPass(const Series& x, Beside& beside) {
   const size_t count = x.size();
   const auto s = static_cast<size_t>(LeadingMissing(x));
   // The line starts at s + 25 and the signal's seed takes its first nine values.
-  if (count - s < kSlow + kSignal) return ComposedMACD(x);
+  if (count - s < kSlow + kSignal) return std::nullopt;
   const size_t lineFirst = s + kSlow - 1;
   const size_t signalFirst = lineFirst + kSignal - 1;
   const double* in = x.data();
@@ -176,14 +216,17 @@ MACDLines MACDWithSignal(const Series& x) {
   const double aSlow = Alpha(kSlow), kpSlow = 1 - aSlow;
   const double aSignal = Alpha(kSignal), kpSignal = 1 - aSignal;
 
+  beside.Start(in, s);
   double sumFast = 0, sumSlow = 0;
   for (size_t i = s; i < s + kFast; ++i) sumFast += in[i];
   for (size_t i = s; i < s + kSlow; ++i) sumSlow += in[i];
   double fast = sumFast / static_cast<double>(kFast);
-  for (size_t i = s + kFast; i <= lineFirst; ++i) fast = fast * kpFast + in[i] * aFast;
+  for (size_t i = s + kFast; i <= lineFirst; ++i) {
+    fast = fast * kpFast + in[i] * aFast;
+    beside.Step(in, i);
+  }
   double slow = sumSlow / static_cast<double>(kSlow);
-  // A value at or below NoValue where a warm-up ends moves it: the definition decides.
-  if (!IsPresent(fast) || !IsPresent(slow) || !IsPresent(fast - slow)) return ComposedMACD(x);
+  if (!IsPresent(fast) || !IsPresent(slow) || !IsPresent(fast - slow)) return std::nullopt;
 
   MACDLines lines;
   lines.Line = Series(count);
@@ -200,6 +243,7 @@ MACDLines MACDWithSignal(const Series& x) {
     slow = slow * kpSlow + in[i] * aSlow;
     line[i] = fast - slow;
     sumSignal += line[i];
+    beside.Step(in, i);
   }
   double value = sumSignal / static_cast<double>(kSignal);
   signal[signalFirst] = value;
@@ -210,8 +254,26 @@ MACDLines MACDWithSignal(const Series& x) {
     line[i] = m;
     value = value * kpSignal + m * aSignal;
     signal[i] = value;
+    beside.Step(in, i);
   }
   return lines;
+}
+
+}  // namespace
+
+MACDLines MACDWithSignal(const Series& x) {
+  NoChain none;
+  if (std::optional<MACDLines> lines = MACDPass(x, none)) return std::move(*lines);
+  return ComposedMACD(x);
+}
+
+MACDLines MACDWithSignal(const Series& x, int64_t n, Series& ema) {
+  if (n >= 1 && n <= static_cast<int64_t>(kFast)) {
+    EmaChain chain(static_cast<size_t>(n), ema, x.size());
+    if (std::optional<MACDLines> lines = MACDPass(x, chain)) return std::move(*lines);
+  }
+  ema = EMA(x, n);
+  return MACDWithSignal(x);
 }
 
 }  // namespace Quorvant

@@ -38,5 +38,8 @@ struct MACDLines {
   Series Signal;
 };
 MACDLines MACDWithSignal(const Series& x);
+// The same lines and, in `ema`, EMA(x, n) to the bit: for n of 1 to 12 its steps run
+// beside the MACD's in the same pass, whose time they then hide.
+MACDLines MACDWithSignal(const Series& x, int64_t n, Series& ema);
 
 }  // namespace Quorvant

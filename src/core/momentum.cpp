@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "core/averages.h"
 #include "core/pair.h"
@@ -12,16 +13,88 @@ namespace Quorvant {
 Series MO(const Series& x, int64_t n) {
   if (n < 1) return AllMissing(x);
   n = CapToBars(n, x.size());
-  const int64_t count = static_cast<int64_t>(x.size());
-  const int64_t s = LeadingMissing(x);
-  Series r(static_cast<size_t>(std::min(count, s + n)), NoValue);
-  r.reserve(x.size());
-  for (int64_t i = s + n; i < count; ++i) {
-    const double base = x[static_cast<size_t>(i - n)];
-    r.push_back(base != 0 ? x[static_cast<size_t>(i)] / base * 100 : r.back());
+  const size_t count = x.size();
+  const auto un = static_cast<size_t>(n);
+  const double* in = x.data();
+  Series r(count, NoValue);
+  double* out = r.data();
+  auto one = [in, out, un](size_t i) {
+    const double base = in[i - un];
+    out[i] = base != 0 ? in[i] / base * 100 : out[i - 1];
+  };
+  // Two bars at a time while neither base is zero.
+  size_t i = static_cast<size_t>(LeadingMissing(x)) + un;
+  for (; i + 2 <= count; i += 2) {
+    const Pair base = LoadPair(in + i - un);
+    if (base[0] != 0 && base[1] != 0) {
+      StorePair(out + i, LoadPair(in + i) / base * 100);
+    } else {
+      one(i);
+      one(i + 1);
+    }
   }
+  for (; i < count; ++i) one(i);
   return r;
 }
+
+namespace {
+
+// A flat window divides by a small constant instead of its zero deviation.
+constexpr double kFlatDeviation = 0.015 * 0.0000001;
+
+typedef double Quad __attribute__((vector_size(32)));
+typedef long long QuadMask __attribute__((vector_size(32)));
+
+// The deviation sums of four vectors of adjacent full windows, each summed in ascending
+// order from 0: sums[q] = sum over w < n of |t[q + w] - m[q]|. The windows are
+// independent, so each lane rounds as the lone sum would.
+template <typename V, typename Mask>
+[[gnu::always_inline]] inline void WindowDeviations(const double* t, const double* m, size_t n,
+                                                    double* sums) {
+  constexpr size_t kLanes = sizeof(V) / sizeof(double);
+  const Mask magnitude = Mask{} + 0x7fffffffffffffffLL;
+  // Vectors only by pointer here: none crosses a call, whose convention differs by width.
+  V m0, m1, m2, m3;
+  std::memcpy(&m0, m, sizeof m0);
+  std::memcpy(&m1, m + kLanes, sizeof m1);
+  std::memcpy(&m2, m + 2 * kLanes, sizeof m2);
+  std::memcpy(&m3, m + 3 * kLanes, sizeof m3);
+  V d0{}, d1{}, d2{}, d3{};
+  for (size_t w = 0; w < n; ++w) {
+    V x0, x1, x2, x3;
+    std::memcpy(&x0, t + w, sizeof x0);
+    std::memcpy(&x1, t + w + kLanes, sizeof x1);
+    std::memcpy(&x2, t + w + 2 * kLanes, sizeof x2);
+    std::memcpy(&x3, t + w + 3 * kLanes, sizeof x3);
+    d0 += V(Mask(x0 - m0) & magnitude);
+    d1 += V(Mask(x1 - m1) & magnitude);
+    d2 += V(Mask(x2 - m2) & magnitude);
+    d3 += V(Mask(x3 - m3) & magnitude);
+  }
+  std::memcpy(sums, &d0, sizeof d0);
+  std::memcpy(sums + kLanes, &d1, sizeof d1);
+  std::memcpy(sums + 2 * kLanes, &d2, sizeof d2);
+  std::memcpy(sums + 3 * kLanes, &d3, sizeof d3);
+}
+
+constexpr size_t kNarrowBlock = 8;  // four pairs
+constexpr size_t kWideBlock = 16;   // four quads
+
+void NarrowDeviations(const double* t, const double* m, size_t n, double* sums) {
+  WindowDeviations<Pair, PairMask>(t, m, n, sums);
+}
+
+__attribute__((target("avx2"))) void WideDeviations(const double* t, const double* m, size_t n,
+                                                    double* sums) {
+  WindowDeviations<Quad, QuadMask>(t, m, n, sums);
+}
+
+bool HasWideVectors() {
+  static const bool wide = __builtin_cpu_supports("avx2");
+  return wide;
+}
+
+}  // namespace
 
 Series CCI(const Series& high, const Series& low, const Series& close, int64_t n) {
   if (n < 1) return AllMissing(close);
@@ -36,45 +109,37 @@ Series CCI(const Series& high, const Series& low, const Series& close, int64_t n
   }
   const Series m = SMA(tp, n);
   const double period = static_cast<double>(n);
-  // A flat window divides by a small constant instead of its zero deviation.
-  constexpr double kFlatDeviation = 0.015 * 0.0000001;
   auto value = [&](size_t j, double deviation) {
     const double denominator = deviation == 0 ? kFlatDeviation : (deviation / period) * 0.015;
     return (tp[j] - m[j]) / denominator;
   };
   // The deviations are taken from the current average, so each window is summed afresh,
-  // in ascending order. Eight full windows are summed side by side, two to a pair: their
-  // sums do not depend on each other.
-  constexpr size_t kLanes = 8;
-  const PairMask magnitude{0x7fffffffffffffffLL, 0x7fffffffffffffffLL};
-  auto deviation = [magnitude](Pair v) { return Pair(PairMask(v) & magnitude); };
+  // in ascending order: blocks of full windows side by side (sixteen where the processor
+  // has 256-bit vectors, else eight), the rest one by one.
+  const size_t wideBlock = HasWideVectors() ? kWideBlock : 0;
+  const auto un = static_cast<size_t>(n);
   Series r(count, NoValue);
   const double* t = tp.data();
   size_t j = 0;
   while (j < count) {
-    const bool full = static_cast<int64_t>(j) + 1 >= n;
-    if (full && j + kLanes <= count) {
+    const bool full = j + 1 >= un;
+    size_t block = 0;
+    if (full && wideBlock && j + wideBlock <= count) block = wideBlock;
+    else if (full && j + kNarrowBlock <= count) block = kNarrowBlock;
+    if (block) {
       bool present = true;
-      for (size_t q = 0; q < kLanes; ++q) present &= IsPresent(m[j + q]);
+      for (size_t q = 0; q < block; ++q) present &= IsPresent(m[j + q]);
       if (present) {
-        const size_t lo = j + 1 - static_cast<size_t>(n);
-        const Pair m0 = LoadPair(&m[j]), m1 = LoadPair(&m[j + 2]), m2 = LoadPair(&m[j + 4]),
-                   m3 = LoadPair(&m[j + 6]);
-        Pair d0{0, 0}, d1{0, 0}, d2{0, 0}, d3{0, 0};
-        for (size_t w = 0; w < static_cast<size_t>(n); ++w) {
-          const double* at = t + lo + w;
-          d0 += deviation(LoadPair(at) - m0);
-          d1 += deviation(LoadPair(at + 2) - m1);
-          d2 += deviation(LoadPair(at + 4) - m2);
-          d3 += deviation(LoadPair(at + 6) - m3);
-        }
-        const Pair sums[4] = {d0, d1, d2, d3};
-        for (size_t q = 0; q < kLanes; q += 2) {
-          const Pair sum = sums[q / 2];
+        double sums[kWideBlock];
+        const double* lo = t + j + 1 - un;
+        if (block == kWideBlock) WideDeviations(lo, &m[j], un, sums);
+        else NarrowDeviations(lo, &m[j], un, sums);
+        for (size_t q = 0; q < block; q += 2) {
+          const Pair sum = LoadPair(sums + q);
           const Pair denominator = sum == 0 ? Pair{kFlatDeviation, kFlatDeviation} : (sum / period) * 0.015;
           StorePair(&r[j + q], (LoadPair(t + j + q) - LoadPair(&m[j + q])) / denominator);
         }
-        j += kLanes;
+        j += block;
         continue;
       }
     }

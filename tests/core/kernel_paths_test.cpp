@@ -59,6 +59,15 @@ TEST(KernelPaths, MacdWithSignalIsTheLineAndItsAverage) {
     EXPECT_TRUE(SameBits(lines.Line, line));
     EXPECT_TRUE(SameBits(MACD(c.x), line));
     EXPECT_TRUE(SameBits(lines.Signal, EMA(line, 9)));
+    // An average run beside the pass, or after it where its period does not fit.
+    for (int64_t n : {1, 8, 12, 13, 0}) {
+      SCOPED_TRACE(n);
+      Series ema{1, 2};
+      const MACDLines beside = MACDWithSignal(c.x, n, ema);
+      EXPECT_TRUE(SameBits(beside.Line, lines.Line));
+      EXPECT_TRUE(SameBits(beside.Signal, lines.Signal));
+      EXPECT_TRUE(SameBits(ema, EMA(c.x, n)));
+    }
   }
 }
 
