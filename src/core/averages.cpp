@@ -216,6 +216,11 @@ std::optional<MACDLines> MACDPass(const Series& x, Beside& beside) {
   const double aSlow = Alpha(kSlow), kpSlow = 1 - aSlow;
   const double aSignal = Alpha(kSignal), kpSignal = 1 - aSignal;
 
+  // Allocated before the averages start: no call then comes between their steps, which
+  // would push them out of registers for the whole loop.
+  MACDLines lines;
+  lines.Line = Series(count);
+  lines.Signal = Series(count);
   beside.Start(in, s);
   double sumFast = 0, sumSlow = 0;
   for (size_t i = s; i < s + kFast; ++i) sumFast += in[i];
@@ -228,9 +233,6 @@ std::optional<MACDLines> MACDPass(const Series& x, Beside& beside) {
   double slow = sumSlow / static_cast<double>(kSlow);
   if (!IsPresent(fast) || !IsPresent(slow) || !IsPresent(fast - slow)) return std::nullopt;
 
-  MACDLines lines;
-  lines.Line = Series(count);
-  lines.Signal = Series(count);
   double* line = lines.Line.data();
   double* signal = lines.Signal.data();
   std::fill(line, line + lineFirst, NoValue);
