@@ -48,15 +48,6 @@ bool AnalyseSecurity(const ScanSources& sources, int64_t securityId,
   r.persday = DayMove(s.Close);
   r.persweek = WeekMove(s.Date, s.Close);
   r.trendfactor = TrendFactorOf(s.Close, parameters.periods);
-  // Where the MACD step runs, the MACD's pass gives the 8-bar average too.
-  const bool readsMacd = s.LastIndex() >= 60;
-  Series ema8;
-  MACDLines macd;
-  if (readsMacd)
-    macd = MACDWithSignal(s.Close, 8, ema8);
-  else
-    ema8 = EMA(s.Close, 8);
-  r.ema8 = Ema8Position(s.Close, ema8);
   r.dtrends = ClampedBreakCount(DailyTrendlineStep(sources, s, wholeBars, drawingsLeftOut));
   r.hlstatus = HighLowStatus(s.High, s.Low, parameters.highLowPeriod);
 
@@ -69,13 +60,22 @@ bool AnalyseSecurity(const ScanSources& sources, int64_t securityId,
   r.rqc2 = SignalReading(rqc2);
   r.rqc2signal = TurnSignal(rqc2, r.trendfactor, QStringLiteral("rqc2"), sources.Settings());
 
-  // The Rudiruzirir and MACD steps read nothing of 60 bars or fewer.
+  // The Rudiruzirir and MACD steps read nothing of 60 bars or fewer. Where they run, the
+  // MACD's pass also gives the 8-bar average of the closes and the line's 4-bar average.
+  const bool readsMacd = s.LastIndex() >= 60;
+  Series ema8, lineAverage;
+  MACDLines macd;
+  if (readsMacd)
+    macd = MACDWithSignal(s.Close, MACDBeside{8, &ema8, &line, {4, 0}, {&lineAverage, nullptr}});
+  else
+    ema8 = EMA(s.Close, 8);
+  r.ema8 = Ema8Position(s.Close, ema8);
   r.frdivergence.clear();
   r.frmabreak = 0;
   r.macdbreak = 0;
   if (readsMacd) {
     r.frdivergence = RudiruzirirDivergence(s.Low, s.High, line);
-    r.frmabreak = CrossAtLast(line, SMA(line, 4));
+    r.frmabreak = CrossAtLast(line, lineAverage);
     r.macdbreak = CrossAtLast(macd.Line, macd.Signal);
   }
   return true;

@@ -3,6 +3,7 @@
 // different lengths, NaN inside a window, a smoothing longer than the unrolled ones.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -59,14 +60,31 @@ TEST(KernelPaths, MacdWithSignalIsTheLineAndItsAverage) {
     EXPECT_TRUE(SameBits(lines.Line, line));
     EXPECT_TRUE(SameBits(MACD(c.x), line));
     EXPECT_TRUE(SameBits(lines.Signal, EMA(line, 9)));
-    // An average run beside the pass, or after it where its period does not fit.
+    // Averages run beside the pass, or alone where they do not fit: SMAs of the closes
+    // themselves, of a series missing its first 50 bars, of one a bar short.
+    const Series late = [&c] {
+      Series y = c.x;
+      std::fill(y.begin(), y.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(50, y.size())), NV);
+      return y;
+    }();
+    const Series shorter(c.x.begin(), c.x.end() - (c.x.empty() ? 0 : 1));
     for (int64_t n : {1, 8, 12, 13, 0}) {
-      SCOPED_TRACE(n);
-      Series ema{1, 2};
-      const MACDLines beside = MACDWithSignal(c.x, n, ema);
-      EXPECT_TRUE(SameBits(beside.Line, lines.Line));
-      EXPECT_TRUE(SameBits(beside.Signal, lines.Signal));
-      EXPECT_TRUE(SameBits(ema, EMA(c.x, n)));
+      for (const Series* y : {&c.x, &late, &shorter}) {
+        SCOPED_TRACE(testing::Message() << "period " << n << ", of " << y->size() << " bars");
+        Series ema{1, 2}, first, second{3};
+        const MACDLines beside =
+            MACDWithSignal(c.x, MACDBeside{n, &ema, y, {n, n + 3}, {&first, &second}});
+        EXPECT_TRUE(SameBits(beside.Line, lines.Line));
+        EXPECT_TRUE(SameBits(beside.Signal, lines.Signal));
+        EXPECT_TRUE(SameBits(ema, EMA(c.x, n)));
+        EXPECT_TRUE(SameBits(first, SMA(*y, n)));
+        EXPECT_TRUE(SameBits(second, SMA(*y, n + 3)));
+        // Only the second average asked for: the others stay as they were.
+        Series untouched{4};
+        const MACDLines alone = MACDWithSignal(c.x, MACDBeside{n, nullptr, y, {n, n + 1}, {nullptr, &untouched}});
+        EXPECT_TRUE(SameBits(alone.Signal, lines.Signal));
+        EXPECT_TRUE(SameBits(untouched, SMA(*y, n + 1)));
+      }
     }
   }
 }
