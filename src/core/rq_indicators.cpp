@@ -133,27 +133,6 @@ Series RQ1Of(PriceTerms& terms, const RQSettings& settings) {
   return r;
 }
 
-// a + b where both are present, else NoValue, as QuorvantUtil::AddArrays gives it for
-// series of one length, two bars at a time; nan tells whether the sum holds a NaN.
-Series PresentSum(const Series& a, const Series& b, bool& nan) {
-  Series r(a.size());
-  const Pair missing{NoValue, NoValue};
-  PairMask any{0, 0};
-  size_t i = 0;
-  for (; i + 2 <= r.size(); i += 2) {
-    const Pair x = LoadPair(a.data() + i), y = LoadPair(b.data() + i);
-    const Pair sum = (x > missing) & (y > missing) ? x + y : missing;
-    any |= sum != sum;
-    StorePair(r.data() + i, sum);
-  }
-  nan = (any[0] | any[1]) != 0;
-  for (; i < r.size(); ++i) {
-    r[i] = IsPresent(a[i]) && IsPresent(b[i]) ? a[i] + b[i] : NoValue;
-    nan |= r[i] != r[i];
-  }
-  return r;
-}
-
 // The sum that RQ2 to RQ4 share: stochastic(13, 4) + RSI(9).
 class OscillatorSum {
  public:
@@ -161,7 +140,8 @@ class OscillatorSum {
   OscillatorSum(PriceTerms& terms, const Series& s) : mBars(terms.close.size()) {
     const Series& r = terms.CloseRSI();
     mValid = s.size() == r.size();
-    if (mValid) mSum = PresentSum(s, r, mHasNaN);
+    if (mValid) mSum = QuorvantUtil::AddArrays(s, r);
+    mHasNaN = HoldsNaN(mSum.data(), mSum.size());
     if (!mHasNaN) mLevels = std::make_unique<WindowLevels>(mSum.data(), static_cast<int64_t>(mSum.size()));
   }
 
