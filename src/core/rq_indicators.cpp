@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <compare>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -141,6 +142,7 @@ class OscillatorSum {
     mValid = s.size() == r.size();
     if (mValid) mSum = QuorvantUtil::AddArrays(s, r);
     mHasNaN = HoldsNaN(mSum.data(), mSum.size());
+    if (!mHasNaN) mLevels = std::make_unique<WindowLevels>(mSum.data(), static_cast<int64_t>(mSum.size()));
   }
 
   // The sum as a stochastic over P bars; empty when the two terms differ in length.
@@ -151,15 +153,26 @@ class OscillatorSum {
     const int64_t first = LeadingMissing(mSum) + P;
     const auto count = static_cast<int64_t>(mBars);
     Series result = LeadingMissingSeries(static_cast<size_t>(std::max(first, count)), static_cast<size_t>(first));
+    // A flat window divides by the flat range instead of its zero range.
     const auto visit = [out = result.data(), in = mSum.data()](int64_t k, double hh, double ll) {
-      // A flat window divides by the flat range instead of its zero range.
       out[k] = (in[k] - ll) / (hh != ll ? hh - ll : kFlatRange) * 100;
     };
     // The sum was searched for a NaN once for all its lines.
     if (mHasNaN) {
       VisitWindows(mSum, mSum, P, first, count, visit);
-    } else if (first < count) {
+    } else if (first >= count) {
+    } else if (P > WindowLevels::kLongest) {
       VisitWindowRanges(mSum.data(), mSum.data(), count, P, first, visit);
+    } else {
+      // Two bars at a time, each lane as the visit would round it.
+      const WindowLevels::Windows windows = mLevels->Of(P);
+      const Pair flat{kFlatRange, kFlatRange};
+      int64_t k = first;
+      for (; k + 2 <= count; k += 2) {
+        const Pair hh = windows.Highest2(k), ll = windows.Lowest2(k);
+        StorePair(result.data() + k, (LoadPair(mSum.data() + k) - ll) / (hh != ll ? hh - ll : flat) * 100);
+      }
+      if (k < count) visit(k, windows.Highest(k), windows.Lowest(k));
     }
     return result;
   }
@@ -169,6 +182,7 @@ class OscillatorSum {
   bool mValid = false;
   bool mHasNaN = false;
   Series mSum;
+  std::unique_ptr<WindowLevels> mLevels;  // the windows of the sum, built as its lines ask
 };
 
 // K of RQC2: the stochastic of the 9-bar RSI over 9 bars. A flat window repeats the
