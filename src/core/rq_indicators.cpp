@@ -157,10 +157,10 @@ class OscillatorSum {
     const auto visit = [out = result.data(), in = mSum.data()](int64_t k, double hh, double ll) {
       out[k] = (in[k] - ll) / (hh != ll ? hh - ll : kFlatRange) * 100;
     };
+    if (first >= count) return result;
     // The sum was searched for a NaN once for all its lines.
     if (mHasNaN) {
       VisitWindows(mSum, mSum, P, first, count, visit);
-    } else if (first >= count) {
     } else if (P > WindowLevels::kLongest) {
       VisitWindowRanges(mSum.data(), mSum.data(), count, P, first, visit);
     } else {
