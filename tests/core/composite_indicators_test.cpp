@@ -345,15 +345,7 @@ TEST_F(CompositeIndicators, OscLinesOverANaNFollowThePlainScan) {
   b.close[150] = std::nan("");
   for (int64_t P : {1, 8, 16, 44, 63, 64, 100}) {
     SCOPED_TRACE(testing::Message() << "OSC " << P);
-    const Series got = OSC(b.close, b.high, b.low, P), want = PlainOSC(b, P);
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < got.size(); ++i) {
-      if (std::isnan(want[i])) {
-        EXPECT_TRUE(std::isnan(got[i])) << "bar " << i;
-      } else {
-        EXPECT_EQ(got[i], want[i]) << "bar " << i;
-      }
-    }
+    TestSupport::ExpectSeriesEqual(OSC(b.close, b.high, b.low, P), PlainOSC(b, P));
   }
 }
 
