@@ -111,17 +111,15 @@ void ArrayRangeMinMaxValues(const Series& x, int64_t start, int64_t end, double&
   const Pair missing{NoValue, NoValue};
   Pair lo0{inf, inf}, lo1 = lo0, lo2 = lo0, lo3 = lo0;
   Pair hi0{-inf, -inf}, hi1 = hi0, hi2 = hi0, hi3 = hi0;
-  PairMask any{0, 0};
   // Blends by masks: a vector ?: can come out as a branch per lane.
   auto pick = [](PairMask take, Pair v, Pair keep) {
     return Pair((take & PairMask(v)) | (~take & PairMask(keep)));
   };
-  auto step = [&missing, &any, &pick](const double* at, Pair& lo, Pair& hi) {
+  auto step = [&missing, &pick](const double* at, Pair& lo, Pair& hi) {
     const Pair v = Quorvant::LoadPair(at);
     const PairMask present = v > missing;
     lo = pick(present & (v < lo), v, lo);
     hi = pick(present & (v > hi), v, hi);
-    any |= present;
   };
   size_t i = 0;
   for (; i + 8 <= count; i += 8) {
@@ -148,7 +146,9 @@ void ArrayRangeMinMaxValues(const Series& x, int64_t start, int64_t end, double&
       return;
     }
   }
-  bool found = (any[0] | any[1]) != 0;
+  // A present value lowers a low lane below infinity or raises a high one above minus
+  // infinity.
+  bool found = lowest != inf || highest != -inf;
   for (; i < count; ++i) {
     const double v = p[i];
     const bool present = IsPresent(v);
