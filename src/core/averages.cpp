@@ -1,6 +1,7 @@
 #include "core/averages.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace Quorvant {
 
@@ -163,12 +164,109 @@ Series Dema(const Series& x, int64_t n) {
 
 Series MACD(const Series& x) { return MACDWithSignal(x).Line; }
 
-MACDLines MACDWithSignal(const Series& x) {
-  constexpr size_t kFast = 12, kSlow = 26, kSignal = 9;
+namespace {
+
+constexpr size_t kFast = 12, kSlow = 26, kSignal = 9;
+
+// The averages a MACDBeside asks for, stepped with the MACD in the steps EMA and SMA take:
+// Start writes each up to bar s + kFast - 1 (s the leading missing run of x), Step the
+// element at a later bar.
+// Nothing beside the MACD.
+struct NoChains {
+  void Start(size_t) {}
+  void Step(size_t) {}
+};
+
+class BesideChains {
+ public:
+  // Whether every average asked for can run beside: an EMA period of 1 to kFast, SMA
+  // periods of at least 1 over a series as long as x.
+  static bool Fit(const Series& x, const MACDBeside& b) {
+    if (b.ema && (b.emaPeriod < 1 || b.emaPeriod > static_cast<int64_t>(kFast))) return false;
+    if (!b.sma[0] && !b.sma[1]) return true;
+    if (!b.smaOf || b.smaOf->size() != x.size()) return false;
+    for (size_t k = 0; k < 2; ++k)
+      if (b.sma[k] && b.smaPeriods[k] < 1) return false;
+    return true;
+  }
+
+  BesideChains(const Series& x, const MACDBeside& b) : mEma(x, b.emaPeriod, b.ema) {
+    mSma[0] = Sma(b.smaOf, b.smaPeriods[0], b.sma[0]);
+    mSma[1] = Sma(b.smaOf, b.smaPeriods[1], b.sma[1]);
+  }
+
+  void Start(size_t s) {
+    if (mEma.out) {
+      const Seed seed{s, s + mEma.n};
+      mEma.value = SeedSum(mEma.in, seed) / static_cast<double>(mEma.n);
+      mEma.out[seed.from - 1] = mEma.value;
+      for (size_t i = seed.from; i < s + kFast; ++i) mEma.Step(i);
+    }
+    for (Sma& sma : mSma) {
+      if (!sma.out) continue;
+      if (sma.from > 0) sma.out[sma.from - 1] = sma.sum / sma.period;
+      for (size_t i = sma.from; i < s + kFast; ++i) sma.Step(i);
+    }
+  }
+  void Step(size_t i) {
+    if (mEma.out) mEma.Step(i);
+    if (mSma[0].out && i >= mSma[0].from) mSma[0].Step(i);
+    if (mSma[1].out && i >= mSma[1].from) mSma[1].Step(i);
+  }
+
+ private:
+  struct Ema {
+    Ema(const Series& x, int64_t n, Series* series) : in(x.data()), n(static_cast<size_t>(n)) {
+      if (!series) return;
+      alpha = Alpha(n);
+      keep = 1 - alpha;
+      series->assign(x.size(), NoValue);
+      out = series->data();
+    }
+    void Step(size_t i) {
+      value = value * keep + in[i] * alpha;
+      out[i] = value;
+    }
+    const double* in;
+    size_t n;
+    double alpha = 0, keep = 0, value = 0;
+    double* out = nullptr;
+  };
+  struct Sma {
+    Sma() = default;
+    Sma(const Series* y, int64_t n, Series* series) {
+      if (!series) return;
+      const Seed seed = SeedRange(*y, n);
+      in = y->data();
+      this->n = static_cast<size_t>(n);
+      // Steps run only after a complete seed, so i - n stays inside y.
+      from = seed.from;
+      period = static_cast<double>(n);
+      sum = SeedSum(in, seed);
+      series->assign(y->size(), NoValue);
+      out = series->data();
+    }
+    void Step(size_t i) {
+      sum = (sum - in[i - n]) + in[i];
+      out[i] = sum / period;
+    }
+    const double* in = nullptr;
+    size_t n = 0, from = 0;
+    double period = 1, sum = 0;
+    double* out = nullptr;
+  };
+  Ema mEma;
+  Sma mSma[2];
+};
+
+// The one-pass MACD with `beside` stepped at every bar from s + kFast on; nothing where
+// the definition has to decide (too short, or a warm-up ending at or below NoValue).
+template <class Beside>
+std::optional<MACDLines> MACDPass(const Series& x, Beside& beside) {
   const size_t count = x.size();
   const auto s = static_cast<size_t>(LeadingMissing(x));
   // The line starts at s + 25 and the signal's seed takes its first nine values.
-  if (count - s < kSlow + kSignal) return ComposedMACD(x);
+  if (count - s < kSlow + kSignal) return std::nullopt;
   const size_t lineFirst = s + kSlow - 1;
   const size_t signalFirst = lineFirst + kSignal - 1;
   const double* in = x.data();
@@ -176,18 +274,23 @@ MACDLines MACDWithSignal(const Series& x) {
   const double aSlow = Alpha(kSlow), kpSlow = 1 - aSlow;
   const double aSignal = Alpha(kSignal), kpSignal = 1 - aSignal;
 
+  // Allocated before the averages start: no call then comes between their steps, which
+  // would push them out of registers for the whole loop.
+  MACDLines lines;
+  lines.Line = Series(count);
+  lines.Signal = Series(count);
+  beside.Start(s);
   double sumFast = 0, sumSlow = 0;
   for (size_t i = s; i < s + kFast; ++i) sumFast += in[i];
   for (size_t i = s; i < s + kSlow; ++i) sumSlow += in[i];
   double fast = sumFast / static_cast<double>(kFast);
-  for (size_t i = s + kFast; i <= lineFirst; ++i) fast = fast * kpFast + in[i] * aFast;
+  for (size_t i = s + kFast; i <= lineFirst; ++i) {
+    fast = fast * kpFast + in[i] * aFast;
+    beside.Step(i);
+  }
   double slow = sumSlow / static_cast<double>(kSlow);
-  // A value at or below NoValue where a warm-up ends moves it: the definition decides.
-  if (!IsPresent(fast) || !IsPresent(slow) || !IsPresent(fast - slow)) return ComposedMACD(x);
+  if (!IsPresent(fast) || !IsPresent(slow) || !IsPresent(fast - slow)) return std::nullopt;
 
-  MACDLines lines;
-  lines.Line = Series(count);
-  lines.Signal = Series(count);
   double* line = lines.Line.data();
   double* signal = lines.Signal.data();
   std::fill(line, line + lineFirst, NoValue);
@@ -200,6 +303,7 @@ MACDLines MACDWithSignal(const Series& x) {
     slow = slow * kpSlow + in[i] * aSlow;
     line[i] = fast - slow;
     sumSignal += line[i];
+    beside.Step(i);
   }
   double value = sumSignal / static_cast<double>(kSignal);
   signal[signalFirst] = value;
@@ -210,8 +314,28 @@ MACDLines MACDWithSignal(const Series& x) {
     line[i] = m;
     value = value * kpSignal + m * aSignal;
     signal[i] = value;
+    beside.Step(i);
   }
   return lines;
+}
+
+}  // namespace
+
+MACDLines MACDWithSignal(const Series& x) {
+  NoChains none;
+  if (std::optional<MACDLines> lines = MACDPass(x, none)) return std::move(*lines);
+  return ComposedMACD(x);
+}
+
+MACDLines MACDWithSignal(const Series& x, const MACDBeside& beside) {
+  if (BesideChains::Fit(x, beside)) {
+    BesideChains chains(x, beside);
+    if (std::optional<MACDLines> lines = MACDPass(x, chains)) return std::move(*lines);
+  }
+  if (beside.ema) *beside.ema = EMA(x, beside.emaPeriod);
+  for (size_t k = 0; k < 2; ++k)
+    if (beside.sma[k]) *beside.sma[k] = SMA(*beside.smaOf, beside.smaPeriods[k]);
+  return MACDWithSignal(x);
 }
 
 }  // namespace Quorvant

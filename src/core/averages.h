@@ -38,5 +38,17 @@ struct MACDLines {
   Series Signal;
 };
 MACDLines MACDWithSignal(const Series& x);
+// Averages computed with the MACD lines, each to the bit of the function named: where
+// they fit (an EMA period of 1 to 12, SMA periods of at least 1 over a series as long as
+// x) their steps run beside the MACD's in its pass, whose time they then hide. An
+// average without an output is not computed.
+struct MACDBeside {
+  int64_t emaPeriod = 0;  // EMA(x, emaPeriod) into *ema
+  Series* ema = nullptr;
+  const Series* smaOf = nullptr;  // SMA(*smaOf, smaPeriods[k]) into *sma[k]
+  int64_t smaPeriods[2] = {0, 0};
+  Series* sma[2] = {nullptr, nullptr};
+};
+MACDLines MACDWithSignal(const Series& x, const MACDBeside& beside);
 
 }  // namespace Quorvant

@@ -14,9 +14,71 @@ Series DerivativeOscillatorOfGuts(const Series& guts) {
   return DerivativeOscillatorOfRSI(RSI(guts, 9));
 }
 
-Series DerivativeOscillatorOfRSI(const Series& rsi) {
+namespace {
+
+// The derivative oscillator by its definition, step by step.
+Series ComposedDerivativeOscillator(const Series& rsi) {
   const Series e3 = EMA(EMA(rsi, 5), 3);
   return QuorvantUtil::SubtractArrays(e3, SMA(e3, 9));
+}
+
+}  // namespace
+
+// The two averages and the simple average of the second run in one pass, each step as
+// EMA and SMA take it, so that their three chains overlap in the processor. Where a seed
+// would be short or a first value at or below NoValue would move a warm-up, the
+// definition decides.
+Series DerivativeOscillatorOfRSI(const Series& rsi) {
+  constexpr size_t kInner = 5, kOuter = 3, kSimple = 9;
+  const size_t count = rsi.size();
+  const auto s = static_cast<size_t>(LeadingMissing(rsi));
+  // The inner average's first value at s + 4, the outer's at s + 6, the simple one's at s + 14.
+  const size_t innerFirst = s + kInner - 1, outerFirst = innerFirst + kOuter - 1, simpleFirst = outerFirst + kSimple - 1;
+  if (simpleFirst >= count) return ComposedDerivativeOscillator(rsi);
+  const double* in = rsi.data();
+  const double innerAlpha = 2.0 / (static_cast<double>(kInner) + 1), innerKeep = 1 - innerAlpha;
+  const double outerAlpha = 2.0 / (static_cast<double>(kOuter) + 1), outerKeep = 1 - outerAlpha;
+  const double simplePeriod = static_cast<double>(kSimple);
+  double sum = 0;
+  for (size_t i = s; i <= innerFirst; ++i) sum += in[i];
+  double inner = sum / static_cast<double>(kInner);
+  if (!IsPresent(inner)) return ComposedDerivativeOscillator(rsi);
+  // The outer seed: the inner average's first three values.
+  double innerValues[kOuter] = {inner};
+  for (size_t i = innerFirst + 1; i <= outerFirst; ++i) {
+    inner = inner * innerKeep + in[i] * innerAlpha;
+    innerValues[i - innerFirst] = inner;
+  }
+  sum = 0;
+  for (double v : innerValues) sum += v;
+  double outer = sum / static_cast<double>(kOuter);
+  if (!IsPresent(outer)) return ComposedDerivativeOscillator(rsi);
+  // The last nine values of the outer average, for the simple one's window.
+  double outers[16];
+  outers[outerFirst % 16] = outer;
+  double simple = 0;
+  simple += outer;
+  for (size_t i = outerFirst + 1; i <= simpleFirst; ++i) {
+    inner = inner * innerKeep + in[i] * innerAlpha;
+    outer = outer * outerKeep + inner * outerAlpha;
+    outers[i % 16] = outer;
+    simple += outer;
+  }
+  Series r = LeadingMissingSeries(count, simpleFirst);
+  double* out = r.data();
+  auto put = [out](size_t i, double average, double simpleSum, double period) {
+    const double simpleAverage = simpleSum / period;
+    out[i] = IsPresent(average) & IsPresent(simpleAverage) ? average - simpleAverage : NoValue;
+  };
+  put(simpleFirst, outer, simple, simplePeriod);
+  for (size_t i = simpleFirst + 1; i < count; ++i) {
+    inner = inner * innerKeep + in[i] * innerAlpha;
+    outer = outer * outerKeep + inner * outerAlpha;
+    simple = (simple - outers[(i - kSimple) % 16]) + outer;
+    outers[i % 16] = outer;
+    put(i, outer, simple, simplePeriod);
+  }
+  return r;
 }
 
 Series Guts(const Series& open, const Series& high, const Series& low, const Series& close) {

@@ -106,16 +106,23 @@ void RunStrengthChain(StrengthChain& c, int64_t from, int64_t to) {
 }
 
 // Several chains over bars of the same count: each runs alone up to the last one's start,
-// then all run side by side, their smoothing chains overlapping in the processor.
+// then all run side by side, their smoothing chains overlapping in the processor. The
+// values of two chains at one bar are formed together in the shadow of the smoothing; an
+// odd last chain buffers its averages and forms two bars at a time after each block.
 template <size_t N>
 void RunStrengthChains(std::array<StrengthChain*, N> chains) {
   const int64_t count = chains[0]->count;
   int64_t joint = 0;
   for (StrengthChain* c : chains) joint = std::max(joint, std::min(c->start, count));
   for (StrengthChain* c : chains) RunStrengthChain(*c, c->start, joint);
-  Pair buffer[N][kStrengthBlock];
+  constexpr size_t kPaired = N / 2 * 2;
+  Pair buffer[kStrengthBlock];
   Pair averages[N];
-  for (size_t i = 0; i < N; ++i) averages[i] = chains[i]->averages;
+  double* out[N];
+  for (size_t i = 0; i < N; ++i) {
+    averages[i] = chains[i]->averages;
+    out[i] = chains[i]->line.data();
+  }
   for (int64_t k = joint; k < count;) {
     const int64_t blockStart = k;
     const int64_t blockEnd = std::min(count, k + kStrengthBlock);
@@ -124,12 +131,19 @@ void RunStrengthChains(std::array<StrengthChain*, N> chains) {
       for (size_t i = 0; i < N; ++i) {
         const StrengthChain& c = *chains[i];
         averages[i] = StrengthStep(averages[i], c.in, k, c.lookback, c.keep, c.divisor);
-        buffer[i][k - blockStart] = averages[i];
       }
+#pragma GCC unroll 4
+      for (size_t i = 0; i < kPaired; i += 2) {
+        const Pair gain = __builtin_shuffle(averages[i], averages[i + 1], PairMask{0, 2});
+        const Pair loss = __builtin_shuffle(averages[i], averages[i + 1], PairMask{1, 3});
+        const Pair value = 100 - 100 / (gain / loss + 1);
+        out[i][k] = value[0];
+        out[i + 1][k] = value[1];
+      }
+      if constexpr (kPaired < N) buffer[k - blockStart] = averages[N - 1];
     }
-    for (size_t i = 0; i < N; ++i) {
-      StrengthValues(buffer[i], static_cast<size_t>(blockEnd - blockStart),
-                     chains[i]->line.data() + blockStart);
+    if constexpr (kPaired < N) {
+      StrengthValues(buffer, static_cast<size_t>(blockEnd - blockStart), out[N - 1] + blockStart);
     }
   }
 }
@@ -180,27 +194,27 @@ class EntryRing {
   std::vector<Pair> mHeap;
 };
 
-// The same sums for a smoothing known when compiling: the loop unrolls, and each
-// numerator travels with its denominator, both sums formed in one pair.
+// The same sums for a smoothing known when compiling: the entries shift along by one at
+// each Add, so they stay in registers, and each numerator travels with its denominator,
+// both sums formed in one pair.
 template <int S>
 class LastSums {
  public:
   explicit LastSums(int64_t) {}
   void Add(double num, double den) {
-    mEntries[mPos] = mEntries[mPos + S] = Pair{num, den};
-    mPos = mPos + 1 == S ? 0 : mPos + 1;
+#pragma GCC unroll 8
+    for (int e = 0; e + 1 < S; ++e) mEntries[e] = mEntries[e + 1];
+    mEntries[S - 1] = Pair{num, den};
   }
   Pair Sums() const {
-    const Pair* entries = mEntries + mPos;
     Pair sums{0, 0};
 #pragma GCC unroll 8
-    for (int e = 0; e < S; ++e) sums += entries[e];
+    for (int e = 0; e < S; ++e) sums += mEntries[e];
     return sums;
   }
 
  private:
-  int mPos = 0;
-  Pair mEntries[2 * S] = {};
+  Pair mEntries[S] = {};
 };
 
 // The stochastic values from bar firstRaw + s - 1 on into r: 100 * the numerators' sum /
@@ -346,10 +360,6 @@ std::array<Series, 3> AdjacentWalk(const Series& close, const Series& high, cons
                      wide = r[1].data(), third = r[2].data(), sums = LastSums<s>(s), widerSums = LastSums<t>(t),
                      thirdSums = LastSums<u>(u)](int64_t k, double hh, double ll) mutable {
                       sums.Add(c[k] - ll, hh == ll ? kFlatRange : hh - ll);
-                      if (k >= firstRaw + s - 1) {
-                        const Pair total = sums.Sums();
-                        out[k] = 100 * total[0] / total[1];
-                      }
                       if (k == firstRaw) return;
                       // The bar before the window: of equal values the earlier counts.
                       const double before = h[k - p], beforeLow = l[k - p];
@@ -357,8 +367,14 @@ std::array<Series, 3> AdjacentWalk(const Series& close, const Series& high, cons
                       const double num = c[k] - ll2, den = hh2 == ll2 ? kFlatRange : hh2 - ll2;
                       widerSums.Add(num, den);
                       if (k >= firstRaw + t) {
-                        const Pair total = widerSums.Sums();
-                        wide[k] = 100 * total[0] / total[1];
+                        // Both lines have a value: one division serves the two.
+                        const Pair total = sums.Sums(), wider = widerSums.Sums();
+                        const Pair value = Pair{100 * total[0], 100 * wider[0]} / Pair{total[1], wider[1]};
+                        out[k] = value[0];
+                        wide[k] = value[1];
+                      } else if (k >= firstRaw + s - 1) {
+                        const Pair total = sums.Sums();
+                        out[k] = 100 * total[0] / total[1];
                       }
                       if constexpr (kThird) {
                         thirdSums.Add(num, den);

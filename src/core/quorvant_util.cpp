@@ -21,7 +21,16 @@ Series CombineArrays(const Series& first, const Series& second, Combine combine,
   const double* a = first.data();
   const double* b = second.data();
   double* out = r.data();
-  for (size_t i = 0; i < overlap; ++i) {
+  // Two elements at a time, blended by masks, each lane as the scalar loop rounds it.
+  const Quorvant::Pair missing{NoValue, NoValue};
+  size_t i = 0;
+  for (; i + 2 <= overlap; i += 2) {
+    const Quorvant::Pair x = Quorvant::LoadPair(a + i), y = Quorvant::LoadPair(b + i);
+    const Quorvant::PairMask present = (x > missing) & (y > missing);
+    const auto value = Quorvant::PairMask(combine(x, y));
+    Quorvant::StorePair(out + i, Quorvant::Pair((present & value) | (~present & Quorvant::PairMask(missing))));
+  }
+  for (; i < overlap; ++i) {
     out[i] = IsPresent(a[i]) & IsPresent(b[i]) ? combine(a[i], b[i]) : NoValue;
   }
   for (size_t i = overlap; i < first.size(); ++i) out[i] = a[i];
@@ -45,12 +54,12 @@ double ArrayExtreme(const Series& x, Better better) {
 
 Series AddArrays(const Series& first, const Series& second) {
   return CombineArrays(
-      first, second, [](double a, double b) { return a + b; }, [](double b) { return b; });
+      first, second, [](auto a, auto b) { return a + b; }, [](double b) { return b; });
 }
 
 Series SubtractArrays(const Series& first, const Series& second) {
   return CombineArrays(
-      first, second, [](double a, double b) { return a - b; },
+      first, second, [](auto a, auto b) { return a - b; },
       [](double b) { return IsPresent(b) ? -b : NoValue; });
 }
 
@@ -93,33 +102,53 @@ void ArrayRangeMinMaxValues(const Series& x, int64_t start, int64_t end, double&
   if (end < start) return;
   const double* p = x.data() + start;
   const auto count = static_cast<size_t>(end - start + 1);
-  // Even and odd elements in two lanes, then the lanes joined. Equal extremes of
-  // different bits (zeros of both signs) leave the choice of the first to the plain walk.
+  // Eight lanes (four pairs, bar i in lane i mod 8), then the lanes joined: the lanes'
+  // comparisons do not wait for each other. Equal extremes of different bits (zeros of
+  // both signs) leave the choice of the first to the plain walk.
   using Quorvant::Pair;
   using Quorvant::PairMask;
   const double inf = std::numeric_limits<double>::infinity();
-  Pair lo{inf, inf}, hi{-inf, -inf};
-  PairMask any{0, 0};
   const Pair missing{NoValue, NoValue};
-  size_t i = 0;
-  for (; i + 2 <= count; i += 2) {
-    const Pair v = Quorvant::LoadPair(p + i);
+  Pair lo0{inf, inf}, lo1 = lo0, lo2 = lo0, lo3 = lo0;
+  Pair hi0{-inf, -inf}, hi1 = hi0, hi2 = hi0, hi3 = hi0;
+  // Blends by masks: a vector ?: can come out as a branch per lane.
+  auto pick = [](PairMask take, Pair v, Pair keep) {
+    return Pair((take & PairMask(v)) | (~take & PairMask(keep)));
+  };
+  auto step = [&missing, &pick](const double* at, Pair& lo, Pair& hi) {
+    const Pair v = Quorvant::LoadPair(at);
     const PairMask present = v > missing;
-    lo = (present & (v < lo)) ? v : lo;
-    hi = (present & (v > hi)) ? v : hi;
-    any |= present;
+    lo = pick(present & (v < lo), v, lo);
+    hi = pick(present & (v > hi), v, hi);
+  };
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    step(p + i, lo0, hi0);
+    step(p + i + 2, lo1, hi1);
+    step(p + i + 4, lo2, hi2);
+    step(p + i + 6, lo3, hi3);
   }
-  double lowest = lo[0], highest = hi[0];
-  if ((lo[1] == lo[0] && !SameBits(lo[1], lo[0])) || (hi[1] == hi[0] && !SameBits(hi[1], hi[0]))) {
-    if (PlainMinMax(p, count, lowest, highest)) {
-      minValue = lowest;
-      maxValue = highest;
+  for (; i + 2 <= count; i += 2) step(p + i, lo0, hi0);
+  const double lows[8] = {lo0[0], lo0[1], lo1[0], lo1[1], lo2[0], lo2[1], lo3[0], lo3[1]};
+  const double highs[8] = {hi0[0], hi0[1], hi1[0], hi1[1], hi2[0], hi2[1], hi3[0], hi3[1]};
+  double lowest = lows[0], highest = highs[0];
+  for (size_t k = 1; k < 8; ++k) {
+    lowest = lows[k] < lowest ? lows[k] : lowest;
+    highest = highs[k] > highest ? highs[k] : highest;
+  }
+  for (size_t k = 0; k < 8; ++k) {
+    if ((lows[k] == lowest && !SameBits(lows[k], lowest)) ||
+        (highs[k] == highest && !SameBits(highs[k], highest))) {
+      if (PlainMinMax(p, count, lowest, highest)) {
+        minValue = lowest;
+        maxValue = highest;
+      }
+      return;
     }
-    return;
   }
-  lowest = lo[1] < lowest ? lo[1] : lowest;
-  highest = hi[1] > highest ? hi[1] : highest;
-  bool found = (any[0] | any[1]) != 0;
+  // A present value lowers a low lane below infinity or raises a high one above minus
+  // infinity.
+  bool found = lowest != inf || highest != -inf;
   for (; i < count; ++i) {
     const double v = p[i];
     const bool present = IsPresent(v);
@@ -142,12 +171,13 @@ void ScaleArray(Series& x) {
   // Two elements at a time, each lane as the scalar loop would round it.
   const Quorvant::Pair missing{NoValue, NoValue};
   double* p = x.data();
+  const size_t count = x.size();
   size_t i = 0;
-  for (; i + 2 <= x.size(); i += 2) {
+  for (; i + 2 <= count; i += 2) {
     const Quorvant::Pair v = Quorvant::LoadPair(p + i);
     Quorvant::StorePair(p + i, v > missing ? (v - lowest) * factor : v);
   }
-  for (; i < x.size(); ++i) {
+  for (; i < count; ++i) {
     if (IsPresent(p[i])) p[i] = (p[i] - lowest) * factor;
   }
 }

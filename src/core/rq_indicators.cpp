@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <compare>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -141,6 +142,7 @@ class OscillatorSum {
     mValid = s.size() == r.size();
     if (mValid) mSum = QuorvantUtil::AddArrays(s, r);
     mHasNaN = HoldsNaN(mSum.data(), mSum.size());
+    if (!mHasNaN) mLevels = std::make_unique<WindowLevels>(mSum.data(), static_cast<int64_t>(mSum.size()));
   }
 
   // The sum as a stochastic over P bars; empty when the two terms differ in length.
@@ -151,15 +153,26 @@ class OscillatorSum {
     const int64_t first = LeadingMissing(mSum) + P;
     const auto count = static_cast<int64_t>(mBars);
     Series result = LeadingMissingSeries(static_cast<size_t>(std::max(first, count)), static_cast<size_t>(first));
+    // A flat window divides by the flat range instead of its zero range.
     const auto visit = [out = result.data(), in = mSum.data()](int64_t k, double hh, double ll) {
-      // A flat window divides by the flat range instead of its zero range.
       out[k] = (in[k] - ll) / (hh != ll ? hh - ll : kFlatRange) * 100;
     };
+    if (first >= count) return result;
     // The sum was searched for a NaN once for all its lines.
     if (mHasNaN) {
       VisitWindows(mSum, mSum, P, first, count, visit);
-    } else if (first < count) {
+    } else if (P > WindowLevels::kLongest) {
       VisitWindowRanges(mSum.data(), mSum.data(), count, P, first, visit);
+    } else {
+      // Two bars at a time, each lane as the visit would round it.
+      const WindowLevels::Windows windows = mLevels->Of(P);
+      const Pair flat{kFlatRange, kFlatRange};
+      int64_t k = first;
+      for (; k + 2 <= count; k += 2) {
+        const Pair hh = windows.Highest2(k), ll = windows.Lowest2(k);
+        StorePair(result.data() + k, (LoadPair(mSum.data() + k) - ll) / (hh != ll ? hh - ll : flat) * 100);
+      }
+      if (k < count) visit(k, windows.Highest(k), windows.Lowest(k));
     }
     return result;
   }
@@ -169,6 +182,7 @@ class OscillatorSum {
   bool mValid = false;
   bool mHasNaN = false;
   Series mSum;
+  std::unique_ptr<WindowLevels> mLevels;  // the windows of the sum, built as its lines ask
 };
 
 // K of RQC2: the stochastic of the 9-bar RSI over 9 bars. A flat window repeats the
@@ -245,7 +259,17 @@ Series RQC2Of(PriceTerms& terms) {
   const Series& rm = terms.Strength({Input::Guts, 3, true, 3});
   constexpr size_t kWarmUp = 26;
   Series s(std::max(kWarmUp, st.size()), NoValue);
-  for (size_t l = kWarmUp; l < st.size(); ++l) {
+  // Two bars at a time while every term has both.
+  const size_t common = std::min({st.size(), dO.size(), t.size(), rm.size()});
+  const Pair missing{NoValue, NoValue};
+  size_t l = kWarmUp;
+  for (; l + 2 <= common; l += 2) {
+    const Pair a = LoadPair(st.data() + l), b = LoadPair(dO.data() + l), c = LoadPair(t.data() + l),
+               e = LoadPair(rm.data() + l);
+    const PairMask present = (a > missing) & (b > missing) & (c > missing) & (e > missing);
+    StorePair(s.data() + l, present ? (((a + b) + c) + e) * 0.25 : missing);
+  }
+  for (; l < st.size(); ++l) {
     const bool present = IsPresent(st[l]) && IsPresent(At(dO, l)) && IsPresent(At(t, l)) &&
                          IsPresent(At(rm, l));
     if (present) s[l] = (((st[l] + dO[l]) + t[l]) + rm[l]) * 0.25;

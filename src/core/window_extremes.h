@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "core/pair.h"
@@ -101,6 +102,87 @@ inline bool HoldsNaN(const double* x, size_t count) {
   for (; i < count; ++i) nan |= x[i] != x[i];
   return nan;
 }
+
+// Highest and lowest of the windows of up to kLongest bars that end at each bar of an array
+// without NaN, from doubling levels built two bars at a time: level m holds the extremes of
+// the 2^m bars ending at each bar (from bar 2^m - 1 on), each the join of two windows of
+// level m - 1. A window of p bars, 2^m <= p < 2^(m + 1), joins the two windows of level m
+// that end at its last bar and at p - 2^m bars before it. Joins keep the earlier window's
+// element unless the later one's is strictly better, so of equal values the earliest
+// element counts, as in HHV and LLV.
+class WindowLevels {
+ public:
+  static constexpr int64_t kLongest = 63;
+
+  // x[0 .. count - 1] must outlive the object.
+  WindowLevels(const double* x, int64_t count)
+      : mX(x), mCount(count), mLevels(new double[static_cast<size_t>(2 * kLevels * count)]) {}
+
+  // The windows of p bars (1 <= p <= kLongest), valid for windows ending at p - 1 or later.
+  // Building levels for a longer p leaves the windows already handed out as they are.
+  class Windows {
+   public:
+    double Highest(int64_t k) const { return Later(mHigh[k - mBack], mHigh[k], Greater{}); }
+    double Lowest(int64_t k) const { return Later(mLow[k - mBack], mLow[k], Less{}); }
+    // The windows ending at k and k + 1.
+    Pair Highest2(int64_t k) const { return Later(LoadPair(mHigh + k - mBack), LoadPair(mHigh + k), Greater{}); }
+    Pair Lowest2(int64_t k) const { return Later(LoadPair(mLow + k - mBack), LoadPair(mLow + k), Less{}); }
+
+   private:
+    friend class WindowLevels;
+    Windows(const double* high, const double* low, int64_t back) : mHigh(high), mLow(low), mBack(back) {}
+    const double* mHigh;
+    const double* mLow;
+    int64_t mBack;
+  };
+
+  Windows Of(int64_t p) {
+    int level = 0;
+    while ((int64_t{2} << level) <= p) ++level;
+    Build(level);
+    return Windows(High(level), Low(level), p - (int64_t{1} << level));
+  }
+
+ private:
+  static constexpr int kLevels = 5;  // 2^5 <= kLongest < 2^6
+  struct Greater {
+    template <typename T>
+    auto operator()(T a, T b) const { return a > b; }
+  };
+  struct Less {
+    template <typename T>
+    auto operator()(T a, T b) const { return a < b; }
+  };
+  // The later value where it is strictly better, else the earlier one.
+  template <typename T, typename Better>
+  static T Later(T earlier, T later, Better better) { return better(later, earlier) ? later : earlier; }
+
+  const double* High(int level) const { return level == 0 ? mX : mLevels.get() + (2 * level - 2) * mCount; }
+  const double* Low(int level) const { return level == 0 ? mX : mLevels.get() + (2 * level - 1) * mCount; }
+  void Build(int level) {
+    for (; mBuilt < level; ++mBuilt) {
+      const int64_t half = int64_t{1} << mBuilt;
+      const double* lowerHigh = High(mBuilt);
+      const double* lowerLow = Low(mBuilt);
+      double* high = mLevels.get() + 2 * mBuilt * mCount;
+      double* low = high + mCount;
+      int64_t k = 2 * half - 1;
+      for (; k + 2 <= mCount; k += 2) {
+        StorePair(high + k, Later(LoadPair(lowerHigh + k - half), LoadPair(lowerHigh + k), Greater{}));
+        StorePair(low + k, Later(LoadPair(lowerLow + k - half), LoadPair(lowerLow + k), Less{}));
+      }
+      for (; k < mCount; ++k) {
+        high[k] = Later(lowerHigh[k - half], lowerHigh[k], Greater{});
+        low[k] = Later(lowerLow[k - half], lowerLow[k], Less{});
+      }
+    }
+  }
+
+  const double* mX;
+  int64_t mCount;
+  std::unique_ptr<double[]> mLevels;  // level m from 1: highest at (2m - 2) * count, lowest after it
+  int mBuilt = 0;
+};
 
 // Calls visit(k, highest, lowest) for each k from first (at least p - 1) to count - 1 in
 // order: the highest of high and the lowest of low over k - p + 1 .. k, the values

@@ -19,9 +19,10 @@ ScanSources::ScanSources(const DataDriver& prices, const Database& drawings,
       mCatalogueIds(prices.SecurityIds()),
       mTrendlineIds(drawings.TrendlineSecurityIds()) {}
 
-SecurityPtr LoadScanSecurity(const ScanSources& sources, int64_t securityId, int64_t records) {
+SecurityPtr LoadScanSecurity(const ScanSources& sources, int64_t securityId, int64_t records,
+                             int64_t* wholeBars) {
   if (!sources.InCatalogue(securityId)) return nullptr;
-  return sources.Prices().GetSecurityPrices(securityId, true, records);
+  return sources.Prices().GetSecurityPrices(securityId, true, records, wholeBars);
 }
 
 int64_t TruncatedSigned(double value) {

@@ -59,8 +59,10 @@ inline constexpr int64_t kScanRecords = 1000;
 // The security with at most its last `records` daily records and none of the derived
 // series (SkipCalculations), read from its price file without asking the catalogue
 // again. Nothing when the catalogue did not hold the id; no bars without a price file.
-// Throws std::runtime_error when the price file exists but cannot be read.
-SecurityPtr LoadScanSecurity(const ScanSources& sources, int64_t securityId, int64_t records = kScanRecords);
+// Throws std::runtime_error when the price file exists but cannot be read. `wholeBars`
+// as DataDriver::GetSecurityPrices sets it.
+SecurityPtr LoadScanSecurity(const ScanSources& sources, int64_t securityId, int64_t records = kScanRecords,
+                             int64_t* wholeBars = nullptr);
 
 // Truncation toward zero. NaN gives 0; a value beyond the type's range gives its limit
 // (negative values give 0 for the unsigned one).

@@ -1,5 +1,6 @@
 #include "scan/spotlight.h"
 
+#include "core/averages.h"
 #include "core/rq_indicators.h"
 #include "scan/voderov_izavar.h"
 
@@ -51,13 +52,18 @@ bool AnalyseSecuritySpotlight(const ScanSources& sources, int64_t securityId,
   ScanCyclicExtremes(rqc2, extremes);
   CyclicTurnTrigger(rqc2, r.trendFactor, QStringLiteral("rqc2"), sources.Settings(), " RQC2", r);
 
+  // Past the gate, the MACD's pass also gives the line's 4- and 5-bar averages.
   const bool longEnough = s.LastIndex() > kLastIndexGate;
-  if (longEnough) RudiruzirirTrigger(line, extremes, r);
+  Series average4, average5;
+  MACDLines macd;
+  if (longEnough)
+    macd = MACDWithSignal(s.Close, MACDBeside{0, nullptr, &line, {4, 5}, {&average4, &average5}});
+  if (longEnough) RudiruzirirTrigger(line, average4, extremes, r);
   GapTrigger(s.High, s.Low, r);
   EngulfingTrigger(s.Open, s.Close, r);
   if (longEnough) {
-    MacdTrigger(MACDWithSignal(s.Close), r);
-    PowerSignalTrigger(s.High, s.Low, line, r);
+    MacdTrigger(macd, r);
+    PowerSignalTrigger(s.High, s.Low, line, average5, r);
   }
 
   TrimBlanks(r.posTriggers);

@@ -43,8 +43,9 @@ void CyclicTurnTrigger(const Series& line, float trendFactor, const QString& gen
   }
 }
 
-void RudiruzirirTrigger(const Series& line, const CyclicExtremes& extremes, SpotlightReadings& r) {
-  const int8_t cross = CrossAtLast(line, SMA(line, 4));
+void RudiruzirirTrigger(const Series& line, const Series& average4, const CyclicExtremes& extremes,
+                        SpotlightReadings& r) {
+  const int8_t cross = CrossAtLast(line, average4);
   if (cross > 0) {
     FirePositive(r, " FR");
     r.posPower = extremes.low;
@@ -84,9 +85,10 @@ void MacdTrigger(const MACDLines& macd, SpotlightReadings& r) {
     FireNegative(r, " MACD");
 }
 
-void PowerSignalTrigger(const Series& high, const Series& low, const Series& line, SpotlightReadings& r) {
+void PowerSignalTrigger(const Series& high, const Series& low, const Series& line,
+                        const Series& average5, SpotlightReadings& r) {
   if (line.size() != high.size() || line.size() != low.size()) return;
-  const int8_t cross = CrossAtLast(line, SMA(line, 5));
+  const int8_t cross = CrossAtLast(line, average5);
   if (cross == 0) return;
   const auto last = static_cast<int64_t>(line.size()) - 1;
   if (cross > 0) {

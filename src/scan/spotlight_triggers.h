@@ -52,8 +52,10 @@ void CyclicTurnTrigger(const Series& line, float trendFactor, const QString& gen
 
 // " FR": the Rudiruzirir line crossing its 4-bar average at the last bar, upward first;
 // " P1" follows when the cyclic lines stood at the extreme of the same side (low for
-// upward, high for downward), which also sets that side's power flag.
-void RudiruzirirTrigger(const Series& line, const CyclicExtremes& extremes, SpotlightReadings& r);
+// upward, high for downward), which also sets that side's power flag. `average4` is
+// SMA(line, 4).
+void RudiruzirirTrigger(const Series& line, const Series& average4, const CyclicExtremes& extremes,
+                        SpotlightReadings& r);
 
 // " GAP": the last bar wholly above the previous one (positive, tested first) or wholly
 // below it. Needs two bars.
@@ -71,7 +73,8 @@ void MacdTrigger(const MACDLines& macd, SpotlightReadings& r);
 // average at the last bar, when its 24-bar extreme lies beyond 100 (low, upward) or 300
 // (high, downward), 5 to 24 bars back, and is also its 30-bar extreme, and the price
 // reached its extreme within the last 4 bars: the lowest Low of 80 bars, or the highest
-// High of 24 bars. `line` is as long as the price series.
-void PowerSignalTrigger(const Series& high, const Series& low, const Series& line, SpotlightReadings& r);
+// High of 24 bars. `line` is as long as the price series; `average5` is SMA(line, 5).
+void PowerSignalTrigger(const Series& high, const Series& low, const Series& line,
+                        const Series& average5, SpotlightReadings& r);
 
 }  // namespace Quorvant

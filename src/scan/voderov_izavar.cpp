@@ -15,14 +15,15 @@ using Json = Platform::Json;
 
 // Step 5: the daily trendlines, placed in the whole daily series' positions. Only a
 // security with trendline files when the run began is looked up, and the whole price file
-// is counted only for one that has daily lines.
-int64_t DailyTrendlineStep(const ScanSources& sources, const Security& security,
+// is counted only for one that has daily lines and whose load took only its tail
+// (wholeBars -1).
+int64_t DailyTrendlineStep(const ScanSources& sources, const Security& security, int64_t wholeBars,
                            int64_t& drawingsLeftOut) {
   if (security.Close.size() < 2 || !sources.HasTrendlineFiles(security.ID)) return 0;
   TrendlineList day;
   drawingsLeftOut += sources.Drawings().LoadPeriodTrendlines(&security, DrawingPeriod::Day, day);
   if (day.empty()) return 0;
-  const int64_t wholeBars = sources.Prices().DailyBarCount(security.ID);
+  if (wholeBars < 0) wholeBars = sources.Prices().DailyBarCount(security.ID);
   return TrendlineBreaks(security.Close, wholeBars, day);
 }
 
@@ -33,7 +34,8 @@ uint64_t TurnoverMinimum(double vcMin) { return TruncatedUnsigned(vcMin); }
 bool AnalyseSecurity(const ScanSources& sources, int64_t securityId,
                      const ExpertParameters& parameters, ExpertReadings& r,
                      int64_t& drawingsLeftOut) {
-  const SecurityPtr security = LoadScanSecurity(sources, securityId);
+  int64_t wholeBars = -1;
+  const SecurityPtr security = LoadScanSecurity(sources, securityId, kScanRecords, &wholeBars);
   if (!security || security->Close.empty()) return false;
   const Security& s = *security;
 
@@ -46,8 +48,7 @@ bool AnalyseSecurity(const ScanSources& sources, int64_t securityId,
   r.persday = DayMove(s.Close);
   r.persweek = WeekMove(s.Date, s.Close);
   r.trendfactor = TrendFactorOf(s.Close, parameters.periods);
-  r.ema8 = Ema8Position(s.Close, EMA(s.Close, 8));
-  r.dtrends = ClampedBreakCount(DailyTrendlineStep(sources, s, drawingsLeftOut));
+  r.dtrends = ClampedBreakCount(DailyTrendlineStep(sources, s, wholeBars, drawingsLeftOut));
   r.hlstatus = HighLowStatus(s.High, s.Low, parameters.highLowPeriod);
 
   // The two cyclic lines and the Rudiruzirir line in one call, which computes the terms
@@ -59,14 +60,22 @@ bool AnalyseSecurity(const ScanSources& sources, int64_t securityId,
   r.rqc2 = SignalReading(rqc2);
   r.rqc2signal = TurnSignal(rqc2, r.trendfactor, QStringLiteral("rqc2"), sources.Settings());
 
-  // The Rudiruzirir and MACD steps read nothing of 60 bars or fewer.
+  // The Rudiruzirir and MACD steps read nothing of 60 bars or fewer. Where they run, the
+  // MACD's pass also gives the 8-bar average of the closes and the line's 4-bar average.
+  const bool readsMacd = s.LastIndex() >= 60;
+  Series ema8, lineAverage;
+  MACDLines macd;
+  if (readsMacd)
+    macd = MACDWithSignal(s.Close, MACDBeside{8, &ema8, &line, {4, 0}, {&lineAverage, nullptr}});
+  else
+    ema8 = EMA(s.Close, 8);
+  r.ema8 = Ema8Position(s.Close, ema8);
   r.frdivergence.clear();
   r.frmabreak = 0;
   r.macdbreak = 0;
-  if (s.LastIndex() >= 60) {
+  if (readsMacd) {
     r.frdivergence = RudiruzirirDivergence(s.Low, s.High, line);
-    r.frmabreak = CrossAtLast(line, SMA(line, 4));
-    const MACDLines macd = MACDWithSignal(s.Close);
+    r.frmabreak = CrossAtLast(line, lineAverage);
     r.macdbreak = CrossAtLast(macd.Line, macd.Signal);
   }
   return true;

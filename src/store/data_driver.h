@@ -112,8 +112,10 @@ class DataDriver {
   // The same load from the price file alone, for a caller that already holds the
   // security's catalogue row (the scanners' lists): ID and DataFile are set, Symbol and
   // Title stay empty, and the catalogue is not asked. A security without a price file
-  // comes back without bars.
-  SecurityPtr GetSecurityPrices(int64_t securityId, bool skipCalculations, int64_t recordCount) const;
+  // comes back without bars. When the load took every record of the file, `wholeBars`
+  // gets the count DailyBarCount would give, else -1.
+  SecurityPtr GetSecurityPrices(int64_t securityId, bool skipCalculations, int64_t recordCount,
+                                int64_t* wholeBars = nullptr) const;
   // Every security id the catalogue holds, read in one query; empty when the query fails.
   // The scanners take it once per run instead of asking for each listed security.
   std::unordered_set<int64_t> SecurityIds() const;
@@ -138,8 +140,9 @@ class DataDriver {
  private:
   void InitDatabase();
   // The price file's bars into the security (its ID set), with the moves and, unless
-  // skipped, the derived series.
-  void LoadPrices(Security& security, bool skipCalculations, int64_t recordCount) const;
+  // skipped, the derived series. `wholeBars` as GetSecurityPrices sets it.
+  void LoadPrices(Security& security, bool skipCalculations, int64_t recordCount,
+                  int64_t* wholeBars = nullptr) const;
   bool CreateMissingSchema();
   // Runs a write; records the failure and spoils an open transaction.
   bool RunWrite(SqliteStatement& statement);

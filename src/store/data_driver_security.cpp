@@ -80,17 +80,20 @@ SecurityPtr DataDriver::GetSecurity(int64_t securityId, bool skipCalculations,
 }
 
 SecurityPtr DataDriver::GetSecurityPrices(int64_t securityId, bool skipCalculations,
-                                          int64_t recordCount) const {
+                                          int64_t recordCount, int64_t* wholeBars) const {
   auto security = std::make_shared<Security>();
   security->ID = securityId;
-  LoadPrices(*security, skipCalculations, recordCount);
+  LoadPrices(*security, skipCalculations, recordCount, wholeBars);
   return security;
 }
 
-void DataDriver::LoadPrices(Security& security, bool skipCalculations, int64_t recordCount) const {
+void DataDriver::LoadPrices(Security& security, bool skipCalculations, int64_t recordCount,
+                            int64_t* wholeBars) const {
   security.DataFile = PriceFilePath(security.ID);
-  const QByteArray bytes = ReadPriceBytes(security.DataFile, recordCount);
+  bool whole = true;
+  const QByteArray bytes = ReadPriceBytes(security.DataFile, recordCount, nullptr, &whole);
   const PriceBarTally tally = DecodeBars(security, bytes);
+  if (wholeBars) *wholeBars = whole ? tally.bars : -1;
   // Only a whole-file load cleans the file of repeats, and never one with damaged records,
   // which stay for whoever can mend them. Should the rewrite fail, the file stays as it
   // was and the bars in memory are still right.

@@ -36,12 +36,13 @@ uint64_t VolumeToStored(double volume) {
   return static_cast<uint64_t>(volume);
 }
 
-QByteArray ReadPriceBytes(const QString& path, int64_t count, bool* exists) {
+QByteArray ReadPriceBytes(const QString& path, int64_t count, bool* exists, bool* whole) {
   // Opened first and asked whether it exists only when that fails: a scan opens thousands.
   QFile file(path);
   const bool opened = file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
   const bool present = opened || QFile::exists(path);
   if (exists) *exists = present;
+  if (whole) *whole = true;
   if (!present) return {};
   if (!opened) {
     throw PriceFileError(path, file.errorString());
@@ -49,7 +50,9 @@ QByteArray ReadPriceBytes(const QString& path, int64_t count, bool* exists) {
   const int64_t records = file.size() / PriceRecordSize;
   int64_t first = 0;
   if (count > 0 && count < records) first = records - count;
-  if (!file.seek(first * PriceRecordSize)) {
+  if (whole) *whole = first == 0;
+  // A file just opened stands at its start.
+  if (first > 0 && !file.seek(first * PriceRecordSize)) {
     throw PriceFileError(path, file.errorString());
   }
   QByteArray bytes = file.read((records - first) * PriceRecordSize);

@@ -114,8 +114,9 @@ class PriceFileError : public std::runtime_error {
 // The whole records of the file, or only its last `count` when count > 0. A trailing
 // fragment shorter than a record is left out, so a tail read stays aligned. Throws
 // PriceFileError when the file exists but cannot be read. `exists` tells a missing file
-// apart from an empty one.
-QByteArray ReadPriceBytes(const QString& path, int64_t count, bool* exists = nullptr);
+// apart from an empty one; `whole` says whether the bytes are every whole record.
+QByteArray ReadPriceBytes(const QString& path, int64_t count, bool* exists = nullptr,
+                          bool* whole = nullptr);
 
 // The tally of the whole file's bars; a missing file has none. Throws like ReadPriceBytes.
 PriceBarTally TallyPriceFile(const QString& path);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/averages.h"
 #include "core/oscillators.h"
@@ -348,5 +349,47 @@ TEST_F(CompositeIndicators, SharedTermsGiveTheSeparateLines) {
     Series rq1 = DemaRSI(b.close, rsiPeriod, 14);
     QuorvantUtil::ScaleArray(rq1);
     EXPECT_EQ(RQ1(b.close), rq1);
+  }
+}
+
+// The one-pass derivative oscillator against its definition, bit for bit: series too
+// short for a warm-up or just long enough, leading missing bars, missing and NaN bars
+// later on, seeds at or below NoValue, signed zeros.
+TEST_F(CompositeIndicators, DerivativeOscillatorFollowsItsDefinition) {
+  struct Case {
+    const char* name;
+    Series rsi;
+  };
+  auto walk = [](size_t count, size_t missing) {
+    Series x = RandomWalk(count, 5 + count).close;
+    for (size_t i = 0; i < std::min(missing, count); ++i) x[i] = NV;
+    return x;
+  };
+  std::vector<Case> cases;
+  for (size_t count : {0, 1, 4, 5, 6, 7, 14, 15, 16, 40, 300}) cases.push_back({"closes", walk(count, 0)});
+  for (size_t missing : {1, 3, 20}) cases.push_back({"leading missing", walk(60, missing)});
+  Series inside = walk(80, 2);
+  inside[30] = NV;
+  inside[50] = std::nan("");
+  cases.push_back({"missing and NaN later on", inside});
+  Series deepInner = walk(60, 0);
+  for (size_t i = 0; i < 5; ++i) deepInner[i] = -3e6;
+  cases.push_back({"inner seed below NoValue", deepInner});
+  Series deepOuter = walk(60, 0);
+  deepOuter[5] = -4e7;
+  cases.push_back({"outer seed below NoValue", deepOuter});
+  Series nanSeed = walk(60, 0);
+  nanSeed[2] = std::nan("");
+  cases.push_back({"NaN in the seed", nanSeed});
+  Series zeros(40);
+  for (size_t i = 0; i < zeros.size(); ++i) zeros[i] = i % 2 ? -0.0 : 0.0;
+  cases.push_back({"signed zeros", zeros});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.name << ", " << c.rsi.size() << " bars");
+    const Series e3 = EMA(EMA(c.rsi, 5), 3);
+    const Series want = QuorvantUtil::SubtractArrays(e3, SMA(e3, 9));
+    const Series got = DerivativeOscillatorOfRSI(c.rsi);
+    ASSERT_EQ(got.size(), want.size());
+    EXPECT_EQ(std::memcmp(got.data(), want.data(), got.size() * sizeof(double)), 0);
   }
 }

@@ -3,6 +3,7 @@
 // different lengths, NaN inside a window, a smoothing longer than the unrolled ones.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -59,6 +60,32 @@ TEST(KernelPaths, MacdWithSignalIsTheLineAndItsAverage) {
     EXPECT_TRUE(SameBits(lines.Line, line));
     EXPECT_TRUE(SameBits(MACD(c.x), line));
     EXPECT_TRUE(SameBits(lines.Signal, EMA(line, 9)));
+    // Averages run beside the pass, or alone where they do not fit: SMAs of the closes
+    // themselves, of a series missing its first 50 bars, of one a bar short.
+    const Series late = [&c] {
+      Series y = c.x;
+      std::fill(y.begin(), y.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(50, y.size())), NV);
+      return y;
+    }();
+    const Series shorter(c.x.begin(), c.x.end() - (c.x.empty() ? 0 : 1));
+    for (int64_t n : {1, 8, 12, 13, 0}) {
+      for (const Series* y : {&c.x, &late, &shorter}) {
+        SCOPED_TRACE(testing::Message() << "period " << n << ", of " << y->size() << " bars");
+        Series ema{1, 2}, first, second{3};
+        const MACDLines beside =
+            MACDWithSignal(c.x, MACDBeside{n, &ema, y, {n, n + 3}, {&first, &second}});
+        EXPECT_TRUE(SameBits(beside.Line, lines.Line));
+        EXPECT_TRUE(SameBits(beside.Signal, lines.Signal));
+        EXPECT_TRUE(SameBits(ema, EMA(c.x, n)));
+        EXPECT_TRUE(SameBits(first, SMA(*y, n)));
+        EXPECT_TRUE(SameBits(second, SMA(*y, n + 3)));
+        // Only the second average asked for: the others stay as they were.
+        Series untouched{4};
+        const MACDLines alone = MACDWithSignal(c.x, MACDBeside{n, nullptr, y, {n, n + 1}, {nullptr, &untouched}});
+        EXPECT_TRUE(SameBits(alone.Signal, lines.Signal));
+        EXPECT_TRUE(SameBits(untouched, SMA(*y, n + 1)));
+      }
+    }
   }
 }
 
@@ -204,6 +231,54 @@ TEST(KernelPaths, AdjacentStochasticsEqualEachAlone) {
       EXPECT_TRUE(SameBits(three[0], together[0]));
       EXPECT_TRUE(SameBits(three[1], together[1]));
       EXPECT_TRUE(SameBits(three[2], Stochastic(bars.close, bars.high, bars.low, c.p + 1, u))) << "u " << u;
+    }
+  }
+}
+
+// The doubling levels against HHV and LLV, bit for bit, for every window length they serve:
+// series shorter and longer than the windows, flat stretches, runs of missing values (taken
+// as numbers), signed zeros that tie, values of one bar repeated across a window.
+TEST(KernelPaths, WindowLevelsEqualThePlainScan) {
+  struct Case {
+    const char* name;
+    Series x;
+  };
+  std::vector<Case> cases;
+  for (size_t count : {1, 2, 3, 31, 32, 33, 63, 64, 65, 130}) cases.push_back({"random walk", Closes(count)});
+  Series flat = Closes(200);
+  for (size_t i = 40; i < 120; ++i) flat[i] = 42;
+  cases.push_back({"flat stretch", flat});
+  Series missing = Closes(200, 20);
+  for (size_t i = 90; i < 97; ++i) missing[i] = NV;
+  cases.push_back({"missing runs", missing});
+  Series zeros(150);
+  for (size_t i = 0; i < zeros.size(); ++i) zeros[i] = i % 3 == 0 ? 0.0 : i % 3 == 1 ? -0.0 : (i % 7 == 0 ? 1 : -1);
+  cases.push_back({"signed zeros", zeros});
+  Series steps(160);
+  for (size_t i = 0; i < steps.size(); ++i) steps[i] = static_cast<double>((i * 37) % 11);
+  cases.push_back({"repeated values", steps});
+  auto bits = [](double v) {
+    uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+  };
+  for (const Case& c : cases) {
+    const auto count = static_cast<int64_t>(c.x.size());
+    WindowLevels levels(c.x.data(), count);
+    for (int64_t p = 1; p <= WindowLevels::kLongest; ++p) {
+      SCOPED_TRACE(testing::Message() << c.name << ", " << count << " bars, period " << p);
+      const WindowLevels::Windows w = levels.Of(p);
+      for (int64_t k = p - 1; k < count; ++k) {
+        ASSERT_EQ(bits(w.Highest(k)), bits(HHV(c.x, k, p))) << "bar " << k;
+        ASSERT_EQ(bits(w.Lowest(k)), bits(LLV(c.x, k, p))) << "bar " << k;
+        if (k + 1 < count) {
+          const Pair high = w.Highest2(k), low = w.Lowest2(k);
+          ASSERT_EQ(bits(high[1]), bits(HHV(c.x, k + 1, p))) << "bar " << k + 1;
+          ASSERT_EQ(bits(low[1]), bits(LLV(c.x, k + 1, p))) << "bar " << k + 1;
+          ASSERT_EQ(bits(high[0]), bits(w.Highest(k)));
+          ASSERT_EQ(bits(low[0]), bits(w.Lowest(k)));
+        }
+      }
     }
   }
 }

@@ -30,6 +30,26 @@ TEST(Momentum, MoCases) {
   }
 }
 
+TEST(Momentum, MoEqualsTheRatioAtEveryBar) {
+  // Zero bases on either bar of a pair and side by side, then a leading missing run.
+  Series x = TestSupport::RandomWalk(301, 4).close;
+  for (size_t i : {10u, 11u, 57u, 200u, 203u}) x[i] = 0;
+  Series late = x;
+  late[0] = late[1] = late[2] = NV;
+  for (const Series* series : {&x, &late}) {
+    for (int64_t n : {1, 2, 3, 7, 300, 301}) {
+      SCOPED_TRACE(n);
+      const size_t first = static_cast<size_t>(LeadingMissing(*series) + n);
+      Series expected(series->size(), NV);
+      for (size_t i = first; i < series->size(); ++i) {
+        const double base = (*series)[i - static_cast<size_t>(n)];
+        expected[i] = base != 0 ? (*series)[i] / base * 100 : expected[i - 1];
+      }
+      EXPECT_EQ(MO(*series, n), expected);
+    }
+  }
+}
+
 TEST(Momentum, CciCases) {
   const Series ramp{1, 2, 3, 4};
   ExpectSeriesNear(CCI(ramp, ramp, ramp, 3), {NV, NV, 100, 100}, 1e-9);

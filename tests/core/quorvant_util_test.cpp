@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QImage>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 #include "core/scale_picture.h"
@@ -27,6 +28,8 @@ TEST(QuorvantUtil, AddAndSubtractArrays) {
       {"subtract, second longer negated", {5}, {1, 2, NV}, false, {4, -2, NV}},
       {"subtract, first longer copied", {NV, 4}, {1}, false, {NV, 4}},
       {"subtract, missing below NoValue", {3, -2000000}, {1, 2}, false, {2, NV}},
+      {"add, a missing element in either lane of a pair", {1, NV, 3, 4, 5}, {10, 20, NV, 40, 50}, true, {11, NV, NV, 44, 55}},
+      {"subtract, NaN counts as missing", {std::nan(""), 2, 3, 4, 0.5}, {1, 1, 1, std::nan(""), 0.25}, false, {NV, 1, 2, NV, 0.25}},
       {"add, both empty", {}, {}, true, {}},
       {"subtract, both empty", {}, {}, false, {}},
   };
@@ -76,6 +79,49 @@ TEST(QuorvantUtil, ArrayRangeMinMaxValues) {
     EXPECT_EQ(lo, c.min);
     EXPECT_EQ(std::signbit(lo), std::signbit(c.min));
     EXPECT_EQ(hi, c.max);
+  }
+}
+
+TEST(QuorvantUtil, ArrayRangeMinMaxValuesKeepsTheFirstExtremeAtEveryPlace) {
+  // The first present extreme as a walk finds it, bit for bit, whatever lane or tail
+  // place the extremes and the zeros of both signs take.
+  auto walk = [](const Series& x, double& lo, double& hi) {
+    lo = hi = 0;
+    bool found = false;
+    for (double v : x) {
+      if (!Quorvant::IsPresent(v)) continue;
+      if (!found || v < lo) lo = v;
+      if (!found || v > hi) hi = v;
+      found = true;
+    }
+  };
+  auto bits = [](double v) {
+    uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+  };
+  for (size_t count : {1u, 7u, 8u, 9u, 16u, 17u, 23u, 40u}) {
+    for (size_t at = 0; at < count; ++at) {
+      for (size_t other : {at, (at + 3) % count, (at + 8) % count, count - 1}) {
+        Series base(count);
+        for (size_t i = 0; i < count; ++i) base[i] = 10 + static_cast<double>((i * 7) % 5);
+        base[(at + 1) % count] = NV;
+        Series extremes = base, zeros = base, negativeZeros = base;
+        extremes[at] = -5;
+        extremes[other] = 50;
+        for (double* z : {&zeros[other], &negativeZeros[at]}) *z = 0.0;
+        zeros[at] = -0.0;
+        negativeZeros[other] = -0.0;
+        for (const Series* x : {&base, &extremes, &zeros, &negativeZeros}) {
+          SCOPED_TRACE(testing::Message() << count << " bars, places " << at << " and " << other);
+          double lo = -1, hi = -1, expectedLo, expectedHi;
+          walk(*x, expectedLo, expectedHi);
+          ArrayRangeMinMaxValues(*x, 0, static_cast<int64_t>(count) - 1, lo, hi);
+          EXPECT_EQ(bits(lo), bits(expectedLo));
+          EXPECT_EQ(bits(hi), bits(expectedHi));
+        }
+      }
+    }
   }
 }
 

@@ -43,7 +43,9 @@ class GoldenReportTest : public ScanTest::ScanFixture {
       spec.firstSecurityId = m["firstsecurityid"];
       QString error;
       EXPECT_TRUE(Quorvant::GenerateMarket(*driver, spec, &error)) << error.toStdString();
-      if (m.contains("trendlines")) EXPECT_TRUE(Quorvant::GenerateTrendlines(*drawings, spec, m["trendlines"]));
+      if (m.contains("trendlines")) {
+        EXPECT_TRUE(Quorvant::GenerateTrendlines(*drawings, spec, m["trendlines"]));
+      }
     }
     const QDir lines(GoldenPath(folder, "tlines"));
     const QDir target = Platform::ProductSubfolder("tlines");

@@ -295,7 +295,9 @@ TEST_F(SpotlightTest, ProgressEventPassesAndTheStopFlag) {
     EXPECT_EQ(host.Progress(), c.progress);
     EXPECT_EQ(host.EventPasses(), c.passes);
     EXPECT_EQ(result.stopped, !c.analyzing || c.stopAfter >= 0);
-    if (!c.report.empty()) EXPECT_EQ(result.report.dump(), c.report);
+    if (!c.report.empty()) {
+      EXPECT_EQ(result.report.dump(), c.report);
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "core/averages.h"
 #include "platform/settings.h"
 #include "scan/spotlight_triggers.h"
 
@@ -151,7 +152,7 @@ TEST(RudiruzirirTriggerTest, CrossOfTheFourBarAverageWithItsPowerMark) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     SpotlightReadings r = c.before;
-    Quorvant::RudiruzirirTrigger(c.line, c.extremes, r);
+    Quorvant::RudiruzirirTrigger(c.line, Quorvant::SMA(c.line, 4), c.extremes, r);
     EXPECT_EQ(Describe(r), c.expected);
   }
 }
@@ -306,7 +307,7 @@ TEST(PowerSignalTriggerTest, CrossAfterAnExtremeWithThePriceAtItsOwn) {
     SCOPED_TRACE(c.name);
     const PowerBars b = c.bars();
     SpotlightReadings r;
-    Quorvant::PowerSignalTrigger(b.high, b.low, b.line, r);
+    Quorvant::PowerSignalTrigger(b.high, b.low, b.line, Quorvant::SMA(b.line, 5), r);
     EXPECT_EQ(Describe(r), c.expected);
   }
 }
@@ -318,7 +319,7 @@ TEST(PowerSignalTriggerTest, FollowsEarlierTokensAndLeavesTheOtherSide) {
   r.negTriggers = " EB";
   r.posTriggers = " MACD";
   r.positive = true;
-  Quorvant::PowerSignalTrigger(up.high, up.low, up.line, r);
+  Quorvant::PowerSignalTrigger(up.high, up.low, up.line, Quorvant::SMA(up.line, 5), r);
   EXPECT_EQ(Describe(r), "POS[ MACD P2] NEG[ EB] power 0/0 power2 1/0");
 }
 

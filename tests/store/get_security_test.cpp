@@ -324,6 +324,12 @@ TEST_F(GetSecurity, DailyBarCountFollowsTheLoadsRecordRule) {
     EXPECT_EQ(whole.months, static_cast<int64_t>(loaded->MonthData()->Close.size()));
     EXPECT_EQ(weeksOnly.weeks, whole.weeks);
     EXPECT_EQ(weeksOnly.months, 0);
+    // A tail load that took every record gives the same count; a shorter tail gives none.
+    int64_t wholeBars = 0, tailBars = 0;
+    Driver().GetSecurityPrices(7, true, 1000, &wholeBars);
+    Driver().GetSecurityPrices(7, true, 2, &tailBars);
+    EXPECT_EQ(wholeBars, count);
+    EXPECT_EQ(tailBars, c.bars.size() > 2 ? -1 : count);
   }
   QFile::remove(File());
   EXPECT_EQ(Driver().DailyBarCount(7), 0);
