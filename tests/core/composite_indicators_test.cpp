@@ -337,6 +337,18 @@ TEST_F(CompositeIndicators, RunningWindowsEqualPlainScans) {
   EXPECT_EQ(RQC2(b.open, b.high, b.low, b.close), PlainRQC2(b));
 }
 
+// A NaN close: the stochastic holds NaN for a few bars, which the sum takes as missing,
+// and the lines follow the plain scan for periods on either side of the doubling levels'
+// longest window.
+TEST_F(CompositeIndicators, OscLinesOverANaNFollowThePlainScan) {
+  Bars b = RandomWalk(300, 17);
+  b.close[150] = std::nan("");
+  for (int64_t P : {1, 8, 16, 44, 63, 64, 100}) {
+    SCOPED_TRACE(testing::Message() << "OSC " << P);
+    TestSupport::ExpectSeriesEqual(OSC(b.close, b.high, b.low, P), PlainOSC(b, P));
+  }
+}
+
 TEST_F(CompositeIndicators, SharedTermsGiveTheSeparateLines) {
   const Bars b = RandomWalk(250, 13);
   for (int64_t rsiPeriod : {9, 7}) {

@@ -171,16 +171,8 @@ TEST(KernelPaths, StochasticFollowsItsWindowsOnEveryPath) {
     SCOPED_TRACE(c.name);
     Series high = bars.high;
     if (c.nanAt < high.size()) high[c.nanAt] = std::numeric_limits<double>::quiet_NaN();
-    const Series got = Stochastic(bars.close, high, bars.low, c.p, c.s);
-    const Series want = PlainStochastic(bars.close, high, bars.low, c.p, c.s);
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < got.size(); ++i) {
-      if (std::isnan(want[i])) {
-        EXPECT_TRUE(std::isnan(got[i])) << "bar " << i;
-      } else {
-        EXPECT_EQ(got[i], want[i]) << "bar " << i;
-      }
-    }
+    TestSupport::ExpectSeriesEqual(Stochastic(bars.close, high, bars.low, c.p, c.s),
+                                   PlainStochastic(bars.close, high, bars.low, c.p, c.s));
   }
 }
 

@@ -30,6 +30,18 @@ inline void ExpectSeriesNear(const Series& actual, const Series& expected, doubl
   }
 }
 
+// Same length and equal elements, a NaN where expected holds one.
+inline void ExpectSeriesEqual(const Series& actual, const Series& expected) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    if (std::isnan(expected[i])) {
+      EXPECT_TRUE(std::isnan(actual[i])) << "bar " << i;
+    } else {
+      EXPECT_EQ(actual[i], expected[i]) << "bar " << i;
+    }
+  }
+}
+
 // Index of the first element above NoValue, or the length when there is none.
 inline int64_t FirstValue(const Series& x) {
   for (size_t i = 0; i < x.size(); ++i) {
