@@ -191,7 +191,7 @@ QPushButton* ScannerFrame::AddViewButton(QRect design, int edges) {
 }
 
 QProgressBar* ScannerFrame::AddProgress(QRect design, int edges) {
-  mProgAnalysis = new QProgressBar(Page(kSetUpPage));
+  mProgAnalysis = new RunProgressBar(Page(kSetUpPage));
   mProgAnalysis->setObjectName(QStringLiteral("progAnalysis"));
   mProgAnalysis->setRange(0, 100);
   mProgAnalysis->setValue(0);

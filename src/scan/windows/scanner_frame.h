@@ -75,6 +75,7 @@
 #include "platform/settings.h"
 #include "scan/market_loop.h"
 #include "scan/scan_history.h"
+#include "scan/windows/run_progress_bar.h"
 #include "store/watchlist.h"
 
 class QAction;
@@ -271,7 +272,7 @@ class ScannerFrame : public QWidget {
   QTreeView* mLstDataGroups = nullptr;
   QTreeView* mLstHistory = nullptr;
   QLabel* mLblHistory = nullptr;
-  QProgressBar* mProgAnalysis = nullptr;
+  RunProgressBar* mProgAnalysis = nullptr;
   DataGroupModel* mDataGroups = nullptr;
   HistoryModel* mHistory = nullptr;
   std::vector<QWidget*> mSetUpControls;

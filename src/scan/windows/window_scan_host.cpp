@@ -1,19 +1,28 @@
 #include "scan/windows/window_scan_host.h"
 
 #include <QCoreApplication>
-#include <QProgressBar>
 
 #include <algorithm>
 #include <climits>
+
+#include "scan/windows/run_progress_bar.h"
 
 namespace Quorvant {
 namespace {
 
 int BarNumber(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, 0, INT_MAX)); }
 
+void ClearUpperVectorHalves() {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  static const bool avx = __builtin_cpu_supports("avx");
+  if (avx) asm volatile("vzeroupper" ::: "memory");
+#endif
+}
+
 }  // namespace
 
-WindowScanHost::WindowScanHost(QProgressBar* bar, const bool& windowClosed) : mBar(bar), mWindowClosed(windowClosed) {}
+WindowScanHost::WindowScanHost(RunProgressBar* bar, const bool& windowClosed)
+    : mBar(bar), mWindowClosed(windowClosed) {}
 
 WindowScanHost::~WindowScanHost() {
   if (mBar) mBar->setUpdatesEnabled(true);
@@ -28,6 +37,8 @@ void WindowScanHost::Show(int64_t value, bool drawNow) {
   const auto now = std::chrono::steady_clock::now();
   if (drawNow || now - mDrawn >= kFrame) {
     mDrawn = now;
+    mBar->KeepDrawing();
+    ClearUpperVectorHalves();
     mBar->setUpdatesEnabled(true);
   }
 }
@@ -44,6 +55,9 @@ void WindowScanHost::AdvanceProgress() {
   Show(mValue, false);
 }
 
-void WindowScanHost::ProcessEvents() { QCoreApplication::processEvents(); }
+void WindowScanHost::ProcessEvents() {
+  QCoreApplication::processEvents();
+  ClearUpperVectorHalves();
+}
 
 }  // namespace Quorvant

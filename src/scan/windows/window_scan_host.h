@@ -6,7 +6,13 @@
 // The bar takes every value as the run reaches it (its value and valueChanged follow
 // each security), but it is drawn by the event loop at most once a frame: a forced
 // repaint per security (QProgressBar::setValue repaints at once whenever its look
-// changes) or a paint in every event pass costs more than the analysis itself.
+// changes) or a paint in every event pass costs more than the analysis itself. Before
+// each frame the bar brings its kept drawing up to date (RunProgressBar::KeepDrawing).
+//
+// The toolkit's drawing on the window's thread can leave the upper halves of the AVX
+// registers in use (copying the kept bar does); until they are cleared every SSE
+// instruction of the analysis pays for it, and the engine ran at 40 % of its speed. So each
+// event pass and each drawing of the bar ends by clearing them (vzeroupper, one cycle).
 
 #include <QPointer>
 
@@ -14,14 +20,14 @@
 
 #include "scan/scan_host.h"
 
-class QProgressBar;
-
 namespace Quorvant {
+
+class RunProgressBar;
 
 class WindowScanHost : public ScanHost {
  public:
   // windowClosed: the window's flag, read at every touch of the bar.
-  WindowScanHost(QProgressBar* bar, const bool& windowClosed);
+  WindowScanHost(RunProgressBar* bar, const bool& windowClosed);
   // Leaves the bar drawn with its last value.
   ~WindowScanHost() override;
 
@@ -35,7 +41,7 @@ class WindowScanHost : public ScanHost {
  private:
   void Show(int64_t value, bool drawNow);
 
-  QPointer<QProgressBar> mBar;
+  QPointer<RunProgressBar> mBar;
   const bool& mWindowClosed;
   int64_t mValue = 0;
   std::chrono::steady_clock::time_point mDrawn{};
