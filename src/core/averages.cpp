@@ -127,39 +127,122 @@ Series EMA(const Series& x, int64_t n) {
   return r;
 }
 
-Series Dema(const Series& x, int64_t n) {
-  if (n < 1) return AllMissing(x);
-  const size_t count = x.size();
-  const Seed seed = SeedRange(x, n);
-  const auto un = static_cast<size_t>(n);
-  // The outer average's seed is the inner one's first n values, from seed.from - 1 on.
-  if (seed.from - seed.s < un || count - seed.from < un) return ComposedDema(x, n);
-  Series r(count);
-  const double period = static_cast<double>(n);
-  const double alpha = Alpha(n);
-  const double keep = 1 - alpha;
-  const double* in = x.data();
-  double* out = r.data();
-  WriteSeed(in, out, seed, period);
-  double e1 = out[seed.from - 1];
-  const size_t first = seed.from - 1 + un - 1;  // the outer average's first value
-  double sum2 = 0;
-  sum2 += e1;
-  for (size_t i = seed.from; i <= first; ++i) {
-    e1 = e1 * keep + in[i] * alpha;
+namespace {
+
+// One Dema in steps: Start writes NoValue and the first value, Step each later element.
+class DemaChain {
+ public:
+  DemaChain(const Series& x, int64_t n) : mX(x), mN(n) {}
+
+  // False where the one-pass steps do not hold: Result then gives the whole average.
+  bool Start() {
+    if (mN < 1) return false;
+    const size_t count = mX.size();
+    const Seed seed = SeedRange(mX, mN);
+    const auto un = static_cast<size_t>(mN);
+    // The outer average's seed is the inner one's first n values, from seed.from - 1 on.
+    if (seed.from - seed.s < un || count - seed.from < un) return false;
+    mR.resize(count);
+    const double period = static_cast<double>(mN);
+    mAlpha = Alpha(mN);
+    mKeep = 1 - mAlpha;
+    const double* in = mX.data();
+    double* out = mR.data();
+    WriteSeed(in, out, seed, period);
+    double e1 = out[seed.from - 1];
+    first = seed.from - 1 + un - 1;  // the outer average's first value
+    double sum2 = 0;
     sum2 += e1;
+    for (size_t i = seed.from; i <= first; ++i) {
+      e1 = e1 * mKeep + in[i] * mAlpha;
+      sum2 += e1;
+    }
+    const double e2 = sum2 / period;
+    // A first value at or below NoValue moves a warm-up: the definition decides then.
+    if (!IsPresent(out[seed.from - 1]) || !IsPresent(e1) || !IsPresent(e2)) return false;
+    std::fill(out, out + first, NoValue);
+    out[first] = e1 + e1 - e2;
+    mE1 = e1;
+    mE2 = e2;
+    mStarted = true;
+    return true;
   }
-  double e2 = sum2 / period;
-  // A first value at or below NoValue moves a warm-up: the definition decides then.
-  if (!IsPresent(out[seed.from - 1]) || !IsPresent(e1) || !IsPresent(e2)) return ComposedDema(x, n);
-  std::fill(out, out + first, NoValue);
-  out[first] = e1 + e1 - e2;
-  for (size_t i = first + 1; i < count; ++i) {
-    e1 = e1 * keep + in[i] * alpha;
-    e2 = e2 * keep + e1 * alpha;
-    out[i] = e1 + e1 - e2;
+
+  // Steps elements from .. to - 1, the chain's state held in locals meanwhile.
+  void Run(size_t from, size_t to) {
+    double e1 = mE1, e2 = mE2;
+    const double alpha = mAlpha, keep = mKeep;
+    const double* in = mX.data();
+    double* out = mR.data();
+    for (size_t i = from; i < to; ++i) {
+      e1 = e1 * keep + in[i] * alpha;
+      e2 = e2 * keep + e1 * alpha;
+      out[i] = e1 + e1 - e2;
+    }
+    mE1 = e1;
+    mE2 = e2;
   }
-  return r;
+
+  // Steps this chain and other beside each other over from .. to - 1.
+  void RunBeside(DemaChain& other, size_t from, size_t to) {
+    double e1 = mE1, e2 = mE2, f1 = other.mE1, f2 = other.mE2;
+    const double alpha = mAlpha, keep = mKeep, beta = other.mAlpha, hold = other.mKeep;
+    const double* in = mX.data();
+    const double* on = other.mX.data();
+    double* out = mR.data();
+    double* put = other.mR.data();
+    for (size_t i = from; i < to; ++i) {
+      e1 = e1 * keep + in[i] * alpha;
+      e2 = e2 * keep + e1 * alpha;
+      out[i] = e1 + e1 - e2;
+      f1 = f1 * hold + on[i] * beta;
+      f2 = f2 * hold + f1 * beta;
+      put[i] = f1 + f1 - f2;
+    }
+    mE1 = e1;
+    mE2 = e2;
+    other.mE1 = f1;
+    other.mE2 = f2;
+  }
+
+  Series Result() { return mStarted ? std::move(mR) : mN < 1 ? AllMissing(mX) : ComposedDema(mX, mN); }
+
+  size_t first = 0;
+
+ private:
+  const Series& mX;
+  int64_t mN;
+  bool mStarted = false;
+  double mAlpha = 0, mKeep = 0, mE1 = 0, mE2 = 0;
+  Series mR;
+};
+
+}  // namespace
+
+Series Dema(const Series& x, int64_t n) {
+  DemaChain chain(x, n);
+  if (chain.Start()) chain.Run(chain.first + 1, x.size());
+  return chain.Result();
+}
+
+std::pair<Series, Series> DemaPair(const Series& a, int64_t na, const Series& b, int64_t nb) {
+  DemaChain ca(a, na), cb(b, nb);
+  const bool sa = ca.Start(), sb = cb.Start();
+  if (sa && sb) {
+    // Each steps alone up to the later start and past the shorter end, the two beside
+    // each other between.
+    const size_t from = std::max(ca.first, cb.first) + 1;
+    const size_t both = std::max(from, std::min(a.size(), b.size()));
+    ca.Run(ca.first + 1, std::min(from, a.size()));
+    cb.Run(cb.first + 1, std::min(from, b.size()));
+    ca.RunBeside(cb, from, both);
+    ca.Run(both, a.size());
+    cb.Run(both, b.size());
+  } else {
+    if (sa) ca.Run(ca.first + 1, a.size());
+    if (sb) cb.Run(cb.first + 1, b.size());
+  }
+  return {ca.Result(), cb.Result()};
 }
 
 Series MACD(const Series& x) { return MACDWithSignal(x).Line; }

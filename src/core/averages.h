@@ -4,6 +4,7 @@
 // averages chain: an EMA of an EMA, an EMA of the MACD line. A period below 1 gives
 // NoValue at every position.
 
+#include <utility>
 #include <algorithm>
 #include <cstdint>
 
@@ -28,6 +29,8 @@ Series SMA(const Series& x, int64_t n);
 Series EMA(const Series& x, int64_t n);
 // 2 * EMA - EMA of the EMA; first value at s + 2n - 2.
 Series Dema(const Series& x, int64_t n);
+// Dema(a, na) and Dema(b, nb), the two stepped in one loop.
+std::pair<Series, Series> DemaPair(const Series& a, int64_t na, const Series& b, int64_t nb);
 // EMA(12) - EMA(26); first value at s + 25.
 Series MACD(const Series& x);
 

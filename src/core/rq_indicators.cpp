@@ -81,6 +81,8 @@ class PriceTerms {
   // RQC2's stochastic(14, 3), kept here until RQC2 takes it.
   bool rqc2Follows = false;
   std::optional<Series> stochastic14x3;
+  // RQC2's Dema of its stochastic RSI, made beside RQ1's when RQC2 follows.
+  std::optional<Series> rqc2Dema;
 
  private:
   const Series& InputSeries(Input input) { return input == Input::Close ? close : GutsPrice(); }
@@ -111,24 +113,48 @@ std::vector<StrengthKey> RQC2Strength() {
 // DemaRSI from its RSI series b of the bars. The stochastic values stand at their bars
 // from k0 on, behind NoValue: the average skips that run as it would skip the start of a
 // compact series, so the values land where aligning them would put them.
-Series DemaOfStochasticRSI(const Series& b, size_t bars, int64_t p, int64_t d) {
+// The stochastic of DemaRSI; empty when no window is whole.
+Series StochasticOfRSI(const Series& b, size_t bars, int64_t p) {
   const auto count = static_cast<int64_t>(bars);
   // The first window of p RSI values starts at the first one.
   const int64_t k0 = LeadingMissing(b) + CapToBars(p, bars) - 1;
-  if (k0 >= count) return Series(bars, NoValue);
+  if (k0 >= count) return {};
   Series stoch = LeadingMissingSeries(bars, static_cast<size_t>(k0));
   VisitWindows(b, b, p, k0, count,
                [out = stoch.data(), in = b.data()](int64_t k, double hh, double ll) {
                  out[k] = hh != ll ? (in[k] - ll) / (hh - ll) * 100 : 0;
                });
-  return Dema(stoch, d);
+  return stoch;
 }
+
+Series DemaOfStochasticRSI(const Series& b, size_t bars, int64_t p, int64_t d) {
+  const Series stoch = StochasticOfRSI(b, bars, p);
+  return stoch.empty() ? Series(bars, NoValue) : Dema(stoch, d);
+}
+
+Series StochasticRSI(const Series& rsi);
 
 Series RQ1Of(PriceTerms& terms, const RQSettings& settings) {
   const int64_t p = settings.rq1Rsi;
   const int64_t d = settings.rq1Dema;
   if (p < 1 || d < 1) return AllMissing(terms.close);
-  Series r = DemaOfStochasticRSI(terms.Strength({Input::Close, p}), terms.close.size(), p, d);
+  const size_t bars = terms.close.size();
+  const Series& b = terms.Strength({Input::Close, p});
+  Series r;
+  if (terms.rqc2Follows) {
+    // RQC2's Dema of its stochastic RSI steps beside this one.
+    const Series stoch = StochasticOfRSI(b, bars, p);
+    if (stoch.empty()) {
+      r = Series(bars, NoValue);
+      terms.rqc2Dema = Dema(StochasticRSI(terms.CloseRSI()), 14);
+    } else {
+      auto [mine, theirs] = DemaPair(stoch, d, StochasticRSI(terms.CloseRSI()), 14);
+      r = std::move(mine);
+      terms.rqc2Dema = std::move(theirs);
+    }
+  } else {
+    r = DemaOfStochasticRSI(b, bars, p, d);
+  }
   QuorvantUtil::ScaleArray(r);
   return r;
 }
@@ -248,7 +274,13 @@ Series RQC1Of(PriceTerms& terms) {
 Series RQC2Of(PriceTerms& terms) {
   terms.Prepare(RQC2Strength());
   const Series dO = DerivativeOscillatorOfRSI(terms.Strength({Input::Guts, kRsiPeriod}));
-  const Series t = Dema(StochasticRSI(terms.CloseRSI()), 14);
+  Series t;
+  if (terms.rqc2Dema) {
+    t = std::move(*terms.rqc2Dema);
+    terms.rqc2Dema.reset();
+  } else {
+    t = Dema(StochasticRSI(terms.CloseRSI()), 14);
+  }
   Series st;
   if (terms.stochastic14x3) {
     st = std::move(*terms.stochastic14x3);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <limits>
+
 #include "series_test_support.h"
 
 using namespace Quorvant;
@@ -53,6 +56,58 @@ TEST(Averages, DemaIsTwiceEmaMinusEmaOfEma) {
   const Series d = Dema(x, 5);
   ASSERT_EQ(d.size(), x.size());
   for (size_t i = 8; i < x.size(); ++i) EXPECT_DOUBLE_EQ(d[i], e1[i] + e1[i] - e2[i]);
+}
+
+namespace {
+
+// Equal to the last bit, NaN included.
+void ExpectSameBits(const Series& actual, const Series& expected) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (size_t i = 0; i < actual.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(std::bit_cast<uint64_t>(actual[i]), std::bit_cast<uint64_t>(expected[i]));
+  }
+}
+
+Series Behind(size_t missing, double value, const Series& x) {
+  Series r(missing, value);
+  r.insert(r.end(), x.begin(), x.end());
+  return r;
+}
+
+}  // namespace
+
+TEST(Averages, DemaPairEqualsTwoDemas) {
+  const Series walk = TestSupport::RandomWalk(90).close;
+  const Series other = TestSupport::RandomWalk(70, 11).close;
+  const Series shortWalk(walk.begin(), walk.begin() + 20);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* name;
+    Series a;
+    int64_t na;
+    Series b;
+    int64_t nb;
+  };
+  const std::vector<Case> cases{
+      {"same length, periods apart", walk, 14, walk, 5},
+      {"leading missing runs apart", Behind(9, NV, walk), 14, Behind(3, NV, walk), 14},
+      {"lengths apart", walk, 9, other, 14},
+      {"a starts after b ends", Behind(60, NV, shortWalk), 3, shortWalk, 2},
+      {"leading NaN run", Behind(4, nan, walk), 5, walk, 14},
+      {"NaN inside", [&] { Series x = walk; x[40] = nan; return x; }(), 6, walk, 6},
+      {"one too short for the steps", shortWalk, 14, walk, 14},
+      {"both too short", Series{1, 2, 3}, 2, Series{4, 5}, 3},
+      {"period one", walk, 1, other, 1},
+      {"period below one", walk, 0, other, 4},
+      {"empty", Series{}, 14, walk, 14},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto [a, b] = DemaPair(c.a, c.na, c.b, c.nb);
+    ExpectSameBits(a, Dema(c.a, c.na));
+    ExpectSameBits(b, Dema(c.b, c.nb));
+  }
 }
 
 TEST(Averages, PeriodBelowOneGivesNoValueOfInputLength) {
