@@ -57,12 +57,13 @@ int64_t Database::LoadKind(DrawingKind kind, const Security* security,
   for (int p = 0; p < 3; ++p)
     if (lists[p]) lists[p]->clear();
   if (!security || security->Close.empty() || security->ID < 0) return 0;
-  if (GroupFolderPath(*security, kind, true).isEmpty()) return 0;
   int64_t problems = 0;
+  bool found = false;
   for (int p = 0; p < 3; ++p) {
     if (!lists[p]) continue;
     const QString path = DrawingFilePath(*security, kind, kPeriods[p]);
     if (!QFileInfo::exists(path)) continue;
+    found = true;
     const std::optional<QByteArray> text = WholeFile::Read(path);
     if (!text) {
       ++problems;
@@ -71,6 +72,8 @@ int64_t Database::LoadKind(DrawingKind kind, const Security* security,
     const DrawingListRead read = ReadDrawingList(*text, *lists[p]);
     problems += read.skipped + (read.parsed ? 0 : 1);
   }
+  // A file found stands in its folder; otherwise the folder is made for a later save.
+  if (!found) GroupFolderPath(*security, kind, true);
   return problems;
 }
 
