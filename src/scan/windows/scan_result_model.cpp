@@ -20,7 +20,8 @@ ScanResultModel::ScanResultModel(QStringList headers, QObject* parent)
     : ReorderableListModel(parent),
       mHeaders(std::move(headers)),
       mAlignments(static_cast<size_t>(mHeaders.size()), Qt::AlignLeft),
-      mSortKeys(static_cast<size_t>(mHeaders.size()), SortKey::Text) {}
+      mSortKeys(static_cast<size_t>(mHeaders.size()), SortKey::Text),
+      mSortNumbersMade(static_cast<size_t>(mHeaders.size()), false) {}
 
 ScanResultModel::Row ScanResultModel::NewRow() const {
   Row row;
@@ -42,8 +43,8 @@ void ScanResultModel::AppendRows(std::vector<Row> rows) {
   for (Row& row : rows) {
     row.texts.resize(static_cast<size_t>(ColumnCount()));
     row.tags.resize(static_cast<size_t>(ColumnCount()));
-    MakeSortNumbers(row);
   }
+  std::fill(mSortNumbersMade.begin(), mSortNumbersMade.end(), false);
   beginInsertRows(QModelIndex(), Count(), Count() + static_cast<int>(rows.size()) - 1);
   if (mRows.empty()) {
     mRows = std::move(rows);
@@ -66,22 +67,23 @@ Qt::Alignment ScanResultModel::ColumnAlignment(int column) const {
 void ScanResultModel::SetColumnSortKey(int column, SortKey key) {
   if (column < 0 || column >= ColumnCount()) return;
   mSortKeys[static_cast<size_t>(column)] = key;
-  for (Row& row : mRows) MakeSortNumbers(row, column);
+  mSortNumbersMade[static_cast<size_t>(column)] = false;
 }
 
 ScanResultModel::SortKey ScanResultModel::ColumnSortKey(int column) const {
   return column >= 0 && column < ColumnCount() ? mSortKeys[static_cast<size_t>(column)] : SortKey::Text;
 }
 
-void ScanResultModel::MakeSortNumbers(Row& row, int onlyColumn) const {
-  row.numbers.resize(static_cast<size_t>(ColumnCount()));
-  for (int column = 0; column < ColumnCount(); ++column) {
-    if (onlyColumn >= 0 && column != onlyColumn) continue;
-    const auto c = static_cast<size_t>(column);
+void ScanResultModel::MakeSortNumbers(int column) {
+  const auto c = static_cast<size_t>(column);
+  if (mSortNumbersMade[c]) return;
+  for (Row& row : mRows) {
+    row.numbers.resize(static_cast<size_t>(ColumnCount()));
     row.numbers[c] = mSortKeys[c] == SortKey::Number ? Platform::ParseNumber(row.texts[c])
                      : mSortKeys[c] == SortKey::Tag  ? TagSortNumber(row.tags[c])
                                                      : 0;
   }
+  mSortNumbersMade[c] = true;
 }
 
 const QString& ScanResultModel::CellText(int row, int column) const {
@@ -117,6 +119,7 @@ QVariant ScanResultModel::headerData(int section, Qt::Orientation orientation, i
 void ScanResultModel::sort(int column, Qt::SortOrder order) {
   if (column < 0 || column >= ColumnCount() || Count() < 2) return;
   const auto c = static_cast<size_t>(column);
+  if (mSortKeys[c] != SortKey::Text) MakeSortNumbers(column);
   // The sort numbers are finite: ParseNumber reads no NaN and an overflow as 0.
   const auto numberLess = [c, this](int a, int b) {
     return mRows[static_cast<size_t>(a)].numbers[c] < mRows[static_cast<size_t>(b)].numbers[c];

@@ -8,8 +8,8 @@
 // A run fills the model in one go (AppendRows), so the view is told once; the user may
 // move rows by dragging them where the form allows it (SetReorderable) and sort them by a
 // column where the list allows it (sort, through a header click): by the column's texts,
-// by the numbers they show or by the cells' tags, the keys made once per fill rather than
-// at each comparison.
+// by the numbers they show or by the cells' tags, a column's keys made at its first sort
+// after a fill rather than at each comparison (a fill that is never sorted makes none).
 
 #include <QStringList>
 #include <Qt>
@@ -32,7 +32,7 @@ class ScanResultModel : public ReorderableListModel {
     std::vector<QString> texts;  // one per column, empty where nothing is written
     std::vector<QString> tags;   // one per column, empty where none is set
     Platform::Json tag;          // the report item
-    std::vector<double> numbers;  // the sort keys of the Number and Tag columns, made by the model
+    std::vector<double> numbers;  // the sort keys of the sorted Number and Tag columns, made by the model
   };
 
   // How a column orders its rows:
@@ -80,12 +80,14 @@ class ScanResultModel : public ReorderableListModel {
   void RotateRows(int first, int middle, int last) override;
 
  private:
-  // The row's sort numbers of every Number column, from its texts.
-  void MakeSortNumbers(Row& row, int onlyColumn = -1) const;
+  // Every row's sort number of a column, from its texts or tags, unless made since the
+  // last fill or change of the column's key.
+  void MakeSortNumbers(int column);
 
   QStringList mHeaders;
   std::vector<Qt::Alignment> mAlignments;
   std::vector<SortKey> mSortKeys;
+  std::vector<char> mSortNumbersMade;  // per column
   std::vector<Row> mRows;
 };
 

@@ -369,6 +369,7 @@ void ScannerFrame::Run(const Json* given) {
   mProgAnalysis->repaint();
   RunChanged();
   QCoreApplication::processEvents();
+  ClearUpperVectorHalves();
 
   ScanResult result;
   int notShown = 0;

@@ -12,14 +12,14 @@ namespace {
 
 int BarNumber(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, 0, INT_MAX)); }
 
+}  // namespace
+
 void ClearUpperVectorHalves() {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
   static const bool avx = __builtin_cpu_supports("avx");
   if (avx) asm volatile("vzeroupper" ::: "memory");
 #endif
 }
-
-}  // namespace
 
 WindowScanHost::WindowScanHost(RunProgressBar* bar, const bool& windowClosed)
     : mBar(bar), mWindowClosed(windowClosed) {}

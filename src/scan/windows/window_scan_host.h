@@ -24,6 +24,10 @@ namespace Quorvant {
 
 class RunProgressBar;
 
+// Clears the upper halves of the AVX registers (nothing where there are none): for the
+// window's thread after an event pass, before the analysis or a fill goes on.
+void ClearUpperVectorHalves();
+
 class WindowScanHost : public ScanHost {
  public:
   // windowClosed: the window's flag, read at every touch of the bar.

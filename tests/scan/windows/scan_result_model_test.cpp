@@ -18,17 +18,21 @@ struct Given {
   int id;
 };
 
-std::unique_ptr<ScanResultModel> ModelOf(const std::vector<Given>& rows) {
-  auto model = std::make_unique<ScanResultModel>(QStringList{"Security", "Bull Up %"});
-  model->SetColumnSortKey(1, ScanResultModel::SortKey::Number);
+std::vector<ScanResultModel::Row> RowsOf(const ScanResultModel& model, const std::vector<Given>& rows) {
   std::vector<ScanResultModel::Row> made;
   for (const Given& g : rows) {
-    ScanResultModel::Row row = model->NewRow();
+    ScanResultModel::Row row = model.NewRow();
     row.texts = {QString::fromUtf8(g.name), QString::fromUtf8(g.number)};
     row.tag = Json{{"securityid", g.id}};
     made.push_back(std::move(row));
   }
-  model->AppendRows(std::move(made));
+  return made;
+}
+
+std::unique_ptr<ScanResultModel> ModelOf(const std::vector<Given>& rows) {
+  auto model = std::make_unique<ScanResultModel>(QStringList{"Security", "Bull Up %"});
+  model->SetColumnSortKey(1, ScanResultModel::SortKey::Number);
+  model->AppendRows(RowsOf(*model, rows));
   return model;
 }
 
@@ -127,6 +131,22 @@ TEST(ScanResultModelSort, AColumnMadeNumericLaterSortsItsRowsByNumber) {
   model.sort(0, Qt::AscendingOrder);
   EXPECT_EQ((std::vector<QString>{model.CellText(0, 0), model.CellText(1, 0), model.CellText(2, 0)}),
             (std::vector<QString>{"9", "10", "100"}));
+}
+
+// A column's keys are made at its first sort: rows that come later, appended or filled
+// anew, sort by their own numbers.
+TEST(ScanResultModelSort, RowsFilledAfterASortSortByTheirOwnNumbers) {
+  auto model = ModelOf({{"a", "5", 1}, {"b", "-1", 2}});
+  model->sort(1, Qt::AscendingOrder);
+  EXPECT_EQ(Ids(*model), (std::vector<int>{2, 1}));
+  model->AppendRows(RowsOf(*model, {{"c", "3", 3}, {"d", "-7", 4}}));
+  model->sort(1, Qt::AscendingOrder);
+  EXPECT_EQ(Ids(*model), (std::vector<int>{4, 2, 3, 1}));
+
+  model->RemoveAllRows();
+  model->AppendRows(RowsOf(*model, {{"e", "20", 5}, {"f", "10", 6}, {"g", "30", 7}}));
+  model->sort(1, Qt::DescendingOrder);
+  EXPECT_EQ(Ids(*model), (std::vector<int>{7, 5, 6}));
 }
 
 }  // namespace
