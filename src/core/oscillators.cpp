@@ -328,10 +328,6 @@ Series Stochastic(const Series& close, const Series& high, const Series& low, in
   return r;
 }
 
-}  // namespace Quorvant
-
-namespace Quorvant {
-
 namespace {
 
 // The walk of the adjacent stochastics; the third series, Stochastic(p + 1, 3), only when

@@ -6,9 +6,6 @@
 #include <QSaveFile>
 #include <QSet>
 #include <algorithm>
-#include <array>
-#include <charconv>
-#include <cmath>
 
 namespace Quorvant::WholeFile {
 namespace {
@@ -21,86 +18,7 @@ bool AccessDenied(const QString& path, QFileDevice::FileError error) {
   return folder.isDir() && !folder.isWritable();
 }
 
-// Whether dump() writes the text as it stands: no byte below a space, no quote, no
-// backslash and no byte of a multi-byte character (those are checked or escaped by it).
-bool PlainText(const std::string& text) {
-  return std::all_of(text.begin(), text.end(), [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte >= 0x20 && byte < 0x80 && byte != '"' && byte != '\\';
-  });
-}
-
-void AppendText(std::string& out, const std::string& text) {
-  if (PlainText(text)) {
-    out += '"';
-    out += text;
-    out += '"';
-  } else {
-    out += Platform::Json(text).dump();
-  }
-}
-
-template <class Number>
-void AppendInteger(std::string& out, Number number) {
-  std::array<char, 24> digits;
-  const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
-  out.append(digits.data(), static_cast<size_t>(end - digits.data()));
-}
-
-void AppendCompact(std::string& out, const Platform::Json& value) {
-  using Type = Platform::Json::value_t;
-  switch (value.type()) {
-    case Type::object: {
-      out += '{';
-      bool first = true;
-      for (const auto& [key, member] : value.get_ref<const Platform::Json::object_t&>()) {
-        if (!first) out += ',';
-        first = false;
-        AppendText(out, key);
-        out += ':';
-        AppendCompact(out, member);
-      }
-      out += '}';
-      return;
-    }
-    case Type::array: {
-      out += '[';
-      bool first = true;
-      for (const Platform::Json& element : value.get_ref<const Platform::Json::array_t&>()) {
-        if (!first) out += ',';
-        first = false;
-        AppendCompact(out, element);
-      }
-      out += ']';
-      return;
-    }
-    case Type::string: AppendText(out, value.get_ref<const std::string&>()); return;
-    case Type::number_integer: AppendInteger(out, value.get<int64_t>()); return;
-    case Type::number_unsigned: AppendInteger(out, value.get<uint64_t>()); return;
-    case Type::number_float: {
-      const double number = value.get<double>();
-      if (!std::isfinite(number)) {
-        out += "null";
-        return;
-      }
-      std::array<char, 64> digits;
-      const char* end = nlohmann::detail::to_chars(digits.data(), digits.data() + digits.size(), number);
-      out.append(digits.data(), static_cast<size_t>(end - digits.data()));
-      return;
-    }
-    case Type::boolean: out += value.get<bool>() ? "true" : "false"; return;
-    case Type::null: out += "null"; return;
-    default: out += value.dump(); return;  // binary, discarded
-  }
-}
-
 }  // namespace
-
-std::string CompactJson(const Platform::Json& value) {
-  std::string out;
-  AppendCompact(out, value);
-  return out;
-}
 
 std::optional<QByteArray> Read(const QString& path, QString* reason) {
   QFile file(path);

@@ -56,12 +56,6 @@ inline constexpr int kMaxJsonDepth = 100;
 inline constexpr size_t kMaxJsonMembers = 1000000;
 Platform::Json ParseJson(const QByteArray& text);
 
-// The compact JSON text of value, byte for byte the text of value.dump(), and throwing
-// where dump() throws (a text that is no UTF-8); in a fraction of dump()'s time on texts of
-// plain ASCII, which are copied whole. Numbers take the library's own forms (the shortest
-// round-trip form of a float, "null" for one that is not finite).
-std::string CompactJson(const Platform::Json& value);
-
 // Appends the members of extra after those of object (made an object when it is not one),
 // leaving a key that object already holds as it is. Linear in the members of extra as long
 // as object starts small, where a member-by-member operator[] would search every member
