@@ -34,6 +34,25 @@ void WriteOrThrow(const QString& path, const QByteArray& bytes) {
   throw ScanHistoryError(text.toStdString());
 }
 
+// The pair written as SaveScanReport says, the report's text already made.
+SavedScanReport WritePair(const QString& folder, const QDateTime& runTime, const QByteArray& reportText,
+                          const QStringList& groupNames, const ScanHistoryFormat& format) {
+  const QDir dir(folder);
+  QDateTime stampTime = runTime.toLocalTime();
+  SavedScanReport saved;
+  for (;;) {
+    saved.stamp = RunStamp(stampTime);
+    saved.reportPath = dir.filePath(saved.stamp + format.reportExtension);
+    saved.companionPath = dir.filePath(saved.stamp + kCompanionExtension);
+    if (!QFileInfo::exists(saved.reportPath) && !QFileInfo::exists(saved.companionPath)) break;
+    stampTime = stampTime.addSecs(1);
+  }
+  WriteOrThrow(saved.reportPath, reportText);
+  WriteOrThrow(saved.companionPath, groupNames.join(format.separator).toUtf8());
+  PruneScanHistory(folder, format.reportExtension);
+  return saved;
+}
+
 }  // namespace
 
 QString RunStamp(const QDateTime& runTime) {
@@ -51,19 +70,41 @@ bool IsHistoryFileName(const QString& name, const QString& reportExtension) {
 
 SavedScanReport SaveScanReport(const QString& folder, const QDateTime& runTime, const Platform::Json& report,
                                const QStringList& groupNames, const ScanHistoryFormat& format) {
-  const QDir dir(folder);
-  QDateTime stampTime = runTime.toLocalTime();
-  SavedScanReport saved;
-  for (;;) {
-    saved.stamp = RunStamp(stampTime);
-    saved.reportPath = dir.filePath(saved.stamp + format.reportExtension);
-    saved.companionPath = dir.filePath(saved.stamp + kCompanionExtension);
-    if (!QFileInfo::exists(saved.reportPath) && !QFileInfo::exists(saved.companionPath)) break;
-    stampTime = stampTime.addSecs(1);
-  }
-  WriteOrThrow(saved.reportPath, QByteArray::fromStdString(report.dump()));
-  WriteOrThrow(saved.companionPath, groupNames.join(format.separator).toUtf8());
-  PruneScanHistory(folder, format.reportExtension);
+  return WritePair(folder, runTime, QByteArray::fromStdString(report.dump()), groupNames, format);
+}
+
+ScanReportSave::ScanReportSave(const QString& folder, const QDateTime& runTime, const Platform::Json& report,
+                               const QStringList& groupNames, const ScanHistoryFormat& format)
+    : mText(mTextPromise.get_future()), mSaved(mSavedPromise.get_future()) {
+  // The thread's own copies: only the report is shared, and only until its text is made.
+  mThread = std::thread([this, folder, runTime, &report, groupNames, format] {
+    std::string text;
+    try {
+      text = report.dump();
+    } catch (...) {
+      mTextPromise.set_exception(std::current_exception());
+      mSavedPromise.set_exception(std::current_exception());
+      return;
+    }
+    mTextPromise.set_value();
+    try {
+      const QByteArray bytes = QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size()));
+      mSavedPromise.set_value(WritePair(folder, runTime, bytes, groupNames, format));
+    } catch (...) {
+      mSavedPromise.set_exception(std::current_exception());
+    }
+  });
+}
+
+ScanReportSave::~ScanReportSave() {
+  if (mThread.joinable()) mThread.join();
+}
+
+void ScanReportSave::TextMade() { mText.get(); }
+
+SavedScanReport ScanReportSave::Finish() {
+  SavedScanReport saved = mSaved.get();
+  mThread.join();
   return saved;
 }
 
