@@ -5,6 +5,10 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <exception>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "store/whole_file.h"
 
@@ -32,6 +36,63 @@ void WriteOrThrow(const QString& path, const QByteArray& bytes) {
   QString text = QStringLiteral("The file could not be written:\n") + QDir::toNativeSeparators(path);
   if (!failure.reason.isEmpty()) text += QStringLiteral("\n") + failure.reason;
   throw ScanHistoryError(text.toStdString());
+}
+
+// An array report's text is made in up to this many pieces at once, each a run of its
+// items as the library writes them, joined by the commas between them; a piece holds at
+// least kPieceItems items. The text is byte for byte the library's dump() of the whole.
+constexpr unsigned kTextPieces = 4;
+constexpr size_t kPieceItems = 256;
+
+std::string ItemsText(const Platform::Json::array_t& items, size_t from, size_t to) {
+  std::string text;
+  for (size_t i = from; i < to; ++i) {
+    if (i > from) text += ',';
+    text += items[i].dump();
+  }
+  return text;
+}
+
+// report.dump() in pieces to be joined, or what it throws (the failure of its first item
+// that has no text, as the whole dump's).
+std::vector<std::string> ReportPieces(const Platform::Json& report) {
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const size_t size = report.is_array() ? report.size() : 0;
+  const size_t count = std::min<size_t>({kTextPieces, cores, size / kPieceItems});
+  if (count < 2) return {report.dump()};
+  const auto& items = report.get_ref<const Platform::Json::array_t&>();
+  std::vector<std::string> texts(count);
+  std::vector<std::exception_ptr> failures(count);
+  auto make = [&](size_t piece) {
+    try {
+      texts[piece] = ItemsText(items, piece * size / count, (piece + 1) * size / count);
+    } catch (...) {
+      failures[piece] = std::current_exception();
+    }
+  };
+  std::vector<std::thread> helpers;
+  for (size_t piece = 1; piece < count; ++piece) helpers.emplace_back(make, piece);
+  make(0);
+  for (std::thread& helper : helpers) helper.join();
+  for (const std::exception_ptr& failure : failures)
+    if (failure) std::rethrow_exception(failure);
+  texts.front().insert(texts.front().begin(), '[');
+  texts.back() += ']';
+  return texts;
+}
+
+// The pieces joined, one array item's comma between two.
+QByteArray JoinPieces(const std::vector<std::string>& pieces) {
+  if (pieces.size() == 1) return QByteArray::fromStdString(pieces.front());
+  qsizetype length = static_cast<qsizetype>(pieces.size()) - 1;
+  for (const std::string& piece : pieces) length += static_cast<qsizetype>(piece.size());
+  QByteArray bytes;
+  bytes.reserve(length);
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    if (i > 0) bytes += ',';
+    bytes.append(pieces[i].data(), static_cast<qsizetype>(pieces[i].size()));
+  }
+  return bytes;
 }
 
 // The pair written as SaveScanReport says, the report's text already made.
@@ -70,7 +131,7 @@ bool IsHistoryFileName(const QString& name, const QString& reportExtension) {
 
 SavedScanReport SaveScanReport(const QString& folder, const QDateTime& runTime, const Platform::Json& report,
                                const QStringList& groupNames, const ScanHistoryFormat& format) {
-  return WritePair(folder, runTime, QByteArray::fromStdString(report.dump()), groupNames, format);
+  return WritePair(folder, runTime, JoinPieces(ReportPieces(report)), groupNames, format);
 }
 
 ScanReportSave::ScanReportSave(const QString& folder, const QDateTime& runTime, const Platform::Json& report,
@@ -78,9 +139,9 @@ ScanReportSave::ScanReportSave(const QString& folder, const QDateTime& runTime, 
     : mText(mTextPromise.get_future()), mSaved(mSavedPromise.get_future()) {
   // The thread's own copies: only the report is shared, and only until its text is made.
   mThread = std::thread([this, folder, runTime, &report, groupNames, format] {
-    std::string text;
+    std::vector<std::string> pieces;
     try {
-      text = report.dump();
+      pieces = ReportPieces(report);
     } catch (...) {
       mTextPromise.set_exception(std::current_exception());
       mSavedPromise.set_exception(std::current_exception());
@@ -88,8 +149,7 @@ ScanReportSave::ScanReportSave(const QString& folder, const QDateTime& runTime, 
     }
     mTextPromise.set_value();
     try {
-      const QByteArray bytes = QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size()));
-      mSavedPromise.set_value(WritePair(folder, runTime, bytes, groupNames, format));
+      mSavedPromise.set_value(WritePair(folder, runTime, JoinPieces(pieces), groupNames, format));
     } catch (...) {
       mSavedPromise.set_exception(std::current_exception());
     }

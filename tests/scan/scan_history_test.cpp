@@ -222,6 +222,75 @@ TEST_F(ScanHistoryTest, ASaveOnItsOwnThreadWritesWhatThePlainSaveWrites) {
   }
 }
 
+// Long reports are written in pieces: whatever their length and items, the report file
+// holds the library's own text of the whole, and a report without a text fails with the
+// whole text's failure (its first item that has none).
+TEST_F(ScanHistoryTest, AReportOfAnyLengthIsWrittenAsTheLibraryWritesIt) {
+  auto report = [](size_t n, std::vector<size_t> noText = {}) {
+    Json items = Json::array();
+    for (size_t i = 0; i < n; ++i) {
+      const unsigned mix = static_cast<unsigned>(i) * 2654435761u;
+      Json item = {{"symbol", "EXA:S" + std::to_string(i)}, {"persday", static_cast<double>(mix % 20000) / 7.0 - 1000},
+                   {"securityid", i + 1}, {"on", mix % 2 == 0}, {"nothing", nullptr}};
+      if (i % 5 == 0) item["title"] = "Caf\u00e9 \"" + std::to_string(i) + "\"\n";
+      if (i % 7 == 0) item["nested"] = Json::array({Json::object(), Json::array(), 1.5e300, -0.0});
+      if (i % 11 == 0) items.push_back(Json::array({i, "x"}));
+      else items.push_back(std::move(item));
+    }
+    // The bad byte's index in its text tells the items apart.
+    for (size_t at : noText) items[at] = Json{{"title", std::string(1 + at % 17, 'o') + "\xff"}};
+    return items;
+  };
+  struct Case {
+    const char* name;
+    Json report;
+  };
+  const std::vector<Case> cases = {
+      {"empty", Json::array()},          {"one item", report(1)},         {"below two pieces", report(511)},
+      {"two pieces", report(512)},       {"odd length", report(1025)},    {"a run's length", report(4417)},
+      {"an object", Json{{"posalerts", report(600)}, {"negalerts", report(3)}}},
+      {"a number", Json(12.5)},
+      {"no text in the first item", report(3000, {0})},
+      {"no text in two pieces", report(3000, {2999, 1400})},
+      {"no text in a short report", report(10, {9})},
+  };
+  const QDateTime runTime(QDate(2024, 3, 5), QTime(9, 7, 2));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(folder.path()).removeRecursively();
+    QDir().mkpath(folder.path());
+    std::string expected;
+    std::string failure;
+    try {
+      expected = c.report.dump();
+    } catch (const Json::type_error& e) {
+      failure = e.what();
+    }
+    for (const bool threaded : {false, true}) {
+      SCOPED_TRACE(threaded ? "on its own thread" : "plain");
+      std::string thrown;
+      try {
+        if (threaded) {
+          Quorvant::ScanReportSave save(folder.path(), runTime, c.report, {"EXA"}, kVoderov);
+          save.TextMade();
+          save.Finish();
+        } else {
+          Quorvant::SaveScanReport(folder.path(), runTime, c.report, {"EXA"}, kVoderov);
+        }
+      } catch (const Json::type_error& e) {
+        thrown = e.what();
+      }
+      EXPECT_EQ(thrown, failure);
+      if (failure.empty()) {
+        EXPECT_EQ(Bytes("20240305090702.aer"), QByteArray::fromStdString(expected));
+        ASSERT_TRUE(QFile::remove(Path("20240305090702.aer")));
+        ASSERT_TRUE(QFile::remove(Path("20240305090702.exchg")));
+      }
+      EXPECT_EQ(Names(), QStringList());
+    }
+  }
+}
+
 // A failed write reaches Finish with the plain save's text and leaves no pair; a report
 // without a text (a string that is no UTF-8) fails before any file is written.
 TEST_F(ScanHistoryTest, ASaveOnItsOwnThreadFailsAsThePlainSaveFails) {
