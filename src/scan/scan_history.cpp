@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <string>
 #include <thread>
@@ -38,10 +39,11 @@ void WriteOrThrow(const QString& path, const QByteArray& bytes) {
   throw ScanHistoryError(text.toStdString());
 }
 
-// An array report's text is made in up to this many pieces at once, each a run of its
-// items as the library writes them, joined by the commas between them; a piece holds at
-// least kPieceItems items. The text is byte for byte the library's dump() of the whole.
-constexpr unsigned kTextPieces = 4;
+// An array report's text is made in pieces of kPieceItems items (the last may hold more),
+// each a run of its items as the library writes them, by up to kTextThreads threads that
+// take the next piece as each finishes one; joined by the commas between them, the pieces
+// are byte for byte the library's dump() of the whole.
+constexpr unsigned kTextThreads = 4;
 constexpr size_t kPieceItems = 256;
 
 std::string ItemsText(const Platform::Json::array_t& items, size_t from, size_t to) {
@@ -56,23 +58,26 @@ std::string ItemsText(const Platform::Json::array_t& items, size_t from, size_t 
 // report.dump() in pieces to be joined, or what it throws (the failure of its first item
 // that has no text, as the whole dump's).
 std::vector<std::string> ReportPieces(const Platform::Json& report) {
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   const size_t size = report.is_array() ? report.size() : 0;
-  const size_t count = std::min<size_t>({kTextPieces, cores, size / kPieceItems});
-  if (count < 2) return {report.dump()};
+  const size_t count = size / kPieceItems;
+  const size_t threads = std::min<size_t>({kTextThreads, std::max(1u, std::thread::hardware_concurrency()), count});
+  if (threads < 2) return {report.dump()};
   const auto& items = report.get_ref<const Platform::Json::array_t&>();
   std::vector<std::string> texts(count);
   std::vector<std::exception_ptr> failures(count);
-  auto make = [&](size_t piece) {
-    try {
-      texts[piece] = ItemsText(items, piece * size / count, (piece + 1) * size / count);
-    } catch (...) {
-      failures[piece] = std::current_exception();
+  std::atomic<size_t> next{0};
+  auto make = [&] {
+    for (size_t piece; (piece = next.fetch_add(1)) < count;) {
+      try {
+        texts[piece] = ItemsText(items, piece * kPieceItems, piece + 1 == count ? size : (piece + 1) * kPieceItems);
+      } catch (...) {
+        failures[piece] = std::current_exception();
+      }
     }
   };
   std::vector<std::thread> helpers;
-  for (size_t piece = 1; piece < count; ++piece) helpers.emplace_back(make, piece);
-  make(0);
+  for (size_t i = 1; i < threads; ++i) helpers.emplace_back(make);
+  make();
   for (std::thread& helper : helpers) helper.join();
   for (const std::exception_ptr& failure : failures)
     if (failure) std::rethrow_exception(failure);
