@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace Quorvant {
 
@@ -46,6 +49,7 @@ void Graphics::SetFontSize(double pixels) {
   if (!std::isfinite(pixels) || pixels <= 0) pixels = 12;
   mFontSize = pixels;
   mFont.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels))));
+  mWidths = nullptr;
 }
 
 bool Graphics::Ready(std::initializer_list<double> values) const {
@@ -411,7 +415,7 @@ void Graphics::FillPolygon(const std::vector<QPointF>& points) {
 
 void Graphics::DrawText(const QString& text, double x, double y, double wrapWidth) {
   if (!Ready({x, y, wrapWidth})) return;
-  Record(DrawOp::Text, QRectF(x, y - TextAscent(), TextWidth(text), TextHeight()), text);
+  if (mRecord) Record(DrawOp::Text, QRectF(x, y - TextAscent(), TextWidth(text), TextHeight()), text);
   if (!mPainter) return;
   Prepare(false);
   // A text of several lines is laid out line by line below its first baseline.
@@ -432,7 +436,49 @@ void Graphics::DrawPicture(const QImage& picture, double x, double y) {
   mPainter->drawImage(QPointF(x, y) + mOrigin, picture);
 }
 
-double Graphics::TextWidth(const QString& text) const { return QFontMetricsF(mFont).horizontalAdvance(text); }
+namespace {
+// The widths measured so far, per font: shaping a text costs far more than finding it
+// here. Bounded; a font's table is handed out again only under a new epoch, so a surface
+// never reads another font's widths. Never destroyed: no font outlives the application.
+struct WidthCache {
+  static constexpr size_t kFonts = 16;
+  static constexpr qsizetype kTexts = 4096;
+  std::vector<std::pair<QFont, std::unique_ptr<QHash<QString, double>>>> fonts;
+  size_t oldest = 0;
+  uint64_t epoch = 0;
+  QHash<QString, double>* For(const QFont& font) {
+    for (auto& [known, widths] : fonts)
+      if (known == font) return widths.get();
+    if (fonts.size() < kFonts) {
+      fonts.emplace_back(font, std::make_unique<QHash<QString, double>>());
+      return fonts.back().second.get();
+    }
+    auto& reused = fonts[oldest];
+    oldest = (oldest + 1) % kFonts;
+    ++epoch;
+    reused.first = font;
+    reused.second->clear();
+    return reused.second.get();
+  }
+};
+WidthCache& Widths() {
+  static auto* cache = new WidthCache;
+  return *cache;
+}
+}  // namespace
+
+double Graphics::TextWidth(const QString& text) const {
+  WidthCache& cache = Widths();
+  if (!mWidths || mWidthsEpoch != cache.epoch) {
+    mWidths = cache.For(mFont);
+    mWidthsEpoch = cache.epoch;
+  }
+  if (const auto found = mWidths->constFind(text); found != mWidths->cend()) return *found;
+  const double width = QFontMetricsF(mFont).horizontalAdvance(text);
+  if (mWidths->size() >= WidthCache::kTexts) mWidths->clear();
+  mWidths->insert(text, width);
+  return width;
+}
 
 double Graphics::TextHeight() const { return QFontMetricsF(mFont).height(); }
 

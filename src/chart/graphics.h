@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QRectF>
@@ -56,12 +57,21 @@ class Graphics {
   double PenSize() const { return mPenSize; }
   void SetAntiAlias(bool on) { mAntiAlias = on; }
   bool AntiAlias() const { return mAntiAlias; }
-  void SetFontName(const QString& name) { mFont.setFamily(name); }
+  void SetFontName(const QString& name) {
+    mFont.setFamily(name);
+    mWidths = nullptr;
+  }
   QString FontName() const { return mFont.family(); }
   void SetFontSize(double pixels);
   double FontSize() const { return mFontSize; }
-  void SetBold(bool on) { mFont.setBold(on); }
-  void SetItalic(bool on) { mFont.setItalic(on); }
+  void SetBold(bool on) {
+    mFont.setBold(on);
+    mWidths = nullptr;
+  }
+  void SetItalic(bool on) {
+    mFont.setItalic(on);
+    mWidths = nullptr;
+  }
   const QFont& Font() const { return mFont; }
 
   // Drawing, in this surface's coordinates.
@@ -83,7 +93,8 @@ class Graphics {
   void DrawText(const QString& text, double x, double y, double wrapWidth = 0);
   void DrawPicture(const QImage& picture, double x, double y);
 
-  // Metrics of the current font.
+  // Metrics of the current font. A text's width is measured once per font and kept for
+  // later calls, on any surface.
   double TextWidth(const QString& text) const;
   double TextHeight() const;
   double TextHeight(const QString& text, double wrapWidth) const;
@@ -139,6 +150,9 @@ class Graphics {
   QFont mFont;
   double mFontSize = 12;
   std::shared_ptr<std::vector<DrawOp>> mRecord;
+  // The kept widths of the texts measured in mFont; found again after a font change.
+  mutable QHash<QString, double>* mWidths = nullptr;
+  mutable uint64_t mWidthsEpoch = 0;
   // The clip last given to the painter, shared by a surface and its children, which
   // paint through the same painter: a call on the same clip as the one before does not
   // set it again.

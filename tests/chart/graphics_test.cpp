@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -245,4 +246,58 @@ TEST(Graphics, LinesSetThePixelsOfThePaintersPen) {
         },
         [](const QLineF& l) { return testing::Message() << "line " << l.x1() << ", " << l.y1() << " to " << l.x2() << ", " << l.y2(); });
   }
+}
+
+// Widths are kept per font and text; every width read back is the font's own measure of
+// the text, whatever was measured before, on this surface, a child or another one.
+TEST(Graphics, KeptTextWidthsAreTheFontsOwnMeasure) {
+  struct Font {
+    const char* family;
+    double size;
+    bool bold, italic;
+  };
+  const Font fonts[] = {{"Arial", 12, false, false}, {"Arial", 12, true, false},  {"Arial", 12, false, true},
+                        {"Arial", 16, false, false}, {"Courier New", 16, false, false}, {"Courier New", 11.6, true, true}};
+  const QString texts[] = {QStringLiteral("aaa aa"), QStringLiteral("Sep 28"), QStringLiteral("2038"),
+                           QStringLiteral("RQ2 100.0  "), QStringLiteral(""), QStringLiteral("\u25B2-0.4%"),
+                           QStringLiteral("W")};
+  const auto plain = [](const Graphics& g, const QString& text) {
+    return QFontMetricsF(g.Font()).horizontalAdvance(text);
+  };
+  Graphics g(100, 100);
+  auto child = g.Clip(0, 0, 10, 10);
+  // Twice over: the second round reads what the first kept.
+  for (int round = 0; round < 2; ++round) {
+    for (const Font& f : fonts) {
+      for (Graphics* surface : {&g, child.get()}) {
+        surface->SetFontName(QString::fromLatin1(f.family));
+        surface->SetFontSize(f.size);
+        surface->SetBold(f.bold);
+        surface->SetItalic(f.italic);
+        for (const QString& text : texts) {
+          SCOPED_TRACE(QStringLiteral("%1 %2 %3%4 \"%5\" round %6")
+                           .arg(QString::fromLatin1(f.family)).arg(f.size).arg(f.bold).arg(f.italic).arg(text)
+                           .arg(round).toStdString());
+          EXPECT_EQ(surface->TextWidth(text), plain(*surface, text));
+        }
+      }
+    }
+  }
+  // A surface keeps its widths through many other fonts measured meanwhile, and one font
+  // change of its own takes it to that font's widths.
+  g.SetFontName(QStringLiteral("Arial"));
+  g.SetFontSize(12);
+  g.SetBold(false);
+  g.SetItalic(false);
+  const QString text = QStringLiteral("Sep 28");
+  EXPECT_EQ(g.TextWidth(text), plain(g, text));
+  for (int size = 5; size < 60; ++size) {
+    Graphics other(10, 10);
+    other.SetFontSize(size);
+    EXPECT_EQ(other.TextWidth(text), plain(other, text)) << size;
+  }
+  EXPECT_EQ(g.TextWidth(text), plain(g, text));
+  g.SetFontSize(30);
+  EXPECT_EQ(g.TextWidth(text), plain(g, text));
+  EXPECT_NE(g.TextWidth(text), QFontMetricsF(child->Font()).horizontalAdvance(text));
 }
