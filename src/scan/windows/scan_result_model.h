@@ -41,36 +41,40 @@ namespace Quorvant {
 
 class ScanResultRows;
 
+// A forward iterator over the elements an owner gives by index, each read by value.
+template <class Owner, class Value>
+class IndexIterator {
+ public:
+  using iterator_category = std::forward_iterator_tag;
+  using value_type = Value;
+  using difference_type = std::ptrdiff_t;
+  using pointer = void;
+  using reference = Value;
+
+  IndexIterator() = default;
+  IndexIterator(Owner* owner, size_t index) : mOwner(owner), mIndex(index) {}
+  Value operator*() const { return (*mOwner)[mIndex]; }
+  IndexIterator& operator++() {
+    ++mIndex;
+    return *this;
+  }
+  IndexIterator operator++(int) {
+    IndexIterator before = *this;
+    ++mIndex;
+    return before;
+  }
+  // Iterators of two reads of the same elements compare alike.
+  bool operator==(const IndexIterator& other) const { return mIndex == other.mIndex; }
+
+ private:
+  Owner* mOwner = nullptr;
+  size_t mIndex = 0;
+};
+
 // The texts or the tags of one row of a ScanResultRows, each read as a QString.
 class ScanResultCells {
  public:
-  class const_iterator {
-   public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = QString;
-    using difference_type = std::ptrdiff_t;
-    using pointer = void;
-    using reference = QString;
-
-    const_iterator() = default;
-    const_iterator(const ScanResultCells* cells, size_t column) : mCells(cells), mColumn(column) {}
-    QString operator*() const { return (*mCells)[mColumn]; }
-    const_iterator& operator++() {
-      ++mColumn;
-      return *this;
-    }
-    const_iterator operator++(int) {
-      const_iterator before = *this;
-      ++mColumn;
-      return before;
-    }
-    // Iterators of two reads of the same row's cells compare alike.
-    bool operator==(const const_iterator& other) const { return mColumn == other.mColumn; }
-
-   private:
-    const ScanResultCells* mCells = nullptr;
-    size_t mColumn = 0;
-  };
+  using const_iterator = IndexIterator<const ScanResultCells, QString>;
   using iterator = const_iterator;
   using value_type = QString;
 
@@ -101,28 +105,6 @@ class ScanResultRows {
   using RowView = RowOf<Platform::Json>;
   using ConstRowView = RowOf<const Platform::Json>;
 
-  template <class Rows, class View>
-  class Iterator {
-   public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = View;
-    using difference_type = std::ptrdiff_t;
-    using pointer = void;
-    using reference = View;
-
-    Iterator(Rows* rows, size_t row) : mRows(rows), mRow(row) {}
-    View operator*() const { return (*mRows)[mRow]; }
-    Iterator& operator++() {
-      ++mRow;
-      return *this;
-    }
-    bool operator==(const Iterator& other) const { return mRow == other.mRow; }
-
-   private:
-    Rows* mRows;
-    size_t mRow;
-  };
-
   explicit ScanResultRows(int columns = 0);
 
   int Columns() const { return mColumns; }
@@ -151,10 +133,10 @@ class ScanResultRows {
   ConstRowView operator[](size_t row) const { return {{*this, row, false}, {*this, row, true}, mTags[row]}; }
   RowView at(size_t row);
   ConstRowView at(size_t row) const;
-  Iterator<ScanResultRows, RowView> begin() { return {this, 0}; }
-  Iterator<ScanResultRows, RowView> end() { return {this, size()}; }
-  Iterator<const ScanResultRows, ConstRowView> begin() const { return {this, 0}; }
-  Iterator<const ScanResultRows, ConstRowView> end() const { return {this, size()}; }
+  IndexIterator<ScanResultRows, RowView> begin() { return {this, 0}; }
+  IndexIterator<ScanResultRows, RowView> end() { return {this, size()}; }
+  IndexIterator<const ScanResultRows, ConstRowView> begin() const { return {this, 0}; }
+  IndexIterator<const ScanResultRows, ConstRowView> end() const { return {this, size()}; }
 
   // Moves the other's rows behind these; rows of another width keep the columns both
   // have, the others empty.
