@@ -152,11 +152,6 @@ void Graphics::DrawRect(double x, double y, double w, double h) {
   mPainter->drawRect(Outline(QRectF(x, y, w, h)));
 }
 
-namespace {
-// Whether a fill edge at v lies clear of the middle of a pixel (and within the range of
-// whole pixels): the painter's fill of a rectangle rounds its edges to whole pixels, its
-// general fill snaps them to 1/64 of a pixel and then takes the pixels whose centres lie
-// inside, and the two choose the same pixels unless an edge lies that close to a centre.
 bool ClearOfPixelCentres(double v) {
   constexpr double kLimit = 1 << 24;
   if (!(std::fabs(v) < kLimit)) return false;
@@ -165,7 +160,10 @@ bool ClearOfPixelCentres(double v) {
   const double part = whole > v ? v - whole + 1 : v - whole;
   return std::fabs(part - 0.5) >= 1.0 / 32;
 }
+
+namespace {
 bool ClearOfPixelCentres(const QRectF& r) {
+  using Quorvant::ClearOfPixelCentres;
   return ClearOfPixelCentres(r.left()) && ClearOfPixelCentres(r.right()) && ClearOfPixelCentres(r.top()) &&
          ClearOfPixelCentres(r.bottom());
 }

@@ -33,6 +33,12 @@ struct DrawOp {
   double penSize = 1;
 };
 
+// Whether a fill edge at v lies clear of the middle of a pixel (and within the range of
+// whole pixels): the painter's fill of a rectangle rounds its edges to whole pixels, its
+// general fill snaps them to 1/64 of a pixel and then takes the pixels whose centres lie
+// inside, and the two choose the same pixels unless an edge lies that close to a centre.
+bool ClearOfPixelCentres(double v);
+
 class Graphics {
  public:
   // A surface painting through painter (not owned) over width x height pixels.
