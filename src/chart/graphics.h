@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QRectF>
@@ -31,6 +32,12 @@ struct DrawOp {
   QString text;
   double penSize = 1;
 };
+
+// Whether a fill edge at v lies clear of the middle of a pixel (and within the range of
+// whole pixels): the painter's fill of a rectangle rounds its edges to whole pixels, its
+// general fill snaps them to 1/64 of a pixel and then takes the pixels whose centres lie
+// inside, and the two choose the same pixels unless an edge lies that close to a centre.
+bool ClearOfPixelCentres(double v);
 
 class Graphics {
  public:
@@ -56,12 +63,21 @@ class Graphics {
   double PenSize() const { return mPenSize; }
   void SetAntiAlias(bool on) { mAntiAlias = on; }
   bool AntiAlias() const { return mAntiAlias; }
-  void SetFontName(const QString& name) { mFont.setFamily(name); }
+  void SetFontName(const QString& name) {
+    mFont.setFamily(name);
+    mWidths = nullptr;
+  }
   QString FontName() const { return mFont.family(); }
   void SetFontSize(double pixels);
   double FontSize() const { return mFontSize; }
-  void SetBold(bool on) { mFont.setBold(on); }
-  void SetItalic(bool on) { mFont.setItalic(on); }
+  void SetBold(bool on) {
+    mFont.setBold(on);
+    mWidths = nullptr;
+  }
+  void SetItalic(bool on) {
+    mFont.setItalic(on);
+    mWidths = nullptr;
+  }
   const QFont& Font() const { return mFont; }
 
   // Drawing, in this surface's coordinates.
@@ -83,7 +99,8 @@ class Graphics {
   void DrawText(const QString& text, double x, double y, double wrapWidth = 0);
   void DrawPicture(const QImage& picture, double x, double y);
 
-  // Metrics of the current font.
+  // Metrics of the current font. A text's width is measured once per font and kept for
+  // later calls, on any surface.
   double TextWidth(const QString& text) const;
   double TextHeight() const;
   double TextHeight(const QString& text, double wrapWidth) const;
@@ -110,8 +127,15 @@ class Graphics {
     QRect clip;            // on the image
     QPoint offset;         // of the canvas on the image
     uint32_t value = 0;
+    QImage::Format format = QImage::Format_RGB32;
   };
   std::optional<Pixels> Writable() const;
+  // The same without the colour: a surface whose pixels the painter sets as its own, as
+  // pictures are laid on it.
+  std::optional<Pixels> Surface() const;
+  // Lays picture on the pixels at (x, y), painter pixels, within the clip, as the painter
+  // does: a premultiplied picture blended over them, an opaque one copied.
+  static void Blend(const Pixels& pixels, const QImage& picture, int x, int y);
   // Sets the pixels from (x0, y0) up to (x1, y1), canvas coordinates, within the clip.
   static void Fill(const Pixels& pixels, int64_t x0, int64_t y0, int64_t x1, int64_t y1);
   // The same for a rectangle on whole pixels.
@@ -139,6 +163,9 @@ class Graphics {
   QFont mFont;
   double mFontSize = 12;
   std::shared_ptr<std::vector<DrawOp>> mRecord;
+  // The kept widths of the texts measured in mFont; found again after a font change.
+  mutable QHash<QString, double>* mWidths = nullptr;
+  mutable uint64_t mWidthsEpoch = 0;
   // The clip last given to the painter, shared by a surface and its children, which
   // paint through the same painter: a call on the same clip as the one before does not
   // set it again.

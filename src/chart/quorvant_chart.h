@@ -430,6 +430,9 @@ class QuorvantChart : public QWidget {
   void plotRQC(Quorvant::Graphics& g, int64_t labelWidth, const QString& name, const Quorvant::Series& rqc,
                const Quorvant::Series& buyLevel, const Quorvant::Series& sellLevel) const;
   void plotHeat(Quorvant::Graphics& g, const Quorvant::Series& rqc) const;
+  // Whether no heat cell of bars first..end has an edge near a pixel centre, and the
+  // strip's height is whole.
+  bool CellsClearOfPixelCentres(int64_t first, int64_t end, double height) const;
   void plotTrendFactor(Quorvant::Graphics& g, int64_t labelWidth, const Quorvant::Series& values) const;
   void printTrendFactorScale(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t labelWidth,
                              double minimum, double maximum) const;

@@ -36,27 +36,35 @@ void QuorvantChart::plotRQC(Quorvant::Graphics& g, int64_t, const QString& name,
   DrawLegend(g, 5, 5, name + QStringLiteral(" ") + LegendValue(rqc.back()));
 }
 
+bool QuorvantChart::CellsClearOfPixelCentres(int64_t first, int64_t end, double height) const {
+  if (!(height >= 0) || height != std::trunc(height)) return false;
+  for (int64_t bar = first; bar <= end; ++bar) {
+    const double left = static_cast<double>(bar - mStartIndex) * mDayWidth;
+    if (!Quorvant::ClearOfPixelCentres(left) || !Quorvant::ClearOfPixelCentres(left + (mDayWidth + 1))) return false;
+  }
+  return true;
+}
+
 void QuorvantChart::plotHeat(Quorvant::Graphics& g, const Quorvant::Series& rqc) const {
   if (rqc.empty()) return;
   const int64_t first = FirstDrawnBar(rqc, mStartIndex);
   const int64_t end = LastDrawnBar(rqc, mEndIndex);
   if (first > end) return;
-  // Each cell is one pixel wider than its slot and the next one covers the overlap.
-  // With a slot of a pixel or more the cells are drawn as they are, oldest first. With
-  // several bars to a pixel column, what would stay of a cell is its slot up to the next
-  // cell: those pieces, one colour at a time and neighbours of one colour joined, less
-  // those that hold no pixel centre, so a column shows its last bar's colour and the
-  // work follows the strip's width.
+  // Each cell is one pixel wider than its slot and the next one covers the overlap, so
+  // a column shows the colour of the last cell that holds its centre. With a slot of a
+  // pixel or more the cells are drawn as they are, oldest first, on a surface that only
+  // records or where a cell edge lies on a pixel centre. Otherwise, and with several bars to a pixel column, the strip is made
+  // column by column, the same pixels at a cost that follows the strip's width.
   const auto x = [this](int64_t bar) { return static_cast<double>(bar - mStartIndex) * mDayWidth; };
   const double height = g.Height();
-  if (mDayWidth >= 1) {
+  if (mDayWidth >= 1 && (!g.Paints() || !CellsClearOfPixelCentres(first, end, height))) {
     for (int64_t bar = first; bar <= end; ++bar) {
       g.SetColor(HeatColor(rqc[static_cast<size_t>(bar)]));
       g.FillRect(x(bar), 0, mDayWidth + 1, height);
     }
     return;
   }
-  // Column by column: the bar whose piece holds the column's centre, the last to begin
+  // Column by column: the bar whose cell holds the column's centre, the last to begin
   // by then. The columns go into a picture of the strip, laid down in one call.
   const int64_t lastColumn = PixelOf(x(end) + mDayWidth + 1 - 0.5);
   int64_t column = PixelOf(x(first) + 0.5);

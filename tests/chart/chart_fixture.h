@@ -63,6 +63,7 @@ struct QuorvantChartProbe {
   static constexpr auto plotDerOsc = &QuorvantChart::plotDerOsc;
   static constexpr auto printDerOscScale = &QuorvantChart::printDerOscScale;
   static constexpr auto plotRQC = &QuorvantChart::plotRQC;
+  static constexpr auto plotHeat = &QuorvantChart::plotHeat;
   static constexpr auto plotTrendFactor = &QuorvantChart::plotTrendFactor;
   static constexpr auto printTrendFactorScale = &QuorvantChart::printTrendFactorScale;
   static constexpr auto plotRudiruzirir = &QuorvantChart::plotRudiruzirir;

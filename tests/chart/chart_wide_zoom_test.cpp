@@ -151,3 +151,32 @@ TEST_F(WideZoomTest, LinesReachTheirExtremesAndHeatShowsTheLastBar) {
     EXPECT_EQ(PixelAt(heat, x, 50), Quorvant::PanePaint::HeatColor(rqc[static_cast<size_t>(last)]));
   }
 }
+
+// The heat strip with a slot of a pixel or more: pixel for pixel the cells drawn one by
+// one, oldest first, on a pane clip away from the canvas origin; slots on whole pixels,
+// on fractions of them, and with cell edges on pixel centres.
+TEST_F(WideZoomTest, HeatAtAPixelOrMoreIsAsDrawnCellByCell) {
+  Series rqc(400);
+  for (size_t i = 0; i < rqc.size(); ++i) rqc[i] = 50 + 50 * std::sin(0.37 * static_cast<double>(i));
+  rqc[0] = Quorvant::NoValue;
+  for (double dayWidth : {1.0, 1.03, 1.25, 1.5, 2.0, 2.37, 3.3, 7.9, 16.125, 40.0}) {
+    for (int64_t start : {int64_t{0}, int64_t{37}}) {
+      SCOPED_TRACE(testing::Message() << "slot " << dayWidth << ", first bar " << start);
+      const int64_t end = std::min<int64_t>(399, start + static_cast<int64_t>(1500 / dayWidth));
+      View(start, end, dayWidth, 1520);
+      const QImage drawn = Render(1600, 80, [&](Graphics& g) { Run(Probe::plotHeat, *g.Clip(3, 13, 1560, 47), rqc); });
+      const QImage reference = Render(1600, 80, [&](Graphics& canvas) {
+        const auto g = canvas.Clip(3, 13, 1560, 47);
+        for (int64_t bar = std::max<int64_t>(start, 1); bar <= end; ++bar) {
+          g->SetColor(Quorvant::PanePaint::HeatColor(rqc[static_cast<size_t>(bar)]));
+          g->FillRect(static_cast<double>(bar - start) * dayWidth, 0, dayWidth + 1, 47);
+        }
+      });
+      int differing = 0, firstX = -1, firstY = -1;
+      for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+          if (drawn.pixel(x, y) != reference.pixel(x, y) && differing++ == 0) firstX = x, firstY = y;
+      EXPECT_EQ(differing, 0) << "first at " << firstX << ", " << firstY;
+    }
+  }
+}

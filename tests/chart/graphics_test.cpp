@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -244,5 +245,114 @@ TEST(Graphics, LinesSetThePixelsOfThePaintersPen) {
           for (const QLineF& l : pair) painter.drawLine(l.translated(c.surface.origin));
         },
         [](const QLineF& l) { return testing::Message() << "line " << l.x1() << ", " << l.y1() << " to " << l.x2() << ", " << l.y2(); });
+  }
+}
+
+// Widths are kept per font and text; every width read back is the font's own measure of
+// the text, whatever was measured before, on this surface, a child or another one.
+TEST(Graphics, KeptTextWidthsAreTheFontsOwnMeasure) {
+  struct Font {
+    const char* family;
+    double size;
+    bool bold, italic;
+  };
+  const Font fonts[] = {{"Arial", 12, false, false}, {"Arial", 12, true, false},  {"Arial", 12, false, true},
+                        {"Arial", 16, false, false}, {"Courier New", 16, false, false}, {"Courier New", 11.6, true, true}};
+  const QString texts[] = {QStringLiteral("aaa aa"), QStringLiteral("Sep 28"), QStringLiteral("2038"),
+                           QStringLiteral("RQ2 100.0  "), QStringLiteral(""), QStringLiteral("\u25B2-0.4%"),
+                           QStringLiteral("W")};
+  const auto plain = [](const Graphics& g, const QString& text) {
+    return QFontMetricsF(g.Font()).horizontalAdvance(text);
+  };
+  Graphics g(100, 100);
+  auto child = g.Clip(0, 0, 10, 10);
+  // Twice over: the second round reads what the first kept.
+  for (int round = 0; round < 2; ++round) {
+    for (const Font& f : fonts) {
+      for (Graphics* surface : {&g, child.get()}) {
+        surface->SetFontName(QString::fromLatin1(f.family));
+        surface->SetFontSize(f.size);
+        surface->SetBold(f.bold);
+        surface->SetItalic(f.italic);
+        for (const QString& text : texts) {
+          SCOPED_TRACE(QStringLiteral("%1 %2 %3%4 \"%5\" round %6")
+                           .arg(QString::fromLatin1(f.family)).arg(f.size).arg(f.bold).arg(f.italic).arg(text)
+                           .arg(round).toStdString());
+          EXPECT_EQ(surface->TextWidth(text), plain(*surface, text));
+        }
+      }
+    }
+  }
+  // A surface keeps its widths through many other fonts measured meanwhile, and one font
+  // change of its own takes it to that font's widths.
+  g.SetFontName(QStringLiteral("Arial"));
+  g.SetFontSize(12);
+  g.SetBold(false);
+  g.SetItalic(false);
+  const QString text = QStringLiteral("Sep 28");
+  EXPECT_EQ(g.TextWidth(text), plain(g, text));
+  for (int size = 5; size < 60; ++size) {
+    Graphics other(10, 10);
+    other.SetFontSize(size);
+    EXPECT_EQ(other.TextWidth(text), plain(other, text)) << size;
+  }
+  EXPECT_EQ(g.TextWidth(text), plain(g, text));
+  g.SetFontSize(30);
+  EXPECT_EQ(g.TextWidth(text), plain(g, text));
+  EXPECT_NE(g.TextWidth(text), QFontMetricsF(child->Font()).horizontalAdvance(text));
+}
+
+// Pictures laid on a surface take the pixels the painter gives them: premultiplied ones
+// with every alpha blended over the pattern, opaque ones copied, others as the painter
+// draws them; at whole pixels, half pixels and between, partly or wholly past the clip.
+TEST(Graphics, PicturesSetThePixelsOfThePainter) {
+  QImage blended(16, 16, QImage::Format_ARGB32_Premultiplied);
+  for (int i = 0; i < 256; ++i) {
+    const uint32_t a = static_cast<uint32_t>(i), mix = static_cast<uint32_t>(i) * 2654435761u;
+    const uint32_t r = (mix >> 8) % (a + 1), g = (mix >> 16) % (a + 1), b = (mix >> 24) % (a + 1);
+    blended.setPixel(i % 16, i / 16, a << 24 | r << 16 | g << 8 | b);
+  }
+  QImage soft(9, 13, QImage::Format_ARGB32);
+  for (int y = 0; y < 13; ++y)
+    for (int x = 0; x < 9; ++x) soft.setPixel(x, y, static_cast<uint32_t>((x * 21 + y * 9) % 256) << 24 | 0x33AA11u);
+  const QImage softBlended = soft.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  QImage opaque(7, 5, QImage::Format_RGB32);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 7; ++x) opaque.setPixel(x, y, 0xFF000000u | static_cast<uint32_t>(x * 40503u + y * 977u));
+  struct Placed {
+    const QImage* picture;
+    QPointF at;
+  };
+  std::vector<Placed> placed;
+  for (const QImage* picture : std::initializer_list<const QImage*>{&blended, &softBlended, &opaque, &soft})
+    for (QPointF at : {QPointF(10, 20), QPointF(-5, -3), QPointF(90, 95), QPointF(12.5, 7.5), QPointF(3.25, 4),
+                       QPointF(-2.5, 6), QPointF(0.5, 40.5), QPointF(1e9, 0), QPointF(30, 30.75)})
+      placed.push_back({picture, at});
+  const Surface surfaces[] = {
+      {QImage::Format_RGB32, {0, 0}, {100, 100}, 0},
+      {QImage::Format_ARGB32_Premultiplied, {0, 0}, {100, 100}, 0},
+      {QImage::Format_ARGB32, {0, 0}, {100, 100}, 0},
+      {QImage::Format_RGB32, {7, 11}, {50, 40}, 0},
+      {QImage::Format_ARGB32_Premultiplied, {-20, 60}, {300, 20}, 0},
+      {QImage::Format_RGB32, {2.5, 3}, {60, 60}, 0},
+      {QImage::Format_RGB32, {0, 0}, {100, 100}, 0, true},
+  };
+  for (const Surface& s : surfaces) {
+    SCOPED_TRACE(testing::Message() << "format " << s.format << ", origin " << s.origin.x() << "," << s.origin.y()
+                                    << ", anti-aliased " << s.antiAlias);
+    const auto draw = [](Graphics& g, const Placed& p) { g.DrawPicture(*p.picture, p.at.x(), p.at.y()); };
+    ExpectPlainPixels(
+        s, placed,
+        [&](Graphics& g, const std::vector<Placed>& pair) {
+          for (const Placed& p : pair) draw(g, p);
+        },
+        draw,
+        [&](QPainter& painter, const std::vector<Placed>& pair) {
+          for (const Placed& p : pair) painter.drawImage(p.at + s.origin, *p.picture);
+        },
+        [&](const Placed& p) {
+          return testing::PrintToString(p.picture->format()) + " at " + testing::PrintToString(p.at.x()) + "," +
+                 testing::PrintToString(p.at.y());
+        });
   }
 }

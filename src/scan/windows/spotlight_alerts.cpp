@@ -28,8 +28,8 @@ bool TrendFactor(const Json& alert, double& value) {
   return !member.is_null() && Platform::ToDouble(member, value);
 }
 
-// The row of an alert, or false when the alert cannot make one.
-bool FillRow(const Json& alert, const AlertSide& side, ScanResultModel::Row& row) {
+// Writes the row of an alert, or gives false when the alert cannot make one.
+bool FillRow(Json& alert, const AlertSide& side, ScanResultRows& rows) {
   if (!alert.is_object()) return false;
   const Json& symbolValue = Member(alert, "symbol");
   const Json& title = Member(alert, "title");
@@ -39,15 +39,15 @@ bool FillRow(const Json& alert, const AlertSide& side, ScanResultModel::Row& row
   const qsizetype colon = symbol.indexOf(u':');
   if (colon < 0) return false;
   const qsizetype next = symbol.indexOf(u':', colon + 1);
-  row.texts[0] = symbol.mid(colon + 1, next < 0 ? -1 : next - colon - 1);
-  row.texts[1] = ReportCellText(title);
-  row.texts[2] = Platform::FormatNumber(trendFactor, kOneDecimal);
   const Json& triggers = Member(alert, side.triggersKey);
-  if (triggers.is_string()) {
-    TriggerCells cells = SplitTriggers(ReportCellText(triggers));
-    row.texts[3] = std::move(cells.cyclic);
-    row.texts[4] = std::move(cells.candles);
-  }
+  const TriggerCells cells = triggers.is_string() ? SplitTriggers(ReportCellText(triggers)) : TriggerCells{};
+  // The values read stay where they are: moving the alert moves only its handle.
+  rows.AddRow(std::move(alert));
+  rows.SetText(0, QStringView(symbol).mid(colon + 1, next < 0 ? -1 : next - colon - 1));
+  SetReportCellText(rows, 1, title);
+  rows.SetTextNumber(2, trendFactor, kOneDecimal);
+  rows.SetText(3, cells.cyclic);
+  rows.SetText(4, cells.candles);
   return true;
 }
 
@@ -93,17 +93,10 @@ ReportRows AlertListRows(Json& report, const AlertSide& side) {
     return list;
   }
   auto& alerts = member->get_ref<Json::array_t&>();
-  list.rows.reserve(alerts.size());
+  list.rows = ScanResultRows(kColumns);
+  list.rows.Reserve(alerts.size());
   for (Json& alert : alerts) {
-    ScanResultModel::Row row;
-    row.texts.resize(kColumns);
-    row.tags.resize(kColumns);
-    if (!FillRow(alert, side, row)) {
-      ++list.leftOut;
-      continue;
-    }
-    row.tag = std::move(alert);
-    list.rows.push_back(std::move(row));
+    if (!FillRow(alert, side, list.rows)) ++list.leftOut;
   }
   return list;
 }

@@ -25,7 +25,8 @@ ReportRows SwingListRows(Json report) {
   ReportRows list;
   Json::array_t* items = ReportItems(report, list.leftOut);
   if (!items) return list;
-  list.rows.reserve(items->size());
+  list.rows = ScanResultRows(kColumns);
+  list.rows.Reserve(items->size());
   const Json* values[kColumns];
   for (Json& item : *items) {
     bool whole = item.is_object();
@@ -38,14 +39,12 @@ ReportRows SwingListRows(Json report) {
       ++list.leftOut;
       continue;
     }
-    ScanResultModel::Row row;
-    row.texts.reserve(kColumns);
-    row.texts.push_back(ReportCellText(*values[0]));
-    row.texts.push_back(ReportCellText(*values[1]));
-    for (int column = 2; column < kColumns; ++column) row.texts.push_back(ReportCellNumber(*values[column], kOneDecimal));
-    row.tags.resize(kColumns);
-    row.tag = std::move(item);
-    list.rows.push_back(std::move(row));
+    // The values stay where they are: moving an item moves only its handle.
+    list.rows.AddRow(std::move(item));
+    SetReportCellText(list.rows, 0, *values[0]);
+    SetReportCellText(list.rows, 1, *values[1]);
+    for (int column = 2; column < kColumns; ++column)
+      SetReportCellNumber(list.rows, column, *values[column], kOneDecimal);
   }
   return list;
 }

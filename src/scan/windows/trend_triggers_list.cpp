@@ -15,23 +15,16 @@ constexpr int kColumns = 5;
 constexpr std::string_view kKeys[kColumns] = {"title", "symbol", "date", "period", "break"};
 constexpr int kDateColumn = 2;
 
-// The row of an item, or false when the item cannot make one.
-bool FillRow(const Json& item, ScanResultModel::Row& row) {
+// The values of an item's five keys, or false when the item cannot make a row: an item
+// that is no object, lacks a key or has a date that is no whole number.
+bool Gather(const Json& item, const Json* (&values)[kColumns], int64_t& date) {
   if (!item.is_object()) return false;
-  row.texts.resize(kColumns);
-  row.tags.resize(kColumns);
   for (int column = 0; column < kColumns; ++column) {
     const auto it = item.find(kKeys[column]);
     if (it == item.end()) return false;
-    if (column == kDateColumn) {
-      int64_t date = 0;
-      if (!Platform::ToInt64(*it, date)) return false;
-      row.texts[column] = FormatDate(date);
-    } else {
-      row.texts[column] = ReportCellText(*it);
-    }
+    values[column] = &*it;
   }
-  return true;
+  return Platform::ToInt64(*values[kDateColumn], date);
 }
 
 }  // namespace
@@ -47,15 +40,24 @@ TriggerList TriggerListRows(Json report) {
   TriggerList list;
   Json::array_t* items = ReportItems(report, list.leftOut);
   if (!items) return list;
-  list.rows.reserve(items->size());
+  list.rows = ScanResultRows(kColumns);
+  list.rows.Reserve(items->size());
+  const Json* values[kColumns];
   for (Json& item : *items) {
-    ScanResultModel::Row row;
-    if (!FillRow(item, row)) {
+    int64_t date = 0;
+    if (!Gather(item, values, date)) {
       ++list.leftOut;
       continue;
     }
-    row.tag = std::move(item);
-    list.rows.push_back(std::move(row));
+    // The values stay where they are: moving an item moves only its handle.
+    list.rows.AddRow(std::move(item));
+    for (int column = 0; column < kColumns; ++column) {
+      if (column == kDateColumn) {
+        list.rows.SetText(column, FormatDate(date));
+      } else {
+        SetReportCellText(list.rows, column, *values[column]);
+      }
+    }
   }
   return list;
 }

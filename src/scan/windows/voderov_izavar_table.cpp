@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
@@ -39,57 +40,88 @@ int KeyOf(std::string_view name) {
 
 // The security's own symbol: "XSE:ABC" gives "ABC", "XSE:AB:C" gives "AB"; a symbol
 // without ":" is shown whole.
-QString SymbolPart(const Json& value) {
-  const QString symbol = ReportCellText(value);
-  const qsizetype colon = symbol.indexOf(u':');
-  if (colon < 0) return symbol;
-  const qsizetype next = symbol.indexOf(u':', colon + 1);
-  return symbol.mid(colon + 1, next < 0 ? -1 : next - colon - 1);
+void SetSymbolPart(ScanResultRows& rows, int column, const Json& value) {
+  if (value.is_string()) {
+    // A ":" byte is a ":" of the decoded text too: UTF-8 gives no other character a byte below 0x80.
+    std::string_view symbol = value.get_ref<const std::string&>();
+    const size_t colon = symbol.find(':');
+    if (colon != std::string_view::npos) {
+      symbol.remove_prefix(colon + 1);
+      symbol = symbol.substr(0, symbol.find(':'));
+    }
+    rows.SetTextUtf8(column, symbol);
+    return;
+  }
+  SetReportCellText(rows, column, value);
 }
 
-QString Direction(const Json* value) {
+std::u16string_view Direction(const Json* value) {
   int64_t number = 0;
-  if (!value || !Platform::ToInt64(*value, number)) return QString();
-  return number > 0 ? QStringLiteral("u") : number < 0 ? QStringLiteral("d") : QString();
+  if (!value || !Platform::ToInt64(*value, number)) return {};
+  return number > 0 ? u"u" : number < 0 ? u"d" : u"";
 }
 
 // The values of the keys the table reads, each found in one pass over the item; false
-// when the item is no object or lacks a key that must be there.
-bool Gather(const Json& item, const Json* (&values)[kKeys]) {
-  if (!item.is_object()) return false;
-  std::fill(std::begin(values), std::end(values), nullptr);
-  for (auto it = item.begin(); it != item.end(); ++it) {
-    const int key = KeyOf(it.key());
-    if (key >= 0) values[key] = &it.value();
+// when the item is no object or lacks a key that must be there. The items of a report
+// share their keys' order, so each member's key is first compared with the key of the
+// member at its place in the item before.
+class Gatherer {
+ public:
+  bool Gather(const Json& item, const Json* (&values)[kKeys]) {
+    if (!item.is_object()) return false;
+    std::fill(std::begin(values), std::end(values), nullptr);
+    size_t place = 0;
+    for (auto it = item.begin(); it != item.end(); ++it, ++place) {
+      const std::string& name = it.key();
+      int key;
+      if (place < kPlaces && mKnown[place] && mNames[place] == name) {
+        key = mKeys[place];
+      } else {
+        key = KeyOf(name);
+        if (place < kPlaces) {
+          mNames[place] = name;
+          mKeys[place] = key;
+          mKnown[place] = true;
+        }
+      }
+      if (key >= 0) values[key] = &it.value();
+    }
+    return std::all_of(values, values + kRequiredKeys, [](const Json* v) { return v != nullptr; });
   }
-  return std::all_of(values, values + kRequiredKeys, [](const Json* v) { return v != nullptr; });
-}
 
-void FillRow(ScanResultModel::Row& row, const Json* (&v)[kKeys]) {
-  auto& text = row.texts;
-  auto& tag = row.tags;
-  text[0] = ReportCellText(*v[kTitle]);
-  text[1] = SymbolPart(*v[kSymbol]);
-  text[2] = ReportCellText(*v[kClose]);
-  text[3] = ReportCellText(*v[kHlStatus]);
-  text[4] = ReportCellText(*v[kVolumeClose]);
-  text[5] = ReportCellNumber(*v[kPersDay], kOneDecimal);
-  text[6] = ReportCellNumber(*v[kPersWeek], kOneDecimal);
-  text[7] = ReportCellNumber(*v[kTrendFactor], kOneDecimal);
-  text[8] = ReportCellNumber(*v[kRqc1], kOneDecimal);
-  tag[9] = ReportCellText(*v[kRqc1Signal]);
-  text[10] = ReportCellNumber(*v[kRqc2], kOneDecimal);
-  tag[11] = ReportCellText(*v[kRqc2Signal]);
-  text[12] = QStringLiteral(" ");
-  tag[12] = Direction(v[kEma8]);
-  text[13] = ReportCellText(*v[kDTrends]);
-  tag[14] = Direction(v[kFrMaBreak]);
-  tag[15] = Direction(v[kMacdBreak]);
-  const QString divergence = ReportCellText(*v[kFrDivergence]);
+ private:
+  static constexpr size_t kPlaces = 32;
+  std::string mNames[kPlaces];
+  int mKeys[kPlaces] = {};
+  bool mKnown[kPlaces] = {};
+};
+
+void FillRow(ScanResultRows& rows, const Json* (&v)[kKeys]) {
+  SetReportCellText(rows, 0, *v[kTitle]);
+  SetSymbolPart(rows, 1, *v[kSymbol]);
+  SetReportCellText(rows, 2, *v[kClose]);
+  SetReportCellText(rows, 3, *v[kHlStatus]);
+  SetReportCellText(rows, 4, *v[kVolumeClose]);
+  SetReportCellNumber(rows, 5, *v[kPersDay], kOneDecimal);
+  SetReportCellNumber(rows, 6, *v[kPersWeek], kOneDecimal);
+  SetReportCellNumber(rows, 7, *v[kTrendFactor], kOneDecimal);
+  SetReportCellNumber(rows, 8, *v[kRqc1], kOneDecimal);
+  SetReportCellTag(rows, 9, *v[kRqc1Signal]);
+  SetReportCellNumber(rows, 10, *v[kRqc2], kOneDecimal);
+  SetReportCellTag(rows, 11, *v[kRqc2Signal]);
+  rows.SetText(12, u" ");
+  rows.SetTag(12, Direction(v[kEma8]));
+  SetReportCellText(rows, 13, *v[kDTrends]);
+  rows.SetTag(14, Direction(v[kFrMaBreak]));
+  rows.SetTag(15, Direction(v[kMacdBreak]));
+  const Json& divergenceValue = *v[kFrDivergence];
+  // Mostly empty: read as a text only where it may name one.
+  if (divergenceValue.is_string() && divergenceValue.get_ref<const std::string&>().empty()) return;
+  const QString divergence = ReportCellText(divergenceValue);
   if (divergence.compare(QStringLiteral("buy"), Qt::CaseInsensitive) == 0 ||
       divergence.compare(QStringLiteral("sell"), Qt::CaseInsensitive) == 0) {
-    text[16] = QStringLiteral("FR");
-    tag[16] = divergence;
+    rows.SetText(16, u"FR");
+    rows.SetTag(16, divergence);
   }
 }
 
@@ -225,19 +257,18 @@ ExpertTable ExpertTableRows(Json report) {
   ExpertTable table;
   Json::array_t* items = ReportItems(report, table.leftOut);
   if (!items) return table;
-  table.rows.reserve(items->size());
+  table.rows = ScanResultRows(kColumns);
+  table.rows.Reserve(items->size());
   const Json* values[kKeys];
+  Gatherer gatherer;
   for (Json& item : *items) {
-    if (!Gather(item, values)) {
+    if (!gatherer.Gather(item, values)) {
       ++table.leftOut;
       continue;
     }
-    ScanResultModel::Row row;
-    row.texts.resize(kColumns);
-    row.tags.resize(kColumns);
-    FillRow(row, values);
-    row.tag = std::move(item);
-    table.rows.push_back(std::move(row));
+    // The values stay where they are: moving an item moves only its handle.
+    table.rows.AddRow(std::move(item));
+    FillRow(table.rows, values);
   }
   return table;
 }
