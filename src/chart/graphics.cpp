@@ -192,6 +192,16 @@ std::optional<Graphics::Pixels> Graphics::Writable() const {
   // channels that are 8-bit values widened.
   const QRgba64 c = mColor.rgba64();
   if (c.alpha() != 0xFFFF || c.red() % 257 != 0 || c.green() % 257 != 0 || c.blue() % 257 != 0) return std::nullopt;
+  std::optional<Pixels> pixels = Surface();
+  if (pixels) {
+    pixels->value = 0xFF000000u | (static_cast<uint32_t>(c.red() / 257) << 16) |
+                    (static_cast<uint32_t>(c.green() / 257) << 8) | static_cast<uint32_t>(c.blue() / 257);
+  }
+  return pixels;
+}
+
+std::optional<Graphics::Pixels> Graphics::Surface() const {
+  if (!mPainter || mAntiAlias) return std::nullopt;
   QPaintDevice* device = mPainter->device();
   if (!device || device->devType() != QInternal::Image) return std::nullopt;
   const QImage& image = *static_cast<const QImage*>(device);
@@ -213,9 +223,36 @@ std::optional<Graphics::Pixels> Graphics::Writable() const {
   // The painter draws into the image's own buffer, which it detached when it began.
   pixels.bits = reinterpret_cast<uint32_t*>(const_cast<uchar*>(image.constBits()));
   pixels.stride = image.bytesPerLine() / 4;
-  pixels.value = 0xFF000000u | (static_cast<uint32_t>(c.red() / 257) << 16) |
-                 (static_cast<uint32_t>(c.green() / 257) << 8) | static_cast<uint32_t>(c.blue() / 257);
+  pixels.format = format;
   return pixels;
+}
+
+void Graphics::Blend(const Pixels& pixels, const QImage& picture, int x, int y) {
+  const QRect placed(x + pixels.offset.x(), y + pixels.offset.y(), picture.width(), picture.height());
+  const QRect set = placed.intersected(pixels.clip);
+  if (set.isEmpty()) return;
+  const bool opaque = picture.format() == QImage::Format_RGB32;
+  for (int row = set.top(); row <= set.bottom(); ++row) {
+    const auto* from = reinterpret_cast<const uint32_t*>(picture.constScanLine(row - placed.top())) +
+                       (set.left() - placed.left());
+    uint32_t* to = pixels.bits + row * pixels.stride + set.left();
+    if (opaque) {
+      std::memcpy(to, from, static_cast<size_t>(set.width()) * 4);
+      continue;
+    }
+    for (int i = 0; i < set.width(); ++i) {
+      // Source over: the picture's pixel plus what its alpha leaves of the one below, each
+      // channel scaled by (255 - alpha) / 255 with the painter's rounding.
+      const uint32_t s = from[i];
+      const uint32_t keep = 255 - (s >> 24);
+      const uint32_t d = to[i];
+      uint32_t rb = (d & 0x00FF00FFu) * keep;
+      rb = ((rb + ((rb >> 8) & 0x00FF00FFu) + 0x00800080u) >> 8) & 0x00FF00FFu;
+      uint32_t ag = ((d >> 8) & 0x00FF00FFu) * keep;
+      ag = (ag + ((ag >> 8) & 0x00FF00FFu) + 0x00800080u) & 0xFF00FF00u;
+      to[i] = s + (ag | rb);
+    }
+  }
 }
 
 void Graphics::Fill(const Pixels& pixels, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
@@ -430,6 +467,22 @@ void Graphics::DrawPicture(const QImage& picture, double x, double y) {
   if (!Ready({x, y}) || picture.isNull()) return;
   Record(DrawOp::Picture, QRectF(x, y, picture.width(), picture.height()));
   if (!mPainter) return;
+  // The painter lays a picture at its position rounded to whole pixels, half up; within
+  // the range where that rounding is plain, the pixels are set here.
+  const QImage::Format format = picture.format();
+  const double left = x + mOrigin.x(), top = y + mOrigin.y();
+  const auto placeable = [](double v) {
+    return std::fabs(v) < (1 << 24) && (v == std::trunc(v) || (v > 0 && v - std::trunc(v) == 0.5));
+  };
+  if ((format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_RGB32) && placeable(left) &&
+      placeable(top) && picture.devicePixelRatio() == 1) {
+    // A premultiplied picture blends so onto an opaque or premultiplied image only.
+    if (const std::optional<Pixels> pixels = Surface();
+        pixels && (format == QImage::Format_RGB32 || pixels->format != QImage::Format_ARGB32)) {
+      Blend(*pixels, picture, static_cast<int>(std::floor(left + 0.5)), static_cast<int>(std::floor(top + 0.5)));
+      return;
+    }
+  }
   Prepare(true);
   mPainter->drawImage(QPointF(x, y) + mOrigin, picture);
 }

@@ -127,8 +127,15 @@ class Graphics {
     QRect clip;            // on the image
     QPoint offset;         // of the canvas on the image
     uint32_t value = 0;
+    QImage::Format format = QImage::Format_RGB32;
   };
   std::optional<Pixels> Writable() const;
+  // The same without the colour: a surface whose pixels the painter sets as its own, as
+  // pictures are laid on it.
+  std::optional<Pixels> Surface() const;
+  // Lays picture on the pixels at (x, y), painter pixels, within the clip, as the painter
+  // does: a premultiplied picture blended over them, an opaque one copied.
+  static void Blend(const Pixels& pixels, const QImage& picture, int x, int y);
   // Sets the pixels from (x0, y0) up to (x1, y1), canvas coordinates, within the clip.
   static void Fill(const Pixels& pixels, int64_t x0, int64_t y0, int64_t x1, int64_t y1);
   // The same for a rectangle on whole pixels.

@@ -301,3 +301,58 @@ TEST(Graphics, KeptTextWidthsAreTheFontsOwnMeasure) {
   EXPECT_EQ(g.TextWidth(text), plain(g, text));
   EXPECT_NE(g.TextWidth(text), QFontMetricsF(child->Font()).horizontalAdvance(text));
 }
+
+// Pictures laid on a surface take the pixels the painter gives them: premultiplied ones
+// with every alpha blended over the pattern, opaque ones copied, others as the painter
+// draws them; at whole pixels, half pixels and between, partly or wholly past the clip.
+TEST(Graphics, PicturesSetThePixelsOfThePainter) {
+  QImage blended(16, 16, QImage::Format_ARGB32_Premultiplied);
+  for (int i = 0; i < 256; ++i) {
+    const uint32_t a = static_cast<uint32_t>(i), mix = static_cast<uint32_t>(i) * 2654435761u;
+    const uint32_t r = (mix >> 8) % (a + 1), g = (mix >> 16) % (a + 1), b = (mix >> 24) % (a + 1);
+    blended.setPixel(i % 16, i / 16, a << 24 | r << 16 | g << 8 | b);
+  }
+  QImage soft(9, 13, QImage::Format_ARGB32);
+  for (int y = 0; y < 13; ++y)
+    for (int x = 0; x < 9; ++x) soft.setPixel(x, y, static_cast<uint32_t>((x * 21 + y * 9) % 256) << 24 | 0x33AA11u);
+  const QImage softBlended = soft.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  QImage opaque(7, 5, QImage::Format_RGB32);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 7; ++x) opaque.setPixel(x, y, 0xFF000000u | static_cast<uint32_t>(x * 40503u + y * 977u));
+  struct Placed {
+    const QImage* picture;
+    QPointF at;
+  };
+  std::vector<Placed> placed;
+  for (const QImage* picture : std::initializer_list<const QImage*>{&blended, &softBlended, &opaque, &soft})
+    for (QPointF at : {QPointF(10, 20), QPointF(-5, -3), QPointF(90, 95), QPointF(12.5, 7.5), QPointF(3.25, 4),
+                       QPointF(-2.5, 6), QPointF(0.5, 40.5), QPointF(1e9, 0), QPointF(30, 30.75)})
+      placed.push_back({picture, at});
+  const Surface surfaces[] = {
+      {QImage::Format_RGB32, {0, 0}, {100, 100}, 0},
+      {QImage::Format_ARGB32_Premultiplied, {0, 0}, {100, 100}, 0},
+      {QImage::Format_ARGB32, {0, 0}, {100, 100}, 0},
+      {QImage::Format_RGB32, {7, 11}, {50, 40}, 0},
+      {QImage::Format_ARGB32_Premultiplied, {-20, 60}, {300, 20}, 0},
+      {QImage::Format_RGB32, {2.5, 3}, {60, 60}, 0},
+      {QImage::Format_RGB32, {0, 0}, {100, 100}, 0, true},
+  };
+  for (const Surface& s : surfaces) {
+    SCOPED_TRACE(testing::Message() << "format " << s.format << ", origin " << s.origin.x() << "," << s.origin.y()
+                                    << ", anti-aliased " << s.antiAlias);
+    const auto draw = [](Graphics& g, const Placed& p) { g.DrawPicture(*p.picture, p.at.x(), p.at.y()); };
+    ExpectPlainPixels(
+        s, placed,
+        [&](Graphics& g, const std::vector<Placed>& pair) {
+          for (const Placed& p : pair) draw(g, p);
+        },
+        draw,
+        [&](QPainter& painter, const std::vector<Placed>& pair) {
+          for (const Placed& p : pair) painter.drawImage(p.at + s.origin, *p.picture);
+        },
+        [&](const Placed& p) {
+          return testing::PrintToString(p.picture->format()) + " at " + testing::PrintToString(p.at.x()) + "," +
+                 testing::PrintToString(p.at.y());
+        });
+  }
+}
