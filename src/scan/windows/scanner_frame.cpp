@@ -367,7 +367,6 @@ void ScannerFrame::Run(const Json* given) {
   mSetUpEnabled = false;
   for (QWidget* control : mSetUpControls) control->setEnabled(false);
   mProgAnalysis->setVisible(true);
-  mProgAnalysis->repaint();
   RunChanged();
   QCoreApplication::processEvents();
   ClearUpperVectorHalves();
