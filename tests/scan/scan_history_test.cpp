@@ -166,6 +166,164 @@ TEST_F(ScanHistoryTest, AFailedWriteThrowsAndLeavesNoPairBehind) {
   EXPECT_EQ(Bytes("aehistory"), "a file");
 }
 
+// The save on its own thread leaves what the plain save leaves: the same names, bytes and
+// prunings, a same-second run moved on as well.
+TEST_F(ScanHistoryTest, ASaveOnItsOwnThreadWritesWhatThePlainSaveWrites) {
+  Json wide = Json::array();
+  for (int i = 0; i < 3000; ++i)
+    wide.push_back(Json{{"symbol", "EXA:S" + std::to_string(i)}, {"title", "Security \"" + std::to_string(i) + "\""},
+                        {"persday", i * 0.37 - 400}, {"trendfactor", 1e-7 * i}, {"securityid", i + 1}});
+  struct Case {
+    const char* name;
+    Json report;
+    QStringList groups;
+    ScanHistoryFormat format;
+    int pairsBefore;  // complete runs already in the folder, one a day from 1 January 2024
+    bool sameSecond;  // a run of the run's own second already there
+  };
+  const std::vector<Case> cases = {
+      {"empty report", Json::array(), {"EXA"}, kVoderov, 0, false},
+      {"escapes and texts beyond ASCII", Json::parse(R"([{"title":"Caf\u00e9 \"A\"\n\t\u0001 \u20ac \ud83d\ude00","v":-0.0,"w":1e21,"x":5e-324,"y":18446744073709551615,"z":-9223372036854775808}])"),
+       {"EXA", "Growth"}, kVoderov, 0, false},
+      {"an object report, comma alone", Json::parse(R"({"posalerts":[{"a":1}],"negalerts":[]})"), {"EXA", "EXB"},
+       kSwing, 0, false},
+      {"3,000 rows", wide, {"EXA"}, kVoderov, 0, false},
+      {"ten runs there: the oldest pruned", Json::parse("[1]"), {"EXA"}, kVoderov, 10, false},
+      {"a run of the same second there", Json::parse("[2]"), {"Growth Shares"}, kVoderov, 3, true},
+  };
+  const QDateTime runTime(QDate(2024, 3, 5), QTime(9, 7, 2));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Quorvant::SavedScanReport> saved;
+    std::vector<QStringList> names;
+    std::vector<std::vector<QByteArray>> bytes;
+    for (const bool threaded : {false, true}) {
+      QDir(folder.path()).removeRecursively();
+      QDir().mkpath(folder.path());
+      WritePairs(c.pairsBefore);
+      if (c.sameSecond) Write("20240305090702" + c.format.reportExtension, "[0]");
+      if (threaded) {
+        Quorvant::ScanReportSave save(folder.path(), runTime, c.report, c.groups, c.format);
+        save.TextMade();
+        saved.push_back(save.Finish());
+      } else {
+        saved.push_back(Quorvant::SaveScanReport(folder.path(), runTime, c.report, c.groups, c.format));
+      }
+      names.push_back(Names());
+      bytes.emplace_back();
+      for (const QString& name : names.back()) bytes.back().push_back(Bytes(name));
+    }
+    EXPECT_EQ(saved[1].stamp, saved[0].stamp);
+    EXPECT_EQ(saved[1].reportPath, saved[0].reportPath);
+    EXPECT_EQ(saved[1].companionPath, saved[0].companionPath);
+    EXPECT_EQ(names[1], names[0]);
+    EXPECT_EQ(bytes[1], bytes[0]);
+    EXPECT_EQ(Bytes(QFileInfo(saved[1].reportPath).fileName()), QByteArray::fromStdString(c.report.dump()));
+  }
+}
+
+// Long reports are written in pieces: whatever their length and items, the report file
+// holds the library's own text of the whole, and a report without a text fails with the
+// whole text's failure (its first item that has none).
+TEST_F(ScanHistoryTest, AReportOfAnyLengthIsWrittenAsTheLibraryWritesIt) {
+  auto report = [](size_t n, std::vector<size_t> noText = {}) {
+    Json items = Json::array();
+    for (size_t i = 0; i < n; ++i) {
+      const unsigned mix = static_cast<unsigned>(i) * 2654435761u;
+      Json item = {{"symbol", "EXA:S" + std::to_string(i)}, {"persday", static_cast<double>(mix % 20000) / 7.0 - 1000},
+                   {"securityid", i + 1}, {"on", mix % 2 == 0}, {"nothing", nullptr}};
+      if (i % 5 == 0) item["title"] = "Caf\u00e9 \"" + std::to_string(i) + "\"\n";
+      if (i % 7 == 0) item["nested"] = Json::array({Json::object(), Json::array(), 1.5e300, -0.0});
+      if (i % 11 == 0) items.push_back(Json::array({i, "x"}));
+      else items.push_back(std::move(item));
+    }
+    // The bad byte's index in its text tells the items apart.
+    for (size_t at : noText) items[at] = Json{{"title", std::string(1 + at % 17, 'o') + "\xff"}};
+    return items;
+  };
+  struct Case {
+    const char* name;
+    Json report;
+  };
+  const std::vector<Case> cases = {
+      {"empty", Json::array()},          {"one item", report(1)},         {"below two pieces", report(511)},
+      {"two pieces", report(512)},       {"odd length", report(1025)},    {"a run's length", report(4417)},
+      {"an object", Json{{"posalerts", report(600)}, {"negalerts", report(3)}}},
+      {"a number", Json(12.5)},
+      {"no text in the first item", report(3000, {0})},
+      {"no text in two pieces", report(3000, {2999, 1400})},
+      {"no text in a short report", report(10, {9})},
+  };
+  const QDateTime runTime(QDate(2024, 3, 5), QTime(9, 7, 2));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(folder.path()).removeRecursively();
+    QDir().mkpath(folder.path());
+    std::string expected;
+    std::string failure;
+    try {
+      expected = c.report.dump();
+    } catch (const Json::type_error& e) {
+      failure = e.what();
+    }
+    for (const bool threaded : {false, true}) {
+      SCOPED_TRACE(threaded ? "on its own thread" : "plain");
+      std::string thrown;
+      try {
+        if (threaded) {
+          Quorvant::ScanReportSave save(folder.path(), runTime, c.report, {"EXA"}, kVoderov);
+          save.TextMade();
+          save.Finish();
+        } else {
+          Quorvant::SaveScanReport(folder.path(), runTime, c.report, {"EXA"}, kVoderov);
+        }
+      } catch (const Json::type_error& e) {
+        thrown = e.what();
+      }
+      EXPECT_EQ(thrown, failure);
+      if (failure.empty()) {
+        EXPECT_EQ(Bytes("20240305090702.aer"), QByteArray::fromStdString(expected));
+        ASSERT_TRUE(QFile::remove(Path("20240305090702.aer")));
+        ASSERT_TRUE(QFile::remove(Path("20240305090702.exchg")));
+      }
+      EXPECT_EQ(Names(), QStringList());
+    }
+  }
+}
+
+// A failed write reaches Finish with the plain save's text and leaves no pair; a report
+// without a text (a string that is no UTF-8) fails before any file is written.
+TEST_F(ScanHistoryTest, ASaveOnItsOwnThreadFailsAsThePlainSaveFails) {
+  const QString notAFolder = Path("aehistory");
+  Write("aehistory", "a file");
+  const QDateTime runTime(QDate(2024, 3, 5), QTime(9, 7, 2));
+  std::string plain;
+  try {
+    Quorvant::SaveScanReport(notAFolder, runTime, Json::array(), {"EXA"}, kVoderov);
+  } catch (const Quorvant::ScanHistoryError& e) {
+    plain = e.what();
+  }
+  ASSERT_FALSE(plain.empty());
+  {
+    const Json empty = Json::array();
+    Quorvant::ScanReportSave save(notAFolder, runTime, empty, {"EXA"}, kVoderov);
+    EXPECT_NO_THROW(save.TextMade());
+    try {
+      save.Finish();
+      ADD_FAILURE() << "the save did not fail";
+    } catch (const Quorvant::ScanHistoryError& e) {
+      EXPECT_EQ(std::string(e.what()), plain);
+    }
+  }
+  EXPECT_EQ(Names(), QStringList{"aehistory"});
+
+  const Json noText = Json::array({Json{{"title", std::string("\xff\xfe")}}});
+  Quorvant::ScanReportSave save(folder.path(), runTime, noText, {"EXA"}, kVoderov);
+  EXPECT_THROW(save.TextMade(), Json::type_error);
+  EXPECT_THROW(save.Finish(), Json::type_error);
+  EXPECT_EQ(Names(), QStringList{"aehistory"});
+}
+
 TEST_F(ScanHistoryTest, TheListShowsReportsNewestFirstWithTheirCompanions) {
   Write("20240301090000.aer", "[]");
   Write("20240301090000.exchg", "EXA, Growth");

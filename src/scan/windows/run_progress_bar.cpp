@@ -29,6 +29,24 @@ bool RunProgressBar::Look::operator==(const Look& other) const {
 
 RunProgressBar::RunProgressBar(QWidget* parent) : QProgressBar(parent) {}
 
+void RunProgressBar::initStyleOption(QStyleOptionProgressBar* option) const {
+  if (!option) return;
+  if (updatesEnabled() || isTextVisible()) {
+    QProgressBar::initStyleOption(option);
+    return;
+  }
+  option->initFrom(this);
+  if (orientation() == Qt::Horizontal) option->state |= QStyle::State_Horizontal;
+  option->minimum = minimum();
+  option->maximum = maximum();
+  option->progress = value();
+  option->textAlignment = alignment();
+  option->textVisible = false;
+  option->text.clear();
+  option->invertedAppearance = invertedAppearance();
+  option->bottomToTop = textDirection() == QProgressBar::BottomToTop;
+}
+
 RunProgressBar::Look RunProgressBar::CurrentLook() const {
   QStyleOptionProgressBar option;
   initStyleOption(&option);

@@ -11,6 +11,11 @@
 // a vertical, inverted, right-to-left or busy bar, a visible text, a background that is not
 // one plain colour, another widget under it, a fractional pixel ratio, and any paint for a
 // value or look not kept.
+//
+// Between two frames the bar takes its values with its updates held off, and each value
+// only asks the style whether the look changed; while its text is hidden, too, the style
+// option for that question goes without the text (the base makes it with the locale at
+// every value, half the cost of a value). Every drawing has the whole option.
 
 #include <QImage>
 #include <QPalette>
@@ -34,6 +39,9 @@ class RunProgressBar : public QProgressBar {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  // The base's option; without the text while the bar's updates are held off and its text
+  // is hidden.
+  void initStyleOption(QStyleOptionProgressBar* option) const override;
 
  private:
   // What the kept drawing depends on besides the value.

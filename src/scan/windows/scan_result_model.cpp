@@ -17,6 +17,29 @@ double TagSortNumber(const QString& tag) {
 
 }  // namespace
 
+void ReadItemsAhead(const std::vector<Platform::Json>& items, size_t at) {
+  using Json = Platform::Json;
+  // The object, then its members, then their texts: each read once the block before it
+  // has had a few items' time to arrive.
+  if (at + 8 < items.size()) {
+    if (const auto* object = items[at + 8].get_ptr<const Json::object_t*>()) __builtin_prefetch(object);
+  }
+  if (at + 4 < items.size()) {
+    if (const auto* object = items[at + 4].get_ptr<const Json::object_t*>()) {
+      const char* first = reinterpret_cast<const char*>(object->data());
+      const char* last = reinterpret_cast<const char*>(object->data() + object->size());
+      for (const char* line = first; line < last; line += 64) __builtin_prefetch(line);
+    }
+  }
+  if (at + 2 < items.size()) {
+    if (const auto* object = items[at + 2].get_ptr<const Json::object_t*>()) {
+      for (const auto& member : *object) {
+        if (const auto* text = member.second.get_ptr<const Json::string_t*>()) __builtin_prefetch(text);
+      }
+    }
+  }
+}
+
 // The cells of a row.
 
 size_t ScanResultCells::size() const { return static_cast<size_t>(mRows->Columns()); }
@@ -159,7 +182,13 @@ void ScanResultRows::Append(ScanResultRows&& other) {
   other.Clear();
 }
 
-void ScanResultRows::Clear() { *this = ScanResultRows(mColumns); }
+void ScanResultRows::Clear() {
+  for (size_t row = 0; row < mTags.size(); ++row) {
+    ReadItemsAhead(mTags, row);
+    mTags[row] = Platform::Json();
+  }
+  *this = ScanResultRows(mColumns);
+}
 
 // The model.
 

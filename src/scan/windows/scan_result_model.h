@@ -41,6 +41,12 @@ namespace Quorvant {
 
 class ScanResultRows;
 
+// Report items lie wherever the run allocated them, long out of the cache, and each is a
+// chain of blocks (the object, its members, their texts). Walking items in order, this
+// at each one asks the memory for the blocks of the items a few places ahead, so that the
+// walk rarely waits for one.
+void ReadItemsAhead(const std::vector<Platform::Json>& items, size_t at);
+
 // A forward iterator over the elements an owner gives by index, each read by value.
 template <class Owner, class Value>
 class IndexIterator {

@@ -261,7 +261,9 @@ ExpertTable ExpertTableRows(Json report) {
   table.rows.Reserve(items->size());
   const Json* values[kKeys];
   Gatherer gatherer;
-  for (Json& item : *items) {
+  for (size_t i = 0; i < items->size(); ++i) {
+    ReadItemsAhead(*items, i);
+    Json& item = (*items)[i];
     if (!gatherer.Gather(item, values)) {
       ++table.leftOut;
       continue;

@@ -7,6 +7,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOptionProgressBar>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -164,6 +165,92 @@ TEST(RunProgressBarTest, WhereAPartialDrawingCouldDifferTheBarDrawsWhole) {
       EXPECT_EQ(run.Pixels(), plain.Pixels()) << "at " << value;
     }
     EXPECT_EQ(static_cast<RunProgressBar*>(run.bar)->WholeDrawings(), 0);
+  }
+}
+
+// The option a value's look is judged by, between frames (updates held off): the base's,
+// only without the hidden text; with updates on, or the text shown, the base's own.
+TEST(RunProgressBarTest, HeldOffWithItsTextHiddenTheBarsOptionLacksOnlyTheText) {
+  struct Bar : RunProgressBar {
+    using RunProgressBar::RunProgressBar;
+    QStyleOptionProgressBar Mine() const {
+      QStyleOptionProgressBar option;
+      initStyleOption(&option);
+      return option;
+    }
+    QStyleOptionProgressBar Base() const {
+      QStyleOptionProgressBar option;
+      QProgressBar::initStyleOption(&option);
+      return option;
+    }
+  };
+  struct Case {
+    const char* what;
+    std::function<void(Bar&)> make;
+  };
+  const Case cases[] = {
+      {"as a run sets it", [](Bar&) {}},
+      {"vertical, bottom to top",
+       [](Bar& b) {
+         b.setOrientation(Qt::Vertical);
+         b.setTextDirection(QProgressBar::BottomToTop);
+       }},
+      {"inverted, right to left",
+       [](Bar& b) {
+         b.setInvertedAppearance(true);
+         b.setLayoutDirection(Qt::RightToLeft);
+       }},
+      {"disabled, text at the right",
+       [](Bar& b) {
+         b.setEnabled(false);
+         b.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+       }},
+      {"its own format and range",
+       [](Bar& b) {
+         b.setFormat(QStringLiteral("%v of %m"));
+         b.setRange(-40, 60);
+       }},
+      {"text shown", [](Bar& b) { b.setTextVisible(true); }},
+      {"busy", [](Bar& b) { b.setRange(0, 0); }},
+  };
+  QWidget window;
+  window.resize(400, 100);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* bar = new Bar(&window);
+    bar->setGeometry(10, 10, 300, 20);
+    bar->setRange(0, 5000);
+    bar->setTextVisible(false);
+    c.make(*bar);
+    window.show();
+    for (const bool heldOff : {false, true}) {
+      SCOPED_TRACE(heldOff ? "held off" : "updates on");
+      bar->setUpdatesEnabled(!heldOff);
+      for (const int value : {0, 1, 2500, 4999}) {
+        bar->setValue(value);
+        const QStyleOptionProgressBar mine = bar->Mine();
+        const QStyleOptionProgressBar base = bar->Base();
+        EXPECT_EQ(mine.state, base.state);
+        EXPECT_EQ(mine.direction, base.direction);
+        EXPECT_EQ(mine.rect, base.rect);
+        EXPECT_EQ(mine.palette, base.palette);
+        EXPECT_EQ(mine.fontMetrics, base.fontMetrics);
+        EXPECT_EQ(mine.styleObject, base.styleObject);
+        EXPECT_EQ(mine.minimum, base.minimum);
+        EXPECT_EQ(mine.maximum, base.maximum);
+        EXPECT_EQ(mine.progress, base.progress);
+        EXPECT_EQ(mine.textAlignment, base.textAlignment);
+        EXPECT_EQ(mine.textVisible, base.textVisible);
+        EXPECT_EQ(mine.invertedAppearance, base.invertedAppearance);
+        EXPECT_EQ(mine.bottomToTop, base.bottomToTop);
+        if (heldOff && !bar->isTextVisible()) {
+          EXPECT_TRUE(mine.text.isEmpty());
+        } else {
+          EXPECT_EQ(mine.text, base.text);
+        }
+      }
+    }
+    delete bar;
   }
 }
 

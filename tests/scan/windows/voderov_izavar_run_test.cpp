@@ -330,6 +330,35 @@ TEST_F(RunTest, AFailedRunBringsTheSetUpPageBackAndSaysWhyOnce) {
   });
 }
 
+// The report is written while the table fills: a save that fails still ends the run as
+// failed, with no rows left in the table, no file of the pair and the history as it was.
+TEST_F(RunTest, ARunWhoseReportCannotBeSavedShowsNoRows) {
+  WindowVoderovIzavar* scanner = OpenScanner();
+  Tick(scanner, {"Example Exchange"});
+  QTest::mouseClick(scanner->cmdAnalyse(), Qt::LeftButton);
+  ASSERT_GT(scanner->Results()->Count(), 0);
+  QTest::mouseClick(scanner->cmdBack(), Qt::LeftButton);
+  const QString history = App::Get().AEHistoryFolder();
+  const QStringList before = HistoryFiles(history);
+  // The history folder moved aside and a file in its place: no report can be written.
+  const QString aside = history + ".aside";
+  ASSERT_TRUE(QDir().rename(history, aside));
+  WriteFile(history, "in the way");
+  (*ui).messages.clear();
+  QTest::mouseClick(scanner->cmdAnalyse(), Qt::LeftButton);
+  EXPECT_EQ(scanner->Pages()->currentIndex(), 0);
+  EXPECT_EQ(scanner->Results()->Count(), 0);
+  EXPECT_FALSE(App::Get().Analyzing());
+  ASSERT_EQ((*ui).messages.size(), 1u);
+  EXPECT_EQ((*ui).messages[0].icon, Platform::MessageIcon::Stop);
+  EXPECT_TRUE((*ui).messages[0].text.startsWith("The analysis could not be completed.\nThe file could not be written:"))
+      << (*ui).messages[0].text.toStdString();
+  EXPECT_EQ(FileBytes(history), "in the way");
+  ASSERT_TRUE(QFile::remove(history));
+  ASSERT_TRUE(QDir().rename(aside, history));
+  EXPECT_EQ(HistoryFiles(history), before);
+}
+
 TEST_F(RunTest, TheHighLowPeriodMustBeAWholeNumberFromOneBelowTwoToTheSixtyThird) {
   struct Case {
     const char* text;
