@@ -242,8 +242,14 @@ void Graphics::Blend(const Pixels& pixels, const QImage& picture, int x, int y) 
     }
     for (int i = 0; i < set.width(); ++i) {
       // Source over: the picture's pixel plus what its alpha leaves of the one below, each
-      // channel scaled by (255 - alpha) / 255 with the painter's rounding.
+      // channel scaled by (255 - alpha) / 255 with the painter's rounding. A clear pixel
+      // leaves it, an opaque one replaces it.
       const uint32_t s = from[i];
+      if (s == 0) continue;
+      if (s >= 0xFF000000u) {
+        to[i] = s;
+        continue;
+      }
       const uint32_t keep = 255 - (s >> 24);
       const uint32_t d = to[i];
       uint32_t rb = (d & 0x00FF00FFu) * keep;
@@ -265,6 +271,16 @@ void Graphics::Fill(const Pixels& pixels, int64_t x0, int64_t y0, int64_t x1, in
   // Four pixels a store along wide rows.
   typedef uint32_t Quad __attribute__((vector_size(16)));
   const uint32_t v = pixels.value;
+  // Columns a pixel or two wide, the most common: a store or two a row.
+  uint32_t* row = pixels.bits + y0 * pixels.stride + x0;
+  if (x1 - x0 == 1) {
+    for (int64_t y = y0; y < y1; ++y, row += pixels.stride) row[0] = v;
+    return;
+  }
+  if (x1 - x0 == 2) {
+    for (int64_t y = y0; y < y1; ++y, row += pixels.stride) row[0] = row[1] = v;
+    return;
+  }
   const Quad quad = {v, v, v, v};
   for (int64_t y = y0; y < y1; ++y) {
     uint32_t* p = pixels.bits + y * pixels.stride + x0;
