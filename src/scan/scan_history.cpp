@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,14 +48,25 @@ void WriteOrThrow(const QString& path, const QByteArray& bytes) {
 constexpr unsigned kTextThreads = 4;
 constexpr size_t kPieceItems = 256;
 
-std::string ItemsText(const Platform::Json::array_t& items, size_t from, size_t to) {
-  std::string text;
-  for (size_t i = from; i < to; ++i) {
-    if (i > from) text += ',';
-    text += items[i].dump();
+// Writes items as the library's dump() does. Its writer reads the C locale's number
+// format once, when made; localeconv() is not safe to call from several threads at once,
+// so every maker is made before the threads start.
+class ItemsWriter {
+ public:
+  ItemsWriter() : mWriter(nlohmann::detail::output_adapter<char>(mText), ' ') {}
+  std::string Text(const Platform::Json::array_t& items, size_t from, size_t to) {
+    mText.clear();
+    for (size_t i = from; i < to; ++i) {
+      if (i > from) mText += ',';
+      mWriter.dump(items[i], false, false, 0);
+    }
+    return mText;
   }
-  return text;
-}
+
+ private:
+  std::string mText;
+  nlohmann::detail::serializer<Platform::Json> mWriter;
+};
 
 // report.dump() in pieces to be joined, or what it throws (the failure of its first item
 // that has no text, as the whole dump's).
@@ -66,18 +79,20 @@ std::vector<std::string> ReportPieces(const Platform::Json& report) {
   std::vector<std::string> texts(count);
   std::vector<std::exception_ptr> failures(count);
   std::atomic<size_t> next{0};
-  auto make = [&] {
+  std::vector<std::unique_ptr<ItemsWriter>> writers;
+  for (size_t i = 0; i < threads; ++i) writers.push_back(std::make_unique<ItemsWriter>());
+  auto make = [&](ItemsWriter& writer) {
     for (size_t piece; (piece = next.fetch_add(1)) < count;) {
       try {
-        texts[piece] = ItemsText(items, piece * kPieceItems, piece + 1 == count ? size : (piece + 1) * kPieceItems);
+        texts[piece] = writer.Text(items, piece * kPieceItems, piece + 1 == count ? size : (piece + 1) * kPieceItems);
       } catch (...) {
         failures[piece] = std::current_exception();
       }
     }
   };
   std::vector<std::thread> helpers;
-  for (size_t i = 1; i < threads; ++i) helpers.emplace_back(make);
-  make();
+  for (size_t i = 1; i < threads; ++i) helpers.emplace_back(make, std::ref(*writers[i]));
+  make(*writers[0]);
   for (std::thread& helper : helpers) helper.join();
   for (const std::exception_ptr& failure : failures)
     if (failure) std::rethrow_exception(failure);
