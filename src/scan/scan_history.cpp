@@ -5,13 +5,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <atomic>
-#include <exception>
-#include <functional>
-#include <memory>
-#include <string>
-#include <thread>
-#include <vector>
 
 #include "store/whole_file.h"
 
@@ -41,99 +34,6 @@ void WriteOrThrow(const QString& path, const QByteArray& bytes) {
   throw ScanHistoryError(text.toStdString());
 }
 
-// An array report's text is made in pieces of kPieceItems items (the last may hold more),
-// each a run of its items as the library writes them, by up to kTextThreads threads that
-// take the next piece as each finishes one; joined by the commas between them, the pieces
-// are byte for byte the library's dump() of the whole.
-constexpr unsigned kTextThreads = 4;
-constexpr size_t kPieceItems = 256;
-
-// Writes items as the library's dump() does. Its writer reads the C locale's number
-// format once, when made; localeconv() is not safe to call from several threads at once,
-// so every maker is made before the threads start.
-class ItemsWriter {
- public:
-  ItemsWriter() : mWriter(nlohmann::detail::output_adapter<char>(mText), ' ') {}
-  std::string Text(const Platform::Json::array_t& items, size_t from, size_t to) {
-    mText.clear();
-    for (size_t i = from; i < to; ++i) {
-      if (i > from) mText += ',';
-      mWriter.dump(items[i], false, false, 0);
-    }
-    return mText;
-  }
-
- private:
-  std::string mText;
-  nlohmann::detail::serializer<Platform::Json> mWriter;
-};
-
-// report.dump() in pieces to be joined, or what it throws (the failure of its first item
-// that has no text, as the whole dump's).
-std::vector<std::string> ReportPieces(const Platform::Json& report) {
-  const size_t size = report.is_array() ? report.size() : 0;
-  const size_t count = size / kPieceItems;
-  const size_t threads = std::min<size_t>({kTextThreads, std::max(1u, std::thread::hardware_concurrency()), count});
-  if (threads < 2) return {report.dump()};
-  const auto& items = report.get_ref<const Platform::Json::array_t&>();
-  std::vector<std::string> texts(count);
-  std::vector<std::exception_ptr> failures(count);
-  std::atomic<size_t> next{0};
-  std::vector<std::unique_ptr<ItemsWriter>> writers;
-  for (size_t i = 0; i < threads; ++i) writers.push_back(std::make_unique<ItemsWriter>());
-  auto make = [&](ItemsWriter& writer) {
-    for (size_t piece; (piece = next.fetch_add(1)) < count;) {
-      try {
-        texts[piece] = writer.Text(items, piece * kPieceItems, piece + 1 == count ? size : (piece + 1) * kPieceItems);
-      } catch (...) {
-        failures[piece] = std::current_exception();
-      }
-    }
-  };
-  std::vector<std::thread> helpers;
-  for (size_t i = 1; i < threads; ++i) helpers.emplace_back(make, std::ref(*writers[i]));
-  make(*writers[0]);
-  for (std::thread& helper : helpers) helper.join();
-  for (const std::exception_ptr& failure : failures)
-    if (failure) std::rethrow_exception(failure);
-  texts.front().insert(texts.front().begin(), '[');
-  texts.back() += ']';
-  return texts;
-}
-
-// The pieces joined, one array item's comma between two.
-QByteArray JoinPieces(const std::vector<std::string>& pieces) {
-  if (pieces.size() == 1) return QByteArray::fromStdString(pieces.front());
-  qsizetype length = static_cast<qsizetype>(pieces.size()) - 1;
-  for (const std::string& piece : pieces) length += static_cast<qsizetype>(piece.size());
-  QByteArray bytes;
-  bytes.reserve(length);
-  for (size_t i = 0; i < pieces.size(); ++i) {
-    if (i > 0) bytes += ',';
-    bytes.append(pieces[i].data(), static_cast<qsizetype>(pieces[i].size()));
-  }
-  return bytes;
-}
-
-// The pair written as SaveScanReport says, the report's text already made.
-SavedScanReport WritePair(const QString& folder, const QDateTime& runTime, const QByteArray& reportText,
-                          const QStringList& groupNames, const ScanHistoryFormat& format) {
-  const QDir dir(folder);
-  QDateTime stampTime = runTime.toLocalTime();
-  SavedScanReport saved;
-  for (;;) {
-    saved.stamp = RunStamp(stampTime);
-    saved.reportPath = dir.filePath(saved.stamp + format.reportExtension);
-    saved.companionPath = dir.filePath(saved.stamp + kCompanionExtension);
-    if (!QFileInfo::exists(saved.reportPath) && !QFileInfo::exists(saved.companionPath)) break;
-    stampTime = stampTime.addSecs(1);
-  }
-  WriteOrThrow(saved.reportPath, reportText);
-  WriteOrThrow(saved.companionPath, groupNames.join(format.separator).toUtf8());
-  PruneScanHistory(folder, format.reportExtension);
-  return saved;
-}
-
 }  // namespace
 
 QString RunStamp(const QDateTime& runTime) {
@@ -151,40 +51,19 @@ bool IsHistoryFileName(const QString& name, const QString& reportExtension) {
 
 SavedScanReport SaveScanReport(const QString& folder, const QDateTime& runTime, const Platform::Json& report,
                                const QStringList& groupNames, const ScanHistoryFormat& format) {
-  return WritePair(folder, runTime, JoinPieces(ReportPieces(report)), groupNames, format);
-}
-
-ScanReportSave::ScanReportSave(const QString& folder, const QDateTime& runTime, const Platform::Json& report,
-                               const QStringList& groupNames, const ScanHistoryFormat& format)
-    : mText(mTextPromise.get_future()), mSaved(mSavedPromise.get_future()) {
-  // The thread's own copies: only the report is shared, and only until its text is made.
-  mThread = std::thread([this, folder, runTime, &report, groupNames, format] {
-    std::vector<std::string> pieces;
-    try {
-      pieces = ReportPieces(report);
-    } catch (...) {
-      mTextPromise.set_exception(std::current_exception());
-      mSavedPromise.set_exception(std::current_exception());
-      return;
-    }
-    mTextPromise.set_value();
-    try {
-      mSavedPromise.set_value(WritePair(folder, runTime, JoinPieces(pieces), groupNames, format));
-    } catch (...) {
-      mSavedPromise.set_exception(std::current_exception());
-    }
-  });
-}
-
-ScanReportSave::~ScanReportSave() {
-  if (mThread.joinable()) mThread.join();
-}
-
-void ScanReportSave::TextMade() { mText.get(); }
-
-SavedScanReport ScanReportSave::Finish() {
-  SavedScanReport saved = mSaved.get();
-  mThread.join();
+  const QDir dir(folder);
+  QDateTime stampTime = runTime.toLocalTime();
+  SavedScanReport saved;
+  for (;;) {
+    saved.stamp = RunStamp(stampTime);
+    saved.reportPath = dir.filePath(saved.stamp + format.reportExtension);
+    saved.companionPath = dir.filePath(saved.stamp + kCompanionExtension);
+    if (!QFileInfo::exists(saved.reportPath) && !QFileInfo::exists(saved.companionPath)) break;
+    stampTime = stampTime.addSecs(1);
+  }
+  WriteOrThrow(saved.reportPath, QByteArray::fromStdString(report.dump()));
+  WriteOrThrow(saved.companionPath, groupNames.join(format.separator).toUtf8());
+  PruneScanHistory(folder, format.reportExtension);
   return saved;
 }
 

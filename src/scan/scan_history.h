@@ -12,11 +12,8 @@
 #include <QString>
 #include <QStringList>
 
-#include <exception>
 #include <functional>
-#include <future>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 #include "platform/settings.h"
@@ -59,36 +56,6 @@ struct SavedScanReport {
 // companion leaves the report alone; nothing is pruned after a failure.
 SavedScanReport SaveScanReport(const QString& folder, const QDateTime& runTime, const Platform::Json& report,
                                const QStringList& groupNames, const ScanHistoryFormat& format);
-
-// SaveScanReport on a thread of its own, so that the window can go on (fill its lists)
-// while the files are written and synced: the report's text is made first, and the
-// caller leaves the report untouched until TextMade has returned. Finish waits for the
-// files and returns what SaveScanReport returns, or throws what it throws; the same
-// files, bytes and failures, only later. A save never finished is still waited for.
-class ScanReportSave {
- public:
-  ScanReportSave(const QString& folder, const QDateTime& runTime, const Platform::Json& report,
-                 const QStringList& groupNames, const ScanHistoryFormat& format);
-  // The report is read on the thread: a temporary would be gone.
-  ScanReportSave(const QString&, const QDateTime&, Platform::Json&&, const QStringList&,
-                 const ScanHistoryFormat&) = delete;
-  ~ScanReportSave();
-  ScanReportSave(const ScanReportSave&) = delete;
-  ScanReportSave& operator=(const ScanReportSave&) = delete;
-
-  // Waits until the report has been read whole; throws when it has no text (then no file
-  // is written).
-  void TextMade();
-  // Waits until the pair is written and the folder pruned.
-  SavedScanReport Finish();
-
- private:
-  std::promise<void> mTextPromise;
-  std::promise<SavedScanReport> mSavedPromise;
-  std::future<void> mText;
-  std::future<SavedScanReport> mSaved;
-  std::thread mThread;
-};
 
 // When kHistoryPruneAt or more of the scanner's own history files lie in the folder,
 // deletes the files of the oldest stamp (the oldest run's report and companion). A file

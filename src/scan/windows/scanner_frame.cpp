@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <optional>
 #include <stdexcept>
 
 #include "app/app.h"
@@ -380,7 +379,6 @@ void ScannerFrame::Run(const Json* given) {
       for (QTreeView* list : mSortableLists) list->header()->setSortIndicator(-1, Qt::AscendingOrder);
       ClearResults();
       Json report;
-      std::optional<ScanReportSave> save;
       if (given) {
         report = *given;
       } else {
@@ -392,25 +390,13 @@ void ScannerFrame::Run(const Json* given) {
         WindowScanHost host(mProgAnalysis, mClosed);
         result = Analyse(selection.securities, host);
         if (mKind.resultsBeforeSave && !mClosed) mPages->setCurrentIndex(kResultsPage);
-        // Also a run cut short by the window's close: what it gathered is kept. The pair is
-        // written while the lists fill; the run is done only once it is.
-        save.emplace(folder, runTime, result.report, selection.names, mKind.history);
-        selection = {};
-        save->TextMade();
+        // Also a run cut short by the window's close: what it gathered is kept.
+        SaveScanReport(folder, runTime, result.report, selection.names, mKind.history);
         report = std::move(result.report);
       }
       if (!mClosed) {
         mPages->setCurrentIndex(kResultsPage);
         notShown = FillResults(std::move(report));
-      }
-      if (save) {
-        try {
-          save->Finish();
-        } catch (...) {
-          // A run whose report was not saved shows nothing.
-          if (!mClosed) ClearResults();
-          throw;
-        }
       }
     }
   } catch (const std::exception& e) {
