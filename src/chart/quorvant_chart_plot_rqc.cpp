@@ -53,8 +53,9 @@ void QuorvantChart::plotHeat(Quorvant::Graphics& g, const Quorvant::Series& rqc)
   // Each cell is one pixel wider than its slot and the next one covers the overlap, so
   // a column shows the colour of the last cell that holds its centre. With a slot of a
   // pixel or more the cells are drawn as they are, oldest first, on a surface that only
-  // records or where a cell edge lies on a pixel centre. Otherwise, and with several bars to a pixel column, the strip is made
-  // column by column, the same pixels at a cost that follows the strip's width.
+  // records or where a cell edge lies near a pixel centre. Otherwise, and with several
+  // bars to a pixel column, the strip is made column by column: the same pixels at a cost
+  // that follows the strip's width.
   const auto x = [this](int64_t bar) { return static_cast<double>(bar - mStartIndex) * mDayWidth; };
   const double height = g.Height();
   if (mDayWidth >= 1 && (!g.Paints() || !CellsClearOfPixelCentres(first, end, height))) {

@@ -10,6 +10,7 @@
 #include "scan/windows/report_cells.h"
 #include "scan/windows/scan_result_model.h"
 #include "scan/windows/voderov_izavar_table.h"
+#include "voderov_izavar_item.h"
 
 namespace {
 
@@ -17,11 +18,11 @@ using Platform::Json;
 using Quorvant::ScanResultModel;
 using Quorvant::ScanResultRows;
 
+// The status column at "H": a high in its period.
 Json Base() {
-  return Json::parse(R"({"symbol":"XSE:ABC","title":"Abc Holdings","close":12,"volumeclose":4000000,
-    "persday":2.34,"persweek":0,"trendfactor":-12.36,"ema8":1,"dtrends":3,"hlstatus":"H","rqc1":5,
-    "rqc1signal":"u","rqc2":1.25,"rqc2signal":"-","frdivergence":"Buy","frmabreak":-1,"macdbreak":0,
-    "securityid":7})");
+  Json item = VoderovIzavarItem();
+  item["hlstatus"] = "H";
+  return item;
 }
 
 Json With(Json item, const Json& changes) {

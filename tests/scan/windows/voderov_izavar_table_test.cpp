@@ -5,17 +5,13 @@
 #include <numeric>
 
 #include "scan/windows/voderov_izavar_table.h"
+#include "voderov_izavar_item.h"
 
 namespace {
 
 using Platform::Json;
 
-Json Base() {
-  return Json::parse(R"({"symbol":"XSE:ABC","title":"Abc Holdings","close":12,"volumeclose":4000000,
-    "persday":2.34,"persweek":0,"trendfactor":-12.36,"ema8":1,"dtrends":3,"hlstatus":"-","rqc1":5,
-    "rqc1signal":"u","rqc2":1.25,"rqc2signal":"-","frdivergence":"Buy","frmabreak":-1,"macdbreak":0,
-    "securityid":7})");
-}
+Json Base() { return VoderovIzavarItem(); }
 
 TEST(ExpertTable, EachValueGivesTheTextAndTagOfItsColumn) {
   struct Case {
