@@ -11,6 +11,9 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <utility>
 #include <vector>
 
@@ -265,6 +268,52 @@ std::optional<Graphics::Pixels> Graphics::Surface() const {
   return pixels;
 }
 
+namespace {
+// Source over: the picture's pixel plus what its alpha leaves of the one below, each
+// channel scaled by (255 - alpha) / 255 with the painter's rounding,
+// (x + (x >> 8) + 0x80) >> 8 for x = channel * (255 - alpha), exact for a clear pixel (255)
+// and an opaque one (0).
+uint32_t BlendPixel(uint32_t s, uint32_t d) {
+  const uint32_t keep = 255 - (s >> 24);
+  uint32_t rb = (d & 0x00FF00FFu) * keep;
+  rb = ((rb + ((rb >> 8) & 0x00FF00FFu) + 0x00800080u) >> 8) & 0x00FF00FFu;
+  uint32_t ag = ((d >> 8) & 0x00FF00FFu) * keep;
+  ag = (ag + ((ag >> 8) & 0x00FF00FFu) + 0x00800080u) & 0xFF00FF00u;
+  return s + (ag | rb);
+}
+
+void BlendRow(uint32_t* to, const uint32_t* from, int count) {
+  int i = 0;
+#if defined(__SSE2__)
+  // Four pixels at a time, each channel in a 16-bit lane: channel * keep stays below 2^16.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i half = _mm_set1_epi16(0x80);
+  for (; i + 4 <= count; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    // The formula leaves a pixel under a clear one and replaces it under an opaque one.
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) == 0xFFFF) continue;
+    const __m128i alpha = _mm_srli_epi32(s, 24);
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
+    // keep per pixel in both 16-bit halves of its 32-bit lane, then per channel lane.
+    __m128i keep = _mm_sub_epi32(_mm_set1_epi32(255), alpha);
+    keep = _mm_or_si128(keep, _mm_slli_epi32(keep, 16));
+    const __m128i keepLo = _mm_unpacklo_epi32(keep, keep);
+    const __m128i keepHi = _mm_unpackhi_epi32(keep, keep);
+    __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), keepLo);
+    __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), keepHi);
+    lo = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), half), 8);
+    hi = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), half), 8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_add_epi32(s, _mm_packus_epi16(lo, hi)));
+  }
+#endif
+  for (; i < count; ++i) {
+    const uint32_t s = from[i];
+    if (s != 0) to[i] = s >= 0xFF000000u ? s : BlendPixel(s, to[i]);
+  }
+}
+
+}  // namespace
+
 void Graphics::Blend(const Pixels& pixels, const QImage& picture, int x, int y) {
   const QRect placed(x + pixels.offset.x(), y + pixels.offset.y(), picture.width(), picture.height());
   const QRect set = placed.intersected(pixels.clip);
@@ -278,24 +327,7 @@ void Graphics::Blend(const Pixels& pixels, const QImage& picture, int x, int y) 
       std::memcpy(to, from, static_cast<size_t>(set.width()) * 4);
       continue;
     }
-    for (int i = 0; i < set.width(); ++i) {
-      // Source over: the picture's pixel plus what its alpha leaves of the one below, each
-      // channel scaled by (255 - alpha) / 255 with the painter's rounding. A clear pixel
-      // leaves it, an opaque one replaces it.
-      const uint32_t s = from[i];
-      if (s == 0) continue;
-      if (s >= 0xFF000000u) {
-        to[i] = s;
-        continue;
-      }
-      const uint32_t keep = 255 - (s >> 24);
-      const uint32_t d = to[i];
-      uint32_t rb = (d & 0x00FF00FFu) * keep;
-      rb = ((rb + ((rb >> 8) & 0x00FF00FFu) + 0x00800080u) >> 8) & 0x00FF00FFu;
-      uint32_t ag = ((d >> 8) & 0x00FF00FFu) * keep;
-      ag = (ag + ((ag >> 8) & 0x00FF00FFu) + 0x00800080u) & 0xFF00FF00u;
-      to[i] = s + (ag | rb);
-    }
+    BlendRow(to, from, set.width());
   }
 }
 
