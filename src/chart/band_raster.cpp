@@ -65,47 +65,32 @@ bool Holds(const Edge& e, int64_t n) {
   return e.ok && end > -kFixedLimit && end < kFixedLimit;
 }
 
-// Cuts the segment p1 to p2 to clip, first along x then along y, each end moved along
-// the segment as it stands after the cuts before; true when nothing of it is left.
-bool CutAway(QPointF& p1, QPointF& p2, const QRectF& clip) {
-  double& x1 = p1.rx();
-  double& y1 = p1.ry();
-  double& x2 = p2.rx();
-  double& y2 = p2.ry();
-  const double xmin = clip.left(), xmax = clip.right(), ymin = clip.top(), ymax = clip.bottom();
-  if (x1 < xmin) {
-    if (x2 <= xmin) return true;
-    y1 += (y2 - y1) / (x2 - x1) * (xmin - x1);
-    x1 = xmin;
-  } else if (x1 > xmax) {
-    if (x2 >= xmax) return true;
-    y1 += (y2 - y1) / (x2 - x1) * (xmax - x1);
-    x1 = xmax;
+// Cuts the segment (u1, v1) to (u2, v2) to min <= u <= max, each end moved along the
+// segment as it stands after the cut before; true when nothing of it is left.
+bool CutAxis(double& u1, double& v1, double& u2, double& v2, double min, double max) {
+  if (u1 < min) {
+    if (u2 <= min) return true;
+    v1 += (v2 - v1) / (u2 - u1) * (min - u1);
+    u1 = min;
+  } else if (u1 > max) {
+    if (u2 >= max) return true;
+    v1 += (v2 - v1) / (u2 - u1) * (max - u1);
+    u1 = max;
   }
-  if (x2 < xmin) {
-    y2 += (y2 - y1) / (x2 - x1) * (xmin - x2);
-    x2 = xmin;
-  } else if (x2 > xmax) {
-    y2 += (y2 - y1) / (x2 - x1) * (xmax - x2);
-    x2 = xmax;
-  }
-  if (y1 < ymin) {
-    if (y2 <= ymin) return true;
-    x1 += (x2 - x1) / (y2 - y1) * (ymin - y1);
-    y1 = ymin;
-  } else if (y1 > ymax) {
-    if (y2 >= ymax) return true;
-    x1 += (x2 - x1) / (y2 - y1) * (ymax - y1);
-    y1 = ymax;
-  }
-  if (y2 < ymin) {
-    x2 += (x2 - x1) / (y2 - y1) * (ymin - y2);
-    y2 = ymin;
-  } else if (y2 > ymax) {
-    x2 += (x2 - x1) / (y2 - y1) * (ymax - y2);
-    y2 = ymax;
+  if (u2 < min) {
+    v2 += (v2 - v1) / (u2 - u1) * (min - u2);
+    u2 = min;
+  } else if (u2 > max) {
+    v2 += (v2 - v1) / (u2 - u1) * (max - u2);
+    u2 = max;
   }
   return false;
+}
+
+// Cuts the segment p1 to p2 to clip, along x and then along y.
+bool CutAway(QPointF& p1, QPointF& p2, const QRectF& clip) {
+  return CutAxis(p1.rx(), p1.ry(), p2.rx(), p2.ry(), clip.left(), clip.right()) ||
+         CutAxis(p1.ry(), p1.rx(), p2.ry(), p2.rx(), clip.top(), clip.bottom());
 }
 
 struct Rows {
