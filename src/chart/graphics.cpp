@@ -1,9 +1,12 @@
 #include "chart/graphics.h"
 
+#include "chart/band_raster.h"
+
 #include <QFontMetricsF>
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -29,6 +32,16 @@ QColor ColorFromValue(uint32_t value) {
   return QColor(static_cast<int>((value >> 16) & 0xFF), static_cast<int>((value >> 8) & 0xFF),
                 static_cast<int>(value & 0xFF), 255 - transparency);
 }
+
+namespace {
+// Sets a span of device pixels inside the clip of pixels, a surface's writable pixels.
+template <typename P>
+void SetSpan(const void* pixels, int y, int x0, int x1) {
+  const P& p = *static_cast<const P*>(pixels);
+  uint32_t* row = p.bits + static_cast<qsizetype>(y) * p.stride;
+  std::fill(row + x0, row + x1, p.value);
+}
+}  // namespace
 
 Graphics::Graphics(QPainter* painter, double width, double height)
     : mPainter(painter),
@@ -121,6 +134,12 @@ void Graphics::DrawLine(double x1, double y1, double x2, double y2) {
       Fill(*pixels, set.x(), set.y(), set.x() + set.width(), set.y() + set.height());
       return;
     }
+  } else if (mPenSize == 2) {
+    // The two-pixel pen's band, worked out as the painter does.
+    if (const std::optional<Pixels> pixels = Writable();
+        pixels && BandRaster::PenLine(line, pixels->offset, mPenSize, true, pixels->clip, SetSpan<Pixels>, &*pixels)) {
+      return;
+    }
   }
   Prepare(false);
   mPainter->drawLine(line);
@@ -143,6 +162,9 @@ void Graphics::DrawLines(const std::vector<QLineF>& lines) {
       QRect set;
       if (LineAsPixels(line, set)) {
         Fill(*pixels, set.x(), set.y(), set.x() + set.width(), set.y() + set.height());
+      } else if (mPenSize == 2 &&
+                 BandRaster::PenLine(line, pixels->offset, mPenSize, true, pixels->clip, SetSpan<Pixels>, &*pixels)) {
+        // the two-pixel pen's band, set as the painter sets it
       } else {
         drawn[kept++] = line;
       }
@@ -194,6 +216,22 @@ bool ClearOfPixelEdges(double v) {
   if (!(std::fabs(v) < kLimit)) return false;
   const double part = v - std::floor(v);
   return part == 0 || (part >= 1.0 / 64 && part <= 1 - 1.0 / 64);
+}
+// Sets the pixels the painter sets for r, canvas coordinates, off whole pixels: its
+// rectangle fill rounds the edges where they lie clear of pixel centres (the call the
+// surface makes there), its general fill takes the band along the middle elsewhere.
+template <typename P>
+bool FillFraction(const P& pixels, const QRectF& r) {
+  const QPointF offset(pixels.offset);
+  if (!ClearOfPixelCentres(r)) return BandRaster::Rect(r, offset, pixels.clip, SetSpan<P>, &pixels);
+  const QRectF on = r.translated(offset);
+  const int x1 = qRound(on.x()), x2 = qRound(on.right()), y1 = qRound(on.y()), y2 = qRound(on.bottom());
+  const QRect& clip = pixels.clip;
+  const int left = std::max(std::min(x1, x2), clip.left()), right = std::min(std::max(x1, x2), clip.right() + 1);
+  const int top = std::max(std::min(y1, y2), clip.top()), bottom = std::min(std::max(y1, y2), clip.bottom() + 1);
+  if (left >= right) return true;
+  for (int y = top; y < bottom; ++y) SetSpan<P>(&pixels, y, left, right);
+  return true;
 }
 }  // namespace
 
@@ -367,11 +405,12 @@ void Graphics::FillRect(double x, double y, double w, double h) {
   Record(DrawOp::FillRect, QRectF(x, y, w, h));
   if (!mPainter) return;
   const QRectF r = ToCanvas(QRectF(x, y, w, h));
-  if (OnWholePixels(r)) {
-    if (const std::optional<Pixels> pixels = Writable()) {
+  if (const std::optional<Pixels> pixels = Writable()) {
+    if (OnWholePixels(r)) {
       FillWhole(*pixels, r);
       return;
     }
+    if (FillFraction(*pixels, r)) return;
   }
   // The painter's rectangle fill takes no brush, which costs more to set than the fill
   // of a small rectangle; it fills the same pixels where the rounding of its edges does.
@@ -416,7 +455,7 @@ void Graphics::FillRects(const std::vector<QRectF>& rects) {
     for (const QRectF& r : drawn) {
       if (OnWholePixels(r)) {
         FillWhole(*pixels, r);
-      } else {
+      } else if (!FillFraction(*pixels, r)) {
         drawn[kept++] = r;
       }
     }
