@@ -156,9 +156,11 @@ bool SetParts(Edge (&edges)[4], const int (&lasts)[4], int y, const QRect& clip,
   return true;
 }
 
-}  // namespace
-
-bool Band(QPointF a, QPointF b, double width, bool squareCap, const QRect& clipRect, SpanSink sink, const void* context) {
+// The band from (ax, ay) to (bx, by): the coordinates apart, so that no caller's point
+// is stored in halves and read back whole.
+bool BandOf(double ax, double ay, double bx, double by, double width, bool squareCap, const QRect& clipRect,
+            SpanSink sink, const void* context) {
+  const QPointF a(ax, ay), b(bx, by);
   if (!Near(a) || !Near(b) || !std::isfinite(width) || !(width > 0)) return false;
   if (!Near(clipRect.left()) || !Near(clipRect.right()) || !Near(clipRect.top()) || !Near(clipRect.bottom()))
     return false;
@@ -276,6 +278,12 @@ bool Band(QPointF a, QPointF b, double width, bool squareCap, const QRect& clipR
   return SetParts(edges, lasts, iTop, clipRect, spans);
 }
 
+}  // namespace
+
+bool Band(QPointF a, QPointF b, double width, bool squareCap, const QRect& clip, SpanSink sink, const void* context) {
+  return BandOf(a.x(), a.y(), b.x(), b.y(), width, squareCap, clip, sink, context);
+}
+
 bool PenLine(const QLineF& line, QPointF offset, double penWidth, bool squareCap, const QRect& clip,
              SpanSink sink, const void* context) {
   if (!std::isfinite(penWidth) || !(penWidth > 1) || !Near(line.p1()) || !Near(line.p2()) || !Near(offset))
@@ -285,10 +293,11 @@ bool PenLine(const QLineF& line, QPointF offset, double penWidth, bool squareCap
     if (!squareCap) return true;
     const QPointF p = line.p1();
     const QLineF dot(QPointF(p.x() - penWidth * 0.5, p.y()) + offset, QPointF(p.x() + penWidth * 0.5, p.y()) + offset);
-    return Band(dot.p1(), dot.p2(), penWidth / dot.length(), false, clip, sink, context);
+    return BandOf(dot.x1(), dot.y1(), dot.x2(), dot.y2(), penWidth / dot.length(), false, clip, sink, context);
   }
   const QLineF device(line.p1() + offset, line.p2() + offset);
-  return Band(device.p1(), device.p2(), penWidth / device.length(), squareCap, clip, sink, context);
+  return BandOf(device.x1(), device.y1(), device.x2(), device.y2(), penWidth / device.length(), squareCap, clip, sink,
+                context);
 }
 
 bool Rect(const QRectF& rect, QPointF offset, const QRect& clip, SpanSink sink, const void* context) {
@@ -299,7 +308,7 @@ bool Rect(const QRectF& rect, QPointF offset, const QRect& clip, SpanSink sink, 
   // as the rectangle.
   const QPointF a = (r.topLeft() + r.bottomLeft()) * 0.5 + offset;
   const QPointF b = (r.topRight() + r.bottomRight()) * 0.5 + offset;
-  return Band(a, b, r.height() / r.width(), false, clip, sink, context);
+  return BandOf(a.x(), a.y(), b.x(), b.y(), r.height() / r.width(), false, clip, sink, context);
 }
 
 }  // namespace Quorvant::BandRaster
