@@ -17,7 +17,7 @@ constexpr double kFarthest = 1e12;
 // Whether a and b are so close that the painter may take them for one coordinate: a
 // generous bound around its fuzzy comparison, so that every pair it calls equal is near.
 bool Near(double a, double b) {
-  const double scale = std::max({1.0, std::fabs(a), std::fabs(b)});
+  const double scale = std::max(1.0, std::max(std::fabs(a), std::fabs(b)));
   return std::fabs(a - b) <= scale * 1e-11;
 }
 
@@ -65,23 +65,71 @@ bool CutToImage(double& x1, double& y1, double& x2, double& y2, double left, dou
 // A coordinate in 1/64 pixels, its fraction cut off towards zero.
 int64_t Sixtyfourths(double v) { return static_cast<int64_t>(v * 64.0); }
 
-// The pixels of one segment along its longer axis: from its first end a to its second b
-// (a <= b, in 1/64 pixels along that axis), the other axis at `across` (1/64 pixels) at a
-// and moving by `rise` (1/64 pixels, across) over the length. Each step of the long axis
-// sets one pixel, its row or column found in 16.16 fixed point. `set(along, across)`
-// sets a pixel inside [lo, hi) along and [acrossLo, acrossHi) across.
-template <typename Set>
-void Walk(int64_t a, int64_t b, int64_t across, int64_t rise, int64_t lo, int64_t hi, int64_t acrossLo,
-          int64_t acrossHi, Set set) {
-  // The slope, 16.16, cut towards zero.
-  const int64_t slope = (rise * 65536) / (b - a);
+}  // namespace
+
+bool Draw(const Target& target, double x1, double y1, double x2, double y2) {
+  const int width = target.image.width(), height = target.image.height();
+  const QRect& clip = target.clip;
+  if (!target.bits || width <= 0 || height <= 0 || width > kLargestImage || height > kLargestImage ||
+      clip.left() < 0 || clip.top() < 0 || clip.right() >= width || clip.bottom() >= height) {
+    return false;
+  }
+  if (!(std::fabs(x1) < kFarthest && std::fabs(y1) < kFarthest && std::fabs(x2) < kFarthest &&
+        std::fabs(y2) < kFarthest)) {
+    return false;
+  }
+  // Copies, so that the stores into the image need not read them again.
+  uint32_t* const bits = target.bits;
+  const int64_t stride = target.stride;
+  const uint32_t value = target.value;
+  // The painter takes ends it finds equal for a point: the pixel nearest to it. Ends only
+  // nearly equal are left to it, as its comparison is fuzzy.
+  if (x1 == x2 && y1 == y2) {
+    // Rounded half away from zero.
+    const auto nearest = [](double v) { return static_cast<int64_t>(v >= 0 ? v + 0.5 : v - 0.5); };
+    const int64_t x = nearest(x1 + target.offset.x()), y = nearest(y1 + target.offset.y());
+    if (x >= clip.left() && x <= clip.right() && y >= clip.top() && y <= clip.bottom()) bits[y * stride + x] = value;
+    return true;
+  }
+  if (Near(x1, x2) && Near(y1, y2)) return false;
+  x1 += target.offset.x();
+  x2 += target.offset.x();
+  y1 += target.offset.y();
+  y2 += target.offset.y();
+  if (!CutToImage(x1, y1, x2, y2, -1, -1, width + 1, height + 1)) return true;
+  // The cut leaves the ends on the widened image, give or take its rounding.
+  constexpr double kNear = 2 * kLargestImage;
+  if (!(std::fabs(x1) < kNear && std::fabs(y1) < kNear && std::fabs(x2) < kNear && std::fabs(y2) < kNear)) return false;
+  const int64_t ax = Sixtyfourths(x1), ay = Sixtyfourths(y1), bx = Sixtyfourths(x2), by = Sixtyfourths(y2);
+  if (clip.isEmpty()) return true;
+  // One pixel per step along the longer axis (along x where both are as long), from the
+  // end that lies first on it. The choices are made as selections rather than branches:
+  // the chart's segments turn every way.
+  const bool steep = std::abs(bx - ax) < std::abs(by - ay);
+  int64_t a = steep ? ay : ax, b = steep ? by : bx;
+  int64_t across = steep ? ax : ay, acrossEnd = steep ? bx : by;
+  const bool back = a > b;
+  const int64_t first = back ? b : a, second = back ? a : b;
+  const int64_t from = back ? acrossEnd : across, to = back ? across : acrossEnd;
+  a = first;
+  b = second;
+  across = from;
+  // Nothing where the ends share their 1/64 pixel.
+  if (a == b) return true;
+  const int64_t lo = steep ? clip.top() : clip.left(), hi = lo + (steep ? clip.height() : clip.width());
+  const int64_t acrossLo = steep ? clip.left() : clip.top();
+  const uint64_t acrossSpan = static_cast<uint64_t>(steep ? clip.width() : clip.height());
+  const int64_t alongStride = steep ? stride : 1, acrossStride = steep ? 1 : stride;
+  // The slope, 16.16, cut towards zero. Dividing in floating point gives the same: both
+  // numbers are whole and below 2^53, and a quotient that is not whole lies at least
+  // 1 / (b - a) >= 2^-21 from the next whole number, far more than its rounding error.
+  const int64_t slope = static_cast<int64_t>(static_cast<double>((to - from) * 65536) / static_cast<double>(b - a));
   // Square caps: half a pixel more at each end, the other axis moved back by half a step.
   int64_t position = across * 1024 - (slope >> 1);
   a -= 32;
   b += 32;
   int64_t step = (a + 32) >> 6;
   const int64_t end = (b + 32) >> 6;
-  if (step == end) return;
   // To the first step's centre, rounded towards the line's direction.
   position += ((step * 64) + (slope > 0 ? 32 : 0) - a) * slope >> 6;
   if (step < lo) {
@@ -91,55 +139,7 @@ void Walk(int64_t a, int64_t b, int64_t across, int64_t rise, int64_t lo, int64_
   const int64_t last = std::min(end, hi);
   for (; step < last; ++step, position += slope) {
     const int64_t at = position >> 16;
-    if (at >= acrossLo && at < acrossHi) set(step, at);
-  }
-}
-
-}  // namespace
-
-bool Draw(const Target& target, double x1, double y1, double x2, double y2) {
-  const int width = target.image.width(), height = target.image.height();
-  if (!target.bits || width <= 0 || height <= 0 || width > kLargestImage || height > kLargestImage) return false;
-  for (double v : {x1, y1, x2, y2})
-    if (!(std::fabs(v) < kFarthest)) return false;
-  const QRect clip = target.clip.intersected(QRect(0, 0, width, height));
-  const auto set = [&](int64_t x, int64_t y) { target.bits[y * target.stride + x] = target.value; };
-  // The painter takes ends it finds equal for a point: the pixel nearest to it. Ends only
-  // nearly equal are left to it, as its comparison is fuzzy.
-  if (x1 == x2 && y1 == y2) {
-    // Rounded half away from zero.
-    const auto nearest = [](double v) { return static_cast<int64_t>(v >= 0 ? v + 0.5 : v - 0.5); };
-    const int64_t x = nearest(x1 + target.offset.x()), y = nearest(y1 + target.offset.y());
-    if (x >= clip.left() && x <= clip.right() && y >= clip.top() && y <= clip.bottom()) set(x, y);
-    return true;
-  }
-  if (Near(x1, x2) && Near(y1, y2)) return false;
-  x1 += target.offset.x();
-  x2 += target.offset.x();
-  y1 += target.offset.y();
-  y2 += target.offset.y();
-  if (!CutToImage(x1, y1, x2, y2, -1, -1, width + 1, height + 1)) return true;
-  for (double v : {x1, y1, x2, y2})
-    if (!(std::fabs(v) < 2 * kLargestImage)) return false;
-  int64_t ax = Sixtyfourths(x1), ay = Sixtyfourths(y1), bx = Sixtyfourths(x2), by = Sixtyfourths(y2);
-  if (clip.isEmpty()) return true;
-  const int64_t left = clip.left(), top = clip.top(), right = left + clip.width(), bottom = top + clip.height();
-  if (std::abs(bx - ax) < std::abs(by - ay)) {
-    // Steep: one pixel per row, from the upper end.
-    if (ay > by) {
-      std::swap(ax, bx);
-      std::swap(ay, by);
-    }
-    Walk(ay, by, ax, bx - ax, top, bottom, left, right, [&](int64_t y, int64_t x) { set(x, y); });
-  } else {
-    // Flat: one pixel per column, from the left end; nothing where the ends share their
-    // 1/64 pixel.
-    if (ax == bx) return true;
-    if (ax > bx) {
-      std::swap(ax, bx);
-      std::swap(ay, by);
-    }
-    Walk(ax, bx, ay, by - ay, left, right, top, bottom, set);
+    if (static_cast<uint64_t>(at - acrossLo) < acrossSpan) bits[step * alongStride + at * acrossStride] = value;
   }
   return true;
 }

@@ -11,8 +11,8 @@
 namespace Quorvant::ThinLines {
 
 // The pixels a segment may be set in: a 32-bit image of the given size, stride pixels a
-// row, the part of it the painter's clip leaves (image pixels), and the painter's
-// translation onto the image.
+// row, the part of it the painter's clip leaves (image pixels, inside the image), and the
+// painter's translation onto the image.
 struct Target {
   uint32_t* bits = nullptr;
   int64_t stride = 0;
