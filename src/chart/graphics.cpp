@@ -1,15 +1,20 @@
 #include "chart/graphics.h"
 
+#include "chart/band_raster.h"
 #include "chart/thin_lines.h"
 
 #include <QFontMetricsF>
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <utility>
 #include <vector>
 
@@ -20,6 +25,16 @@ QColor ColorFromValue(uint32_t value) {
   return QColor(static_cast<int>((value >> 16) & 0xFF), static_cast<int>((value >> 8) & 0xFF),
                 static_cast<int>(value & 0xFF), 255 - transparency);
 }
+
+namespace {
+// Sets a span of device pixels inside the clip of pixels, a surface's writable pixels.
+template <typename P>
+void SetSpan(const void* pixels, int y, int x0, int x1) {
+  const P& p = *static_cast<const P*>(pixels);
+  uint32_t* row = p.bits + static_cast<qsizetype>(y) * p.stride;
+  std::fill(row + x0, row + x1, p.value);
+}
+}  // namespace
 
 Graphics::Graphics(QPainter* painter, double width, double height)
     : mPainter(painter),
@@ -125,6 +140,12 @@ void Graphics::DrawLine(double x1, double y1, double x2, double y2) {
     if (const std::optional<Pixels> pixels = Writable()) {
       if (ThinLines::Draw(ThinTarget(*mPainter, *pixels), line.x1(), line.y1(), line.x2(), line.y2())) return;
     }
+  } else if (mPenSize == 2) {
+    // The two-pixel pen's band, worked out as the painter does.
+    if (const std::optional<Pixels> pixels = Writable();
+        pixels && BandRaster::PenLine(line, pixels->offset, mPenSize, true, pixels->clip, SetSpan<Pixels>, &*pixels)) {
+      return;
+    }
   }
   Prepare(false);
   mPainter->drawLine(line);
@@ -139,9 +160,9 @@ void Graphics::DrawLines(const std::vector<QLineF>& lines) {
     drawn.push_back(line.translated(mOrigin));
   }
   if (!mPainter || drawn.empty()) return;
-  // Lines that are rectangles of pixels, and the one-pixel pen's other segments, are set
-  // directly; the rest go to the painter in one call. All have the one opaque colour, so
-  // the order does not matter.
+  // Lines that are rectangles of pixels, and the one- and two-pixel pens' other segments,
+  // are set directly; the rest go to the painter in one call. All have the one opaque
+  // colour, so the order does not matter.
   if (const std::optional<Pixels> pixels = Writable()) {
     const bool thin = mPenSize == 1;
     const ThinLines::Target target = ThinTarget(*mPainter, *pixels);
@@ -151,7 +172,10 @@ void Graphics::DrawLines(const std::vector<QLineF>& lines) {
       if (LineAsPixels(line, set)) {
         Fill(*pixels, set.x(), set.y(), set.x() + set.width(), set.y() + set.height());
       } else if (thin && ThinLines::Draw(target, line.x1(), line.y1(), line.x2(), line.y2())) {
-        // set
+        // the one-pixel pen's segment, set as the painter sets it
+      } else if (mPenSize == 2 &&
+                 BandRaster::PenLine(line, pixels->offset, mPenSize, true, pixels->clip, SetSpan<Pixels>, &*pixels)) {
+        // the two-pixel pen's band, set as the painter sets it
       } else {
         drawn[kept++] = line;
       }
@@ -204,6 +228,22 @@ bool ClearOfPixelEdges(double v) {
   const double part = v - std::floor(v);
   return part == 0 || (part >= 1.0 / 64 && part <= 1 - 1.0 / 64);
 }
+// Sets the pixels the painter sets for r, canvas coordinates, off whole pixels: its
+// rectangle fill rounds the edges where they lie clear of pixel centres (the call the
+// surface makes there), its general fill takes the band along the middle elsewhere.
+template <typename P>
+bool FillFraction(const P& pixels, const QRectF& r) {
+  const QPointF offset(pixels.offset);
+  if (!ClearOfPixelCentres(r)) return BandRaster::Rect(r, offset, pixels.clip, SetSpan<P>, &pixels);
+  const QRectF on = r.translated(offset);
+  const int x1 = qRound(on.x()), x2 = qRound(on.right()), y1 = qRound(on.y()), y2 = qRound(on.bottom());
+  const QRect& clip = pixels.clip;
+  const int left = std::max(std::min(x1, x2), clip.left()), right = std::min(std::max(x1, x2), clip.right() + 1);
+  const int top = std::max(std::min(y1, y2), clip.top()), bottom = std::min(std::max(y1, y2), clip.bottom() + 1);
+  if (left >= right) return true;
+  for (int y = top; y < bottom; ++y) SetSpan<P>(&pixels, y, left, right);
+  return true;
+}
 }  // namespace
 
 std::optional<Graphics::Pixels> Graphics::Writable() const {
@@ -247,6 +287,52 @@ std::optional<Graphics::Pixels> Graphics::Surface() const {
   return pixels;
 }
 
+namespace {
+// Source over: the picture's pixel plus what its alpha leaves of the one below, each
+// channel scaled by (255 - alpha) / 255 with the painter's rounding,
+// (x + (x >> 8) + 0x80) >> 8 for x = channel * (255 - alpha), exact for a clear pixel (255)
+// and an opaque one (0).
+uint32_t BlendPixel(uint32_t s, uint32_t d) {
+  const uint32_t keep = 255 - (s >> 24);
+  uint32_t rb = (d & 0x00FF00FFu) * keep;
+  rb = ((rb + ((rb >> 8) & 0x00FF00FFu) + 0x00800080u) >> 8) & 0x00FF00FFu;
+  uint32_t ag = ((d >> 8) & 0x00FF00FFu) * keep;
+  ag = (ag + ((ag >> 8) & 0x00FF00FFu) + 0x00800080u) & 0xFF00FF00u;
+  return s + (ag | rb);
+}
+
+void BlendRow(uint32_t* to, const uint32_t* from, int count) {
+  int i = 0;
+#if defined(__SSE2__)
+  // Four pixels at a time, each channel in a 16-bit lane: channel * keep stays below 2^16.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i half = _mm_set1_epi16(0x80);
+  for (; i + 4 <= count; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    // The formula leaves a pixel under a clear one and replaces it under an opaque one.
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) == 0xFFFF) continue;
+    const __m128i alpha = _mm_srli_epi32(s, 24);
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
+    // keep per pixel in both 16-bit halves of its 32-bit lane, then per channel lane.
+    __m128i keep = _mm_sub_epi32(_mm_set1_epi32(255), alpha);
+    keep = _mm_or_si128(keep, _mm_slli_epi32(keep, 16));
+    const __m128i keepLo = _mm_unpacklo_epi32(keep, keep);
+    const __m128i keepHi = _mm_unpackhi_epi32(keep, keep);
+    __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), keepLo);
+    __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), keepHi);
+    lo = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), half), 8);
+    hi = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), half), 8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_add_epi32(s, _mm_packus_epi16(lo, hi)));
+  }
+#endif
+  for (; i < count; ++i) {
+    const uint32_t s = from[i];
+    if (s != 0) to[i] = s >= 0xFF000000u ? s : BlendPixel(s, to[i]);
+  }
+}
+
+}  // namespace
+
 void Graphics::Blend(const Pixels& pixels, const QImage& picture, int x, int y) {
   const QRect placed(x + pixels.offset.x(), y + pixels.offset.y(), picture.width(), picture.height());
   const QRect set = placed.intersected(pixels.clip);
@@ -260,24 +346,7 @@ void Graphics::Blend(const Pixels& pixels, const QImage& picture, int x, int y) 
       std::memcpy(to, from, static_cast<size_t>(set.width()) * 4);
       continue;
     }
-    for (int i = 0; i < set.width(); ++i) {
-      // Source over: the picture's pixel plus what its alpha leaves of the one below, each
-      // channel scaled by (255 - alpha) / 255 with the painter's rounding. A clear pixel
-      // leaves it, an opaque one replaces it.
-      const uint32_t s = from[i];
-      if (s == 0) continue;
-      if (s >= 0xFF000000u) {
-        to[i] = s;
-        continue;
-      }
-      const uint32_t keep = 255 - (s >> 24);
-      const uint32_t d = to[i];
-      uint32_t rb = (d & 0x00FF00FFu) * keep;
-      rb = ((rb + ((rb >> 8) & 0x00FF00FFu) + 0x00800080u) >> 8) & 0x00FF00FFu;
-      uint32_t ag = ((d >> 8) & 0x00FF00FFu) * keep;
-      ag = (ag + ((ag >> 8) & 0x00FF00FFu) + 0x00800080u) & 0xFF00FF00u;
-      to[i] = s + (ag | rb);
-    }
+    BlendRow(to, from, set.width());
   }
 }
 
@@ -347,11 +416,12 @@ void Graphics::FillRect(double x, double y, double w, double h) {
   Record(DrawOp::FillRect, QRectF(x, y, w, h));
   if (!mPainter) return;
   const QRectF r = ToCanvas(QRectF(x, y, w, h));
-  if (OnWholePixels(r)) {
-    if (const std::optional<Pixels> pixels = Writable()) {
+  if (const std::optional<Pixels> pixels = Writable()) {
+    if (OnWholePixels(r)) {
       FillWhole(*pixels, r);
       return;
     }
+    if (FillFraction(*pixels, r)) return;
   }
   // The painter's rectangle fill takes no brush, which costs more to set than the fill
   // of a small rectangle; it fills the same pixels where the rounding of its edges does.
@@ -396,7 +466,7 @@ void Graphics::FillRects(const std::vector<QRectF>& rects) {
     for (const QRectF& r : drawn) {
       if (OnWholePixels(r)) {
         FillWhole(*pixels, r);
-      } else {
+      } else if (!FillFraction(*pixels, r)) {
         drawn[kept++] = r;
       }
     }

@@ -20,8 +20,23 @@ struct ColumnStrokes {
   std::vector<QRectF> columns;
 };
 
-template <typename Point>
-ColumnStrokes ColumnLine(int64_t first, int64_t end, Point point, double pen) {
+// The last bar from bar on, at most end, whose column is that of bar: columns never fall
+// from bar to bar, so a guess of the bars a column holds is corrected a step at a time.
+template <typename Column>
+int64_t ColumnEnd(int64_t bar, int64_t end, int64_t guess, Column column) {
+  const int64_t key = column(bar);
+  int64_t last = std::min(end, bar + guess);
+  while (last > bar && column(last) != key) --last;
+  while (last < end && column(last + 1) == key) ++last;
+  return last;
+}
+
+// x(bar) gives a point's x, y(value) its y; both never fall or never rise with their
+// argument (they scale and shift), so the highest and lowest point of a column are those
+// of its largest and smallest value.
+template <typename X, typename Y>
+ColumnStrokes ColumnLine(const Quorvant::Series& values, int64_t first, int64_t end, X x, Y y, double pen,
+                         double barsPerColumn) {
   using Quorvant::PanePaint::PixelOf;
   ColumnStrokes strokes;
   struct Column {
@@ -48,36 +63,53 @@ ColumnStrokes ColumnLine(int64_t first, int64_t end, Point point, double pen) {
     hasBefore = true;
     isOpen = false;
   };
-  const auto finite = [](const QPointF& p) { return std::isfinite(p.x()) && std::isfinite(p.y()); };
+  const auto value = [&](int64_t bar) { return values[static_cast<size_t>(bar)]; };
+  const auto column = [&](int64_t bar) { return PixelOf(x(bar)); };
+  const int64_t guess = std::max<int64_t>(0, static_cast<int64_t>(std::min(barsPerColumn, 1e6)) - 1);
   for (int64_t bar = first; bar <= end;) {
-    const QPointF p = point(bar);
-    if (!finite(p)) {
+    const double px = x(bar), py = y(value(bar));
+    if (!std::isfinite(px) || !std::isfinite(py)) {
       close();
       hasBefore = false;
       ++bar;
       continue;
     }
-    const int64_t key = PixelOf(p.x());
+    const int64_t key = PixelOf(px);
     if (isOpen && key != open.key) close();
-    double low = p.y(), high = p.y();
+    // The run of bars in this column, all finite: its extremes from those of its values.
+    const int64_t last = ColumnEnd(bar, end, guess, column);
+    double smallest = value(bar), largest = smallest;
+    bool finite = std::isfinite(x(last));
+    for (int64_t i = bar + 1; i <= last; ++i) {
+      const double v = value(i);
+      finite = finite && std::isfinite(v);
+      smallest = v < smallest ? v : smallest;
+      largest = v > largest ? v : largest;
+    }
+    const double ya = y(smallest), yb = y(largest);
+    double low = std::min(ya, yb), high = std::max(ya, yb), tail = y(value(last));
+    int64_t next = last + 1;
+    if (!finite || !std::isfinite(ya) || !std::isfinite(yb)) {
+      // A value that breaks the line: point by point up to it.
+      low = high = tail = py;
+      for (next = bar + 1; next <= last; ++next) {
+        const double q = y(value(next));
+        if (!std::isfinite(q)) break;
+        low = std::min(low, q);
+        high = std::max(high, q);
+        tail = q;
+      }
+    }
     if (isOpen) {
-      low = std::min(open.low, p.y());
-      high = std::max(open.high, p.y());
+      low = std::min(open.low, low);
+      high = std::max(open.high, high);
     }
     isOpen = true;
     open.key = key;
-    double tail = p.y();
-    // The column's further points, kept in registers.
-    for (++bar; bar <= end; ++bar) {
-      const QPointF q = point(bar);
-      if (!finite(q) || PixelOf(q.x()) != key) break;
-      low = std::min(low, q.y());
-      high = std::max(high, q.y());
-      tail = q.y();
-    }
     open.low = low;
     open.high = high;
     open.tail = tail;
+    bar = next;
   }
   close();
   return strokes;
@@ -111,7 +143,9 @@ void QuorvantChart::plotLine(Quorvant::Graphics& g, uint32_t color, int64_t penS
       }
       g.DrawLines(segments);
     } else {
-      const ColumnStrokes strokes = ColumnLine(first, end, point, static_cast<double>(penSize));
+      const auto x = [&](int64_t bar) { return point(bar).x(); };
+      const auto y = [&](double value) { return height - (value - valueBase) * yScale; };
+      const ColumnStrokes strokes = ColumnLine(values, first, end, x, y, static_cast<double>(penSize), 1 / mDayWidth);
       g.FillRects(strokes.columns);
     }
   }

@@ -111,24 +111,50 @@ void DrawCandles(Graphics& g, const PriceMapping& m, int64_t last, const Series&
   }
   double column = 0, top = 0, bottom = 0;
   bool open_ = false;
-  ForVisibleBars(m, last, [&](size_t i) {
-    const double a = m.Y(high[i]), b = m.Y(low[i]);
-    if (!std::isfinite(a) || !std::isfinite(b)) return;
-    const double left = m.CandleLeft(static_cast<int64_t>(i));
+  // Bars that share a left edge follow one another: each run of them is taken at once,
+  // its extremes from its highest and lowest price (Y never rises with the price), and
+  // point by point only where a price or its row is not a finite number.
+  const auto edge = [&](int64_t bar) { return m.CandleLeft(bar); };
+  const int64_t guess = std::max<int64_t>(0, static_cast<int64_t>(std::min(1 / m.dayWidth, 1e6)) - 1);
+  const auto extend = [&](double left, double a, double b) {
     if (open_ && left != column) {
       layers.AddColumn(column + m.half, top, bottom);
       open_ = false;
     }
     if (!open_) {
       column = left;
-      top = std::min(a, b);
-      bottom = std::max(a, b);
+      top = a;
+      bottom = b;
       open_ = true;
     } else {
-      top = std::min(top, std::min(a, b));
-      bottom = std::max(bottom, std::max(a, b));
+      top = std::min(top, a);
+      bottom = std::max(bottom, b);
     }
-  });
+  };
+  for (int64_t bar = std::max<int64_t>(0, m.firstBar); bar <= last;) {
+    const double left = edge(bar);
+    int64_t end = std::min(last, bar + guess);
+    while (end > bar && edge(end) != left) --end;
+    while (end < last && edge(end + 1) == left) ++end;
+    double lowest = low[static_cast<size_t>(bar)], highest = high[static_cast<size_t>(bar)];
+    bool finite = true;
+    for (int64_t i = bar; i <= end; ++i) {
+      const double h = high[static_cast<size_t>(i)], l = low[static_cast<size_t>(i)];
+      finite = finite && std::isfinite(h) && std::isfinite(l);
+      lowest = std::min(lowest, std::min(h, l));
+      highest = std::max(highest, std::max(h, l));
+    }
+    const double a = m.Y(highest), b = m.Y(lowest);
+    if (finite && std::isfinite(a) && std::isfinite(b)) {
+      extend(left, std::min(a, b), std::max(a, b));
+    } else {
+      for (int64_t i = bar; i <= end; ++i) {
+        const double ha = m.Y(high[static_cast<size_t>(i)]), lb = m.Y(low[static_cast<size_t>(i)]);
+        if (std::isfinite(ha) && std::isfinite(lb)) extend(left, std::min(ha, lb), std::max(ha, lb));
+      }
+    }
+    bar = end + 1;
+  }
   if (open_) layers.AddColumn(column + m.half, top, bottom);
   layers.Draw(g);
 }

@@ -4,7 +4,9 @@
 #include <QImage>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
+#include <vector>
 
 #include "chart/price_mapping.h"
 #include "chart/quorvant_chart_plot_support.h"
@@ -177,6 +179,136 @@ TEST_F(WideZoomTest, HeatAtAPixelOrMoreIsAsDrawnCellByCell) {
         for (int x = 0; x < drawn.width(); ++x)
           if (drawn.pixel(x, y) != reference.pixel(x, y) && differing++ == 0) firstX = x, firstY = y;
       EXPECT_EQ(differing, 0) << "first at " << firstX << ", " << firstY;
+    }
+  }
+}
+
+namespace {
+
+// The column strokes of a line taken one point at a time: each column from its highest to
+// its lowest point and on to the last point of the column before; a point that is not a
+// finite number breaks the line.
+std::vector<QRectF> StrokesPointByPoint(const Series& values, int64_t start, int64_t first, int64_t end,
+                                        double dayWidth, double height, double base, double xOffset, double yScale,
+                                        int64_t pen) {
+  using Quorvant::PanePaint::PixelOf;
+  std::vector<QRectF> strokes;
+  const int64_t width = std::max<int64_t>(1, pen), reach = (width - 1) / 2;
+  bool open = false, before = false;
+  int64_t key = 0;
+  double low = 0, high = 0, tail = 0, beforeTail = 0;
+  const auto close = [&] {
+    if (!open) return;
+    if (before) low = std::min(low, beforeTail), high = std::max(high, beforeTail);
+    const int64_t top = PixelOf(low) - reach, bottom = PixelOf(high) - reach + width;
+    strokes.emplace_back(static_cast<double>(key - reach), static_cast<double>(top), static_cast<double>(width),
+                         static_cast<double>(bottom - top));
+    beforeTail = tail;
+    before = true;
+    open = false;
+  };
+  for (int64_t bar = first; bar <= end; ++bar) {
+    const double x = static_cast<double>(bar - start) * dayWidth + 1 + xOffset;
+    const double y = height - (values[static_cast<size_t>(bar)] - base) * yScale;
+    if (!std::isfinite(x) || !std::isfinite(y)) {
+      close();
+      before = false;
+      continue;
+    }
+    if (open && PixelOf(x) != key) close();
+    if (!open) low = high = y;
+    low = std::min(low, y), high = std::max(high, y), tail = y;
+    key = PixelOf(x);
+    open = true;
+  }
+  close();
+  return strokes;
+}
+
+// A series with its breaks: missing values, infinities, and values whose rows overflow.
+Series Broken(size_t count, int kind) {
+  Series s(count);
+  for (size_t i = 0; i < count; ++i) s[i] = 50 + 45 * std::sin(0.07 * static_cast<double>(i)) + 3 * std::cos(1.3 * i);
+  for (size_t i = 0; i < count; ++i) {
+    if (kind == 1 && i % 97 == 13) s[i] = std::nan("");
+    if (kind == 2 && i % 151 == 7) s[i] = (i % 2 ? 1 : -1) * std::numeric_limits<double>::infinity();
+    if (kind == 3 && i % 211 == 5) s[i] = (i % 2 ? 1 : -1) * 1.7e308;
+    if (kind == 4 && i % 500 > 480) s[i] = NoValue;
+  }
+  return s;
+}
+
+}  // namespace
+
+// Several bars to a column: the strokes are those of the points taken one at a time, for
+// every breaking value, pen, scale direction and zoom.
+TEST_F(WideZoomTest, ColumnStrokesAreThoseOfThePointsOneByOne) {
+  for (int kind = 0; kind <= 4; ++kind) {
+    const Series values = Broken(6000, kind);
+    for (double dayWidth : {0.999, 0.73, 0.5, 0.3333, 0.15, 0.0401, 0.007}) {
+      for (int64_t pen : {int64_t{1}, int64_t{2}, int64_t{3}}) {
+        for (double yScale : {1.9, -0.7}) {
+          SCOPED_TRACE(testing::Message() << "kind " << kind << ", slot " << dayWidth << ", pen " << pen << ", scale "
+                                          << yScale);
+          const int64_t start = 211;
+          const int64_t end = std::min<int64_t>(5999, start + static_cast<int64_t>(1500 / dayWidth));
+          View(start, end, dayWidth, 1520);
+          Graphics g(1600, 200);
+          Run(Probe::plotLine, g, 0x0000CCu, pen, values, 3.0, 0.25, yScale);
+          std::vector<QRectF> drawn;
+          for (const DrawOp& op : OpsOf(g, DrawOp::FillRect)) drawn.push_back(op.rect);
+          const std::vector<QRectF> reference =
+              StrokesPointByPoint(values, start, start - 1, end, dayWidth, 200, 3.0, 0.25, yScale, pen);
+          ASSERT_EQ(drawn.size(), reference.size());
+          for (size_t i = 0; i < drawn.size(); ++i) ASSERT_EQ(drawn[i], reference[i]) << "stroke " << i;
+        }
+      }
+    }
+  }
+}
+
+// The same for the candles' column wicks: a bar whose wick has an end that is not a finite
+// number is left out of its column.
+TEST_F(WideZoomTest, ColumnWicksAreThoseOfTheBarsOneByOne) {
+  const Walk w = MakeWalk(6000);
+  for (int kind = 0; kind <= 4; ++kind) {
+    Walk b = w;
+    for (size_t i = 0; i < b.high.size(); ++i) {
+      if (kind == 1 && i % 89 == 3) b.high[i] = std::nan("");
+      if (kind == 2 && i % 131 == 9) b.low[i] = -std::numeric_limits<double>::infinity();
+      if (kind == 3 && i % 173 == 1) b.high[i] = 1.7e308;
+      if (kind == 4 && i % 61 == 2) b.low[i] = std::nan("");
+    }
+    const double lowest = *std::min_element(w.low.begin(), w.low.end());
+    const double highest = *std::max_element(w.high.begin(), w.high.end());
+    for (double dayWidth : {0.999, 0.61, 0.25, 0.15, 0.0213}) {
+      SCOPED_TRACE(testing::Message() << "kind " << kind << ", slot " << dayWidth);
+      const int64_t start = 97;
+      const int64_t end = std::min<int64_t>(5999, start + static_cast<int64_t>(1500 / dayWidth));
+      View(start, end, dayWidth, 1520);
+      Graphics g(1600, 300);
+      Probe::PlotCandlesticks(chart, g, int64_t{60}, lowest, highest, b.open, b.high, b.low, b.close);
+      const auto m = Quorvant::PriceMapping::Make(start, end, dayWidth, lowest, highest, 300);
+      // Columns by the left edge their candles share, in bar order.
+      std::vector<std::pair<double, std::pair<double, double>>> columns;
+      for (int64_t bar = start; bar <= end; ++bar) {
+        const double a = m.Y(b.high[static_cast<size_t>(bar)]), c = m.Y(b.low[static_cast<size_t>(bar)]);
+        if (!std::isfinite(a) || !std::isfinite(c)) continue;
+        const double left = m.CandleLeft(bar);
+        if (columns.empty() || columns.back().first != left) {
+          columns.push_back({left, {std::min(a, c), std::max(a, c)}});
+        } else {
+          auto& span = columns.back().second;
+          span = {std::min(span.first, std::min(a, c)), std::max(span.second, std::max(a, c))};
+        }
+      }
+      const auto wicks = OpsOf(g, DrawOp::Line);
+      ASSERT_EQ(wicks.size(), columns.size());
+      for (size_t i = 0; i < wicks.size(); ++i) {
+        const QRectF expected(QPointF(columns[i].first + m.half, columns[i].second.first),
+                              QPointF(columns[i].first + m.half, columns[i].second.second));
+        ASSERT_EQ(wicks[i].rect, expected) << "column " << i;
+      }
     }
   }
 }
