@@ -20,6 +20,14 @@
 
 namespace Quorvant {
 
+struct FontTable {
+  QFont font;
+  QHash<QString, double> widths;
+  QHash<QString, QStaticText> shaped;
+  double ascent = 0;
+};
+
+
 QColor ColorFromValue(uint32_t value) {
   const int transparency = static_cast<int>((value >> 24) & 0xFF);
   return QColor(static_cast<int>((value >> 16) & 0xFF), static_cast<int>((value >> 8) & 0xFF),
@@ -66,7 +74,7 @@ void Graphics::SetFontSize(double pixels) {
   if (!std::isfinite(pixels) || pixels <= 0) pixels = 12;
   mFontSize = pixels;
   mFont.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels))));
-  mWidths = nullptr;
+  mTable = nullptr;
 }
 
 bool Graphics::Ready(std::initializer_list<double> values) const {
@@ -562,7 +570,12 @@ void Graphics::DrawText(const QString& text, double x, double y, double wrapWidt
   // A text of several lines is laid out line by line below its first baseline.
   const bool lines = text.contains(QLatin1Char('\n'));
   if (!lines && (wrapWidth <= 0 || TextWidth(text) <= wrapWidth)) {
-    mPainter->drawText(QPointF(x, y) + mOrigin, text);
+    const QPointF at = QPointF(x, y) + mOrigin;
+    if (const QStaticText* shaped = Shaped(text, at)) {
+      mPainter->drawStaticText(QPointF(at.x(), at.y() - Table().ascent), *shaped);
+    } else {
+      mPainter->drawText(at, text);
+    }
     return;
   }
   const QRectF box(QPointF(x, y - TextAscent()) + mOrigin, QSizeF(wrapWidth > 0 ? wrapWidth : 1e6, 1e6));
@@ -594,47 +607,76 @@ void Graphics::DrawPicture(const QImage& picture, double x, double y) {
 }
 
 namespace {
-// The widths measured so far, per font: shaping a text costs far more than finding it
+// The tables of the fonts used so far: shaping a text costs far more than finding it
 // here. Bounded; a font's table is handed out again only under a new epoch, so a surface
-// never reads another font's widths. Never destroyed: no font outlives the application.
-struct WidthCache {
+// never reads another font's table. Never destroyed: no font outlives the application.
+struct FontTables {
   static constexpr size_t kFonts = 16;
   static constexpr qsizetype kTexts = 4096;
-  std::vector<std::pair<QFont, std::unique_ptr<QHash<QString, double>>>> fonts;
+  std::vector<std::unique_ptr<FontTable>> fonts;
   size_t oldest = 0;
   uint64_t epoch = 0;
-  QHash<QString, double>* For(const QFont& font) {
-    for (auto& [known, widths] : fonts)
-      if (known == font) return widths.get();
+  FontTable* For(const QFont& font) {
+    for (auto& table : fonts)
+      if (table->font == font) return table.get();
+    FontTable* table = nullptr;
     if (fonts.size() < kFonts) {
-      fonts.emplace_back(font, std::make_unique<QHash<QString, double>>());
-      return fonts.back().second.get();
+      fonts.push_back(std::make_unique<FontTable>());
+      table = fonts.back().get();
+    } else {
+      table = fonts[oldest].get();
+      oldest = (oldest + 1) % kFonts;
+      ++epoch;
+      table->widths.clear();
+      table->shaped.clear();
     }
-    auto& reused = fonts[oldest];
-    oldest = (oldest + 1) % kFonts;
-    ++epoch;
-    reused.first = font;
-    reused.second->clear();
-    return reused.second.get();
+    table->font = font;
+    table->ascent = QFontMetricsF(font).ascent();
+    return table;
   }
 };
-WidthCache& Widths() {
-  static auto* cache = new WidthCache;
-  return *cache;
+FontTables& Tables() {
+  static auto* tables = new FontTables;
+  return *tables;
 }
 }  // namespace
 
-double Graphics::TextWidth(const QString& text) const {
-  WidthCache& cache = Widths();
-  if (!mWidths || mWidthsEpoch != cache.epoch) {
-    mWidths = cache.For(mFont);
-    mWidthsEpoch = cache.epoch;
+FontTable& Graphics::Table() const {
+  FontTables& tables = Tables();
+  if (!mTable || mTableEpoch != tables.epoch) {
+    mTable = tables.For(mFont);
+    mTableEpoch = tables.epoch;
   }
-  if (const auto found = mWidths->constFind(text); found != mWidths->cend()) return *found;
+  return *mTable;
+}
+
+double Graphics::TextWidth(const QString& text) const {
+  QHash<QString, double>& widths = Table().widths;
+  if (const auto found = widths.constFind(text); found != widths.cend()) return *found;
   const double width = QFontMetricsF(mFont).horizontalAdvance(text);
-  if (mWidths->size() >= WidthCache::kTexts) mWidths->clear();
-  mWidths->insert(text, width);
+  if (widths.size() >= FontTables::kTexts) widths.clear();
+  widths.insert(text, width);
   return width;
+}
+
+const QStaticText* Graphics::Shaped(const QString& text, QPointF at) const {
+  // The painter places a shaped text as it places the text itself only from a top-left
+  // corner at or right of and below the origin, through a move by whole pixels; one line
+  // without tabs.
+  FontTable& table = Table();
+  const QTransform device = mPainter->deviceTransform();
+  if (device.type() > QTransform::TxTranslate || device.dx() < 0 || device.dy() < 0 ||
+      device.dx() != std::trunc(device.dx()) || device.dy() != std::trunc(device.dy()))
+    return nullptr;
+  if (!(at.x() >= 0 && at.y() - table.ascent >= 0 && at.x() < (1 << 24) && at.y() < (1 << 24))) return nullptr;
+  for (const QChar c : text)
+    if (c == QLatin1Char('\t') || c == QLatin1Char('\r')) return nullptr;
+  if (const auto found = table.shaped.constFind(text); found != table.shaped.cend()) return &*found;
+  if (table.shaped.size() >= FontTables::kTexts) table.shaped.clear();
+  QStaticText shaped(text);
+  shaped.setTextFormat(Qt::PlainText);
+  shaped.prepare(QTransform(), mFont);
+  return &*table.shaped.insert(text, shaped);
 }
 
 double Graphics::TextHeight() const { return QFontMetricsF(mFont).height(); }

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRectF>
+#include <QStaticText>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -39,6 +40,9 @@ struct DrawOp {
 // inside, and the two choose the same pixels unless an edge lies that close to a centre.
 bool ClearOfPixelCentres(double v);
 
+// The widths of a font's texts and their shaped forms, kept across paints.
+struct FontTable;
+
 class Graphics {
  public:
   // A surface painting through painter (not owned) over width x height pixels.
@@ -65,18 +69,18 @@ class Graphics {
   bool AntiAlias() const { return mAntiAlias; }
   void SetFontName(const QString& name) {
     mFont.setFamily(name);
-    mWidths = nullptr;
+    mTable = nullptr;
   }
   QString FontName() const { return mFont.family(); }
   void SetFontSize(double pixels);
   double FontSize() const { return mFontSize; }
   void SetBold(bool on) {
     mFont.setBold(on);
-    mWidths = nullptr;
+    mTable = nullptr;
   }
   void SetItalic(bool on) {
     mFont.setItalic(on);
-    mWidths = nullptr;
+    mTable = nullptr;
   }
   const QFont& Font() const { return mFont; }
 
@@ -142,6 +146,10 @@ class Graphics {
   static void FillWhole(const Pixels& pixels, const QRectF& r);
   // Whether the pen sets the pixels of line as one rectangle that Fill can set, and which.
   bool LineAsPixels(const QLineF& line, QRect& pixels) const;
+  FontTable& Table() const;
+  // The text shaped once in the current font, where the painter lays it at at exactly as
+  // it draws the text itself; null elsewhere.
+  const QStaticText* Shaped(const QString& text, QPointF at) const;
   void Record(DrawOp::Kind kind, const QRectF& rect, const QString& text = {}) const;
   QRectF ToCanvas(const QRectF& r) const { return r.translated(mOrigin); }
   // r on the canvas, shrunk so that the pen's outline lies inside it.
@@ -163,9 +171,9 @@ class Graphics {
   QFont mFont;
   double mFontSize = 12;
   std::shared_ptr<std::vector<DrawOp>> mRecord;
-  // The kept widths of the texts measured in mFont; found again after a font change.
-  mutable QHash<QString, double>* mWidths = nullptr;
-  mutable uint64_t mWidthsEpoch = 0;
+  // What is kept of mFont across paints; found again after a font change.
+  mutable FontTable* mTable = nullptr;
+  mutable uint64_t mTableEpoch = 0;
   // The clip last given to the painter, shared by a surface and its children, which
   // paint through the same painter: a call on the same clip as the one before does not
   // set it again.

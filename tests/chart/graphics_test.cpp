@@ -356,3 +356,78 @@ TEST(Graphics, PicturesSetThePixelsOfThePainter) {
         });
   }
 }
+
+// A line of text, shaped once per font and kept, is drawn pixel for pixel as the painter
+// draws the text itself: fonts, texts and fractional positions, on a painter moved by
+// whole pixels (as a widget inside its window), through a pane clip, with anti-aliasing
+// on and off, the first time and from the kept shape; near or past the canvas's edges.
+TEST(Graphics, KeptTextsAreDrawnAsThePainterDrawsThem) {
+  struct Font {
+    const char* name;
+    double size;
+    bool bold, italic;
+  };
+  const Font fonts[] = {{"Arial", 12, false, false}, {"Courier New", 16, false, false},
+                        {"Arial", 12, true, false},  {"Arial", 10, false, true}};
+  const QString texts[] = {QStringLiteral("Jan 05"), QStringLiteral("2019"), QStringLiteral("RSI 54.3  "),
+                           QStringLiteral("\u25B2" "1.2%"), QStringLiteral("Heikin-Ashi: Open 101.20  High 103.00"),
+                           QStringLiteral("fiffl AV To"), QStringLiteral("a\tb"),
+                           QStringLiteral("Stochastic 12.8  ")};
+  const QPointF positions[] = {{3, 14},     {10.3, 20.7},  {0, 12},     {41.515625, 30},  {17.5, 25.5},
+                               {-2.25, 20}, {30, 3.5},     {5.1, 61.9}, {77.77, 44.44}, {1e9, 20},
+                               {-1.270395054465336, 8.3131865455750997}};
+  struct Painted {
+    QImage::Format format;
+    QPoint moved;      // the painter's move, whole pixels
+    QPointF origin;    // of the pane
+    bool antiAlias;
+  };
+  const Painted surfaces[] = {{QImage::Format_RGB32, {0, 0}, {0, 0}, false},
+                              {QImage::Format_ARGB32_Premultiplied, {0, 0}, {0, 0}, true},
+                              {QImage::Format_RGB32, {7, 3}, {0, 0}, false},
+                              {QImage::Format_RGB32, {2, 20}, {0, 0}, true},
+                              {QImage::Format_RGB32, {0, 0}, {6, 9}, true},
+                              {QImage::Format_ARGB32_Premultiplied, {-4, -6}, {2, 1}, false}};
+  for (const Painted& s : surfaces) {
+    for (const Font& f : fonts) {
+      for (const QString& text : texts) {
+        for (const QPointF& at : positions) {
+          SCOPED_TRACE(testing::Message() << f.name << " " << f.size << " '" << text.toStdString() << "' at " << at.x()
+                                          << "," << at.y() << ", moved " << s.moved.x() << "," << s.moved.y()
+                                          << ", pane at " << s.origin.x() << "," << s.origin.y());
+          QImage drawn(160, 90, s.format), reference(160, 90, s.format);
+          drawn.fill(0xFFEEDDCCu);
+          reference.fill(0xFFEEDDCCu);
+          for (int round = 0; round < 2; ++round) {
+            QPainter painter(&drawn);
+            painter.translate(s.moved);
+            Graphics g(&painter, 160, 90);
+            auto pane = g.Clip(s.origin.x(), s.origin.y(), 120, 70);
+            pane->SetAntiAlias(s.antiAlias);
+            pane->SetFontName(QString::fromLatin1(f.name));
+            pane->SetFontSize(f.size);
+            pane->SetBold(f.bold);
+            pane->SetItalic(f.italic);
+            pane->SetColor(0x3300CCu);
+            pane->DrawText(text, at.x(), at.y());
+          }
+          for (int round = 0; round < 2; ++round) {
+            QPainter painter(&reference);
+            painter.translate(s.moved);
+            painter.setClipRect(QRectF(s.origin, QSizeF(120, 70)));
+            painter.setRenderHint(QPainter::Antialiasing, s.antiAlias);
+            painter.setRenderHint(QPainter::TextAntialiasing, true);
+            QFont font(QString::fromLatin1(f.name));
+            font.setPixelSize(static_cast<int>(f.size));
+            font.setBold(f.bold);
+            font.setItalic(f.italic);
+            painter.setFont(font);
+            painter.setPen(QColor(0x33, 0x00, 0xCC));
+            painter.drawText(at + s.origin, text);
+          }
+          ASSERT_TRUE(drawn == reference);
+        }
+      }
+    }
+  }
+}
