@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "chart/segment_cut.h"
+
 namespace Quorvant::ThinLines {
 
 namespace {
@@ -19,47 +21,6 @@ constexpr double kFarthest = 1e12;
 bool Near(double a, double b) {
   const double scale = std::max(1.0, std::max(std::fabs(a), std::fabs(b)));
   return std::fabs(a - b) <= scale * 1e-11;
-}
-
-// The painter cuts a segment to its image widened by a pixel at the left and top and by
-// two at the right and bottom (past the last pixel's left edge), in floating point: the
-// first end, then the second, along x, then the same along y, each moved along the
-// segment as it stands after the cut before. False where nothing of it is left.
-bool CutToImage(double& x1, double& y1, double& x2, double& y2, double left, double top, double right,
-                double bottom) {
-  if (x1 < left) {
-    if (x2 <= left) return false;
-    y1 += (y2 - y1) / (x2 - x1) * (left - x1);
-    x1 = left;
-  } else if (x1 > right) {
-    if (x2 >= right) return false;
-    y1 += (y2 - y1) / (x2 - x1) * (right - x1);
-    x1 = right;
-  }
-  if (x2 < left) {
-    y2 += (y2 - y1) / (x2 - x1) * (left - x2);
-    x2 = left;
-  } else if (x2 > right) {
-    y2 += (y2 - y1) / (x2 - x1) * (right - x2);
-    x2 = right;
-  }
-  if (y1 < top) {
-    if (y2 <= top) return false;
-    x1 += (x2 - x1) / (y2 - y1) * (top - y1);
-    y1 = top;
-  } else if (y1 > bottom) {
-    if (y2 >= bottom) return false;
-    x1 += (x2 - x1) / (y2 - y1) * (bottom - y1);
-    y1 = bottom;
-  }
-  if (y2 < top) {
-    x2 += (x2 - x1) / (y2 - y1) * (top - y2);
-    y2 = top;
-  } else if (y2 > bottom) {
-    x2 += (x2 - x1) / (y2 - y1) * (bottom - y2);
-    y2 = bottom;
-  }
-  return true;
 }
 
 // A coordinate in 1/64 pixels, its fraction cut off towards zero.
@@ -96,7 +57,10 @@ bool Draw(const Target& target, double x1, double y1, double x2, double y2) {
   x2 += target.offset.x();
   y1 += target.offset.y();
   y2 += target.offset.y();
-  if (!CutToImage(x1, y1, x2, y2, -1, -1, width + 1, height + 1)) return true;
+  // The painter first cuts a segment to its image widened by a pixel at the left and top
+  // and by two at the right and bottom (past the last pixel's left edge), along x, then
+  // along y.
+  if (CutAlongAxis(x1, y1, x2, y2, -1, width + 1) || CutAlongAxis(y1, x1, y2, x2, -1, height + 1)) return true;
   // The cut leaves the ends on the widened image, give or take its rounding.
   constexpr double kNear = 2 * kLargestImage;
   if (!(std::fabs(x1) < kNear && std::fabs(y1) < kNear && std::fabs(x2) < kNear && std::fabs(y2) < kNear)) return false;
@@ -106,14 +70,11 @@ bool Draw(const Target& target, double x1, double y1, double x2, double y2) {
   // end that lies first on it. The choices are made as selections rather than branches:
   // the chart's segments turn every way.
   const bool steep = std::abs(bx - ax) < std::abs(by - ay);
-  int64_t a = steep ? ay : ax, b = steep ? by : bx;
-  int64_t across = steep ? ax : ay, acrossEnd = steep ? bx : by;
-  const bool back = a > b;
-  const int64_t first = back ? b : a, second = back ? a : b;
-  const int64_t from = back ? acrossEnd : across, to = back ? across : acrossEnd;
-  a = first;
-  b = second;
-  across = from;
+  const int64_t along1 = steep ? ay : ax, along2 = steep ? by : bx;
+  const int64_t across1 = steep ? ax : ay, across2 = steep ? bx : by;
+  const bool back = along1 > along2;
+  int64_t a = back ? along2 : along1, b = back ? along1 : along2;
+  const int64_t from = back ? across2 : across1, to = back ? across1 : across2;
   // Nothing where the ends share their 1/64 pixel.
   if (a == b) return true;
   const int64_t lo = steep ? clip.top() : clip.left(), hi = lo + (steep ? clip.height() : clip.width());
@@ -125,7 +86,7 @@ bool Draw(const Target& target, double x1, double y1, double x2, double y2) {
   // 1 / (b - a) >= 2^-21 from the next whole number, far more than its rounding error.
   const int64_t slope = static_cast<int64_t>(static_cast<double>((to - from) * 65536) / static_cast<double>(b - a));
   // Square caps: half a pixel more at each end, the other axis moved back by half a step.
-  int64_t position = across * 1024 - (slope >> 1);
+  int64_t position = from * 1024 - (slope >> 1);
   a -= 32;
   b += 32;
   int64_t step = (a + 32) >> 6;
