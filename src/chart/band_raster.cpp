@@ -24,9 +24,13 @@ bool Near(QPointF p) { return Near(p.x()) && Near(p.y()); }
 // engine decides it: the difference in 64ths, cut towards zero.
 bool SameOnGrid(double p1, double p2) { return static_cast<int>((p2 - p1) * 64.) == 0; }
 
-QPointF OnGrid(QPointF p) {
-  return QPointF(std::floor(p.x() * 64) * (1 / 64.0), std::floor(p.y() * 64) * (1 / 64.0));
+// The largest whole number not above v, for v well inside the 64-bit range.
+double Floor(double v) {
+  const auto whole = static_cast<double>(static_cast<int64_t>(v));
+  return whole > v ? whole - 1 : whole;
 }
+
+QPointF OnGrid(QPointF p) { return QPointF(Floor(p.x() * 64) * (1 / 64.0), Floor(p.y() * 64) * (1 / 64.0)); }
 
 // A division by zero gives a slope far outside any coordinate.
 double Slope(double x, double y) {
@@ -58,12 +62,27 @@ Edge MakeEdge(double at, double slope) {
   return e;
 }
 
-// Whether edge stays in the exact range over n more steps.
-bool Holds(const Edge& e, int64_t n) {
-  if (n <= 0) return true;
-  const int64_t end = e.at + e.step * n;  // both below 2^31, n below 2^17
-  return e.ok && end > -kFixedLimit && end < kFixedLimit;
-}
+// Collects spans and hands them on a batch at a time.
+class Spans {
+ public:
+  Spans(SpanSink sink, const void* context) : mSink(sink), mContext(context) {}
+  ~Spans() { Flush(); }
+  void Add(int y, int x0, int x1) {
+    mSpans[mCount++] = Span{y, x0, x1};
+    if (mCount == kBatch) Flush();
+  }
+
+ private:
+  static constexpr int kBatch = 128;
+  void Flush() {
+    if (mCount > 0) mSink(mContext, mSpans, mCount);
+    mCount = 0;
+  }
+  SpanSink mSink;
+  const void* mContext;
+  Span mSpans[kBatch];
+  int mCount = 0;
+};
 
 // Cuts the segment (u1, v1) to (u2, v2) to min <= u <= max, each end moved along the
 // segment as it stands after the cut before; true when nothing of it is left.
@@ -93,46 +112,46 @@ bool CutAway(QPointF& p1, QPointF& p2, const QRectF& clip) {
          CutAxis(p1.ry(), p1.rx(), p2.ry(), p2.rx(), clip.top(), clip.bottom());
 }
 
-struct Rows {
-  int next;  // the last row of the part, before the clip
-  Edge* left;
-  Edge* right;
-};
-
-// The four parts of a band between its corners, top to bottom: each row's span runs
-// between the left and right edge of its part. With setting false only checks that every
-// edge a row uses stays exact; with setting true sets the spans.
-bool RunParts(Rows (&parts)[4], int y, const QRect& clip, bool setting, SpanSink sink, const void* context) {
-  for (Rows& part : parts) {
-    int next = part.next;
-    Edge& l = *part.left;
-    Edge& r = *part.right;
-    const int first = std::min(next + 1, clip.top());
-    if (y < first) {
-      const int skip = first - y;
-      if (!setting && (!Holds(l, skip) || !Holds(r, skip))) return false;
-      l.at += l.step * skip;
-      r.at += r.step * skip;
-      y = first;
+// The four parts of a slanted band between its corners, top to bottom, each between
+// one of its left edges and one of its right ones (indices into the edges: left top, left
+// bottom, right top, right bottom), and the last row of each before the clip.
+bool SetParts(Edge (&edges)[4], const int (&lasts)[4], int y, const QRect& clip, Spans& spans) {
+  static constexpr int kSides[4][2] = {{0, 2}, {1, 2}, {0, 3}, {1, 3}};
+  // First where the rows of each part lie, and whether every edge stays exact over the
+  // rows it serves: its values lie between its first and its last.
+  int skips[4], firsts[4], counts[4];
+  int64_t steps[4] = {};
+  for (int part = 0, row = y; part < 4; ++part) {
+    const int top = std::min(lasts[part] + 1, clip.top());
+    skips[part] = row < top ? top - row : 0;
+    row += skips[part];
+    const int last = std::min(lasts[part], clip.bottom());
+    counts[part] = last >= row ? last - row + 1 : 0;
+    firsts[part] = row;
+    row += counts[part];
+    for (const int side : kSides[part]) steps[side] += skips[part] + counts[part];
+  }
+  for (int side = 0; side < 4; ++side) {
+    if (steps[side] == 0) continue;
+    const Edge& e = edges[side];
+    const int64_t end = e.at + e.step * steps[side];  // both below 2^31, the steps below 2^17
+    if (!e.ok || !(end > -kFixedLimit && end < kFixedLimit)) return false;
+  }
+  const int left = clip.left(), right = clip.right();
+  for (int part = 0; part < 4; ++part) {
+    Edge& l = edges[kSides[part][0]];
+    Edge& r = edges[kSides[part][1]];
+    int64_t la = l.at + l.step * skips[part], ra = r.at + r.step * skips[part];
+    const int64_t ls = l.step, rs = r.step;
+    for (int row = firsts[part], end = row + counts[part]; row < end; ++row) {
+      const int x1 = std::max(static_cast<int>(la >> 16), left);
+      const int x2 = std::min(static_cast<int>(ra >> 16), right);
+      if (x2 >= x1) spans.Add(row, x1, x2 + 1);
+      la += ls;
+      ra += rs;
     }
-    if (next > clip.bottom()) next = clip.bottom();
-    if (!setting) {
-      const int64_t n = static_cast<int64_t>(next) - y + 1;
-      if (!Holds(l, n) || !Holds(r, n)) return false;
-      if (n > 0) {
-        l.at += l.step * n;
-        r.at += r.step * n;
-        y += static_cast<int>(n);
-      }
-      continue;
-    }
-    for (; y <= next; ++y) {
-      const int x1 = std::max(static_cast<int>(l.at >> 16), clip.left());
-      const int x2 = std::min(static_cast<int>(r.at >> 16), clip.right());
-      if (x2 >= x1) sink(context, y, x1, x2 + 1);
-      l.at += l.step;
-      r.at += r.step;
-    }
+    l.at = la;
+    r.at = ra;
   }
   return true;
 }
@@ -195,8 +214,10 @@ bool Band(QPointF a, QPointF b, double width, bool squareCap, const QRect& clipR
     const int iBottom = bottom < 0.5 ? -1 : static_cast<int>(bottom - 0.5);
     const int iLeft = static_cast<int>(left + 0.5);
     const int iRight = right < 0.5 ? -1 : static_cast<int>(right - 0.5);
-    if (iRight >= iLeft)
-      for (int y = iTop; y <= iBottom; ++y) sink(context, y, iLeft, iRight + 1);
+    if (iRight >= iLeft) {
+      Spans spans(sink, context);
+      for (int y = iTop; y <= iBottom; ++y) spans.Add(y, iLeft, iRight + 1);
+    }
     return true;
   }
 
@@ -249,12 +270,10 @@ bool Band(QPointF a, QPointF b, double width, bool squareCap, const QRect& clipR
   const Edge rightBottom =
       MakeEdge(right.x() - 0.5 + (rowCentre(iRight, 1.5f) - right.y()) * bottomRightSlope, bottomRightSlope);
 
-  for (const bool setting : {false, true}) {
-    Edge lt = leftTop, lb = leftBottom, rt = rightTop, rb = rightBottom;
-    Rows parts[4] = {{iMiddle, &lt, &rt}, {iRight, &lb, &rt}, {iLeft, &lt, &rb}, {iBottom, &lb, &rb}};
-    if (!RunParts(parts, iTop, clipRect, setting, sink, context)) return false;
-  }
-  return true;
+  Edge edges[4] = {leftTop, leftBottom, rightTop, rightBottom};
+  const int lasts[4] = {iMiddle, iRight, iLeft, iBottom};
+  Spans spans(sink, context);
+  return SetParts(edges, lasts, iTop, clipRect, spans);
 }
 
 bool PenLine(const QLineF& line, QPointF offset, double penWidth, bool squareCap, const QRect& clip,

@@ -16,8 +16,14 @@
 
 namespace Quorvant::BandRaster {
 
-// Receives a span: row y, columns x0 up to x1 (not included), device pixels.
-using SpanSink = void (*)(const void* context, int y, int x0, int x1);
+// A row of pixels set: row y, columns x0 up to x1 (not included), device pixels.
+struct Span {
+  int y;
+  int x0;
+  int x1;
+};
+// Receives spans inside the clip, a batch at a time.
+using SpanSink = void (*)(const void* context, const Span* spans, int count);
 
 // The band around a to b (device pixels) whose width is width times the segment's
 // length, its ends reaching that half width further along the segment with squareCap,

@@ -35,12 +35,14 @@ QColor ColorFromValue(uint32_t value) {
 }
 
 namespace {
-// Sets a span of device pixels inside the clip of pixels, a surface's writable pixels.
+// Sets spans of device pixels inside the clip of pixels, a surface's writable pixels.
 template <typename P>
-void SetSpan(const void* pixels, int y, int x0, int x1) {
+void SetSpans(const void* pixels, const BandRaster::Span* spans, int count) {
   const P& p = *static_cast<const P*>(pixels);
-  uint32_t* row = p.bits + static_cast<qsizetype>(y) * p.stride;
-  std::fill(row + x0, row + x1, p.value);
+  for (const BandRaster::Span* s = spans; s != spans + count; ++s) {
+    uint32_t* row = p.bits + static_cast<qsizetype>(s->y) * p.stride;
+    for (int x = s->x0; x < s->x1; ++x) row[x] = p.value;
+  }
 }
 }  // namespace
 
@@ -151,7 +153,7 @@ void Graphics::DrawLine(double x1, double y1, double x2, double y2) {
   } else if (mPenSize == 2) {
     // The two-pixel pen's band, worked out as the painter does.
     if (const std::optional<Pixels> pixels = Writable();
-        pixels && BandRaster::PenLine(line, pixels->offset, mPenSize, true, pixels->clip, SetSpan<Pixels>, &*pixels)) {
+        pixels && BandRaster::PenLine(line, pixels->offset, mPenSize, true, pixels->clip, SetSpans<Pixels>, &*pixels)) {
       return;
     }
   }
@@ -182,7 +184,7 @@ void Graphics::DrawLines(const std::vector<QLineF>& lines) {
       } else if (thin && ThinLines::Draw(target, line.x1(), line.y1(), line.x2(), line.y2())) {
         // the one-pixel pen's segment, set as the painter sets it
       } else if (mPenSize == 2 &&
-                 BandRaster::PenLine(line, pixels->offset, mPenSize, true, pixels->clip, SetSpan<Pixels>, &*pixels)) {
+                 BandRaster::PenLine(line, pixels->offset, mPenSize, true, pixels->clip, SetSpans<Pixels>, &*pixels)) {
         // the two-pixel pen's band, set as the painter sets it
       } else {
         drawn[kept++] = line;
@@ -236,20 +238,18 @@ bool ClearOfPixelEdges(double v) {
   const double part = v - std::floor(v);
   return part == 0 || (part >= 1.0 / 64 && part <= 1 - 1.0 / 64);
 }
-// Sets the pixels the painter sets for r, canvas coordinates, off whole pixels: its
-// rectangle fill rounds the edges where they lie clear of pixel centres (the call the
-// surface makes there), its general fill takes the band along the middle elsewhere.
-template <typename P>
+// Sets the pixels the painter sets for r, canvas coordinates, off whole pixels, through
+// fill: its rectangle fill rounds the edges where they lie clear of pixel centres (the
+// call the surface makes there), its general fill takes the band along the middle
+// elsewhere.
+template <typename P, void (*fill)(const P&, int64_t, int64_t, int64_t, int64_t)>
 bool FillFraction(const P& pixels, const QRectF& r) {
   const QPointF offset(pixels.offset);
-  if (!ClearOfPixelCentres(r)) return BandRaster::Rect(r, offset, pixels.clip, SetSpan<P>, &pixels);
+  if (!ClearOfPixelCentres(r)) return BandRaster::Rect(r, offset, pixels.clip, SetSpans<P>, &pixels);
   const QRectF on = r.translated(offset);
   const int x1 = qRound(on.x()), x2 = qRound(on.right()), y1 = qRound(on.y()), y2 = qRound(on.bottom());
-  const QRect& clip = pixels.clip;
-  const int left = std::max(std::min(x1, x2), clip.left()), right = std::min(std::max(x1, x2), clip.right() + 1);
-  const int top = std::max(std::min(y1, y2), clip.top()), bottom = std::min(std::max(y1, y2), clip.bottom() + 1);
-  if (left >= right) return true;
-  for (int y = top; y < bottom; ++y) SetSpan<P>(&pixels, y, left, right);
+  const int64_t dx = pixels.offset.x(), dy = pixels.offset.y();
+  fill(pixels, std::min(x1, x2) - dx, std::min(y1, y2) - dy, std::max(x1, x2) - dx, std::max(y1, y2) - dy);
   return true;
 }
 }  // namespace
@@ -429,7 +429,7 @@ void Graphics::FillRect(double x, double y, double w, double h) {
       FillWhole(*pixels, r);
       return;
     }
-    if (FillFraction(*pixels, r)) return;
+    if (FillFraction<Pixels, &Graphics::Fill>(*pixels, r)) return;
   }
   // The painter's rectangle fill takes no brush, which costs more to set than the fill
   // of a small rectangle; it fills the same pixels where the rounding of its edges does.
@@ -474,7 +474,7 @@ void Graphics::FillRects(const std::vector<QRectF>& rects) {
     for (const QRectF& r : drawn) {
       if (OnWholePixels(r)) {
         FillWhole(*pixels, r);
-      } else if (!FillFraction(*pixels, r)) {
+      } else if (!FillFraction<Pixels, &Graphics::Fill>(*pixels, r)) {
         drawn[kept++] = r;
       }
     }

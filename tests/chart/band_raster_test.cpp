@@ -34,13 +34,16 @@ struct Target {
   mutable bool outside = false;
 };
 
-void SetInk(const void* context, int y, int x0, int x1) {
+void SetInk(const void* context, const BandRaster::Span* spans, int count) {
   const Target& t = *static_cast<const Target*>(context);
-  if (y < t.clip.top() || y > t.clip.bottom() || x0 < t.clip.left() || x1 > t.clip.right() + 1 || x0 >= x1) {
-    t.outside = true;
-    return;
+  for (int i = 0; i < count; ++i) {
+    const auto [y, x0, x1] = spans[i];
+    if (y < t.clip.top() || y > t.clip.bottom() || x0 < t.clip.left() || x1 > t.clip.right() + 1 || x0 >= x1) {
+      t.outside = true;
+      continue;
+    }
+    for (int x = x0; x < x1; ++x) t.bits[y * t.stride + x] = kInk;
   }
-  for (int x = x0; x < x1; ++x) t.bits[y * t.stride + x] = kInk;
 }
 
 uint32_t* Bits(QImage& image) { return reinterpret_cast<uint32_t*>(image.bits()); }
