@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "chart/segment_cut.h"
+
 namespace Quorvant::BandRaster {
 
 namespace {
@@ -84,32 +86,10 @@ class Spans {
   int mCount = 0;
 };
 
-// Cuts the segment (u1, v1) to (u2, v2) to min <= u <= max, each end moved along the
-// segment as it stands after the cut before; true when nothing of it is left.
-bool CutAxis(double& u1, double& v1, double& u2, double& v2, double min, double max) {
-  if (u1 < min) {
-    if (u2 <= min) return true;
-    v1 += (v2 - v1) / (u2 - u1) * (min - u1);
-    u1 = min;
-  } else if (u1 > max) {
-    if (u2 >= max) return true;
-    v1 += (v2 - v1) / (u2 - u1) * (max - u1);
-    u1 = max;
-  }
-  if (u2 < min) {
-    v2 += (v2 - v1) / (u2 - u1) * (min - u2);
-    u2 = min;
-  } else if (u2 > max) {
-    v2 += (v2 - v1) / (u2 - u1) * (max - u2);
-    u2 = max;
-  }
-  return false;
-}
-
 // Cuts the segment p1 to p2 to clip, along x and then along y.
 bool CutAway(QPointF& p1, QPointF& p2, const QRectF& clip) {
-  return CutAxis(p1.rx(), p1.ry(), p2.rx(), p2.ry(), clip.left(), clip.right()) ||
-         CutAxis(p1.ry(), p1.rx(), p2.ry(), p2.rx(), clip.top(), clip.bottom());
+  return CutAlongAxis(p1.rx(), p1.ry(), p2.rx(), p2.ry(), clip.left(), clip.right()) ||
+         CutAlongAxis(p1.ry(), p1.rx(), p2.ry(), p2.rx(), clip.top(), clip.bottom());
 }
 
 // The four parts of a slanted band between its corners, top to bottom, each between
