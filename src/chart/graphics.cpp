@@ -1,6 +1,7 @@
 #include "chart/graphics.h"
 
 #include "chart/band_raster.h"
+#include "chart/thin_lines.h"
 
 #include <QFontMetricsF>
 #include <QPainterPath>
@@ -125,6 +126,15 @@ void Graphics::Record(DrawOp::Kind kind, const QRectF& rect, const QString& text
   if (mRecord) mRecord->push_back(DrawOp{kind, ToCanvas(rect), mColor, text, mPenSize});
 }
 
+namespace {
+// Where a one-pixel pen's segments may be set directly: the painter's image under pixels.
+template <typename Pixels>
+ThinLines::Target ThinTarget(const QPainter& painter, const Pixels& pixels) {
+  return {pixels.bits, pixels.stride, static_cast<const QImage*>(painter.device())->size(), pixels.clip, pixels.offset,
+          pixels.value};
+}
+}  // namespace
+
 void Graphics::DrawLine(double x1, double y1, double x2, double y2) {
   if (!Ready({x1, y1, x2, y2})) return;
   Record(DrawOp::Line, QRectF(QPointF(x1, y1), QPointF(x2, y2)));
@@ -135,6 +145,10 @@ void Graphics::DrawLine(double x1, double y1, double x2, double y2) {
     if (const std::optional<Pixels> pixels = Writable()) {
       Fill(*pixels, set.x(), set.y(), set.x() + set.width(), set.y() + set.height());
       return;
+    }
+  } else if (mPenSize == 1) {
+    if (const std::optional<Pixels> pixels = Writable()) {
+      if (ThinLines::Draw(ThinTarget(*mPainter, *pixels), line.x1(), line.y1(), line.x2(), line.y2())) return;
     }
   } else if (mPenSize == 2) {
     // The two-pixel pen's band, worked out as the painter does.
@@ -156,14 +170,19 @@ void Graphics::DrawLines(const std::vector<QLineF>& lines) {
     drawn.push_back(line.translated(mOrigin));
   }
   if (!mPainter || drawn.empty()) return;
-  // Lines that are rectangles of pixels are set directly; the rest go to the painter in
-  // one call. All have the one opaque colour, so the order does not matter.
+  // Lines that are rectangles of pixels, and the one- and two-pixel pens' other segments,
+  // are set directly; the rest go to the painter in one call. All have the one opaque
+  // colour, so the order does not matter.
   if (const std::optional<Pixels> pixels = Writable()) {
+    const bool thin = mPenSize == 1;
+    const ThinLines::Target target = ThinTarget(*mPainter, *pixels);
     size_t kept = 0;
     for (const QLineF& line : drawn) {
       QRect set;
       if (LineAsPixels(line, set)) {
         Fill(*pixels, set.x(), set.y(), set.x() + set.width(), set.y() + set.height());
+      } else if (thin && ThinLines::Draw(target, line.x1(), line.y1(), line.x2(), line.y2())) {
+        // the one-pixel pen's segment, set as the painter sets it
       } else if (mPenSize == 2 &&
                  BandRaster::PenLine(line, pixels->offset, mPenSize, true, pixels->clip, SetSpans<Pixels>, &*pixels)) {
         // the two-pixel pen's band, set as the painter sets it
