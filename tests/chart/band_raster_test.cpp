@@ -343,3 +343,61 @@ TEST(BandRaster, SurfacesSetWhatTheyGaveThePainter) {
     }
   }
 }
+
+TEST(BandRaster, CasesThatTookCareAreAsThePainterSetsThem) {
+  // Each against the painter on each format: segments and rectangles whose pixels hang
+  // on the order of the clip's cuts, on the low bits of a width, or on half pixels.
+  struct Row {
+    const char* what;
+    QLineF line;  // a pen's segment, or
+    QRectF rect;  // a fill where the line is empty
+    double pen;
+    Qt::PenCapStyle cap;
+    QRect clip;
+    QPoint offset;
+  };
+  const QRect all(-2, -2, 204, 64);
+  const Row rows[] = {
+      {"long segment cut to the clip along x, then y", {3.7394447826145338, -9.770967608955889, 58.608962665720128, 64.053113314616425}, {}, 2, Qt::SquareCap, all, {10, 5}},
+      {"rectangle far past both sides, its band cut", {}, {29, 33.5, -2005.9145708328883, -1027.6759791633497}, 0, Qt::FlatCap, all, {10, -1}},
+      {"edges a hair off pixel centres", {}, {6.4999999997516866, 6.499999999715949, 2.0299999999999998, 12}, 0, Qt::FlatCap, all, {}},
+      {"left edge on a centre, width just below", {}, {157.5, 3, 2.0299999999999998, 10}, 0, Qt::FlatCap, all, {}},
+      {"left edge on a centre, width just above", {}, {157.5, 3, 2.0300000000000002, 10}, 0, Qt::FlatCap, all, {}},
+      {"flat wide pen along a row on half pixels", {15.5, 22.5, 58.5, 22.5}, {}, 4.25, Qt::FlatCap, {6, 16, 18, 30}, {-9, 3}},
+      {"steep segment from near half pixels", {48.49999999950181, -15.49999999956469, 29.499999999881513, 54.500000000596785}, {}, 4.25, Qt::FlatCap, all, {5, 3}},
+      {"short segment near a row", {37.500000000420933, 9.5000000003611156, 36.245701286730281, 9.3438286090950786}, {}, 2, Qt::SquareCap, all, {}},
+      {"a dot", {10.25, 10.75, 10.25, 10.75}, {}, 2, Qt::SquareCap, all, {}},
+      {"45 degrees through pixel corners", {5, 5, 25, 25}, {}, 2, Qt::SquareCap, all, {}},
+      {"a bar to the next at the widest zoom of lines", {1 + 1.0007 * 7, 30.25, 1 + 1.0007 * 8, 2.125}, {}, 2, Qt::SquareCap, {0, 0, 200, 40}, {0, 20}},
+  };
+  for (const Row& row : rows) {
+    for (const QImage::Format format : kFormats) {
+      SCOPED_TRACE(QString("%1, format %2").arg(row.what).arg(format).toStdString());
+      QImage painted(200, 60, format), here(200, 60, format);
+      painted.fill(kPaper);
+      here.fill(kPaper);
+      {
+        QPainter painter(&painted);
+        painter.translate(row.offset);
+        painter.setClipRect(row.clip);
+        if (row.pen == 0) {
+          painter.setPen(Qt::NoPen);
+          painter.setBrush(QColor::fromRgb(kInk));
+          painter.drawRect(row.rect);
+        } else {
+          painter.setPen(Pen(row.pen, row.cap));
+          painter.drawLines(&row.line, 1);
+        }
+      }
+      const QRect device = row.clip.translated(row.offset).intersected(here.rect());
+      Target target{Bits(here), here.bytesPerLine() / 4, device};
+      const bool taken = row.pen == 0 ? BandRaster::Rect(row.rect, row.offset, device, SetInk, &target)
+                                      : BandRaster::PenLine(row.line, row.offset, row.pen, row.cap == Qt::SquareCap,
+                                                            device, SetInk, &target);
+      ASSERT_TRUE(taken);
+      EXPECT_FALSE(target.outside);
+      EXPECT_EQ(FirstDifference(painted, here, here.rect()), QString());
+      EXPECT_TRUE(Inked(painted, here.rect()));
+    }
+  }
+}
