@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "chart/segment_cut.h"
+
 namespace Quorvant::BandRaster {
 
 namespace {
@@ -84,32 +86,10 @@ class Spans {
   int mCount = 0;
 };
 
-// Cuts the segment (u1, v1) to (u2, v2) to min <= u <= max, each end moved along the
-// segment as it stands after the cut before; true when nothing of it is left.
-bool CutAxis(double& u1, double& v1, double& u2, double& v2, double min, double max) {
-  if (u1 < min) {
-    if (u2 <= min) return true;
-    v1 += (v2 - v1) / (u2 - u1) * (min - u1);
-    u1 = min;
-  } else if (u1 > max) {
-    if (u2 >= max) return true;
-    v1 += (v2 - v1) / (u2 - u1) * (max - u1);
-    u1 = max;
-  }
-  if (u2 < min) {
-    v2 += (v2 - v1) / (u2 - u1) * (min - u2);
-    u2 = min;
-  } else if (u2 > max) {
-    v2 += (v2 - v1) / (u2 - u1) * (max - u2);
-    u2 = max;
-  }
-  return false;
-}
-
 // Cuts the segment p1 to p2 to clip, along x and then along y.
 bool CutAway(QPointF& p1, QPointF& p2, const QRectF& clip) {
-  return CutAxis(p1.rx(), p1.ry(), p2.rx(), p2.ry(), clip.left(), clip.right()) ||
-         CutAxis(p1.ry(), p1.rx(), p2.ry(), p2.rx(), clip.top(), clip.bottom());
+  return CutAlongAxis(p1.rx(), p1.ry(), p2.rx(), p2.ry(), clip.left(), clip.right()) ||
+         CutAlongAxis(p1.ry(), p1.rx(), p2.ry(), p2.rx(), clip.top(), clip.bottom());
 }
 
 // The four parts of a slanted band between its corners, top to bottom, each between
@@ -156,9 +136,11 @@ bool SetParts(Edge (&edges)[4], const int (&lasts)[4], int y, const QRect& clip,
   return true;
 }
 
-}  // namespace
-
-bool Band(QPointF a, QPointF b, double width, bool squareCap, const QRect& clipRect, SpanSink sink, const void* context) {
+// The band from (ax, ay) to (bx, by): the coordinates apart, so that no caller's point
+// is stored in halves and read back whole.
+bool BandOf(double ax, double ay, double bx, double by, double width, bool squareCap, const QRect& clipRect,
+            SpanSink sink, const void* context) {
+  const QPointF a(ax, ay), b(bx, by);
   if (!Near(a) || !Near(b) || !std::isfinite(width) || !(width > 0)) return false;
   if (!Near(clipRect.left()) || !Near(clipRect.right()) || !Near(clipRect.top()) || !Near(clipRect.bottom()))
     return false;
@@ -276,6 +258,12 @@ bool Band(QPointF a, QPointF b, double width, bool squareCap, const QRect& clipR
   return SetParts(edges, lasts, iTop, clipRect, spans);
 }
 
+}  // namespace
+
+bool Band(QPointF a, QPointF b, double width, bool squareCap, const QRect& clip, SpanSink sink, const void* context) {
+  return BandOf(a.x(), a.y(), b.x(), b.y(), width, squareCap, clip, sink, context);
+}
+
 bool PenLine(const QLineF& line, QPointF offset, double penWidth, bool squareCap, const QRect& clip,
              SpanSink sink, const void* context) {
   if (!std::isfinite(penWidth) || !(penWidth > 1) || !Near(line.p1()) || !Near(line.p2()) || !Near(offset))
@@ -285,10 +273,11 @@ bool PenLine(const QLineF& line, QPointF offset, double penWidth, bool squareCap
     if (!squareCap) return true;
     const QPointF p = line.p1();
     const QLineF dot(QPointF(p.x() - penWidth * 0.5, p.y()) + offset, QPointF(p.x() + penWidth * 0.5, p.y()) + offset);
-    return Band(dot.p1(), dot.p2(), penWidth / dot.length(), false, clip, sink, context);
+    return BandOf(dot.x1(), dot.y1(), dot.x2(), dot.y2(), penWidth / dot.length(), false, clip, sink, context);
   }
   const QLineF device(line.p1() + offset, line.p2() + offset);
-  return Band(device.p1(), device.p2(), penWidth / device.length(), squareCap, clip, sink, context);
+  return BandOf(device.x1(), device.y1(), device.x2(), device.y2(), penWidth / device.length(), squareCap, clip, sink,
+                context);
 }
 
 bool Rect(const QRectF& rect, QPointF offset, const QRect& clip, SpanSink sink, const void* context) {
@@ -299,7 +288,7 @@ bool Rect(const QRectF& rect, QPointF offset, const QRect& clip, SpanSink sink, 
   // as the rectangle.
   const QPointF a = (r.topLeft() + r.bottomLeft()) * 0.5 + offset;
   const QPointF b = (r.topRight() + r.bottomRight()) * 0.5 + offset;
-  return Band(a, b, r.height() / r.width(), false, clip, sink, context);
+  return BandOf(a.x(), a.y(), b.x(), b.y(), r.height() / r.width(), false, clip, sink, context);
 }
 
 }  // namespace Quorvant::BandRaster

@@ -309,30 +309,43 @@ uint32_t BlendPixel(uint32_t s, uint32_t d) {
   return s + (ag | rb);
 }
 
-void BlendRow(uint32_t* to, const uint32_t* from, int count) {
+#if defined(__SSE2__)
+// Four pixels blended at a time, each channel in a 16-bit lane: channel * keep stays below
+// 2^16. A clear source pixel leaves its pixel as it was.
+inline void BlendFour(uint32_t* to, const uint32_t* from) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+  if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) == 0xFFFF) return;
+  const __m128i half = _mm_set1_epi16(0x80);
+  const __m128i alpha = _mm_srli_epi32(s, 24);
+  const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to));
+  // keep per pixel in both 16-bit halves of its 32-bit lane, then per channel lane.
+  __m128i keep = _mm_sub_epi32(_mm_set1_epi32(255), alpha);
+  keep = _mm_or_si128(keep, _mm_slli_epi32(keep, 16));
+  const __m128i keepLo = _mm_unpacklo_epi32(keep, keep);
+  const __m128i keepHi = _mm_unpackhi_epi32(keep, keep);
+  __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), keepLo);
+  __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), keepHi);
+  lo = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), half), 8);
+  hi = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), half), 8);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_add_epi32(s, _mm_packus_epi16(lo, hi)));
+}
+#endif
+
+// room: the pixels that may be read and written from to on (the rest of its row), so the
+// last few are blended four at a time with clear pixels after them.
+void BlendRow(uint32_t* to, const uint32_t* from, int count, int64_t room) {
   int i = 0;
 #if defined(__SSE2__)
-  // Four pixels at a time, each channel in a 16-bit lane: channel * keep stays below 2^16.
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i half = _mm_set1_epi16(0x80);
-  for (; i + 4 <= count; i += 4) {
-    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-    // The formula leaves a pixel under a clear one and replaces it under an opaque one.
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) == 0xFFFF) continue;
-    const __m128i alpha = _mm_srli_epi32(s, 24);
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
-    // keep per pixel in both 16-bit halves of its 32-bit lane, then per channel lane.
-    __m128i keep = _mm_sub_epi32(_mm_set1_epi32(255), alpha);
-    keep = _mm_or_si128(keep, _mm_slli_epi32(keep, 16));
-    const __m128i keepLo = _mm_unpacklo_epi32(keep, keep);
-    const __m128i keepHi = _mm_unpackhi_epi32(keep, keep);
-    __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), keepLo);
-    __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), keepHi);
-    lo = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), half), 8);
-    hi = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), half), 8);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_add_epi32(s, _mm_packus_epi16(lo, hi)));
+  for (; i + 4 <= count; i += 4) BlendFour(to + i, from + i);
+  if (i < count && room >= i + 4) {
+    uint32_t last[4] = {0, 0, 0, 0};
+    std::memcpy(last, from + i, static_cast<size_t>(count - i) * 4);
+    BlendFour(to + i, last);
+    return;
   }
 #endif
+  (void)room;
   for (; i < count; ++i) {
     const uint32_t s = from[i];
     if (s != 0) to[i] = s >= 0xFF000000u ? s : BlendPixel(s, to[i]);
@@ -346,15 +359,17 @@ void Graphics::Blend(const Pixels& pixels, const QImage& picture, int x, int y) 
   const QRect set = placed.intersected(pixels.clip);
   if (set.isEmpty()) return;
   const bool opaque = picture.format() == QImage::Format_RGB32;
+  const uchar* const bits = picture.constBits();
+  const qsizetype line = picture.bytesPerLine();
   for (int row = set.top(); row <= set.bottom(); ++row) {
-    const auto* from = reinterpret_cast<const uint32_t*>(picture.constScanLine(row - placed.top())) +
+    const auto* from = reinterpret_cast<const uint32_t*>(bits + (row - placed.top()) * line) +
                        (set.left() - placed.left());
     uint32_t* to = pixels.bits + row * pixels.stride + set.left();
     if (opaque) {
       std::memcpy(to, from, static_cast<size_t>(set.width()) * 4);
       continue;
     }
-    BlendRow(to, from, set.width());
+    BlendRow(to, from, set.width(), pixels.stride - set.left());
   }
 }
 
@@ -583,6 +598,17 @@ void Graphics::DrawText(const QString& text, double x, double y, double wrapWidt
 }
 
 void Graphics::DrawPicture(const QImage& picture, double x, double y) {
+  std::optional<std::optional<Pixels>> surface;
+  LayPicture(picture, x, y, surface);
+}
+
+void Graphics::DrawPictures(const std::vector<PlacedPicture>& pictures) {
+  std::optional<std::optional<Pixels>> surface;
+  for (const PlacedPicture& p : pictures)
+    if (p.picture) LayPicture(*p.picture, p.x, p.y, surface);
+}
+
+void Graphics::LayPicture(const QImage& picture, double x, double y, std::optional<std::optional<Pixels>>& surface) {
   if (!Ready({x, y}) || picture.isNull()) return;
   Record(DrawOp::Picture, QRectF(x, y, picture.width(), picture.height()));
   if (!mPainter) return;
@@ -595,8 +621,10 @@ void Graphics::DrawPicture(const QImage& picture, double x, double y) {
   };
   if ((format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_RGB32) && placeable(left) &&
       placeable(top) && picture.devicePixelRatio() == 1) {
+    // Laying pictures changes nothing that the surface's pixels depend on.
+    if (!surface) surface = Surface();
     // A premultiplied picture blends so onto an opaque or premultiplied image only.
-    if (const std::optional<Pixels> pixels = Surface();
+    if (const std::optional<Pixels>& pixels = *surface;
         pixels && (format == QImage::Format_RGB32 || pixels->format != QImage::Format_ARGB32)) {
       Blend(*pixels, picture, static_cast<int>(std::floor(left + 0.5)), static_cast<int>(std::floor(top + 0.5)));
       return;

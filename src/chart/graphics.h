@@ -25,6 +25,12 @@ namespace Quorvant {
 // (0 opaque, 255 invisible).
 QColor ColorFromValue(uint32_t value);
 
+// A picture and where its top-left corner goes.
+struct PlacedPicture {
+  const QImage* picture;
+  double x, y;
+};
+
 struct DrawOp {
   enum Kind { Line, Rect, FillRect, RoundRect, FillRoundRect, Oval, FillOval, Polygon, FillPolygon, Text, Picture };
   Kind kind;
@@ -102,6 +108,8 @@ class Graphics {
   // Text from its baseline at y; a positive wrap width wraps it at that width.
   void DrawText(const QString& text, double x, double y, double wrapWidth = 0);
   void DrawPicture(const QImage& picture, double x, double y);
+  // The pictures laid one after another as DrawPicture lays each, in one call.
+  void DrawPictures(const std::vector<PlacedPicture>& pictures);
 
   // Metrics of the current font. A text's width is measured once per font and kept for
   // later calls, on any surface.
@@ -140,6 +148,8 @@ class Graphics {
   // Lays picture on the pixels at (x, y), painter pixels, within the clip, as the painter
   // does: a premultiplied picture blended over them, an opaque one copied.
   static void Blend(const Pixels& pixels, const QImage& picture, int x, int y);
+  // DrawPicture with the surface's pixels looked up once for several pictures.
+  void LayPicture(const QImage& picture, double x, double y, std::optional<std::optional<Pixels>>& surface);
   // Sets the pixels from (x0, y0) up to (x1, y1), canvas coordinates, within the clip.
   static void Fill(const Pixels& pixels, int64_t x0, int64_t y0, int64_t x1, int64_t y1);
   // The same for a rectangle on whole pixels.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <vector>
 
 #include "app/pictures.h"
 #include "chart/graphics.h"
@@ -41,6 +42,7 @@ void DrawArrows(Quorvant::Graphics& g, const ArrowFrame& f, const Quorvant::Seri
   int64_t end = std::min({f.endIndex, static_cast<int64_t>(highs.size()) - 1, static_cast<int64_t>(lows.size()) - 1});
   for (const Quorvant::Series* s : series) end = std::min(end, static_cast<int64_t>(s->size()) - 1);
   const QImage pictures[2] = {Blendable(buy), Blendable(sell)};
+  std::vector<Quorvant::PlacedPicture> placed;
   for (int64_t bar = std::max<int64_t>(f.startIndex, 2); bar <= end; ++bar) {
     const Arrow arrow = rule(static_cast<size_t>(bar));
     if (arrow == Arrow::None) continue;
@@ -51,8 +53,9 @@ void DrawArrows(Quorvant::Graphics& g, const ArrowFrame& f, const Quorvant::Seri
     const double x = centre - picture.width() / 2.0;
     const size_t i = static_cast<size_t>(bar);
     const double y = arrow == Arrow::Buy ? std::trunc(row(lows[i])) : std::trunc(row(highs[i]) - picture.height());
-    g.DrawPicture(picture, x, y);
+    placed.push_back({&picture, x, y});
   }
+  g.DrawPictures(placed);
 }
 
 // A cross of line over (up) or under (down) its average at bar i; a touch at i - 1 starts one.

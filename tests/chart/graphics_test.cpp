@@ -344,7 +344,9 @@ TEST(Graphics, PicturesSetThePixelsOfThePainter) {
     ExpectPlainPixels(
         s, placed,
         [&](Graphics& g, const std::vector<Placed>& pair) {
-          for (const Placed& p : pair) draw(g, p);
+          std::vector<Quorvant::PlacedPicture> pictures;
+          for (const Placed& p : pair) pictures.push_back({p.picture, p.at.x(), p.at.y()});
+          g.DrawPictures(pictures);
         },
         draw,
         [&](QPainter& painter, const std::vector<Placed>& pair) {
