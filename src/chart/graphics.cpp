@@ -244,6 +244,8 @@ bool ClearOfPixelEdges(double v) {
 // elsewhere.
 template <typename P, void (*fill)(const P&, int64_t, int64_t, int64_t, int64_t)>
 bool FillFraction(const P& pixels, const QRectF& r) {
+  // Wide rows are left to the painter, whose row fill is the faster there.
+  if (!(std::fabs(r.width()) < 32)) return false;
   const QPointF offset(pixels.offset);
   if (!ClearOfPixelCentres(r)) return BandRaster::Rect(r, offset, pixels.clip, SetSpans<P>, &pixels);
   const QRectF on = r.translated(offset);
