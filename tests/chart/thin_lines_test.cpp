@@ -164,6 +164,20 @@ QLineF Segment(Random& r, Kind kind, const QSize& size) {
   }
 }
 
+// Draws the lines both ways over background; a failure names them and the pixels.
+bool SameAsPainted(const Canvas& c, const QImage& background, const std::vector<QLineF>& lines, QRgb colour,
+                   int& left) {
+  QImage painted = background.copy(), set = background.copy();
+  Paint(painted, c, lines, colour);
+  left = Set(set, c, lines, colour);
+  if (painted == set) return true;
+  ADD_FAILURE() << "format " << c.format << ", offset " << c.offset.x() << "," << c.offset.y() << ", clip "
+                << c.clip.x() << "," << c.clip.y() << " " << c.clip.width() << "x" << c.clip.height() << ":"
+                << Describe(lines) << "; pixels (+ the painter's only, - ours only):"
+                << Differences(painted, set, background);
+  return false;
+}
+
 // Random segments of every kind, three to a call as the chart's lines come, on every
 // format and canvas: the pixels are the painter's. Only ends that are nearly but not
 // quite equal are left to the painter.
@@ -181,28 +195,17 @@ TEST(ThinLines, SetThePaintersPixels) {
           kinds.push_back(static_cast<Kind>(r.Below(kKinds)));
           lines.push_back(Segment(r, kinds.back(), c.size));
         }
-        const QRgb colour = 0xFF000000u | static_cast<QRgb>(r.Next() & 0xFFFFFF);
-        QImage painted = background.copy(), set = background.copy();
-        Paint(painted, c, lines, colour);
-        const int left = Set(set, c, lines, colour);
-        for (Kind k : kinds) ++segments[k];
-        if (left > 0) {
-          // Attribute what was left to the first kind that may leave it.
-          int n = left;
-          for (Kind k : kinds)
-            if (n > 0 && k == NearlyPoint) {
-              ++leftToPainter[k];
-              --n;
-            }
-          if (n > 0) leftToPainter[Any] += n;
-        }
-        if (painted != set) {
+        int left = 0;
+        if (!SameAsPainted(c, background, lines, 0xFF000000u | static_cast<QRgb>(r.Next() & 0xFFFFFF), left))
           ++failures;
-          ADD_FAILURE() << "format " << format << ", offset " << c.offset.x() << "," << c.offset.y() << ", clip "
-                        << c.clip.x() << "," << c.clip.y() << " " << c.clip.width() << "x" << c.clip.height() << ":"
-                        << Describe(lines) << "; pixels (+ the painter's only, - ours only):"
-                        << Differences(painted, set, background);
-        }
+        for (Kind k : kinds) ++segments[k];
+        // What was left goes to the first kinds that may leave it, the rest to Any.
+        for (Kind k : kinds)
+          if (left > 0 && k == NearlyPoint) {
+            ++leftToPainter[k];
+            --left;
+          }
+        leftToPainter[Any] += left;
       }
     }
   }
@@ -211,6 +214,32 @@ TEST(ThinLines, SetThePaintersPixels) {
     EXPECT_GT(segments[k], 20000);
     if (k != NearlyPoint) {
       EXPECT_EQ(leftToPainter[k], 0);
+    }
+  }
+}
+
+// Segments across the width or the height of a chart-sized canvas, hundreds of steps
+// long, with a pane's clip: the fixed-point walk stays on the painter's pixels to the end.
+TEST(ThinLines, LongSegmentsSetThePaintersPixels) {
+  Random r(1600);
+  int failures = 0;
+  for (QImage::Format format : kFormats) {
+    const Canvas canvases[] = {{format, {1600, 90}, {0, 0}, {0, 10, 1600, 70}},
+                               {format, {90, 1000}, {3, -2}, {0, 0, 90, 1000}}};
+    for (const Canvas& c : canvases) {
+      const QImage background = Background(c);
+      const double w = c.size.width(), h = c.size.height();
+      for (int round = 0; round < 150 && failures < 5; ++round) {
+        std::vector<QLineF> lines;
+        for (int i = 0; i < 4; ++i) {
+          const auto snap = [&](double v) { return r.Below(2) ? std::round(v * 64) / 64 : v; };
+          lines.emplace_back(snap(r.Uniform(-30, w + 30)), snap(r.Uniform(-30, h + 30)), snap(r.Uniform(-30, w + 30)),
+                             snap(r.Uniform(-30, h + 30)));
+        }
+        int left = 0;
+        if (!SameAsPainted(c, background, lines, 0xFF3060C0u, left)) ++failures;
+        EXPECT_EQ(left, 0);
+      }
     }
   }
 }
