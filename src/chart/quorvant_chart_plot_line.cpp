@@ -20,14 +20,14 @@ struct ColumnStrokes {
   std::vector<QRectF> columns;
 };
 
-// The last bar from bar on, at most end, whose column is that of bar: columns never fall
-// from bar to bar, so a guess of the bars a column holds is corrected a step at a time.
+// The last bar from bar on, at most end, in column key, the column of bar: columns never
+// fall from bar to bar, so a guess of the bars a column holds is corrected a step at a
+// time. next is set to the column of the bar after it (when there is one).
 template <typename Column>
-int64_t ColumnEnd(int64_t bar, int64_t end, int64_t guess, Column column) {
-  const int64_t key = column(bar);
+int64_t ColumnEnd(int64_t bar, int64_t key, int64_t end, int64_t guess, Column column, int64_t& next) {
   int64_t last = std::min(end, bar + guess);
   while (last > bar && column(last) != key) --last;
-  while (last < end && column(last + 1) == key) ++last;
+  while (last < end && (next = column(last + 1)) == key) ++last;
   return last;
 }
 
@@ -63,37 +63,44 @@ ColumnStrokes ColumnLine(const Quorvant::Series& values, int64_t first, int64_t 
     hasBefore = true;
     isOpen = false;
   };
+  if (first > end) return strokes;
+  strokes.columns.reserve(static_cast<size_t>(std::min<double>(static_cast<double>(end - first + 1), 1 << 16)));
   const auto value = [&](int64_t bar) { return values[static_cast<size_t>(bar)]; };
   const auto column = [&](int64_t bar) { return PixelOf(x(bar)); };
+  // x never falls: with its ends finite, every x between is.
+  const bool placed = std::isfinite(x(first)) && std::isfinite(x(end));
   const int64_t guess = std::max<int64_t>(0, static_cast<int64_t>(std::min(barsPerColumn, 1e6)) - 1);
+  int64_t key = placed ? column(first) : 0;
   for (int64_t bar = first; bar <= end;) {
-    const double px = x(bar), py = y(value(bar));
-    if (!std::isfinite(px) || !std::isfinite(py)) {
+    const double py = y(value(bar));
+    if (!placed || !std::isfinite(x(bar)) || !std::isfinite(py)) {
       close();
       hasBefore = false;
       ++bar;
+      if (placed && bar <= end) key = column(bar);
       continue;
     }
-    const int64_t key = PixelOf(px);
     if (isOpen && key != open.key) close();
-    // The run of bars in this column, all finite: its extremes from those of its values.
-    const int64_t last = ColumnEnd(bar, end, guess, column);
+    // The run of bars in this column: its extremes from those of its values where none is
+    // missing (an infinite one makes an extreme's row infinite).
+    int64_t next = key;
+    const int64_t last = ColumnEnd(bar, key, end, guess, column, next);
     double smallest = value(bar), largest = smallest;
-    bool finite = std::isfinite(x(last));
+    bool missing = false;
     for (int64_t i = bar + 1; i <= last; ++i) {
       const double v = value(i);
-      finite = finite && std::isfinite(v);
-      smallest = v < smallest ? v : smallest;
-      largest = v > largest ? v : largest;
+      missing |= v != v;
+      smallest = std::min(smallest, v);
+      largest = std::max(largest, v);
     }
     const double ya = y(smallest), yb = y(largest);
     double low = std::min(ya, yb), high = std::max(ya, yb), tail = y(value(last));
-    int64_t next = last + 1;
-    if (!finite || !std::isfinite(ya) || !std::isfinite(yb)) {
+    int64_t after = last + 1;
+    if (missing || !std::isfinite(ya) || !std::isfinite(yb)) {
       // A value that breaks the line: point by point up to it.
       low = high = tail = py;
-      for (next = bar + 1; next <= last; ++next) {
-        const double q = y(value(next));
+      for (after = bar + 1; after <= last; ++after) {
+        const double q = y(value(after));
         if (!std::isfinite(q)) break;
         low = std::min(low, q);
         high = std::max(high, q);
@@ -109,7 +116,8 @@ ColumnStrokes ColumnLine(const Quorvant::Series& values, int64_t first, int64_t 
     open.low = low;
     open.high = high;
     open.tail = tail;
-    bar = next;
+    bar = after;
+    if (bar <= end) key = after == last + 1 ? next : column(bar);
   }
   close();
   return strokes;

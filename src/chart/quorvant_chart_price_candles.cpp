@@ -131,21 +131,24 @@ void DrawCandles(Graphics& g, const PriceMapping& m, int64_t last, const Series&
       bottom = std::max(bottom, b);
     }
   };
-  for (int64_t bar = std::max<int64_t>(0, m.firstBar); bar <= last;) {
-    const double left = edge(bar);
+  int64_t bar = std::max<int64_t>(0, m.firstBar);
+  double left = bar <= last ? edge(bar) : 0;
+  while (bar <= last) {
     int64_t end = std::min(last, bar + guess);
     while (end > bar && edge(end) != left) --end;
-    while (end < last && edge(end + 1) == left) ++end;
+    double next = left;
+    while (end < last && (next = edge(end + 1)) == left) ++end;
     double lowest = low[static_cast<size_t>(bar)], highest = high[static_cast<size_t>(bar)];
-    bool finite = true;
+    bool missing = false;
     for (int64_t i = bar; i <= end; ++i) {
       const double h = high[static_cast<size_t>(i)], l = low[static_cast<size_t>(i)];
-      finite = finite && std::isfinite(h) && std::isfinite(l);
+      missing |= (h != h) | (l != l);
       lowest = std::min(lowest, std::min(h, l));
       highest = std::max(highest, std::max(h, l));
     }
+    // An infinite price gives an extreme an infinite row.
     const double a = m.Y(highest), b = m.Y(lowest);
-    if (finite && std::isfinite(a) && std::isfinite(b)) {
+    if (!missing && std::isfinite(a) && std::isfinite(b)) {
       extend(left, std::min(a, b), std::max(a, b));
     } else {
       for (int64_t i = bar; i <= end; ++i) {
@@ -154,6 +157,7 @@ void DrawCandles(Graphics& g, const PriceMapping& m, int64_t last, const Series&
       }
     }
     bar = end + 1;
+    left = next;
   }
   if (open_) layers.AddColumn(column + m.half, top, bottom);
   layers.Draw(g);
