@@ -79,7 +79,7 @@ void Graphics::SetFontSize(double pixels) {
   mTable = nullptr;
 }
 
-bool Graphics::Ready(std::initializer_list<double> values) const {
+inline bool Graphics::Ready(std::initializer_list<double> values) const {
   for (double v : values)
     if (!std::isfinite(v)) return false;  // nothing non-finite reaches the painter
   return true;
@@ -229,13 +229,19 @@ bool OnWholePixels(const QRectF& r) {
     if (!(std::fabs(v) < kLimit) || static_cast<double>(static_cast<int64_t>(v)) != v) return false;
   return true;
 }
+// floor(v) for |v| below 2^24, without the library call that floor is on processors
+// before SSE 4.1.
+inline double WholeBelow(double v) {
+  const double whole = static_cast<double>(static_cast<int64_t>(v));
+  return whole > v ? whole - 1 : whole;
+}
 // Whether v is a whole pixel or lies at least 1/64 of a pixel inside one: the painter's
 // one-pixel pen takes the pixel that holds such a coordinate, and its rounding of
 // coordinates to fixed point cannot carry it into the next.
 bool ClearOfPixelEdges(double v) {
   constexpr double kLimit = 1 << 24;
   if (!(std::fabs(v) < kLimit)) return false;
-  const double part = v - std::floor(v);
+  const double part = v - WholeBelow(v);
   return part == 0 || (part >= 1.0 / 64 && part <= 1 - 1.0 / 64);
 }
 // Sets the pixels the painter sets for r, canvas coordinates, off whole pixels, through
@@ -415,15 +421,16 @@ bool Graphics::LineAsPixels(const QLineF& line, QRect& pixels) const {
   const double from = std::min(a, b), to = std::max(a, b);
   if (!(to - from >= 1) || !ClearOfPixelEdges(across) || !ClearOfPixelEdges(from) || !ClearOfPixelEdges(to))
     return false;
-  const int column = static_cast<int>(std::floor(across));
-  const int first = static_cast<int>(std::floor(from)), count = static_cast<int>(std::floor(to)) - first + 1;
+  // All three lie within 2^24 (ClearOfPixelEdges).
+  const int column = static_cast<int>(WholeBelow(across));
+  const int first = static_cast<int>(WholeBelow(from)), count = static_cast<int>(WholeBelow(to)) - first + 1;
   pixels = vertical ? QRect(column, first, 1, count) : QRect(first, column, count, 1);
   return true;
 }
 
 void Graphics::FillWhole(const Pixels& pixels, const QRectF& r) {
   // A rectangle of negative size fills from its corner the other way.
-  const QRectF n = r.normalized();
+  const QRectF n = r.width() >= 0 && r.height() >= 0 ? r : r.normalized();
   Fill(pixels, static_cast<int64_t>(n.x()), static_cast<int64_t>(n.y()), static_cast<int64_t>(n.x() + n.width()),
        static_cast<int64_t>(n.y() + n.height()));
 }
@@ -481,23 +488,26 @@ void Graphics::DrawRects(const std::vector<QRectF>& rects) {
 }
 
 void Graphics::FillRects(const std::vector<QRectF>& rects) {
-  std::vector<QRectF> drawn = Admit(rects, DrawOp::FillRect);
-  for (QRectF& r : drawn) r = ToCanvas(r);
-  if (!mPainter || drawn.empty()) return;
-  // Rectangles on whole pixels in an opaque colour are set directly; in any order, as
-  // they all have the one colour.
-  if (const std::optional<Pixels> pixels = Writable()) {
-    size_t kept = 0;
-    for (const QRectF& r : drawn) {
-      if (OnWholePixels(r)) {
-        FillWhole(*pixels, r);
-      } else if (!FillFraction<Pixels, &Graphics::Fill>(*pixels, r)) {
-        drawn[kept++] = r;
+  // Rectangles on whole pixels in an opaque colour are set directly, and those off them
+  // that FillFraction takes; in any order, as they all have the one colour. The rest are
+  // left for the painter.
+  const std::optional<Pixels> pixels = mPainter ? Writable() : std::nullopt;
+  std::vector<QRectF> drawn;
+  for (const QRectF& r : rects) {
+    if (!Ready({r.x(), r.y(), r.width(), r.height()})) continue;
+    Record(DrawOp::FillRect, r);
+    if (!mPainter) continue;
+    const QRectF c = ToCanvas(r);
+    if (pixels) {
+      if (OnWholePixels(c)) {
+        FillWhole(*pixels, c);
+        continue;
       }
+      if (FillFraction<Pixels, &Graphics::Fill>(*pixels, c)) continue;
     }
-    drawn.resize(kept);
-    if (drawn.empty()) return;
+    drawn.push_back(c);
   }
+  if (drawn.empty()) return;
   Prepare(true);
   // Rectangles on whole pixels go to the painter's integer batch, which fills them as
   // one by one at a fraction of the cost; every rectangle has the same colour, so the
