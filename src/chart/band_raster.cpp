@@ -19,23 +19,31 @@ constexpr double kLimit = 1 << 15;
 // build of the engine computes the same.
 constexpr int64_t kFixedLimit = int64_t{1} << 31;
 
-bool Near(double v) { return std::fabs(v) < kLimit; }
-bool Near(QPointF p) { return Near(p.x()) && Near(p.y()); }
+[[gnu::always_inline]] inline bool Near(double v) { return std::fabs(v) < kLimit; }
+[[gnu::always_inline]] inline bool Near(QPointF p) { return Near(p.x()) && Near(p.y()); }
+
+// Whether the painter takes two points for one, by its fuzzy comparison; answered at once
+// for points plainly apart. Within the coordinates handled (below 2^15 either way) points
+// more than 1e-6 apart on an axis are never taken for one, so the answer is the same.
+[[gnu::always_inline]] inline bool SamePoint(QPointF p, QPointF q) {
+  if (std::fabs(p.x() - q.x()) > 1e-6 || std::fabs(p.y() - q.y()) > 1e-6) return false;
+  return p == q;
+}
 
 // Whether two coordinates fall within one step of the 26.6 grid of each other, as the
 // engine decides it: the difference in 64ths, cut towards zero.
-bool SameOnGrid(double p1, double p2) { return static_cast<int>((p2 - p1) * 64.) == 0; }
+[[gnu::always_inline]] inline bool SameOnGrid(double p1, double p2) { return static_cast<int>((p2 - p1) * 64.) == 0; }
 
 // The largest whole number not above v, for v well inside the 64-bit range.
-double Floor(double v) {
+[[gnu::always_inline]] inline double Floor(double v) {
   const auto whole = static_cast<double>(static_cast<int64_t>(v));
   return whole > v ? whole - 1 : whole;
 }
 
-QPointF OnGrid(QPointF p) { return QPointF(Floor(p.x() * 64) * (1 / 64.0), Floor(p.y() * 64) * (1 / 64.0)); }
+[[gnu::always_inline]] inline QPointF OnGrid(QPointF p) { return QPointF(Floor(p.x() * 64) * (1 / 64.0), Floor(p.y() * 64) * (1 / 64.0)); }
 
 // A division by zero gives a slope far outside any coordinate.
-double Slope(double x, double y) {
+[[gnu::always_inline]] inline double Slope(double x, double y) {
   if (y == 0) return x > 0 ? 1e20 : -1e20;
   return x / y;
 }
@@ -48,7 +56,7 @@ struct Edge {
   bool ok = true;
 };
 
-int64_t Fixed(double v, bool& ok) {
+[[gnu::always_inline]] inline int64_t Fixed(double v, bool& ok) {
   const double scaled = v * 65536.;
   if (!(std::fabs(scaled) < static_cast<double>(kFixedLimit))) {
     ok = false;
@@ -57,7 +65,7 @@ int64_t Fixed(double v, bool& ok) {
   return static_cast<int64_t>(scaled);
 }
 
-Edge MakeEdge(double at, double slope) {
+[[gnu::always_inline]] inline Edge MakeEdge(double at, double slope) {
   Edge e;
   e.at = Fixed(at, e.ok);
   e.step = Fixed(slope, e.ok);
@@ -87,7 +95,7 @@ class Spans {
 };
 
 // Cuts the segment p1 to p2 to clip, along x and then along y.
-bool CutAway(QPointF& p1, QPointF& p2, const QRectF& clip) {
+[[gnu::always_inline]] inline bool CutAway(QPointF& p1, QPointF& p2, const QRectF& clip) {
   return CutAlongAxis(p1.rx(), p1.ry(), p2.rx(), p2.ry(), clip.left(), clip.right()) ||
          CutAlongAxis(p1.ry(), p1.rx(), p2.ry(), p2.rx(), clip.top(), clip.bottom());
 }
@@ -95,12 +103,14 @@ bool CutAway(QPointF& p1, QPointF& p2, const QRectF& clip) {
 // The four parts of a slanted band between its corners, top to bottom, each between
 // one of its left edges and one of its right ones (indices into the edges: left top, left
 // bottom, right top, right bottom), and the last row of each before the clip.
-bool SetParts(Edge (&edges)[4], const int (&lasts)[4], int y, const QRect& clip, Spans& spans) {
+template <typename Out>
+[[gnu::always_inline]] inline bool SetParts(Edge (&edges)[4], const int (&lasts)[4], int y, const QRect& clip, Out& spans) {
   static constexpr int kSides[4][2] = {{0, 2}, {1, 2}, {0, 3}, {1, 3}};
   // First where the rows of each part lie, and whether every edge stays exact over the
   // rows it serves: its values lie between its first and its last.
   int skips[4], firsts[4], counts[4];
   int64_t steps[4] = {};
+#pragma GCC unroll 4
   for (int part = 0, row = y; part < 4; ++part) {
     const int top = std::min(lasts[part] + 1, clip.top());
     skips[part] = row < top ? top - row : 0;
@@ -111,6 +121,7 @@ bool SetParts(Edge (&edges)[4], const int (&lasts)[4], int y, const QRect& clip,
     row += counts[part];
     for (const int side : kSides[part]) steps[side] += skips[part] + counts[part];
   }
+#pragma GCC unroll 4
   for (int side = 0; side < 4; ++side) {
     if (steps[side] == 0) continue;
     const Edge& e = edges[side];
@@ -118,6 +129,7 @@ bool SetParts(Edge (&edges)[4], const int (&lasts)[4], int y, const QRect& clip,
     if (!e.ok || !(end > -kFixedLimit && end < kFixedLimit)) return false;
   }
   const int left = clip.left(), right = clip.right();
+#pragma GCC unroll 4
   for (int part = 0; part < 4; ++part) {
     Edge& l = edges[kSides[part][0]];
     Edge& r = edges[kSides[part][1]];
@@ -138,13 +150,14 @@ bool SetParts(Edge (&edges)[4], const int (&lasts)[4], int y, const QRect& clip,
 
 // The band from (ax, ay) to (bx, by): the coordinates apart, so that no caller's point
 // is stored in halves and read back whole.
+template <typename Out>
 bool BandOf(double ax, double ay, double bx, double by, double width, bool squareCap, const QRect& clipRect,
-            SpanSink sink, const void* context) {
+            Out& spans) {
   const QPointF a(ax, ay), b(bx, by);
   if (!Near(a) || !Near(b) || !std::isfinite(width) || !(width > 0)) return false;
   if (!Near(clipRect.left()) || !Near(clipRect.right()) || !Near(clipRect.top()) || !Near(clipRect.bottom()))
     return false;
-  if (a == b || clipRect.isEmpty()) return true;
+  if (SamePoint(a, b) || clipRect.isEmpty()) return true;
 
   QPointF pa = a;
   QPointF pb = b;
@@ -197,7 +210,6 @@ bool BandOf(double ax, double ay, double bx, double by, double width, bool squar
     const int iLeft = static_cast<int>(left + 0.5);
     const int iRight = right < 0.5 ? -1 : static_cast<int>(right - 0.5);
     if (iRight >= iLeft) {
-      Spans spans(sink, context);
       for (int y = iTop; y <= iBottom; ++y) spans.Add(y, iLeft, iRight + 1);
     }
     return true;
@@ -254,30 +266,56 @@ bool BandOf(double ax, double ay, double bx, double by, double width, bool squar
 
   Edge edges[4] = {leftTop, leftBottom, rightTop, rightBottom};
   const int lasts[4] = {iMiddle, iRight, iLeft, iBottom};
-  Spans spans(sink, context);
   return SetParts(edges, lasts, iTop, clipRect, spans);
+}
+
+// Sets one opaque value straight into the rows of pixels.
+class InkRows {
+ public:
+  explicit InkRows(const Ink& ink) : mBits(ink.bits), mStride(ink.stride), mValue(ink.value) {}
+  void Add(int y, int x0, int x1) {
+    const uint32_t value = mValue;  // read once: the stores may not touch it
+    uint32_t* const row = mBits + static_cast<qsizetype>(y) * mStride;
+    for (int x = x0; x < x1; ++x) row[x] = value;
+  }
+
+ private:
+  uint32_t* mBits;
+  qsizetype mStride;
+  uint32_t mValue;
+};
+
+template <typename Out>
+bool PenLineTo(const QLineF& line, QPointF offset, double penWidth, bool squareCap, const QRect& clip, Out& out) {
+  if (!std::isfinite(penWidth) || !(penWidth > 1) || !Near(line.p1()) || !Near(line.p2()) || !Near(offset))
+    return false;
+  if (SamePoint(line.p1(), line.p2())) {
+    // A dot: with caps, a band across the point the pen's width long.
+    if (!squareCap) return true;
+    const QPointF p = line.p1();
+    const QLineF dot(QPointF(p.x() - penWidth * 0.5, p.y()) + offset, QPointF(p.x() + penWidth * 0.5, p.y()) + offset);
+    return BandOf(dot.x1(), dot.y1(), dot.x2(), dot.y2(), penWidth / dot.length(), false, clip, out);
+  }
+  const QLineF device(line.p1() + offset, line.p2() + offset);
+  return BandOf(device.x1(), device.y1(), device.x2(), device.y2(), penWidth / device.length(), squareCap, clip, out);
 }
 
 }  // namespace
 
 bool Band(QPointF a, QPointF b, double width, bool squareCap, const QRect& clip, SpanSink sink, const void* context) {
-  return BandOf(a.x(), a.y(), b.x(), b.y(), width, squareCap, clip, sink, context);
+  Spans spans(sink, context);
+  return BandOf(a.x(), a.y(), b.x(), b.y(), width, squareCap, clip, spans);
 }
 
 bool PenLine(const QLineF& line, QPointF offset, double penWidth, bool squareCap, const QRect& clip,
              SpanSink sink, const void* context) {
-  if (!std::isfinite(penWidth) || !(penWidth > 1) || !Near(line.p1()) || !Near(line.p2()) || !Near(offset))
-    return false;
-  if (line.p1() == line.p2()) {
-    // A dot: with caps, a band across the point the pen's width long.
-    if (!squareCap) return true;
-    const QPointF p = line.p1();
-    const QLineF dot(QPointF(p.x() - penWidth * 0.5, p.y()) + offset, QPointF(p.x() + penWidth * 0.5, p.y()) + offset);
-    return BandOf(dot.x1(), dot.y1(), dot.x2(), dot.y2(), penWidth / dot.length(), false, clip, sink, context);
-  }
-  const QLineF device(line.p1() + offset, line.p2() + offset);
-  return BandOf(device.x1(), device.y1(), device.x2(), device.y2(), penWidth / device.length(), squareCap, clip, sink,
-                context);
+  Spans spans(sink, context);
+  return PenLineTo(line, offset, penWidth, squareCap, clip, spans);
+}
+
+bool PenLine(const QLineF& line, QPointF offset, double penWidth, bool squareCap, const QRect& clip, const Ink& ink) {
+  InkRows rows(ink);
+  return PenLineTo(line, offset, penWidth, squareCap, clip, rows);
 }
 
 bool Rect(const QRectF& rect, QPointF offset, const QRect& clip, SpanSink sink, const void* context) {
@@ -288,7 +326,8 @@ bool Rect(const QRectF& rect, QPointF offset, const QRect& clip, SpanSink sink, 
   // as the rectangle.
   const QPointF a = (r.topLeft() + r.bottomLeft()) * 0.5 + offset;
   const QPointF b = (r.topRight() + r.bottomRight()) * 0.5 + offset;
-  return BandOf(a.x(), a.y(), b.x(), b.y(), r.height() / r.width(), false, clip, sink, context);
+  Spans spans(sink, context);
+  return BandOf(a.x(), a.y(), b.x(), b.y(), r.height() / r.width(), false, clip, spans);
 }
 
 }  // namespace Quorvant::BandRaster

@@ -13,6 +13,7 @@
 #include <QPointF>
 #include <QRect>
 #include <QRectF>
+#include <cstdint>
 
 namespace Quorvant::BandRaster {
 
@@ -34,6 +35,16 @@ bool Band(QPointF a, QPointF b, double width, bool squareCap, const QRect& clip,
 // for line, in painter coordinates, on a painter translated by offset.
 bool PenLine(const QLineF& line, QPointF offset, double penWidth, bool squareCap, const QRect& clip,
              SpanSink sink, const void* context);
+
+// Pixels of 32 bits set to one opaque value: row y starts at bits + y * stride.
+struct Ink {
+  uint32_t* bits;
+  qsizetype stride;
+  uint32_t value;
+};
+
+// As above, the pixels set straight to ink.
+bool PenLine(const QLineF& line, QPointF offset, double penWidth, bool squareCap, const QRect& clip, const Ink& ink);
 
 // The pixels the painter's general fill sets for rect (painter coordinates, no pen) on a
 // painter translated by offset.

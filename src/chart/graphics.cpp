@@ -153,7 +153,8 @@ void Graphics::DrawLine(double x1, double y1, double x2, double y2) {
   } else if (mPenSize == 2) {
     // The two-pixel pen's band, worked out as the painter does.
     if (const std::optional<Pixels> pixels = Writable();
-        pixels && BandRaster::PenLine(line, pixels->offset, mPenSize, true, pixels->clip, SetSpans<Pixels>, &*pixels)) {
+        pixels && BandRaster::PenLine(line, pixels->offset, mPenSize, true, pixels->clip,
+                                      BandRaster::Ink{pixels->bits, pixels->stride, pixels->value})) {
       return;
     }
   }
@@ -176,6 +177,7 @@ void Graphics::DrawLines(const std::vector<QLineF>& lines) {
   if (const std::optional<Pixels> pixels = Writable()) {
     const bool thin = mPenSize == 1;
     const ThinLines::Target target = ThinTarget(*mPainter, *pixels);
+    const BandRaster::Ink ink{pixels->bits, pixels->stride, pixels->value};
     size_t kept = 0;
     for (const QLineF& line : drawn) {
       QRect set;
@@ -184,7 +186,7 @@ void Graphics::DrawLines(const std::vector<QLineF>& lines) {
       } else if (thin && ThinLines::Draw(target, line.x1(), line.y1(), line.x2(), line.y2())) {
         // the one-pixel pen's segment, set as the painter sets it
       } else if (mPenSize == 2 &&
-                 BandRaster::PenLine(line, pixels->offset, mPenSize, true, pixels->clip, SetSpans<Pixels>, &*pixels)) {
+                 BandRaster::PenLine(line, pixels->offset, mPenSize, true, pixels->clip, ink)) {
         // the two-pixel pen's band, set as the painter sets it
       } else {
         drawn[kept++] = line;

@@ -237,6 +237,36 @@ TEST(BandRaster, PenSegmentsSetThePixelsOfThePainter) {
   EXPECT_GT(c.inked, c.cases / 4);
 }
 
+TEST(BandRaster, PenSegmentsSetStraightAsInkAreTheSpansSet) {
+  // The same cases set through the span sink (held to the painter above) and straight
+  // into the pixels: the same answer, the same pixels, and nothing outside the clip.
+  const double pens[] = {2, 2, 2, 3, 1.5, 4.25};
+  Cases cases(1226);
+  QImage spans(kWidth, kHeight, QImage::Format_RGB32), ink(kWidth, kHeight, QImage::Format_RGB32);
+  int taken = 0, inked = 0;
+  for (int i = 0; i < 80000; ++i) {
+    const QLineF line = cases.Segment();
+    const double pen = pens[cases.Int(0, static_cast<int>(std::size(pens)) - 1)];
+    const bool squareCap = cases.Int(0, 3) != 0;
+    const QPoint offset = cases.Offset();
+    const QRect device = cases.Clip().translated(offset).intersected(spans.rect());
+    spans.fill(kPaper);
+    ink.fill(kPaper);
+    Target target{Bits(spans), spans.bytesPerLine() / 4, device};
+    const bool bySpans = BandRaster::PenLine(line, offset, pen, squareCap, device, SetInk, &target);
+    const bool byInk = BandRaster::PenLine(line, offset, pen, squareCap, device,
+                                           BandRaster::Ink{Bits(ink), ink.bytesPerLine() / 4, kInk});
+    const QString what = Describe(line) + QString(" pen %1 cap %2 offset %3,%4").arg(pen).arg(squareCap).arg(offset.x()).arg(offset.y());
+    ASSERT_EQ(bySpans, byInk) << what.toStdString();
+    ASSERT_FALSE(target.outside) << what.toStdString();
+    ASSERT_EQ(FirstDifference(spans, ink, spans.rect()), QString()) << what.toStdString();
+    taken += byInk ? 1 : 0;
+    inked += Inked(ink, ink.rect()) ? 1 : 0;
+  }
+  EXPECT_GT(taken, 80000 * 99 / 100);
+  EXPECT_GT(inked, 80000 / 4);
+}
+
 TEST(BandRaster, RectanglesSetThePixelsOfThePaintersGeneralFill) {
   QRectF rect;
   Comparison c;
