@@ -81,6 +81,10 @@ class Spans {
     mSpans[mCount++] = Span{y, x0, x1};
     if (mCount == kBatch) Flush();
   }
+  // Rows walked one after the other.
+  static int Row(int y) { return y; }
+  static int Next(int y) { return y + 1; }
+  void Set(int y, int x0, int x1) { Add(y, x0, x1); }
 
  private:
   static constexpr int kBatch = 128;
@@ -98,6 +102,25 @@ class Spans {
 [[gnu::always_inline]] inline bool CutAway(QPointF& p1, QPointF& p2, const QRectF& clip) {
   return CutAlongAxis(p1.rx(), p1.ry(), p2.rx(), p2.ry(), clip.left(), clip.right()) ||
          CutAlongAxis(p1.ry(), p1.rx(), p2.ry(), p2.rx(), clip.top(), clip.bottom());
+}
+
+// Sets count rows from first: the pixels from the left edge to the right one, each edge
+// 16.16 and stepped a row at a time; clamped to the clip's columns where asked.
+template <bool kClamp, typename Out>
+[[gnu::always_inline]] inline void WalkRows(Out& out, int first, int count, int64_t& la, int64_t ls, int64_t& ra,
+                                            int64_t rs, int left, int right) {
+  auto row = out.Row(first);
+  for (int i = 0; i < count; ++i) {
+    int x1 = static_cast<int>(la >> 16), x2 = static_cast<int>(ra >> 16);
+    if constexpr (kClamp) {
+      x1 = std::max(x1, left);
+      x2 = std::min(x2, right);
+    }
+    if (x2 >= x1) out.Set(row, x1, x2 + 1);
+    row = out.Next(row);
+    la += ls;
+    ra += rs;
+  }
 }
 
 // The four parts of a slanted band between its corners, top to bottom, each between
@@ -135,12 +158,14 @@ template <typename Out>
     Edge& r = edges[kSides[part][1]];
     int64_t la = l.at + l.step * skips[part], ra = r.at + r.step * skips[part];
     const int64_t ls = l.step, rs = r.step;
-    for (int row = firsts[part], end = row + counts[part]; row < end; ++row) {
-      const int x1 = std::max(static_cast<int>(la >> 16), left);
-      const int x2 = std::min(static_cast<int>(ra >> 16), right);
-      if (x2 >= x1) spans.Add(row, x1, x2 + 1);
-      la += ls;
-      ra += rs;
+    if (const int count = counts[part]; count > 0) {
+      // The edges are straight: inside the clip's columns at the first and the last row,
+      // they are inside at every row.
+      const int64_t lastLa = la + ls * (count - 1), lastRa = ra + rs * (count - 1);
+      if ((std::min(la, lastLa) >> 16) >= left && (std::max(ra, lastRa) >> 16) <= right)
+        WalkRows<false>(spans, firsts[part], count, la, ls, ra, rs, left, right);
+      else
+        WalkRows<true>(spans, firsts[part], count, la, ls, ra, rs, left, right);
     }
     l.at = la;
     r.at = ra;
@@ -273,10 +298,14 @@ bool BandOf(double ax, double ay, double bx, double by, double width, bool squar
 class InkRows {
  public:
   explicit InkRows(const Ink& ink) : mBits(ink.bits), mStride(ink.stride), mValue(ink.value) {}
-  void Add(int y, int x0, int x1) {
+  void Add(int y, int x0, int x1) { Set(Row(y), x0, x1); }
+  // Rows walked one after the other.
+  qsizetype Row(int y) const { return static_cast<qsizetype>(y) * mStride; }
+  qsizetype Next(qsizetype row) const { return row + mStride; }
+  void Set(qsizetype row, int x0, int x1) const {
     const uint32_t value = mValue;  // read once: the stores may not touch it
-    uint32_t* const row = mBits + static_cast<qsizetype>(y) * mStride;
-    for (int x = x0; x < x1; ++x) row[x] = value;
+    uint32_t* const pixels = mBits + row;
+    for (int x = x0; x < x1; ++x) pixels[x] = value;
   }
 
  private:
