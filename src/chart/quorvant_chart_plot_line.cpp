@@ -20,14 +20,14 @@ struct ColumnStrokes {
   std::vector<QRectF> columns;
 };
 
-// The last bar from bar on, at most end, in column key, the column of bar: columns never
-// fall from bar to bar, so a guess of the bars a column holds is corrected a step at a
-// time. next is set to the column of the bar after it (when there is one).
-template <typename Column>
-int64_t ColumnEnd(int64_t bar, int64_t key, int64_t end, int64_t guess, Column column, int64_t& next) {
+// The last bar from bar on, at most end, whose x lies before edge, where x(bar) does: x
+// never falls from bar to bar, so a guess of the bars a column holds is corrected a step
+// at a time, and a bar is in the column when its x lies before the column's right edge.
+template <typename X>
+int64_t ColumnEnd(int64_t bar, int64_t end, int64_t guess, double edge, X x) {
   int64_t last = std::min(end, bar + guess);
-  while (last > bar && column(last) != key) --last;
-  while (last < end && (next = column(last + 1)) == key) ++last;
+  while (last > bar && !(x(last) < edge)) --last;
+  while (last < end && x(last + 1) < edge) ++last;
   return last;
 }
 
@@ -83,8 +83,7 @@ ColumnStrokes ColumnLine(const Quorvant::Series& values, int64_t first, int64_t 
     if (isOpen && key != open.key) close();
     // The run of bars in this column: its extremes from those of its values where none is
     // missing (an infinite one makes an extreme's row infinite).
-    int64_t next = key;
-    const int64_t last = ColumnEnd(bar, key, end, guess, column, next);
+    const int64_t last = barsPerColumn > 0 ? ColumnEnd(bar, end, guess, static_cast<double>(key) + 1, x) : bar;
     double smallest = value(bar), largest = smallest;
     bool missing = false;
     for (int64_t i = bar + 1; i <= last; ++i) {
@@ -117,7 +116,7 @@ ColumnStrokes ColumnLine(const Quorvant::Series& values, int64_t first, int64_t 
     open.high = high;
     open.tail = tail;
     bar = after;
-    if (bar <= end) key = after == last + 1 ? next : column(bar);
+    if (bar <= end) key = column(bar);
   }
   close();
   return strokes;
@@ -133,10 +132,9 @@ void QuorvantChart::plotLine(Quorvant::Graphics& g, uint32_t color, int64_t penS
   g.SetPenSize(static_cast<double>(penSize));
   const double height = g.Height();
   // Only leading missing values are skipped; a later one is drawn at its value, far below.
-  const auto point = [&](int64_t bar) {
-    return QPointF(static_cast<double>(bar - mStartIndex) * mDayWidth + 1 + xOffset,
-                   height - (values[static_cast<size_t>(bar)] - valueBase) * yScale);
-  };
+  const auto x = [&](int64_t bar) { return static_cast<double>(bar - mStartIndex) * mDayWidth + 1 + xOffset; };
+  const auto y = [&](double value) { return height - (value - valueBase) * yScale; };
+  const auto point = [&](int64_t bar) { return QPointF(x(bar), y(values[static_cast<size_t>(bar)])); };
   const int64_t first = Quorvant::PanePaint::FirstDrawnBar(values, mStartIndex);
   const int64_t end = Quorvant::PanePaint::LastDrawnBar(values, mEndIndex);
   if (first <= last) {
@@ -151,8 +149,6 @@ void QuorvantChart::plotLine(Quorvant::Graphics& g, uint32_t color, int64_t penS
       }
       g.DrawLines(segments);
     } else {
-      const auto x = [&](int64_t bar) { return point(bar).x(); };
-      const auto y = [&](double value) { return height - (value - valueBase) * yScale; };
       const ColumnStrokes strokes = ColumnLine(values, first, end, x, y, static_cast<double>(penSize), 1 / mDayWidth);
       g.FillRects(strokes.columns);
     }

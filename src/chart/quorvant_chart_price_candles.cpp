@@ -134,10 +134,15 @@ void DrawCandles(Graphics& g, const PriceMapping& m, int64_t last, const Series&
   int64_t bar = std::max<int64_t>(0, m.firstBar);
   double left = bar <= last ? edge(bar) : 0;
   while (bar <= last) {
-    int64_t end = std::min(last, bar + guess);
-    while (end > bar && edge(end) != left) --end;
-    double next = left;
-    while (end < last && (next = edge(end + 1)) == left) ++end;
+    // A later bar shares the left edge while its slot starts before the next pixel (slots
+    // start right of 0 and never fall from bar to bar).
+    const double right = left + 1;
+    int64_t end = bar;
+    if (m.dayWidth > 0) {
+      end = std::min(last, bar + guess);
+      while (end > bar && !(m.SlotX(end) < right)) --end;
+      while (end < last && m.SlotX(end + 1) < right) ++end;
+    }
     double lowest = low[static_cast<size_t>(bar)], highest = high[static_cast<size_t>(bar)];
     bool missing = false;
     for (int64_t i = bar; i <= end; ++i) {
@@ -157,7 +162,7 @@ void DrawCandles(Graphics& g, const PriceMapping& m, int64_t last, const Series&
       }
     }
     bar = end + 1;
-    left = next;
+    if (bar <= last) left = edge(bar);
   }
   if (open_) layers.AddColumn(column + m.half, top, bottom);
   layers.Draw(g);

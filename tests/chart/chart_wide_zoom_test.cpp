@@ -245,13 +245,13 @@ Series Broken(size_t count, int kind) {
 TEST_F(WideZoomTest, ColumnStrokesAreThoseOfThePointsOneByOne) {
   for (int kind = 0; kind <= 4; ++kind) {
     const Series values = Broken(6000, kind);
-    for (double dayWidth : {0.999, 0.73, 0.5, 0.3333, 0.15, 0.0401, 0.007}) {
+    for (double dayWidth : {0.999, 0.73, 0.5, 0.3333, 0.15, 0.0401, 0.007, -0.37}) {
       for (int64_t pen : {int64_t{1}, int64_t{2}, int64_t{3}}) {
         for (double yScale : {1.9, -0.7}) {
           SCOPED_TRACE(testing::Message() << "kind " << kind << ", slot " << dayWidth << ", pen " << pen << ", scale "
                                           << yScale);
           const int64_t start = 211;
-          const int64_t end = std::min<int64_t>(5999, start + static_cast<int64_t>(1500 / dayWidth));
+          const int64_t end = std::min<int64_t>(5999, start + static_cast<int64_t>(1500 / std::fabs(dayWidth)));
           View(start, end, dayWidth, 1520);
           Graphics g(1600, 200);
           Run(Probe::plotLine, g, 0x0000CCu, pen, values, 3.0, 0.25, yScale);
@@ -281,10 +281,10 @@ TEST_F(WideZoomTest, ColumnWicksAreThoseOfTheBarsOneByOne) {
     }
     const double lowest = *std::min_element(w.low.begin(), w.low.end());
     const double highest = *std::max_element(w.high.begin(), w.high.end());
-    for (double dayWidth : {0.999, 0.61, 0.25, 0.15, 0.0213}) {
+    for (double dayWidth : {0.999, 0.61, 0.25, 0.15, 0.0213, -0.4}) {
       SCOPED_TRACE(testing::Message() << "kind " << kind << ", slot " << dayWidth);
       const int64_t start = 97;
-      const int64_t end = std::min<int64_t>(5999, start + static_cast<int64_t>(1500 / dayWidth));
+      const int64_t end = std::min<int64_t>(5999, start + static_cast<int64_t>(1500 / std::fabs(dayWidth)));
       View(start, end, dayWidth, 1520);
       Graphics g(1600, 300);
       Probe::PlotCandlesticks(chart, g, int64_t{60}, lowest, highest, b.open, b.high, b.low, b.close);
