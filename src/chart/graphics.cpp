@@ -622,6 +622,29 @@ void Graphics::DrawPictures(const std::vector<PlacedPicture>& pictures) {
     if (p.picture) LayPicture(*p.picture, p.x, p.y, surface);
 }
 
+void Graphics::DrawRepeatedRow(const QImage& row, double x, double y, int rows) {
+  if (!Ready({x, y}) || row.isNull() || rows <= 0) return;
+  const double left = x + mOrigin.x(), top = y + mOrigin.y();
+  const auto whole = [](double v) { return std::fabs(v) < (1 << 24) && v == std::trunc(v); };
+  if (mPainter && row.format() == QImage::Format_RGB32 && row.height() == 1 && row.devicePixelRatio() == 1 &&
+      whole(left) && whole(top)) {
+    if (const std::optional<Pixels> pixels = Surface()) {
+      Record(DrawOp::Picture, QRectF(x, y, row.width(), rows));
+      const QRect placed(static_cast<int>(left) + pixels->offset.x(), static_cast<int>(top) + pixels->offset.y(),
+                         row.width(), rows);
+      const QRect set = placed.intersected(pixels->clip);
+      const auto* from = reinterpret_cast<const uint32_t*>(row.constBits()) + (set.left() - placed.left());
+      for (int r = set.top(); r <= set.bottom(); ++r)
+        std::memcpy(pixels->bits + r * pixels->stride + set.left(), from, static_cast<size_t>(set.width()) * 4);
+      return;
+    }
+  }
+  QImage picture(row.width(), rows, row.format());
+  for (int r = 0; r < rows; ++r)
+    std::memcpy(picture.scanLine(r), row.constScanLine(0), static_cast<size_t>(row.bytesPerLine()));
+  DrawPicture(picture, x, y);
+}
+
 void Graphics::LayPicture(const QImage& picture, double x, double y, std::optional<std::optional<Pixels>>& surface) {
   if (!Ready({x, y}) || picture.isNull()) return;
   Record(DrawOp::Picture, QRectF(x, y, picture.width(), picture.height()));

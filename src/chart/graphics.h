@@ -110,6 +110,9 @@ class Graphics {
   void DrawPicture(const QImage& picture, double x, double y);
   // The pictures laid one after another as DrawPicture lays each, in one call.
   void DrawPictures(const std::vector<PlacedPicture>& pictures);
+  // The picture of rows copies of row, a one-row opaque picture, laid as DrawPicture lays
+  // it, without making it where its rows can be set directly.
+  void DrawRepeatedRow(const QImage& row, double x, double y, int rows);
 
   // Metrics of the current font. A text's width is measured once per font and kept for
   // later calls, on any surface.

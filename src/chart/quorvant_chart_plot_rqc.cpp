@@ -2,7 +2,6 @@
 // 20-pixel band above the signal and its levels as lines in developer mode) and a legend.
 #include <cmath>
 #include <QImage>
-#include <cstring>
 #include <vector>
 
 #include "chart/graphics.h"
@@ -66,13 +65,13 @@ void QuorvantChart::plotHeat(Quorvant::Graphics& g, const Quorvant::Series& rqc)
     return;
   }
   // Column by column: the bar whose cell holds the column's centre, the last to begin
-  // by then. The columns go into a picture of the strip, laid down in one call.
+  // by then. The columns make one row of the strip, laid down in one call.
   const int64_t lastColumn = PixelOf(x(end) + mDayWidth + 1 - 0.5);
   int64_t column = PixelOf(x(first) + 0.5);
   if (x(first) > static_cast<double>(column) + 0.5) ++column;  // the first centre in a cell
   const auto rows = static_cast<int>(std::ceil(height));
   if (lastColumn < column || rows <= 0) return;
-  QImage strip(static_cast<int>(lastColumn - column + 1), rows, QImage::Format_RGB32);
+  QImage strip(static_cast<int>(lastColumn - column + 1), 1, QImage::Format_RGB32);
   auto* line = reinterpret_cast<QRgb*>(strip.scanLine(0));
   int64_t bar = first;
   for (int64_t c = column; c <= lastColumn; ++c) {
@@ -80,7 +79,5 @@ void QuorvantChart::plotHeat(Quorvant::Graphics& g, const Quorvant::Series& rqc)
     while (bar < end && x(bar + 1) <= centre) ++bar;
     line[c - column] = 0xFF000000u | HeatColor(rqc[static_cast<size_t>(bar)]);
   }
-  for (int row = 1; row < rows; ++row)
-    std::memcpy(strip.scanLine(row), line, static_cast<size_t>(strip.bytesPerLine()));
-  g.DrawPicture(strip, static_cast<double>(column), 0);
+  g.DrawRepeatedRow(strip, static_cast<double>(column), 0, rows);
 }
