@@ -81,10 +81,18 @@ class Spans {
     mSpans[mCount++] = Span{y, x0, x1};
     if (mCount == kBatch) Flush();
   }
-  // Rows walked one after the other.
-  static int Row(int y) { return y; }
-  static int Next(int y) { return y + 1; }
-  void Set(int y, int x0, int x1) { Add(y, x0, x1); }
+  // Rows walked one after the other, from y on.
+  class Rows {
+   public:
+    Rows(Spans& spans, int y) : mSpans(spans), mY(y) {}
+    void Set(int x0, int x1) { mSpans.Add(mY, x0, x1); }
+    void Next() { ++mY; }
+
+   private:
+    Spans& mSpans;
+    int mY;
+  };
+  Rows RowsFrom(int y) { return Rows(*this, y); }
 
  private:
   static constexpr int kBatch = 128;
@@ -109,15 +117,15 @@ class Spans {
 template <bool kClamp, typename Out>
 [[gnu::always_inline]] inline void WalkRows(Out& out, int first, int count, int64_t& la, int64_t ls, int64_t& ra,
                                             int64_t rs, int left, int right) {
-  auto row = out.Row(first);
+  auto rows = out.RowsFrom(first);
   for (int i = 0; i < count; ++i) {
     int x1 = static_cast<int>(la >> 16), x2 = static_cast<int>(ra >> 16);
     if constexpr (kClamp) {
       x1 = std::max(x1, left);
       x2 = std::min(x2, right);
     }
-    if (x2 >= x1) out.Set(row, x1, x2 + 1);
-    row = out.Next(row);
+    if (x2 >= x1) rows.Set(x1, x2 + 1);
+    rows.Next();
     la += ls;
     ra += rs;
   }
@@ -298,15 +306,26 @@ bool BandOf(double ax, double ay, double bx, double by, double width, bool squar
 class InkRows {
  public:
   explicit InkRows(const Ink& ink) : mBits(ink.bits), mStride(ink.stride), mValue(ink.value) {}
-  void Add(int y, int x0, int x1) { Set(Row(y), x0, x1); }
-  // Rows walked one after the other.
-  qsizetype Row(int y) const { return static_cast<qsizetype>(y) * mStride; }
-  qsizetype Next(qsizetype row) const { return row + mStride; }
-  void Set(qsizetype row, int x0, int x1) const {
-    const uint32_t value = mValue;  // read once: the stores may not touch it
-    uint32_t* const pixels = mBits + row;
-    for (int x = x0; x < x1; ++x) pixels[x] = value;
-  }
+  void Add(int y, int x0, int x1) { RowsFrom(y).Set(x0, x1); }
+  // Rows walked one after the other, from y on; a copy of the ink, so that the stores
+  // leave it in registers.
+  class Rows {
+   public:
+    Rows(const InkRows& ink, int y)
+        : mBits(ink.mBits), mAt(static_cast<qsizetype>(y) * ink.mStride), mStride(ink.mStride), mValue(ink.mValue) {}
+    void Set(int x0, int x1) const {
+      uint32_t* const pixels = mBits + mAt;
+      for (int x = x0; x < x1; ++x) pixels[x] = mValue;
+    }
+    void Next() { mAt += mStride; }
+
+   private:
+    uint32_t* mBits;
+    qsizetype mAt;
+    qsizetype mStride;
+    uint32_t mValue;
+  };
+  Rows RowsFrom(int y) const { return Rows(*this, y); }
 
  private:
   uint32_t* mBits;
