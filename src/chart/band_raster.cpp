@@ -333,6 +333,10 @@ class InkRows {
   uint32_t mValue;
 };
 
+// The painter's length of a line, QLineF::length(): the library's hypot of its x and y
+// extents, the same call in the same order.
+[[gnu::always_inline]] inline double Length(const QLineF& l) { return std::hypot(l.x2() - l.x1(), l.y2() - l.y1()); }
+
 template <typename Out>
 bool PenLineTo(const QLineF& line, QPointF offset, double penWidth, bool squareCap, const QRect& clip, Out& out) {
   if (!std::isfinite(penWidth) || !(penWidth > 1) || !Near(line.p1()) || !Near(line.p2()) || !Near(offset))
@@ -342,10 +346,10 @@ bool PenLineTo(const QLineF& line, QPointF offset, double penWidth, bool squareC
     if (!squareCap) return true;
     const QPointF p = line.p1();
     const QLineF dot(QPointF(p.x() - penWidth * 0.5, p.y()) + offset, QPointF(p.x() + penWidth * 0.5, p.y()) + offset);
-    return BandOf(dot.x1(), dot.y1(), dot.x2(), dot.y2(), penWidth / dot.length(), false, clip, out);
+    return BandOf(dot.x1(), dot.y1(), dot.x2(), dot.y2(), penWidth / Length(dot), false, clip, out);
   }
   const QLineF device(line.p1() + offset, line.p2() + offset);
-  return BandOf(device.x1(), device.y1(), device.x2(), device.y2(), penWidth / device.length(), squareCap, clip, out);
+  return BandOf(device.x1(), device.y1(), device.x2(), device.y2(), penWidth / Length(device), squareCap, clip, out);
 }
 
 }  // namespace
