@@ -27,7 +27,6 @@ struct FontTable {
   double ascent = 0;
 };
 
-
 QColor ColorFromValue(uint32_t value) {
   const int transparency = static_cast<int>((value >> 24) & 0xFF);
   return QColor(static_cast<int>((value >> 16) & 0xFF), static_cast<int>((value >> 8) & 0xFF),
@@ -135,29 +134,26 @@ ThinLines::Target ThinTarget(const QPainter& painter, const Pixels& pixels) {
 }
 }  // namespace
 
+inline bool Graphics::SetLine(const Pixels& pixels, const ThinLines::Target& thin, const QLineF& line) const {
+  QRect set;
+  if (LineAsPixels(line, set)) {
+    Fill(pixels, set.x(), set.y(), set.x() + set.width(), set.y() + set.height());
+    return true;
+  }
+  if (mPenSize == 1) return ThinLines::Draw(thin, line.x1(), line.y1(), line.x2(), line.y2());
+  if (mPenSize == 2)
+    return BandRaster::PenLine(line, pixels.offset, mPenSize, true, pixels.clip,
+                               BandRaster::Ink{pixels.bits, pixels.stride, pixels.value});
+  return false;
+}
+
 void Graphics::DrawLine(double x1, double y1, double x2, double y2) {
   if (!Ready({x1, y1, x2, y2})) return;
   Record(DrawOp::Line, QRectF(QPointF(x1, y1), QPointF(x2, y2)));
   if (!mPainter) return;
   const QLineF line(QPointF(x1, y1) + mOrigin, QPointF(x2, y2) + mOrigin);
-  QRect set;
-  if (LineAsPixels(line, set)) {
-    if (const std::optional<Pixels> pixels = Writable()) {
-      Fill(*pixels, set.x(), set.y(), set.x() + set.width(), set.y() + set.height());
-      return;
-    }
-  } else if (mPenSize == 1) {
-    if (const std::optional<Pixels> pixels = Writable()) {
-      if (ThinLines::Draw(ThinTarget(*mPainter, *pixels), line.x1(), line.y1(), line.x2(), line.y2())) return;
-    }
-  } else if (mPenSize == 2) {
-    // The two-pixel pen's band, worked out as the painter does.
-    if (const std::optional<Pixels> pixels = Writable();
-        pixels && BandRaster::PenLine(line, pixels->offset, mPenSize, true, pixels->clip,
-                                      BandRaster::Ink{pixels->bits, pixels->stride, pixels->value})) {
-      return;
-    }
-  }
+  if (const std::optional<Pixels> pixels = Writable(); pixels && SetLine(*pixels, ThinTarget(*mPainter, *pixels), line))
+    return;
   Prepare(false);
   mPainter->drawLine(line);
 }
@@ -175,23 +171,10 @@ void Graphics::DrawLines(const std::vector<QLineF>& lines) {
   // are set directly; the rest go to the painter in one call. All have the one opaque
   // colour, so the order does not matter.
   if (const std::optional<Pixels> pixels = Writable()) {
-    const bool thin = mPenSize == 1;
-    const ThinLines::Target target = ThinTarget(*mPainter, *pixels);
-    const BandRaster::Ink ink{pixels->bits, pixels->stride, pixels->value};
+    const ThinLines::Target thin = ThinTarget(*mPainter, *pixels);
     size_t kept = 0;
-    for (const QLineF& line : drawn) {
-      QRect set;
-      if (LineAsPixels(line, set)) {
-        Fill(*pixels, set.x(), set.y(), set.x() + set.width(), set.y() + set.height());
-      } else if (thin && ThinLines::Draw(target, line.x1(), line.y1(), line.x2(), line.y2())) {
-        // the one-pixel pen's segment, set as the painter sets it
-      } else if (mPenSize == 2 &&
-                 BandRaster::PenLine(line, pixels->offset, mPenSize, true, pixels->clip, ink)) {
-        // the two-pixel pen's band, set as the painter sets it
-      } else {
-        drawn[kept++] = line;
-      }
-    }
+    for (const QLineF& line : drawn)
+      if (!SetLine(*pixels, thin, line)) drawn[kept++] = line;
     drawn.resize(kept);
     if (drawn.empty()) return;
   }
@@ -601,7 +584,7 @@ void Graphics::DrawText(const QString& text, double x, double y, double wrapWidt
   if (!lines && (wrapWidth <= 0 || TextWidth(text) <= wrapWidth)) {
     const QPointF at = QPointF(x, y) + mOrigin;
     if (const QStaticText* shaped = Shaped(text, at)) {
-      mPainter->drawStaticText(QPointF(at.x(), at.y() - Table().ascent), *shaped);
+      mPainter->drawStaticText(QPointF(at.x(), at.y() - TextAscent()), *shaped);
     } else {
       mPainter->drawText(at, text);
     }
@@ -630,12 +613,7 @@ void Graphics::DrawRepeatedRow(const QImage& row, double x, double y, int rows) 
       whole(left) && whole(top)) {
     if (const std::optional<Pixels> pixels = Surface()) {
       Record(DrawOp::Picture, QRectF(x, y, row.width(), rows));
-      const QRect placed(static_cast<int>(left) + pixels->offset.x(), static_cast<int>(top) + pixels->offset.y(),
-                         row.width(), rows);
-      const QRect set = placed.intersected(pixels->clip);
-      const auto* from = reinterpret_cast<const uint32_t*>(row.constBits()) + (set.left() - placed.left());
-      for (int r = set.top(); r <= set.bottom(); ++r)
-        std::memcpy(pixels->bits + r * pixels->stride + set.left(), from, static_cast<size_t>(set.width()) * 4);
+      for (int r = 0; r < rows; ++r) Blend(*pixels, row, static_cast<int>(left), static_cast<int>(top) + r);
       return;
     }
   }
@@ -752,7 +730,7 @@ double Graphics::TextHeight(const QString& text, double wrapWidth) const {
   return std::max(r.height(), TextHeight());
 }
 
-double Graphics::TextAscent() const { return QFontMetricsF(mFont).ascent(); }
+double Graphics::TextAscent() const { return Table().ascent; }
 
 void Graphics::StartRecording() {
   if (!mRecord) mRecord = std::make_shared<std::vector<DrawOp>>();

@@ -48,6 +48,9 @@ bool ClearOfPixelCentres(double v);
 
 // The widths of a font's texts and their shaped forms, kept across paints.
 struct FontTable;
+namespace ThinLines {
+struct Target;
+}
 
 class Graphics {
  public:
@@ -159,6 +162,9 @@ class Graphics {
   static void FillWhole(const Pixels& pixels, const QRectF& r);
   // Whether the pen sets the pixels of line as one rectangle that Fill can set, and which.
   bool LineAsPixels(const QLineF& line, QRect& pixels) const;
+  // Sets the pixels the pen sets for line (painter coordinates) where that is worked out
+  // here: rectangles of pixels, and the one- and two-pixel pens' segments; false elsewhere.
+  bool SetLine(const Pixels& pixels, const ThinLines::Target& thin, const QLineF& line) const;
   FontTable& Table() const;
   // The text shaped once in the current font, where the painter lays it at at exactly as
   // it draws the text itself; null elsewhere.

@@ -20,17 +20,6 @@ struct ColumnStrokes {
   std::vector<QRectF> columns;
 };
 
-// The last bar from bar on, at most end, whose x lies before edge, where x(bar) does: x
-// never falls from bar to bar, so a guess of the bars a column holds is corrected a step
-// at a time, and a bar is in the column when its x lies before the column's right edge.
-template <typename X>
-int64_t ColumnEnd(int64_t bar, int64_t end, int64_t guess, double edge, X x) {
-  int64_t last = std::min(end, bar + guess);
-  while (last > bar && !(x(last) < edge)) --last;
-  while (last < end && x(last + 1) < edge) ++last;
-  return last;
-}
-
 // x(bar) gives a point's x, y(value) its y; both never fall or never rise with their
 // argument (they scale and shift), so the highest and lowest point of a column are those
 // of its largest and smallest value.
@@ -67,23 +56,24 @@ ColumnStrokes ColumnLine(const Quorvant::Series& values, int64_t first, int64_t 
   strokes.columns.reserve(static_cast<size_t>(std::min<double>(static_cast<double>(end - first + 1), 1 << 16)));
   const auto value = [&](int64_t bar) { return values[static_cast<size_t>(bar)]; };
   const auto column = [&](int64_t bar) { return PixelOf(x(bar)); };
-  // x never falls: with its ends finite, every x between is.
-  const bool placed = std::isfinite(x(first)) && std::isfinite(x(end));
-  const int64_t guess = std::max<int64_t>(0, static_cast<int64_t>(std::min(barsPerColumn, 1e6)) - 1);
-  int64_t key = placed ? column(first) : 0;
+  // x never falls: with its ends finite, every x between is; without, no point is placed.
+  if (!std::isfinite(x(first)) || !std::isfinite(x(end))) return strokes;
+  int64_t key = column(first);
   for (int64_t bar = first; bar <= end;) {
     const double py = y(value(bar));
-    if (!placed || !std::isfinite(x(bar)) || !std::isfinite(py)) {
+    if (!std::isfinite(py)) {
       close();
       hasBefore = false;
       ++bar;
-      if (placed && bar <= end) key = column(bar);
+      if (bar <= end) key = column(bar);
       continue;
     }
     if (isOpen && key != open.key) close();
     // The run of bars in this column: its extremes from those of its values where none is
     // missing (an infinite one makes an extreme's row infinite).
-    const int64_t last = barsPerColumn > 0 ? ColumnEnd(bar, end, guess, static_cast<double>(key) + 1, x) : bar;
+    // The bars of the column lie before its right edge.
+    const int64_t last =
+        Quorvant::PanePaint::LastBefore(bar, end, barsPerColumn, static_cast<double>(key) + 1, x);
     double smallest = value(bar), largest = smallest;
     bool missing = false;
     for (int64_t i = bar + 1; i <= last; ++i) {

@@ -9,6 +9,7 @@
 #include "chart/graphics.h"
 #include "chart/price_mapping.h"
 #include "chart/quorvant_chart.h"
+#include "chart/quorvant_chart_plot_support.h"
 #include "platform/number_format.h"
 
 using Quorvant::Graphics;
@@ -115,7 +116,6 @@ void DrawCandles(Graphics& g, const PriceMapping& m, int64_t last, const Series&
   // its extremes from its highest and lowest price (Y never rises with the price), and
   // point by point only where a price or its row is not a finite number.
   const auto edge = [&](int64_t bar) { return m.CandleLeft(bar); };
-  const int64_t guess = std::max<int64_t>(0, static_cast<int64_t>(std::min(1 / m.dayWidth, 1e6)) - 1);
   const auto extend = [&](double left, double a, double b) {
     if (open_ && left != column) {
       layers.AddColumn(column + m.half, top, bottom);
@@ -136,13 +136,8 @@ void DrawCandles(Graphics& g, const PriceMapping& m, int64_t last, const Series&
   while (bar <= last) {
     // A later bar shares the left edge while its slot starts before the next pixel (slots
     // start right of 0 and never fall from bar to bar).
-    const double right = left + 1;
-    int64_t end = bar;
-    if (m.dayWidth > 0) {
-      end = std::min(last, bar + guess);
-      while (end > bar && !(m.SlotX(end) < right)) --end;
-      while (end < last && m.SlotX(end + 1) < right) ++end;
-    }
+    const int64_t end = Quorvant::PanePaint::LastBefore(bar, last, 1 / m.dayWidth, left + 1,
+                                                        [&m](int64_t b) { return m.SlotX(b); });
     double lowest = low[static_cast<size_t>(bar)], highest = high[static_cast<size_t>(bar)];
     bool missing = false;
     for (int64_t i = bar; i <= end; ++i) {

@@ -131,16 +131,6 @@ QString ScanResultRows::Read(size_t row, int column, bool tag) const {
 QString ScanResultRows::Text(size_t row, int column) const { return Read(row, column, false); }
 QString ScanResultRows::Tag(size_t row, int column) const { return Read(row, column, true); }
 
-ScanResultRows::RowView ScanResultRows::at(size_t row) {
-  if (row >= size()) throw std::out_of_range("No such result row.");
-  return (*this)[row];
-}
-
-ScanResultRows::ConstRowView ScanResultRows::at(size_t row) const {
-  if (row >= size()) throw std::out_of_range("No such result row.");
-  return (*this)[row];
-}
-
 void ScanResultRows::Append(ScanResultRows&& other) {
   if (other.empty()) return;
   if (empty() && other.mColumns == mColumns) {

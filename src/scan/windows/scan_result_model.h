@@ -137,8 +137,6 @@ class ScanResultRows {
 
   RowView operator[](size_t row) { return {{*this, row, false}, {*this, row, true}, mTags[row]}; }
   ConstRowView operator[](size_t row) const { return {{*this, row, false}, {*this, row, true}, mTags[row]}; }
-  RowView at(size_t row);
-  ConstRowView at(size_t row) const;
   IndexIterator<ScanResultRows, RowView> begin() { return {this, 0}; }
   IndexIterator<ScanResultRows, RowView> end() { return {this, size()}; }
   IndexIterator<const ScanResultRows, ConstRowView> begin() const { return {this, 0}; }

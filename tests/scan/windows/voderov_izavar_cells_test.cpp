@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 #include "core/scale_picture.h"
 #include "scanner_window_fixture.h"
@@ -39,7 +40,8 @@ std::unique_ptr<ScanResultModel> TableOf(const Json& items) {
 std::unique_ptr<ScanResultModel> TableWithTag(const Json& item, Json tag) {
   auto model = std::make_unique<ScanResultModel>(Quorvant::ExpertTableHeaders());
   auto rows = Quorvant::ExpertTableRows(Json::array({item})).rows;
-  rows.at(0).tag = std::move(tag);
+  if (rows.empty()) throw std::logic_error("the item makes no row");
+  rows.RowTag(0) = std::move(tag);
   model->AppendRows(std::move(rows));
   return model;
 }
