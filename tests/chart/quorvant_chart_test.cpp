@@ -4,7 +4,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
-#include "app/anchors.h"
+#include "kit/anchors.h"
 #include "chart/chart_canvas.h"
 #include "chart_fixture.h"
 

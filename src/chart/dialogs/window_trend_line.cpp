@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "app/app.h"
-#include "app/single_window.h"
+#include "kit/single_window.h"
 #include "chart/quorvant_chart.h"
 #include "platform/ui.h"
 
