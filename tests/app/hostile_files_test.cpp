@@ -11,7 +11,7 @@
 
 #include "app/app_context.h"
 #include "app/template_loader.h"
-#include "chart/chart_template.h"
+#include "chart_core/chart_template.h"
 #include "data_home.h"
 #include "store/drawing_items.h"
 #include "store/watchlist.h"

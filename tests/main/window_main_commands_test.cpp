@@ -14,7 +14,7 @@
 #include "chart/chart_canvas.h"
 #include "chart/chart_fixture.h"
 #include "chart/dialogs/window_moving_average.h"
-#include "chart/graphics.h"
+#include "chart_core/graphics.h"
 #include "store/database.h"
 #include "main/developer_password.h"
 #include "main_window_fixture.h"
