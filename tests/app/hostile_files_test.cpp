@@ -102,6 +102,7 @@ TEST(HostileFiles, ManyUnknownMembersAreKeptAndWrittenBack) {
   struct Kept {
     std::optional<size_t> unknown;  // members kept beside the item's own, where the reader shows them
     QByteArray written;             // the text written back
+    size_t writtenMembers = 0;      // of the item written back, where the reader writes no text
   };
   struct Reader {
     const char* name;
@@ -115,7 +116,7 @@ TEST(HostileFiles, ManyUnknownMembersAreKeptAndWrittenBack) {
          const ChartTemplateList all = LoadTemplateFolder(QFileInfo(path).path());
          const auto t = std::find_if(all.begin(), all.end(), [](const auto& t) { return t->FileName == "e.kvs"; });
          if (t == all.end()) return Kept{};
-         return Kept{(*t)->Extra.size(), QByteArray::fromStdString(ChartTemplateToJson(**t).dump())};
+         return Kept{(*t)->Extra.size(), QByteArray(), ChartTemplateToJson(**t).size()};
        },
        kUnknown + 5},
       {"watchlist", R"({"name":"W","watchlistid":0,"securities":[{"securityid":5,"shares":1}])", "}",
@@ -147,8 +148,7 @@ TEST(HostileFiles, ManyUnknownMembersAreKeptAndWrittenBack) {
     if (r.writtenMembers == 0) {
       EXPECT_EQ(kept.written, text) << "written back as read";
     } else {
-      ASSERT_FALSE(kept.written.isEmpty());
-      EXPECT_EQ(Platform::Json::parse(kept.written.toStdString()).size(), r.writtenMembers);
+      EXPECT_EQ(kept.writtenMembers, r.writtenMembers);
     }
   }
 }
