@@ -1,6 +1,6 @@
 // settings.dat, chartlayout.dat and viewann.dat holding texts that the JSON reader
 // refuses (nested too deep, objects too wide): the start-up treats each like the same file
-// holding text that is not JSON, and a file at the depth limit reads.
+// holding text that is not JSON, and a file at the depth limit reads when its shape is right.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -59,11 +59,12 @@ TEST(HostileFiles, RefusedTextsAreHandledLikeTextThatIsNoJson) {
     const char* name;
     QByteArray atLimit;  // a value at the depth limit in the file's own shape
     QByteArray pastLimit;
+    bool nests = true;  // false: a pane holds no nested value, so one at the limit has the wrong shape
   };
   const std::vector<File> files = {
       {"settings.dat", R"({"deep":)" + H::Nested(99) + "}", R"({"deep":)" + H::Nested(100) + "}"},
       {"chartlayout.dat", R"([{"chart":"rsi","height":1,"deep":)" + H::Nested(98) + "}]",
-       R"([{"chart":"rsi","height":1,"deep":)" + H::Nested(99) + "}]"},
+       R"([{"chart":"rsi","height":1,"deep":)" + H::Nested(99) + "}]", false},
       {"viewann.dat", R"({"_12":true,"deep":)" + H::Nested(99) + "}", R"({"_12":true,"deep":)" + H::Nested(100) + "}"},
   };
   for (const File& f : files) {
@@ -71,7 +72,8 @@ TEST(HostileFiles, RefusedTextsAreHandledLikeTextThatIsNoJson) {
     const Outcome notJson = StartWith(f.name, "{oops");
     const Outcome atLimit = StartWith(f.name, f.atLimit);
     EXPECT_FALSE(atLimit.threw);
-    EXPECT_NE(atLimit, notJson);
+    if (f.nests) EXPECT_NE(atLimit, notJson);
+    else EXPECT_EQ(atLimit, notJson) << "set aside like text that is not JSON";
     std::vector<H::Text> cases = {
         {"one level past the limit", f.pastLimit, true},
         {"100,000 arrays", H::Nested(100000), true},

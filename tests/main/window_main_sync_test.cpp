@@ -324,8 +324,10 @@ TEST_F(SyncTest, UnreadableWatchlistFileIsNamedOncePerRun) {
   ASSERT_TRUE(Settle());
   EXPECT_EQ(service->Count("watchlists/list"), 2);
   ASSERT_EQ(ui->messages.size(), 1u);
-  EXPECT_EQ(ui->messages[0].title, "Watchlist Error");
-  EXPECT_EQ(Files().at("unreadable-sync1.wl"), "") << "kept as it is";
+  EXPECT_EQ(ui->messages[0].title, "Unusable File");
+  EXPECT_TRUE(ui->messages[0].text.contains("unreadable-sync1.wl.bad")) << ui->messages[0].text.toStdString();
+  EXPECT_EQ(Files().count("unreadable-sync1.wl"), 0u);
+  EXPECT_EQ(Files().at("unreadable-sync1.wl.bad"), "") << "moved aside as it was";
 }
 
 TEST_F(SyncTest, UnmovableFileIsNamedAndStopsTheChain) {
