@@ -46,6 +46,7 @@
 #include "store/database.h"
 #include "store/market_generator.h"
 #include "store/watchlist.h"
+#include "voderov_report.h"
 
 namespace {
 
@@ -174,21 +175,7 @@ void BM_ScanWindowRunAgainstTheEngine(benchmark::State& state) {
 BENCHMARK(BM_ScanWindowRunAgainstTheEngine)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 // A report of n rows, each as the engine writes one.
-Json Report(int n) {
-  const Json base = Json::parse(R"({"symbol":"XSE:ABC","title":"Abc Holdings","close":12,"volumeclose":4000000,
-    "persday":2.34,"persweek":0.5,"trendfactor":-12.36,"ema8":1,"dtrends":3,"hlstatus":"H","rqc1":55.2,
-    "rqc1signal":"u","rqc2":41.25,"rqc2signal":"-","frdivergence":"Buy","frmabreak":-1,"macdbreak":0,
-    "securityid":7})");
-  Json report = Json::array();
-  for (int i = 0; i < n; ++i) {
-    Json item = base;
-    item["securityid"] = i + 1;
-    item["trendfactor"] = 100.0 - i * 0.01;
-    item["close"] = 10 + i % 500;
-    report.push_back(std::move(item));
-  }
-  return report;
-}
+Json Report(int n) { return BenchSupport::VoderovReport(n); }
 
 void BM_ScanWindowFillTable(benchmark::State& state) {
   OpenMarket();
