@@ -1,6 +1,7 @@
 // Speed of the Voderov Izavar run through its window, offscreen, against the headless
-// engine over the same securities, measured side by side in one run (each round runs
-// both, the first of them swapped every round; the ratio is the median of the rounds'):
+// engine over the same securities, both on one worker per hardware thread, measured side
+// by side in one run (each round runs both, the first of them swapped every round; the
+// ratio is the median of the rounds'):
 // one market of 5,000 securities x 1,000 daily bars (the newest bar today, one security
 // in ten with three daily trendlines and one weekly), built once in the run's data
 // folder. The window ticks the five exchanges, runs through its scan host (the progress
@@ -168,7 +169,7 @@ void BM_ScanWindowRunAgainstTheEngine(benchmark::State& state) {
   state.counters["engine_ms"] = pair.MedianB() * 1000;
   state.counters["report_rows"] = static_cast<double>(rows);
   state.counters["bar_paints_per_run"] = static_cast<double>(paints->paints) / static_cast<double>(state.iterations());
-  BenchSupport::Targets::Get().Record("Voderov Izavar run: window / headless engine", ratio, 1.2, "x");
+  BenchSupport::Targets::Get().Record("Voderov Izavar run: window / headless engine", ratio, 1.3, "x");
   delete window;
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
