@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -53,10 +54,14 @@ struct PointerBench {
     }
   }
 
+  // Paints the parts of the canvas the chart asked for, as the canvas's paint event hands
+  // them over.
   void Paint() {
+    const QRegion area = chart.RequestedArea();
+    const std::vector<QRect> areas(area.begin(), area.end());
     QPainter painter(&image);
     Quorvant::Graphics g(&painter, kWidth, kHeight);
-    chart.canChart_Paint(chart.canChart(), g, {});
+    chart.canChart_Paint(chart.canChart(), g, areas);
   }
 
   // A repaint that has to draw the panes again.
