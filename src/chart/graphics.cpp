@@ -119,12 +119,41 @@ bool OnWholePixels(const QRectF& r) {
 // The middle of the pixel that holds v, within the range where that is exact.
 double PixelMiddle(double v) { return std::fabs(v) < (1 << 24) ? std::floor(v) + 0.5 : v; }
 QPointF PixelMiddle(QPointF p) { return {PixelMiddle(p.x()), PixelMiddle(p.y())}; }
+// The device pixel edge nearest to v on a device that scales by scale.
+int DeviceEdge(double v, double scale) {
+  constexpr double kLimit = 1 << 28;
+  return static_cast<int>(std::lround(std::clamp(v * scale, -kLimit, kLimit)));
+}
+QRect DeviceRect(const QRectF& r, double scale) {
+  const QRectF n = r.normalized();
+  const int left = DeviceEdge(n.left(), scale), top = DeviceEdge(n.top(), scale);
+  return QRect(left, top, DeviceEdge(n.right(), scale) - left, DeviceEdge(n.bottom(), scale) - top);
+}
+// The pixels that hold the points of a line across or along the canvas, as a one-pixel
+// pen sets them at one device pixel a pixel.
+std::optional<QRectF> LinePixels(const QLineF& l) {
+  const bool vertical = l.x1() == l.x2(), horizontal = l.y1() == l.y2();
+  if (!vertical && !horizontal) return std::nullopt;
+  for (double v : {l.x1(), l.y1(), l.x2(), l.y2()})
+    if (!(std::fabs(v) < (1 << 24))) return std::nullopt;
+  const double left = std::floor(std::min(l.x1(), l.x2())), top = std::floor(std::min(l.y1(), l.y2()));
+  return QRectF(left, top, std::floor(std::max(l.x1(), l.x2())) - left + 1,
+                std::floor(std::max(l.y1(), l.y2())) - top + 1);
+}
 }  // namespace
 
 bool Graphics::TranslatesOnly() const {
   const QTransform device = mPainter->deviceTransform();
   return device.type() <= QTransform::TxTranslate && device.dx() == std::trunc(device.dx()) &&
          device.dy() == std::trunc(device.dy());
+}
+
+double Graphics::DeviceScale() const {
+  if (mAntiAlias) return 0;
+  const QTransform device = mPainter->deviceTransform();
+  if (device.type() != QTransform::TxScale || device.m11() != device.m22() || !(device.m11() > 0)) return 0;
+  if (device.dx() != std::trunc(device.dx()) || device.dy() != std::trunc(device.dy())) return 0;
+  return device.m11();
 }
 
 bool Graphics::CentresPen() const {
@@ -146,12 +175,70 @@ QRectF Graphics::PlacedOutline(const QRectF& r) const {
   return QRectF(PixelMiddle(outline.topLeft()), PixelMiddle(outline.bottomRight()));
 }
 
+void Graphics::FillDevicePixels(std::vector<QRect>& rects) const {
+  rects.erase(std::remove_if(rects.begin(), rects.end(), [](const QRect& r) { return r.isEmpty(); }), rects.end());
+  if (rects.empty()) return;
+  // The painter moved to the device's own pixels for the call: its integer batch fills
+  // them there at a fraction of the cost of its general fill.
+  const QTransform world = mPainter->worldTransform();
+  const QTransform device = mPainter->deviceTransform();
+  mPainter->setWorldTransform(QTransform::fromTranslate(device.dx(), device.dy()) * device.inverted() * world);
+  mPainter->drawRects(rects.data(), static_cast<int>(rects.size()));
+  mPainter->setWorldTransform(world);
+}
+
+bool Graphics::LinesAsDevicePixels(std::vector<QLineF>& lines) const {
+  // A one-pixel pen on a device that scales: lines across and along the canvas fill the
+  // device pixels of the pixels they set at one device pixel a pixel; the rest are left.
+  const double scale = mPenSize == 1 ? DeviceScale() : 0;
+  if (scale == 0) return false;
+  std::vector<QRect> pixels;
+  size_t kept = 0;
+  for (const QLineF& line : lines) {
+    if (const std::optional<QRectF> set = LinePixels(line))
+      pixels.push_back(DeviceRect(*set, scale));
+    else
+      lines[kept++] = line;
+  }
+  lines.resize(kept);
+  if (pixels.empty()) return true;
+  Prepare(true);
+  FillDevicePixels(pixels);
+  return true;
+}
+
+bool Graphics::OutlinesAsDevicePixels(const std::vector<QRectF>& rects) const {
+  const double scale = mPenSize == 1 ? DeviceScale() : 0;
+  if (scale == 0) return false;
+  // The band between the rectangle and the rectangle a pixel inside it, each edge on the
+  // device pixel edge nearest to it, as the rectangle's fill has them; each side set once.
+  std::vector<QRect> pixels;
+  for (const QRectF& r : rects) {
+    const QRectF canvas = ToCanvas(r).normalized();
+    const QRect outer = DeviceRect(canvas, scale);
+    const QRect inner = DeviceRect(canvas.adjusted(1, 1, -1, -1), scale);
+    if (canvas.width() <= 2 || canvas.height() <= 2 || inner.isEmpty()) {
+      pixels.push_back(outer);
+      continue;
+    }
+    pixels.emplace_back(outer.left(), outer.top(), outer.width(), inner.top() - outer.top());
+    pixels.emplace_back(outer.left(), inner.bottom() + 1, outer.width(), outer.bottom() - inner.bottom());
+    pixels.emplace_back(outer.left(), inner.top(), inner.left() - outer.left(), inner.height());
+    pixels.emplace_back(inner.right() + 1, inner.top(), outer.right() - inner.right(), inner.height());
+  }
+  Prepare(true);
+  FillDevicePixels(pixels);
+  return true;
+}
+
 void Graphics::DrawLine(double x1, double y1, double x2, double y2) {
   if (!Ready({x1, y1, x2, y2})) return;
   Record(DrawOp::Line, QRectF(QPointF(x1, y1), QPointF(x2, y2)));
   if (!mPainter) return;
+  std::vector<QLineF> line = {QLineF(QPointF(x1, y1) + mOrigin, QPointF(x2, y2) + mOrigin)};
+  if (LinesAsDevicePixels(line) && line.empty()) return;
   Prepare(false);
-  mPainter->drawLine(Placed(QLineF(QPointF(x1, y1) + mOrigin, QPointF(x2, y2) + mOrigin)));
+  mPainter->drawLine(Placed(line.front()));
 }
 
 void Graphics::DrawLines(const std::vector<QLineF>& lines) {
@@ -163,6 +250,8 @@ void Graphics::DrawLines(const std::vector<QLineF>& lines) {
     drawn.push_back(line.translated(mOrigin));
   }
   if (!mPainter || drawn.empty()) return;
+  // All have the one colour, so the order they are drawn in does not matter.
+  if (LinesAsDevicePixels(drawn) && drawn.empty()) return;
   Prepare(false);
   if (CentresPen())
     for (QLineF& line : drawn) line = QLineF(PixelMiddle(line.p1()), PixelMiddle(line.p2()));
@@ -173,6 +262,7 @@ void Graphics::DrawRect(double x, double y, double w, double h) {
   if (!Ready({x, y, w, h})) return;
   Record(DrawOp::Rect, QRectF(x, y, w, h));
   if (!mPainter) return;
+  if (OutlinesAsDevicePixels({QRectF(x, y, w, h)})) return;
   Prepare(false);
   // The outline lies inside the rectangle, as the chart routines expect.
   mPainter->drawRect(PlacedOutline(QRectF(x, y, w, h)));
@@ -188,6 +278,12 @@ void Graphics::FillRect(double x, double y, double w, double h) {
   if (!mAntiAlias && OnWholePixels(r) && TranslatesOnly()) {
     PrepareArea();
     mPainter->fillRect(r.toRect(), mColor);
+    return;
+  }
+  if (const double scale = DeviceScale()) {
+    std::vector<QRect> pixels = {DeviceRect(r, scale)};
+    Prepare(true);
+    FillDevicePixels(pixels);
     return;
   }
   Prepare(true);
@@ -207,7 +303,7 @@ std::vector<QRectF> Graphics::Admit(const std::vector<QRectF>& rects, DrawOp::Ki
 
 void Graphics::DrawRects(const std::vector<QRectF>& rects) {
   std::vector<QRectF> drawn = Admit(rects, DrawOp::Rect);
-  if (!mPainter || drawn.empty()) return;
+  if (!mPainter || drawn.empty() || OutlinesAsDevicePixels(drawn)) return;
   for (QRectF& r : drawn) r = PlacedOutline(r);
   Prepare(false);
   // One by one as DrawRect does: the painter's batch call treats degenerate rectangles
@@ -224,6 +320,13 @@ void Graphics::FillRects(const std::vector<QRectF>& rects) {
   // those on whole pixels of a device that only moves go to the painter's integer batch,
   // which fills them as its general fill does at a fraction of the cost, the rest to its
   // general batch.
+  if (const double scale = DeviceScale()) {
+    std::vector<QRect> pixels;
+    pixels.reserve(drawn.size());
+    for (const QRectF& r : drawn) pixels.push_back(DeviceRect(r, scale));
+    FillDevicePixels(pixels);
+    return;
+  }
   if (!mAntiAlias && TranslatesOnly()) {
     std::vector<QRect> whole;
     whole.reserve(drawn.size());

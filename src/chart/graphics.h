@@ -135,6 +135,17 @@ class Graphics {
   // line (painter coordinates) and the outline of r (this surface's) where the pen draws them.
   QLineF Placed(const QLineF& line) const;
   QRectF PlacedOutline(const QRectF& r) const;
+  // The device's scale where it scales both ways alike, moved by whole device pixels,
+  // without anti-aliasing (a HiDPI screen); 0 elsewhere.
+  double DeviceScale() const;
+  // Fills rects, device pixels from the painter's origin, with the brush set.
+  void FillDevicePixels(std::vector<QRect>& rects) const;
+  // On a device that scales, a one-pixel pen's lines (painter coordinates) across and
+  // along the canvas and the outlines of rects (this surface's) as the device pixels of
+  // the pixels the pen sets at one device pixel a pixel. The lines left are those drawn
+  // otherwise; false, nothing drawn, on other devices and pens.
+  bool LinesAsDevicePixels(std::vector<QLineF>& lines) const;
+  bool OutlinesAsDevicePixels(const std::vector<QRectF>& rects) const;
   FontTable& Table() const;
   // The text shaped once in the current font, where the painter lays it at at exactly as
   // it draws the text itself; null elsewhere.
