@@ -11,9 +11,11 @@
 
 namespace BenchSupport {
 
+// The chart fills the picture's logical size, whatever its device pixel ratio.
 inline void Repaint(QuorvantChart& chart, QImage& image) {
   QPainter painter(&image);
-  Quorvant::Graphics g(&painter, image.width(), image.height());
+  const QSize size = image.deviceIndependentSize().toSize();
+  Quorvant::Graphics g(&painter, size.width(), size.height());
   chart.canChart_Paint(chart.canChart(), g, {});
 }
 
