@@ -12,6 +12,7 @@
 #include <optional>
 #include <unordered_set>
 
+#include "core/averages.h"
 #include "core/security.h"
 #include "core/series.h"
 #include "platform/settings.h"
@@ -140,5 +141,13 @@ int8_t LineCrossing(const ScanLine& line, int64_t position, double close, double
 // and y >= x at the one before, -1 when y > x at the last and x >= y before, the upward
 // test first; 0 otherwise and for fewer than two bars.
 int8_t CrossAtLast(const Series& x, const Series& y);
+
+// The MACD's lines and the averages computed beside them, kept by an analysis from one
+// security to the next so that a run reuses their room.
+struct MacdSeries {
+  MACDLines lines;
+  Series ema;
+  Series average[2];
+};
 
 }  // namespace Quorvant

@@ -54,10 +54,11 @@ bool AnalyseSecuritySpotlight(const ScanSources& sources, int64_t securityId,
 
   // Past the gate, the MACD's pass also gives the line's 4- and 5-bar averages.
   const bool longEnough = s.LastIndex() > kLastIndexGate;
-  Series average4, average5;
-  MACDLines macd;
+  Series& average4 = r.macd.average[0];
+  Series& average5 = r.macd.average[1];
+  const MACDLines& macd = r.macd.lines;
   if (longEnough)
-    macd = MACDWithSignal(s.Close, MACDBeside{0, nullptr, &line, {4, 5}, {&average4, &average5}});
+    MACDWithSignalInto(s.Close, MACDBeside{0, nullptr, &line, {4, 5}, {&average4, &average5}}, r.macd.lines);
   if (longEnough) RudiruzirirTrigger(line, average4, extremes, r);
   GapTrigger(s.High, s.Low, r);
   EngulfingTrigger(s.Open, s.Close, r);

@@ -12,6 +12,7 @@
 
 #include "core/averages.h"
 #include "core/series.h"
+#include "scan/security_scan.h"
 
 namespace Platform {
 class Settings;
@@ -32,6 +33,7 @@ struct SpotlightReadings {
   bool negPower = false;   // the downward one at a cyclic high
   bool posPower2 = false;  // positive power signal
   bool negPower2 = false;  // negative power signal
+  MacdSeries macd;  // the analysis' own series
 };
 
 // Whether a cyclic line stood at an extreme on one of its last four positions: a present

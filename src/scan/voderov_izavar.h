@@ -32,6 +32,7 @@ struct ExpertReadings {
   std::string frdivergence;
   int8_t frmabreak = 0;
   int8_t macdbreak = 0;
+  MacdSeries macd;  // the analysis' own series
 };
 
 // The run's filters and periods as AnalyseSecurity takes them.
