@@ -103,30 +103,30 @@ bool QuorvantChart::PanesPictureFits(const Quorvant::Graphics& g, bool devMode) 
 }
 
 void QuorvantChart::PaintPanesLayer(Quorvant::Graphics& g, bool devMode) {
-  ChartDivider.clear();
+  mView.dividers.clear();
   g.SetColor(kWhite);
   g.FillRect(0, 0, g.Width(), g.Height());
-  if (!mSecurityPeriod) return;
+  if (!mView.period) return;
   PaintHeader(g);
-  if (mSecurityPeriod->LastIndex() < 0) return;
+  if (mView.period->LastIndex() < 0) return;
   const int64_t scaleWidth = PaintGeometry(g);
   // A canvas too narrow for one bar slot shows no timeline and no panes.
-  if (!CanvasHasBars()) return;
+  if (!mView.HasBars()) return;
   printTimeline(g, scaleWidth);
   PaintPaneStack(g, scaleWidth, devMode);
 }
 
 void QuorvantChart::PaintPointerLayer(Quorvant::Graphics& g) {
-  if (!mSecurityPeriod) return;
-  if (mSecurityPeriod->LastIndex() >= 0) {
+  if (!mView.period) return;
+  if (mView.period->LastIndex() >= 0) {
     if (mCrosshairVisible) PaintCrosshair(g);
-    if (!LegendStr.isEmpty()) PaintReadOutBox(g);
+    if (!mLegendStr.isEmpty()) PaintReadOutBox(g);
   }
-  if (!DataUpToDate) PaintDataWarning(g);
+  if (!mDataUpToDate) PaintDataWarning(g);
 }
 
 void QuorvantChart::PaintHeader(Quorvant::Graphics& g) const {
-  const Quorvant::Security& s = *mSecurityPeriod;
+  const Quorvant::Security& s = *mView.period;
   const QString title = s.Title + QStringLiteral(" (") + s.Symbol + QStringLiteral(")  ");
   g.SetColor(kHeaderBand);
   g.FillRect(0, 0, g.Width(), kHeaderHeight);
@@ -157,7 +157,7 @@ void QuorvantChart::PaintHeader(Quorvant::Graphics& g) const {
 
 int64_t QuorvantChart::PaintGeometry(Quorvant::Graphics& g) {
   UpdateVisibleWindow();
-  const Quorvant::Security& s = *mSecurityPeriod;
+  const Quorvant::Security& s = *mView.period;
   // The label column fits the longer of the highest price in its label pattern and the
   // largest volume, in the header's font ("Courier New" 16).
   const QString pattern = (s.MaxPrice - s.MinPrice) / 10 >= 1 ? QStringLiteral("-###########0")
@@ -168,19 +168,15 @@ int64_t QuorvantChart::PaintGeometry(Quorvant::Graphics& g) {
   const double scale = labelChars * g.TextWidth(QStringLiteral("A"));
   const int64_t scaleWidth = std::isfinite(scale) ? static_cast<int64_t>(scale) : 0;
   const double width = g.Width();
-  mGraphWidth = width - kRightMargin - static_cast<double>(scaleWidth);
+  mView.graphWidth = width - kRightMargin - static_cast<double>(scaleWidth);
   // The bar slots end 2 % of the canvas width left of the label column.
-  mDayWidth = (mGraphWidth - 0.02 * width) / static_cast<double>(mEndIndex - mStartIndex + 1);
+  mView.dayWidth = (mView.graphWidth - 0.02 * width) / static_cast<double>(mView.endIndex - mView.startIndex + 1);
   return scaleWidth;
 }
 
-bool QuorvantChart::CanvasHasBars() const {
-  return mSecurityPeriod && mSecurityPeriod->LastIndex() >= 0 && std::isfinite(mDayWidth) && mDayWidth > 0;
-}
-
 void QuorvantChart::PaintCrosshair(Quorvant::Graphics& g) const {
-  const auto x = static_cast<double>(PointerX);
-  const auto y = static_cast<double>(PointerY);
+  const auto x = static_cast<double>(mPointerX);
+  const auto y = static_cast<double>(mPointerY);
   g.SetColor(kBlack);
   g.DrawLine(0, y, g.Width(), y);
   g.DrawLine(x, 0, x, g.Height());
@@ -190,7 +186,7 @@ void QuorvantChart::PaintReadOutBox(Quorvant::Graphics& g) {
   g.SetFontName(QStringLiteral("Arial"));
   g.SetFontSize(12);
   static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
-  const QStringList lines = LegendStr.split(lineEnd);
+  const QStringList lines = mLegendStr.split(lineEnd);
   // The widest line in whole pixels; the box leaves 5 pixels around the text.
   int64_t widest = 0;
   for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -198,18 +194,18 @@ void QuorvantChart::PaintReadOutBox(Quorvant::Graphics& g) {
     if (i == 0 || w > static_cast<double>(widest)) widest = static_cast<int64_t>(w);
   }
   const int64_t boxWidth = widest + 10;
-  const double textHeight = g.TextHeight(LegendStr, static_cast<double>(boxWidth));
+  const double textHeight = g.TextHeight(mLegendStr, static_cast<double>(boxWidth));
   const int64_t boxHeight = static_cast<int64_t>(textHeight) + 10;
   // A box that would pass the right edge moves to the pointer's left; one that ends
   // exactly at the edge stays.
-  if (static_cast<double>(LegendX + boxWidth) > g.Width()) LegendX -= boxWidth;
-  const auto x = static_cast<double>(LegendX);
-  const auto y = static_cast<double>(LegendY);
+  if (static_cast<double>(mLegendX + boxWidth) > g.Width()) mLegendX -= boxWidth;
+  const auto x = static_cast<double>(mLegendX);
+  const auto y = static_cast<double>(mLegendY);
   g.SetColor(kReadOutFill);
   g.FillRect(x, y, static_cast<double>(boxWidth), static_cast<double>(boxHeight));
   g.SetColor(kBlack);
   g.DrawRect(x, y, static_cast<double>(boxWidth), static_cast<double>(boxHeight));
-  g.DrawText(LegendStr, x + 5, y + 5 + g.TextAscent(), static_cast<double>(boxWidth));
+  g.DrawText(mLegendStr, x + 5, y + 5 + g.TextAscent(), static_cast<double>(boxWidth));
 }
 
 void QuorvantChart::PaintDataWarning(Quorvant::Graphics& g) const {

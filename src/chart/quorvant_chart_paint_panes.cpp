@@ -61,18 +61,18 @@ int64_t ToRow(double y) {
 }  // namespace
 
 const Quorvant::Series* QuorvantChart::PaneSeries(size_t pane, int64_t k) const {
-  if (!Layout || pane >= Layout->Data.size() || !Layout->Data[pane]) return nullptr;
-  const auto& sequence = Layout->Data[pane]->Sequence;
+  if (!mView.layout || pane >= mView.layout->Data.size() || !mView.layout->Data[pane]) return nullptr;
+  const auto& sequence = mView.layout->Data[pane]->Sequence;
   if (k < 0 || k >= static_cast<int64_t>(sequence.size())) return nullptr;
   const auto& series = sequence[static_cast<size_t>(k)];
   // Every visible bar must be there: the routines index the series by bar.
-  if (!series || static_cast<int64_t>(series->size()) <= mEndIndex) return nullptr;
+  if (!series || static_cast<int64_t>(series->size()) <= mView.endIndex) return nullptr;
   return series.get();
 }
 
 void QuorvantChart::PaintPaneStack(Quorvant::Graphics& g, int64_t scaleWidth, bool devMode) {
   if (!mChartItems) throw std::logic_error("QuorvantChart: no pane list");
-  if (!Layout) throw std::logic_error("QuorvantChart: no layout to paint");
+  if (!mView.layout) throw std::logic_error("QuorvantChart: no layout to paint");
   const Quorvant::ChartItemList& items = *mChartItems;
   const auto count = static_cast<int64_t>(items.size());
   // The panes and their gaps share the rows between the header and the timeline.
@@ -84,12 +84,12 @@ void QuorvantChart::PaintPaneStack(Quorvant::Graphics& g, int64_t scaleWidth, bo
       const double y = static_cast<double>(top) - kDividerOffset;
       g.SetColor(kDividerColor);
       g.DrawLine(0, y, g.Width(), y);
-      ChartDivider.push_back(ToRow(y));
+      mView.dividers.push_back(ToRow(y));
     }
     const double share = items[i] && std::isfinite(items[i]->Height) ? items[i]->Height : 0;
     const int64_t bottom = ToRow(share * paneAreaHeight + static_cast<double>(top));
     // Every pane's band is recorded, whatever its kind.
-    Layout->SetChartDimensions(static_cast<int64_t>(i), top, bottom);
+    mView.layout->SetChartDimensions(static_cast<int64_t>(i), top, bottom);
     PaintPane(g, i, top, bottom, scaleWidth, devMode);
     top = bottom + kPaneGap;
   }
@@ -106,14 +106,14 @@ void QuorvantChart::PaintPane(Quorvant::Graphics& g, size_t pane, int64_t top, i
   const auto series = [&](int64_t k) -> const Quorvant::Series& { return *PaneSeries(pane, k); };
   const auto height = static_cast<double>(bottom - top + 1);
   // Price panes stop at the label column; indicator panes take the whole width.
-  const auto priceClip = [&] { return g.Clip(0, static_cast<double>(top), mGraphWidth, height); };
+  const auto priceClip = [&] { return g.Clip(0, static_cast<double>(top), mView.graphWidth, height); };
   const auto indicatorClip = [&] { return g.Clip(0, static_cast<double>(top), g.Width(), height); };
   double lowest = 0;
   double highest = 0;
 
   switch (info->kind) {
     case PaneKind::Candlesticks: {
-      Layout->CandlesticksMinMax(mStartIndex, mEndIndex, lowest, highest);
+      mView.layout->CandlesticksMinMax(mView.startIndex, mView.endIndex, lowest, highest);
       printCandlesticksScale(g, top, bottom, scaleWidth, lowest, highest);
       auto paneGraphics = priceClip();
       plotCandlesticks(*paneGraphics, scaleWidth, lowest, highest, series(0), series(1), series(2), series(3));
@@ -130,7 +130,7 @@ void QuorvantChart::PaintPane(Quorvant::Graphics& g, size_t pane, int64_t top, i
       break;
     }
     case PaneKind::Rudiruzirir: {
-      QuorvantUtil::ArrayRangeMinMaxValues(series(0), mStartIndex, mEndIndex, lowest, highest);
+      QuorvantUtil::ArrayRangeMinMaxValues(series(0), mView.startIndex, mView.endIndex, lowest, highest);
       printRudiruzirirScale(g, top, bottom, scaleWidth, lowest, highest);
       auto paneGraphics = indicatorClip();
       plotRudiruzirir(*paneGraphics, scaleWidth, series(0), series(1));
@@ -151,14 +151,14 @@ void QuorvantChart::PaintPane(Quorvant::Graphics& g, size_t pane, int64_t top, i
       break;
     }
     case PaneKind::HeikinAshi: {
-      Layout->HeikinAshiMinMax(mStartIndex, mEndIndex, lowest, highest);
+      mView.layout->HeikinAshiMinMax(mView.startIndex, mView.endIndex, lowest, highest);
       printHeikinAshiScale(g, top, bottom, scaleWidth, lowest, highest);
       auto paneGraphics = priceClip();
       plotHeikinAshi(*paneGraphics, scaleWidth, lowest, highest, series(0), series(1), series(2), series(3));
       break;
     }
     case PaneKind::TrendCandles: {
-      Layout->CandlesticksMinMax(mStartIndex, mEndIndex, lowest, highest);
+      mView.layout->CandlesticksMinMax(mView.startIndex, mView.endIndex, lowest, highest);
       printTrendCandlesScale(g, top, bottom, scaleWidth, lowest, highest);
       auto paneGraphics = priceClip();
       plotTrendCandles(*paneGraphics, scaleWidth, lowest, highest, series(0), series(1), series(2), series(3),
@@ -193,7 +193,7 @@ void QuorvantChart::PaintPane(Quorvant::Graphics& g, size_t pane, int64_t top, i
       break;
     }
     case PaneKind::TrendFactor: {
-      QuorvantUtil::ArrayRangeMinMaxValues(series(0), mStartIndex, mEndIndex, lowest, highest);
+      QuorvantUtil::ArrayRangeMinMaxValues(series(0), mView.startIndex, mView.endIndex, lowest, highest);
       // Outside developer mode the plot's coloured band needs no scale.
       if (devMode) printTrendFactorScale(g, top, bottom, scaleWidth, lowest, highest);
       auto paneGraphics = indicatorClip();
@@ -212,9 +212,9 @@ void QuorvantChart::PaintPane(Quorvant::Graphics& g, size_t pane, int64_t top, i
 
 void QuorvantChart::PaintPriceOverlays(Quorvant::Graphics& g, size_t pane, int64_t top, int64_t bottom,
                                        int64_t scaleWidth, double lowest, double highest, int64_t buyLevel) {
-  const Quorvant::Security& s = *mSecurityPeriod;
+  const Quorvant::Security& s = *mView.period;
   // The arrow routines index the security's own series by visible bar.
-  const auto covers = [this](const Quorvant::Series& x) { return static_cast<int64_t>(x.size()) > mEndIndex; };
+  const auto covers = [this](const Quorvant::Series& x) { return static_cast<int64_t>(x.size()) > mView.endIndex; };
   const bool prices = covers(s.High) && covers(s.Low);
   const QString generator = Quorvant::SignalGenerator();  // afresh for each price pane
   if (generator == QLatin1String("rqc1") || generator == QLatin1String("rqc2")) {
@@ -239,6 +239,6 @@ void QuorvantChart::PaintPriceOverlays(Quorvant::Graphics& g, size_t pane, int64
     }
   }
   // The newest bar's read-out: the pane's clip moved 10 right and 16 up.
-  auto readOut = g.Clip(10, static_cast<double>(top - 16), mGraphWidth, static_cast<double>(bottom - top + 1));
+  auto readOut = g.Clip(10, static_cast<double>(top - 16), mView.graphWidth, static_cast<double>(bottom - top + 1));
   printOHLC(*readOut, *PaneSeries(pane, 0), *PaneSeries(pane, 1), *PaneSeries(pane, 2), *PaneSeries(pane, 3));
 }

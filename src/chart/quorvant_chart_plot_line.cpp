@@ -122,13 +122,13 @@ void QuorvantChart::plotLine(Quorvant::Graphics& g, uint32_t color, int64_t penS
   g.SetPenSize(static_cast<double>(penSize));
   const double height = g.Height();
   // Only leading missing values are skipped; a later one is drawn at its value, far below.
-  const auto x = [&](int64_t bar) { return static_cast<double>(bar - mStartIndex) * mDayWidth + 1 + xOffset; };
+  const auto x = [&](int64_t bar) { return static_cast<double>(bar - mView.startIndex) * mView.dayWidth + 1 + xOffset; };
   const auto y = [&](double value) { return height - (value - valueBase) * yScale; };
   const auto point = [&](int64_t bar) { return QPointF(x(bar), y(values[static_cast<size_t>(bar)])); };
-  const int64_t first = Quorvant::PanePaint::FirstDrawnBar(values, mStartIndex);
-  const int64_t end = Quorvant::PanePaint::LastDrawnBar(values, mEndIndex);
+  const int64_t first = Quorvant::PanePaint::FirstDrawnBar(values, mView.startIndex);
+  const int64_t end = Quorvant::PanePaint::LastDrawnBar(values, mView.endIndex);
   if (first <= last) {
-    if (mDayWidth >= 1) {
+    if (mView.dayWidth >= 1) {
       std::vector<QLineF> segments;
       segments.reserve(static_cast<size_t>(std::max<int64_t>(0, end - first)));
       QPointF from = point(first);
@@ -139,7 +139,7 @@ void QuorvantChart::plotLine(Quorvant::Graphics& g, uint32_t color, int64_t penS
       }
       g.DrawLines(segments);
     } else {
-      const ColumnStrokes strokes = ColumnLine(values, first, end, x, y, static_cast<double>(penSize), 1 / mDayWidth);
+      const ColumnStrokes strokes = ColumnLine(values, first, end, x, y, static_cast<double>(penSize), 1 / mView.dayWidth);
       g.FillRects(strokes.columns);
     }
   }

@@ -14,8 +14,8 @@ using namespace Quorvant::PanePaint;
 void QuorvantChart::MACDRange(const Quorvant::Series& macd, const Quorvant::Series& histogram, double& minimum,
                               double& maximum) const {
   double macdLow = 0, macdHigh = 0, histogramLow = 0, histogramHigh = 0;
-  QuorvantUtil::ArrayRangeMinMaxValues(macd, mStartIndex, mEndIndex, macdLow, macdHigh);
-  QuorvantUtil::ArrayRangeMinMaxValues(histogram, mStartIndex, mEndIndex, histogramLow, histogramHigh);
+  QuorvantUtil::ArrayRangeMinMaxValues(macd, mView.startIndex, mView.endIndex, macdLow, macdHigh);
+  QuorvantUtil::ArrayRangeMinMaxValues(histogram, mView.startIndex, mView.endIndex, histogramLow, histogramHigh);
   minimum = std::min(macdLow, histogramLow);
   maximum = std::max(macdHigh, histogramHigh);
   if (minimum >= maximum) {
@@ -33,7 +33,7 @@ void QuorvantChart::plotMACD(Quorvant::Graphics& g, int64_t, const Quorvant::Ser
   double minimum = 0, maximum = 0;
   MACDRange(macd, histogram, minimum, maximum);
   const double yScale = g.Height() / (maximum - minimum);
-  const double xOffset = (mDayWidth - 2) * 0.5;
+  const double xOffset = (mView.dayWidth - 2) * 0.5;
   plotMACDHistogram(g, histogram, minimum, yScale);
   plotLine(g, kBlack, 2, macd, minimum, xOffset, yScale);
   plotLine(g, 0x0000CC, 1, signal, minimum, xOffset, yScale);
@@ -51,17 +51,17 @@ void QuorvantChart::plotMACDHistogram(Quorvant::Graphics& g, const Quorvant::Ser
   if (last < 1) return;
   g.SetPenSize(2);
   // Slots of 2 pixels or less leave no width for a column; none is drawn then.
-  const double width = std::ceil(mDayWidth - 2);
+  const double width = std::ceil(mView.dayWidth - 2);
   // Bar 0 has no predecessor to compare with.
-  int64_t bar = mStartIndex > 0 ? mStartIndex : 1;
+  int64_t bar = mView.startIndex > 0 ? mView.startIndex : 1;
   while (bar < last && histogram[static_cast<size_t>(bar)] <= Quorvant::NoValue) ++bar;
   const double height = g.Height();
   const double zeroRow = height - (0 - valueBase) * yScale;
-  const int64_t end = std::min(mEndIndex, last);
+  const int64_t end = std::min(mView.endIndex, last);
   for (; width > 0 && bar <= end; ++bar) {
     const double value = histogram[static_cast<size_t>(bar)];
     g.SetColor(HistogramColor(value, histogram[static_cast<size_t>(bar - 1)]));
-    const double x = static_cast<double>(bar - mStartIndex) * mDayWidth + 1;
+    const double x = static_cast<double>(bar - mView.startIndex) * mView.dayWidth + 1;
     const double row = height - (value - valueBase) * yScale;
     // The column spans the zero row to row + 1: upward above zero, downward below.
     const double span = row - zeroRow + 1;
@@ -74,13 +74,13 @@ void QuorvantChart::printMACDScale(Quorvant::Graphics& g, int64_t top, int64_t b
                                    double maximum) const {
   if (!(maximum > minimum)) return;
   const double f = static_cast<double>(bottom - top) / (maximum - minimum);
-  ScaleLabels labels(g, mGraphWidth);
+  ScaleLabels labels(g, mView.graphWidth);
   const auto guide = [&](double row, const QString& label) {
     g.SetColor(kBlack);
     labels.Draw(row, label);
     g.SetColor(0x444444);
     g.SetAntiAlias(false);
-    DrawGridLine(g, mGraphWidth, row);
+    DrawGridLine(g, mView.graphWidth, row);
     g.SetAntiAlias(true);
   };
   // The zero line only where 0 lies within the pane's range.

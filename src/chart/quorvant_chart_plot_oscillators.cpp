@@ -49,7 +49,7 @@ void QuorvantChart::plotBoundedOscillator(Quorvant::Graphics& g, const Quorvant:
   if (first.empty()) return;
   drawSecond = drawSecond && !second.empty();
   const double yScale = g.Height() / 104;
-  const double xOffset = (mDayWidth - 2) * 0.5;
+  const double xOffset = (mView.dayWidth - 2) * 0.5;
   plotLine(g, kBlack, 1, first, -2, xOffset, yScale);
   if (drawSecond) plotLine(g, secondColor, secondPen, second, -2, xOffset, yScale);
 
@@ -83,11 +83,11 @@ void QuorvantChart::plotStoch(Quorvant::Graphics& g, int64_t, const Quorvant::Se
 }
 
 void QuorvantChart::printRSIScale(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t) const {
-  PrintBandedScale(g, mGraphWidth, top, bottom, {0xCCEECC, 0x55EE55, 0xEECCCC, 0xEE5555});
+  PrintBandedScale(g, mView.graphWidth, top, bottom, {0xCCEECC, 0x55EE55, 0xEECCCC, 0xEE5555});
 }
 
 void QuorvantChart::printRMIScale(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t) const {
-  PrintBandedScale(g, mGraphWidth, top, bottom, {0xDDDDEE, 0x6666EE, 0xFFEECC, 0x887755});
+  PrintBandedScale(g, mView.graphWidth, top, bottom, {0xDDDDEE, 0x6666EE, 0xFFEECC, 0x887755});
 }
 
 void QuorvantChart::printStochScale(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t) const {
@@ -95,7 +95,7 @@ void QuorvantChart::printStochScale(Quorvant::Graphics& g, int64_t top, int64_t 
   for (const auto& [level, color] : {std::pair{100, kLightGrey}, {80, kGrey}, {50, kLightGrey}, {20, kGrey},
                                      {0, kLightGrey}}) {
     g.SetColor(color);
-    DrawGridLine(g, mGraphWidth, FixedScaleRow(top, bottom, level));
+    DrawGridLine(g, mView.graphWidth, FixedScaleRow(top, bottom, level));
   }
-  DrawFixedScaleLabels(g, mGraphWidth, top, bottom, {0, 20, 50, 80, 100});
+  DrawFixedScaleLabels(g, mView.graphWidth, top, bottom, {0, 20, 50, 80, 100});
 }

@@ -41,12 +41,12 @@ PriceSteps DrawPriceLabels(Quorvant::Graphics& g, double graphWidth, const Price
 void QuorvantChart::printCandlesticksScale(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t,
                                            double minimum, double maximum) {
   const PriceRows rows{bottom, minimum, static_cast<double>(bottom - top) / (maximum - minimum)};
-  const PriceSteps steps = DrawPriceLabels(g, mGraphWidth, rows, maximum);
+  const PriceSteps steps = DrawPriceLabels(g, mView.graphWidth, rows, maximum);
   if (!steps.valid || !TrendlinesVisible()) return;
   const int period = PeriodRow();
-  const Quorvant::TrendlineList* list = period == 0   ? &TrendLinesDaily
-                                        : period == 1 ? &TrendLinesWeekly
-                                        : period == 2 ? &TrendLinesMonthly
+  const Quorvant::TrendlineList* list = period == 0   ? &mTrendLinesDaily
+                                        : period == 1 ? &mTrendLinesWeekly
+                                        : period == 2 ? &mTrendLinesMonthly
                                                       : nullptr;
   if (!list) return;
   for (const auto& item : *list) {
@@ -58,14 +58,14 @@ void QuorvantChart::printCandlesticksScale(Quorvant::Graphics& g, int64_t top, i
     const QString text = Platform::FormatNumber(price, steps.pattern);
     const double space = g.TextWidth(QStringLiteral(" "));
     // A tag whose text would pass the canvas's right edge is left out, as a label is.
-    if (!FitsAcross(g, mGraphWidth + space, text)) continue;
+    if (!FitsAcross(g, mView.graphWidth + space, text)) continue;
     const uint32_t box = 0x33000000u | rgb;
     const double row = rows.Row(price);
     const double h = g.TextHeight();
     g.SetColor(box);
-    g.FillRoundRect(mGraphWidth + space - 3, row - 0.5 * h + 0.07 * h, g.TextWidth(text) + 6, h, 8, 8);
+    g.FillRoundRect(mView.graphWidth + space - 3, row - 0.5 * h + 0.07 * h, g.TextWidth(text) + 6, h, 8, 8);
     g.SetColor(TextColorFor(box));
-    DrawScaleLabel(g, mGraphWidth, row, text);
+    DrawScaleLabel(g, mView.graphWidth, row, text);
   }
 }
 
@@ -76,7 +76,7 @@ void QuorvantChart::printTrendCandlesScale(Quorvant::Graphics& g, int64_t top, i
 
 void QuorvantChart::printHeikinAshiScale(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t,
                                          double minimum, double maximum) const {
-  DrawPriceLabels(g, mGraphWidth, {bottom, minimum, static_cast<double>(bottom - top) / (maximum - minimum)},
+  DrawPriceLabels(g, mView.graphWidth, {bottom, minimum, static_cast<double>(bottom - top) / (maximum - minimum)},
                   maximum);
 }
 

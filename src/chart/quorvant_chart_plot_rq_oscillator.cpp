@@ -16,7 +16,7 @@ void QuorvantChart::plotOSC(Quorvant::Graphics& g, int64_t, const Quorvant::Seri
   if (rq4.empty() || rq3.empty() || rq2.empty()) return;
   constexpr uint32_t kOrange = 0xFF6400, kGreen = 0x00AA00, kBlue = 0x0000CC;
   const double yScale = g.Height() / 104;
-  const double xOffset = (mDayWidth - 2) * 0.5;
+  const double xOffset = (mView.dayWidth - 2) * 0.5;
   // RQ2 last, on top.
   plotLine(g, kBlue, 2, rq4, -2, xOffset, yScale);
   plotLine(g, kGreen, 2, rq3, -2, xOffset, yScale);
@@ -39,8 +39,8 @@ void QuorvantChart::plotOSC(Quorvant::Graphics& g, int64_t, const Quorvant::Seri
 
 void QuorvantChart::printOSCScale(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t) const {
   g.SetColor(kLightGrey);
-  for (int level : {100, 50, 0}) DrawGridLine(g, mGraphWidth, FixedScaleRow(top, bottom, level));
-  DrawFixedScaleLabels(g, mGraphWidth, top, bottom, {0, 50, 100});
+  for (int level : {100, 50, 0}) DrawGridLine(g, mView.graphWidth, FixedScaleRow(top, bottom, level));
+  DrawFixedScaleLabels(g, mView.graphWidth, top, bottom, {0, 50, 100});
 }
 
 void QuorvantChart::plotDerOsc(Quorvant::Graphics& g, int64_t, double minimum, double maximum,
@@ -48,7 +48,7 @@ void QuorvantChart::plotDerOsc(Quorvant::Graphics& g, int64_t, double minimum, d
   if (values.empty()) return;
   // A flat series (or one without values) has no scale to draw its line on; the legend stays.
   if (maximum > minimum)
-    plotLine(g, 0x0000CC, 2, values, minimum, (mDayWidth - 2) * 0.5, g.Height() / (maximum - minimum));
+    plotLine(g, 0x0000CC, 2, values, minimum, (mView.dayWidth - 2) * 0.5, g.Height() / (maximum - minimum));
   SetLegendFont(g);
   DrawLegend(g, 5, 0, QStringLiteral("Derivative Osc. ") + LegendValue(values.back()));
 }
@@ -58,10 +58,10 @@ void QuorvantChart::printDerOscScale(Quorvant::Graphics& g, int64_t top, int64_t
   if (!(maximum > minimum)) return;
   const double span = maximum - minimum;
   const double topRow = std::trunc(static_cast<double>(bottom) - span * static_cast<double>(bottom - top) / span);
-  ScaleLabels labels(g, mGraphWidth);
+  ScaleLabels labels(g, mView.graphWidth);
   for (const auto& [row, value] : {std::pair{static_cast<double>(bottom), minimum}, {topRow, maximum}}) {
     g.SetColor(kLightGrey);
-    DrawGridLine(g, mGraphWidth, row);
+    DrawGridLine(g, mView.graphWidth, row);
     g.SetColor(kBlack);
     labels.Draw(row, Platform::NumberText(value));
   }

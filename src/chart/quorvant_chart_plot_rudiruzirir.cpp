@@ -16,10 +16,10 @@ void QuorvantChart::plotRudiruzirir(Quorvant::Graphics& g, int64_t, const Quorva
     return;
   }
   double minimum = 0, maximum = 0;
-  QuorvantUtil::ArrayRangeMinMaxValues(values, FirstDrawnBar(values, mStartIndex), mEndIndex, minimum, maximum);
+  QuorvantUtil::ArrayRangeMinMaxValues(values, FirstDrawnBar(values, mView.startIndex), mView.endIndex, minimum, maximum);
   // The divisor is the span + 1, so the highest value lies a little below the top edge.
   const double yScale = g.Height() / (maximum - minimum + 1);
-  const double xOffset = (mDayWidth - 2) * 0.5;
+  const double xOffset = (mView.dayWidth - 2) * 0.5;
   plotLine(g, 0x0000CC, 2, values, minimum, xOffset, yScale);
   plotLine(g, 0x803300, 1, average, minimum, xOffset, yScale);
 
@@ -42,8 +42,8 @@ void QuorvantChart::printRudiruzirirScale(Quorvant::Graphics& g, int64_t top, in
     if (level.value < minimum || level.value > maximum) continue;
     const double row = std::trunc(static_cast<double>(bottom) - (level.value - minimum) * k);
     g.SetColor(level.color);
-    DrawGridLine(g, mGraphWidth, row);
+    DrawGridLine(g, mView.graphWidth, row);
     g.SetColor(kBlack);
-    DrawScaleLabel(g, mGraphWidth, row, QString::number(level.value));
+    DrawScaleLabel(g, mView.graphWidth, row, QString::number(level.value));
   }
 }

@@ -17,24 +17,24 @@ void QuorvantChart::plotTrendFactor(Quorvant::Graphics& g, int64_t, const Quorva
   const bool devMode = Platform::Settings::Get().LookupBool("devmode", false);
   // The first value lies at the shortest trend-factor period of the charted period, the
   // one the calculation used.
-  const int64_t firstPeriod = Quorvant::TrendFactorFirstPeriod(Weekly, Monthly);
+  const int64_t firstPeriod = Quorvant::TrendFactorFirstPeriod(mView.weekly, mView.monthly);
   const int64_t last = static_cast<int64_t>(values.size()) - 1;
   if (values.empty() || values.back() <= Quorvant::NoValue || last < firstPeriod) {
     DrawMissingData(g, QStringLiteral("Not enough data available to plot Trend Factor."));
     return;
   }
-  const int64_t first = FirstDrawnBar(values, mStartIndex);
-  const int64_t end = LastDrawnBar(values, mEndIndex);
+  const int64_t first = FirstDrawnBar(values, mView.startIndex);
+  const int64_t end = LastDrawnBar(values, mView.endIndex);
   double minimum = 0, maximum = 0;
   QuorvantUtil::ArrayRangeMinMaxValues(values, first, end, minimum, maximum);
 
   const double zoneHeight = devMode ? 20 : std::trunc(g.Height());
   for (int64_t bar = first; bar <= end; ++bar) {
     g.SetColor(TrendFactorZoneColor(values[static_cast<size_t>(bar)]));
-    g.FillRect(static_cast<double>(bar - mStartIndex) * mDayWidth, 0, mDayWidth + 1, zoneHeight);
+    g.FillRect(static_cast<double>(bar - mView.startIndex) * mView.dayWidth, 0, mView.dayWidth + 1, zoneHeight);
   }
   if (devMode)
-    plotLine(g, kBlack, 1, values, minimum, (mDayWidth - 2) / 2, (g.Height() - 22) / ((maximum - minimum) + 1));
+    plotLine(g, kBlack, 1, values, minimum, (mView.dayWidth - 2) / 2, (g.Height() - 22) / ((maximum - minimum) + 1));
 
   SetLegendFont(g);
   DrawLegend(g, 5, 5, QStringLiteral("Trend Factor ") + LegendValue(values.back()));
@@ -47,11 +47,11 @@ void QuorvantChart::printTrendFactorScale(Quorvant::Graphics& g, int64_t top, in
   if (!(step >= 1) || !std::isfinite(step)) return;
   // The minimum on the bottom row, the maximum 22 rows below the top.
   const double k = static_cast<double>(bottom - 22 - top) / (maximum - minimum);
-  ScaleLabels labels(g, mGraphWidth);
+  ScaleLabels labels(g, mView.graphWidth);
   for (double level = std::trunc(minimum); level <= maximum; level += step) {
     const double row = std::trunc(static_cast<double>(bottom) - (level - minimum) * k);
     g.SetColor(kLightGrey);
-    DrawGridLine(g, mGraphWidth, row);
+    DrawGridLine(g, mView.graphWidth, row);
     g.SetColor(kBlack);
     labels.Draw(row, Platform::NumberText(level));
     if (level + step <= level) break;  // a step lost in the value's precision

@@ -25,11 +25,11 @@ uint64_t VolumeCount(double volume) {
 
 void QuorvantChart::plotVolume(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t,
                                const Quorvant::Series& volumes) const {
-  const int64_t end = LastDrawnBar(volumes, mEndIndex);
-  if (mStartIndex >= 0 && mStartIndex <= end) {
-    uint64_t highest = VolumeCount(volumes[static_cast<size_t>(mStartIndex)]);
+  const int64_t end = LastDrawnBar(volumes, mView.endIndex);
+  if (mView.startIndex >= 0 && mView.startIndex <= end) {
+    uint64_t highest = VolumeCount(volumes[static_cast<size_t>(mView.startIndex)]);
     uint64_t lowest = highest;
-    for (int64_t bar = mStartIndex + 1; bar <= end; ++bar) {
+    for (int64_t bar = mView.startIndex + 1; bar <= end; ++bar) {
       const double volume = volumes[static_cast<size_t>(bar)];
       if (volume > static_cast<double>(highest)) highest = VolumeCount(volume);
       if (static_cast<double>(lowest) > volume) lowest = VolumeCount(volume);
@@ -38,22 +38,22 @@ void QuorvantChart::plotVolume(Quorvant::Graphics& g, int64_t top, int64_t botto
     const uint64_t base = highest == lowest ? 0 : lowest;
     if (highest != 0) {
       g.SetColor(kLightGrey);
-      DrawGridLine(g, mGraphWidth, static_cast<double>(top));
+      DrawGridLine(g, mView.graphWidth, static_cast<double>(top));
       g.SetColor(kBlack);
-      DrawScaleLabel(g, mGraphWidth, static_cast<double>(top), QString::number(highest));
+      DrawScaleLabel(g, mView.graphWidth, static_cast<double>(top), QString::number(highest));
       g.SetColor(kLightGrey);
-      DrawGridLine(g, mGraphWidth, static_cast<double>(bottom));
+      DrawGridLine(g, mView.graphWidth, static_cast<double>(bottom));
       g.SetColor(kBlack);
-      DrawScaleLabel(g, mGraphWidth, static_cast<double>(bottom), QString::number(base));
+      DrawScaleLabel(g, mView.graphWidth, static_cast<double>(bottom), QString::number(base));
 
       g.SetColor(0x00CC00);
-      const double width = mDayWidth - 2;  // not widened: slots of 2 pixels or less get no bars
+      const double width = mView.dayWidth - 2;  // not widened: slots of 2 pixels or less get no bars
       const double k = static_cast<double>(bottom - top) / static_cast<double>(highest - base);
       // The bars side by side, in one call.
       std::vector<QRectF> bars;
-      bars.reserve(width > 0 ? static_cast<size_t>(end - mStartIndex + 1) : 0);
-      for (int64_t bar = mStartIndex; width > 0 && bar <= end; ++bar) {
-        const double x = std::trunc(static_cast<double>(bar - mStartIndex) * mDayWidth + 1);
+      bars.reserve(width > 0 ? static_cast<size_t>(end - mView.startIndex + 1) : 0);
+      for (int64_t bar = mView.startIndex; width > 0 && bar <= end; ++bar) {
+        const double x = std::trunc(static_cast<double>(bar - mView.startIndex) * mView.dayWidth + 1);
         const double y =
             std::trunc(static_cast<double>(bottom) - (volumes[static_cast<size_t>(bar)] - static_cast<double>(base)) * k);
         bars.emplace_back(x, y, width, static_cast<double>(bottom) - y);

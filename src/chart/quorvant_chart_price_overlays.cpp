@@ -110,10 +110,10 @@ void QuorvantChart::plotPriceLayers(Graphics& g, const PriceMapping& m, const Se
   g.SetAntiAlias(true);
   plotPriceOverlays(g, m, high, low, close);
   const int row = PeriodRow();
-  if (TrendlinesVisible()) plotTrendlines(g, m, PeriodList(row, TrendLinesDaily, TrendLinesWeekly, TrendLinesMonthly));
+  if (TrendlinesVisible()) plotTrendlines(g, m, PeriodList(row, mTrendLinesDaily, mTrendLinesWeekly, mTrendLinesMonthly));
   if (GainRulersVisible())
-    plotGainRulers(g, m, PeriodList(row, GainRulersDaily, GainRulersWeekly, GainRulersMonthly));
-  if (NotesVisible()) plotNotes(g, m, PeriodList(row, NotesDaily, NotesWeekly, NotesMonthly));
+    plotGainRulers(g, m, PeriodList(row, mGainRulersDaily, mGainRulersWeekly, mGainRulersMonthly));
+  if (NotesVisible()) plotNotes(g, m, PeriodList(row, mNotesDaily, mNotesWeekly, mNotesMonthly));
   g.SetPenSize(1);
 }
 

@@ -65,8 +65,8 @@ TEST_F(PaintTest, VisibleBarsFromZoomAndScrollBar) {
     chart.scrollDays()->setMaximum(1000);
     chart.scrollDays()->setValue(c.scroll);
     Paint(1000, 600);
-    EXPECT_EQ(chart.mStartIndex, c.start);
-    EXPECT_EQ(chart.mEndIndex, c.end);
+    EXPECT_EQ(chart.View().startIndex, c.start);
+    EXPECT_EQ(chart.View().endIndex, c.end);
     const double graphWidth = QuorvantChartProbe::GraphWidth(chart);
     EXPECT_DOUBLE_EQ(QuorvantChartProbe::DayWidth(chart),
                      (graphWidth - 0.02 * 1000) / static_cast<double>(c.end - c.start + 1));

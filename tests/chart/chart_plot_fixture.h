@@ -67,8 +67,8 @@ class ChartPlotTest : public ChartTest {
   }
 
   void View(int64_t start, int64_t end, double dayWidth, double graphWidth) {
-    chart.mStartIndex = start;
-    chart.mEndIndex = end;
+    QuorvantChartProbe::View(chart).startIndex = start;
+    QuorvantChartProbe::View(chart).endIndex = end;
     Probe::DayWidth(chart) = dayWidth;
     Probe::GraphWidth(chart) = graphWidth;
   }

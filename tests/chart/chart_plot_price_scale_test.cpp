@@ -66,7 +66,7 @@ TEST_F(PlotPriceScaleTest, LabelsEndWhereTheStepIsLostInTheValuesPrecision) {
 }
 
 TEST_F(PlotPriceScaleTest, AnEmptyRangeDrawsNothingNotEvenTags) {
-  chart.TrendLinesDaily = {Horizontal(10, "ff0000")};
+  chart.TrendLinesDaily() = {Horizontal(10, "ff0000")};
   for (const auto& [minimum, maximum] : {std::pair{10.0, 10.0}, {12.0, 10.0}}) {
     Graphics g(600, 400);
     Run(Probe::printCandlesticksScale, g, 100, 300, 0, minimum, maximum);
@@ -75,12 +75,12 @@ TEST_F(PlotPriceScaleTest, AnEmptyRangeDrawsNothingNotEvenTags) {
 }
 
 TEST_F(PlotPriceScaleTest, HorizontalTrendlinesInTheRangeGetTags) {
-  chart.TrendLinesDaily = {Horizontal(1234.56, "000080"), Horizontal(2000, "ff0000"), Horizontal(2000.01, "ff0000"),
+  chart.TrendLinesDaily() = {Horizontal(1234.56, "000080"), Horizontal(2000, "ff0000"), Horizontal(2000.01, "ff0000"),
                            Horizontal(1000, "aaaaaa")};
   auto sloped = Horizontal(1500, "00ff00");
   sloped->Horizontal = false;
-  chart.TrendLinesDaily.push_back(sloped);
-  chart.TrendLinesWeekly = {Horizontal(1500, "00ff00")};
+  chart.TrendLinesDaily().push_back(sloped);
+  chart.TrendLinesWeekly() = {Horizontal(1500, "00ff00")};
   chart.SetPeriodRow(0);
   Graphics g(600, 400);
   Run(Probe::printCandlesticksScale, g, 100, 300, 0, 1000.0, 2000.0);
@@ -114,7 +114,7 @@ TEST_F(PlotPriceScaleTest, ASkippedTrendlineHasNoTag) {
                {"00ff000", false}, {"gg0000", false}, {"#00ff0", false}, {" 00ff0", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.color);
-    chart.TrendLinesDaily = {Horizontal(1500, c.color)};
+    chart.TrendLinesDaily() = {Horizontal(1500, c.color)};
     chart.SetPeriodRow(0);
     Graphics scale(600, 400);
     Run(Probe::printCandlesticksScale, scale, 100, 300, 0, 1000.0, 2000.0);
@@ -126,8 +126,8 @@ TEST_F(PlotPriceScaleTest, ASkippedTrendlineHasNoTag) {
 }
 
 TEST_F(PlotPriceScaleTest, TagsFollowThePeriodAndTheTrendlineLayer) {
-  chart.TrendLinesDaily = {Horizontal(15, "ff0000")};
-  chart.TrendLinesWeekly = {Horizontal(12, "00ff00"), Horizontal(13, "0000ff")};
+  chart.TrendLinesDaily() = {Horizontal(15, "ff0000")};
+  chart.TrendLinesWeekly() = {Horizontal(12, "00ff00"), Horizontal(13, "0000ff")};
   struct Case {
     const char* name;
     int row;

@@ -52,8 +52,8 @@ TEST_F(PlotTrendFactorTest, NotEnoughDataGateUsesThePeriodsFirstTrendFactorPerio
   for (const Case& c : {Case{"daily", false, false, 110}, Case{"weekly", true, false, 22},
                         Case{"monthly", false, true, 6}}) {
     SCOPED_TRACE(c.name);
-    chart.Weekly = c.weekly;
-    chart.Monthly = c.monthly;
+    QuorvantChartProbe::View(chart).weekly = c.weekly;
+    QuorvantChartProbe::View(chart).monthly = c.monthly;
     View(static_cast<int64_t>(c.period) - 5, static_cast<int64_t>(c.period) - 1, 10, 400);
     EXPECT_TRUE(ShowsMessage(Plot(Series(c.period, 12))));
     View(static_cast<int64_t>(c.period) - 4, static_cast<int64_t>(c.period), 10, 400);

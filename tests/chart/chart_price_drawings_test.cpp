@@ -93,7 +93,7 @@ TEST_F(PricePaneTest, TrendlinesAreRaysOnEveryPane) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(PaneName(pane)) + ": " + c.name);
       View(c.first, c.first + 99, 8);
-      chart.TrendLinesDaily = {Line(c.x1, c.y1, c.x2, c.y2, "0000ff", c.horizontal)};
+      chart.TrendLinesDaily() = {Line(c.x1, c.y1, c.x2, c.y2, "0000ff", c.horizontal)};
       Graphics g(800, 100);
       Plot(pane, g, 0, 100, bars);
       ExpectMarks(BlueMarks(g), c.marks);
@@ -106,7 +106,7 @@ TEST_F(PricePaneTest, TrendlinePenAndVisibility) {
   const PaneBars bars = PaneBars::Flat(100, 50, 50);
   auto wide = Line(10, 10, 20, 20, "0000ff");
   wide->LineWidth = 3;
-  chart.TrendLinesDaily = {wide};
+  chart.TrendLinesDaily() = {wide};
   Graphics g(800, 100);
   Plot(PricePane::Candlesticks, g, 0, 100, bars);
   for (const DrawOp& op : Ops(g, DrawOp::Line, kBlue)) EXPECT_EQ(op.penSize, 3);
@@ -121,15 +121,15 @@ TEST_F(PricePaneTest, TrendlinePenAndVisibility) {
 TEST_F(PricePaneTest, DrawingsOfTheShownPeriod) {
   View(0, 99, 8);
   const PaneBars bars = PaneBars::Flat(100, 50, 50);
-  chart.TrendLinesDaily = {Line(1, 10, 2, 20, "000001")};
-  chart.TrendLinesWeekly = {Line(1, 10, 2, 20, "000002")};
-  chart.TrendLinesMonthly = {Line(1, 10, 2, 20, "000003")};
-  chart.GainRulersDaily = {Ruler(1, 10, 2, 20, "000001")};
-  chart.GainRulersWeekly = {Ruler(1, 10, 2, 20, "000002")};
-  chart.GainRulersMonthly = {Ruler(1, 10, 2, 20, "000003")};
-  chart.NotesDaily = {Note(1, 10, "n", "000001")};
-  chart.NotesWeekly = {Note(1, 10, "n", "000002")};
-  chart.NotesMonthly = {Note(1, 10, "n", "000003")};
+  chart.TrendLinesDaily() = {Line(1, 10, 2, 20, "000001")};
+  chart.TrendLinesWeekly() = {Line(1, 10, 2, 20, "000002")};
+  chart.TrendLinesMonthly() = {Line(1, 10, 2, 20, "000003")};
+  chart.GainRulersDaily() = {Ruler(1, 10, 2, 20, "000001")};
+  chart.GainRulersWeekly() = {Ruler(1, 10, 2, 20, "000002")};
+  chart.GainRulersMonthly() = {Ruler(1, 10, 2, 20, "000003")};
+  chart.NotesDaily() = {Note(1, 10, "n", "000001")};
+  chart.NotesWeekly() = {Note(1, 10, "n", "000002")};
+  chart.NotesMonthly() = {Note(1, 10, "n", "000003")};
   for (int row : {0, 1, 2, -1}) {
     SCOPED_TRACE(row);
     chart.comPeriod()->setCurrentIndex(row);
@@ -175,7 +175,7 @@ TEST_F(PricePaneTest, GainRulerChangeLabels) {
   for (PricePane pane : AllPricePanes()) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(PaneName(pane)) + ": " + c.name);
-      chart.GainRulersDaily = {Ruler(c.x1, c.y1, c.x2, c.y2, "0000ff")};
+      chart.GainRulersDaily() = {Ruler(c.x1, c.y1, c.x2, c.y2, "0000ff")};
       Graphics g(800, 200);
       Plot(pane, g, 0, 200, bars);
       auto texts = Texts(g);
@@ -200,8 +200,8 @@ TEST_F(PricePaneTest, DrawingWidthsAreDrawnWithinOneTo99Pixels) {
     line->LineWidth = c.stored;
     auto ruler = Ruler(30, 20, 40, 40, "0000ff");
     ruler->LineWidth = c.stored;
-    chart.TrendLinesDaily = {line};
-    chart.GainRulersDaily = {ruler};
+    chart.TrendLinesDaily() = {line};
+    chart.GainRulersDaily() = {ruler};
     Graphics g(800, 100);
     Plot(PricePane::Candlesticks, g, 0, 100, bars);
     const auto lines = Ops(g, DrawOp::Line, kBlue);
@@ -210,7 +210,7 @@ TEST_F(PricePaneTest, DrawingWidthsAreDrawnWithinOneTo99Pixels) {
     EXPECT_EQ(line->LineWidth, c.stored);
     EXPECT_EQ(ruler->LineWidth, c.stored);
   }
-  chart.GainRulersDaily.clear();
+  chart.GainRulersDaily().clear();
 }
 
 TEST_F(PricePaneTest, GainRulerLineHandlesAndLabelBox) {
@@ -218,7 +218,7 @@ TEST_F(PricePaneTest, GainRulerLineHandlesAndLabelBox) {
   const PaneBars bars = PaneBars::Flat(100, 50, 50);
   auto ruler = Ruler(10, 20, 30, 40, "0000ff");
   ruler->LineWidth = 4;
-  chart.GainRulersDaily = {ruler};
+  chart.GainRulersDaily() = {ruler};
   Graphics g(800, 100);
   Plot(PricePane::Candlesticks, g, 0, 100, bars);
   const auto marks = BlueMarks(g);
@@ -267,7 +267,7 @@ TEST_F(PricePaneTest, GainRulerHandlesStopAtTheLastBar) {
     SCOPED_TRACE(c.name);
     auto ruler = Ruler(c.x1, 10, c.x2, 20, "0000ff");
     if (c.horizontal) ruler->Extra["horizontal"] = true;
-    chart.GainRulersDaily = {ruler};
+    chart.GainRulersDaily() = {ruler};
     Graphics g(800, 100);
     Plot(PricePane::Candlesticks, g, 0, 100, bars);
     EXPECT_EQ(Ops(g, DrawOp::Line, kBlue).size(), 1u);
@@ -286,8 +286,8 @@ TEST_F(PricePaneTest, NotesAreBareTextFromTheirAnchor) {
   const PaneBars bars = PaneBars::Flat(100, 50, 50);
   auto untitled = std::make_shared<Quorvant::NoteItem>();
   untitled->Pos = {-3, 100};
-  chart.GainRulersDaily = {Ruler(1, 20, 3, 40, "0000ff")};
-  chart.NotesDaily = {Note(1, 30, "Breakout", "0000ff"), untitled, Note(150, 0, "")};
+  chart.GainRulersDaily() = {Ruler(1, 20, 3, 40, "0000ff")};
+  chart.NotesDaily() = {Note(1, 30, "Breakout", "0000ff"), untitled, Note(150, 0, "")};
   for (PricePane pane : AllPricePanes()) {
     SCOPED_TRACE(PaneName(pane));
     Graphics g(800, 100);
@@ -322,9 +322,9 @@ TEST_F(PricePaneTest, MalformedDrawingsAreSkippedAndReportedOnce) {
   TestSupport::ScopedScriptedUi ui;
   View(0, 99, 8);
   const PaneBars bars = PaneBars::Flat(100, 50, 50);
-  chart.TrendLinesDaily = {nullptr, Line(1, 10, 5, 10, "red"), Line(1, 10, 5, 20, "0000ff")};
-  chart.GainRulersDaily = {nullptr, Ruler(1, 10, 5, 20, "0000ff")};
-  chart.NotesDaily = {nullptr, Note(1, 10, "after", "0000ff")};
+  chart.TrendLinesDaily() = {nullptr, Line(1, 10, 5, 10, "red"), Line(1, 10, 5, 20, "0000ff")};
+  chart.GainRulersDaily() = {nullptr, Ruler(1, 10, 5, 20, "0000ff")};
+  chart.NotesDaily() = {nullptr, Note(1, 10, "after", "0000ff")};
   for (int paint = 0; paint < 3; ++paint) {
     for (PricePane pane : AllPricePanes()) {
       Graphics g(800, 100);

@@ -83,7 +83,7 @@ TEST_F(ScaleLabelsTest, ATrendlineTagThatWouldPassTheRightEdgeIsLeftOut) {
   line->Start = {3, 10017.4};
   line->End = {4, 10017.4};
   line->Color = "ff0000";
-  chart.TrendLinesDaily = {line};
+  chart.TrendLinesDaily() = {line};
   chart.SetPeriodRow(0);
   for (const bool fits : {false, true}) {
     SCOPED_TRACE(fits);

@@ -55,9 +55,9 @@ TEST_F(WideZoomTest, CandlesAtAPixelOrMoreAreDrawnAsBarByBar) {
       Probe::PlotCandlesticks(chart, g, int64_t{60}, lowest, highest, w.open, w.high, w.low, w.close);
     });
     const QImage reference = Render(1600, 300, [&](Graphics& g) {
-      const auto m = Quorvant::PriceMapping::Make(chart.mStartIndex, chart.mEndIndex, dayWidth, lowest, highest, 300);
+      const auto m = Quorvant::PriceMapping::Make(chart.View().startIndex, chart.View().endIndex, dayWidth, lowest, highest, 300);
       g.SetAntiAlias(false);
-      for (int64_t bar = chart.mStartIndex; bar <= chart.mEndIndex; ++bar) {
+      for (int64_t bar = chart.View().startIndex; bar <= chart.View().endIndex; ++bar) {
         const auto i = static_cast<size_t>(bar);
         ReferenceCandle(g, m, bar, w.open[i], w.high[i], w.low[i], w.close[i]);
       }
