@@ -56,9 +56,12 @@ void QuorvantChart::LoadDrawings() {
     for (auto* list : {&mNotesDaily, &mNotesWeekly, &mNotesMonthly}) list->clear();
     return;
   }
-  db->LoadTrendlines(mSecurity.get(), mTrendLinesDaily, mTrendLinesWeekly, mTrendLinesMonthly);
-  db->LoadGainRulers(mSecurity.get(), mGainRulersDaily, mGainRulersWeekly, mGainRulersMonthly);
-  db->LoadNotes(mSecurity.get(), mNotesDaily, mNotesWeekly, mNotesMonthly);
+  // Files that cannot be used are moved aside and named in one box for the security.
+  std::vector<Quorvant::WholeFile::SetAsideResult> setAside;
+  db->LoadTrendlines(mSecurity.get(), mTrendLinesDaily, mTrendLinesWeekly, mTrendLinesMonthly, &setAside);
+  db->LoadGainRulers(mSecurity.get(), mGainRulersDaily, mGainRulersWeekly, mGainRulersMonthly, &setAside);
+  db->LoadNotes(mSecurity.get(), mNotesDaily, mNotesWeekly, mNotesMonthly, &setAside);
+  Quorvant::WholeFile::ReportSetAside(setAside, Quorvant::App::Get().ProductFolder());
 }
 
 void QuorvantChart::SetSecurityPeriod() {

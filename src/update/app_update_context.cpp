@@ -20,7 +20,8 @@ UpdateContext AppUpdateContext() {
                         .arg(AppContext::MinorVersion())
                         .arg(AppContext::BugVersion());
   context.watchlistFolder = QDir(app.WatchlistFolder());
-  context.saveSettings = [] { App::Get().SaveSettings(); };
+  // The update goes on when settings.dat cannot be written; the box says so.
+  context.saveSettings = [] { App::Get().SaveReported(&AppContext::SaveSettings); };
   context.loadWatchlists = [] { App::Get().LoadWatchlists(); };
   context.setAnnouncements = [](const std::optional<Halvorsk::Json>& announcements) {
     App::Get().Announcements() = announcements;
