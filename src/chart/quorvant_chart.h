@@ -389,81 +389,12 @@ class QuorvantChart : public QWidget {
   // (such a pane is skipped, not a failure).
   const Quorvant::Series* PaneSeries(size_t pane, int64_t k) const;
 
-  // Painting: indicator panes, timeline, scales, signal arrows and read-outs.
-  // They read the geometry fields and draw; none changes chart state. Pane plots get the
-  // surface clipped to the pane (y 0 its top row), scales, volume, timeline and arrows the
-  // canvas surface with the pane's top and bottom rows. labelWidth is the paint's label
-  // column width, which none of them reads.
-  void plotLine(Quorvant::Graphics& g, uint32_t color, int64_t penSize, const Quorvant::Series& values,
-                double valueBase, double xOffset, double yScale) const;
-  void plotRSI(Quorvant::Graphics& g, int64_t labelWidth, const Quorvant::Series& rsi,
-               const Quorvant::Series& rq1) const;
-  void plotRMI(Quorvant::Graphics& g, int64_t labelWidth, const Quorvant::Series& rmi,
-               const Quorvant::Series& rq5) const;
-  void plotStoch(Quorvant::Graphics& g, int64_t labelWidth, const Quorvant::Series& stochastic,
-                 const Quorvant::Series& average) const;
-  void printRSIScale(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t labelWidth) const;
-  void printRMIScale(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t labelWidth) const;
-  void printStochScale(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t labelWidth) const;
-  // The MACD pane's value range over the visible bars; the paint passes it to printMACDScale.
-  void MACDRange(const Quorvant::Series& macd, const Quorvant::Series& histogram, double& minimum,
-                 double& maximum) const;
-  void plotMACD(Quorvant::Graphics& g, int64_t labelWidth, const Quorvant::Series& macd,
-                const Quorvant::Series& signal, const Quorvant::Series& histogram) const;
-  void plotMACDHistogram(Quorvant::Graphics& g, const Quorvant::Series& histogram, double valueBase,
-                         double yScale) const;
-  void printMACDScale(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t labelWidth, double minimum,
-                      double maximum) const;
-  void plotOSC(Quorvant::Graphics& g, int64_t labelWidth, const Quorvant::Series& rq2, const Quorvant::Series& rq3,
-               const Quorvant::Series& rq4) const;
-  void printOSCScale(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t labelWidth) const;
-  void plotDerOsc(Quorvant::Graphics& g, int64_t labelWidth, double minimum, double maximum,
-                  const Quorvant::Series& values) const;
-  void printDerOscScale(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t labelWidth, double minimum,
-                        double maximum) const;
-  void plotRQC(Quorvant::Graphics& g, int64_t labelWidth, const QString& name, const Quorvant::Series& rqc,
-               const Quorvant::Series& buyLevel, const Quorvant::Series& sellLevel) const;
-  void plotHeat(Quorvant::Graphics& g, const Quorvant::Series& rqc) const;
-  // Whether no heat cell of bars first..end has an edge near a pixel centre, and the
-  // strip's height is whole.
-  bool CellsClearOfPixelCentres(int64_t first, int64_t end, double height) const;
-  void plotTrendFactor(Quorvant::Graphics& g, int64_t labelWidth, const Quorvant::Series& values) const;
-  void printTrendFactorScale(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t labelWidth,
-                             double minimum, double maximum) const;
-  void plotRudiruzirir(Quorvant::Graphics& g, int64_t labelWidth, const Quorvant::Series& values,
-                       const Quorvant::Series& average) const;
-  void printRudiruzirirScale(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t labelWidth,
-                             double minimum, double maximum) const;
-  void plotVolume(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t labelWidth,
-                  const Quorvant::Series& volumes) const;
-  void printTimeline(Quorvant::Graphics& g, int64_t labelWidth) const;
-  void plotSignals(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t labelWidth, double lowest,
-                   double highest, const Quorvant::Series& signal, const Quorvant::Series& buyLevel,
-                   const Quorvant::Series& sellLevel, const Quorvant::Series& highs, const Quorvant::Series& lows,
-                   int64_t style) const;
-  void plotMACDSignals(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t labelWidth, double lowest,
-                       double highest, const Quorvant::Series& line, const Quorvant::Series& average,
-                       const Quorvant::Series& highs, const Quorvant::Series& lows) const;
-  void plotPowerSignals(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t labelWidth, double lowest,
-                        double highest, const Quorvant::Series& rqc, const Quorvant::Series& rqc2,
-                        const Quorvant::Series& line, const Quorvant::Series& average,
-                        const Quorvant::Series& highs, const Quorvant::Series& lows) const;
-  void plotPowerSignals2(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t labelWidth, double lowest,
-                         double highest, const Quorvant::Series& line, const Quorvant::Series& average,
-                         const Quorvant::Series& highs, const Quorvant::Series& lows) const;
-  // Not const: the trendline tags ask TextColorFor.
+  // The candlestick and trend-candle scales, with the tags of the shown period's horizontal
+  // trendlines while trendlines are shown (Quorvant::PanePaint draws the other panes).
   void printCandlesticksScale(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t labelWidth,
                               double minimum, double maximum);
   void printTrendCandlesScale(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t labelWidth,
                               double minimum, double maximum);
-  void printHeikinAshiScale(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t labelWidth,
-                            double minimum, double maximum) const;
-  void printOHLC(Quorvant::Graphics& g, const Quorvant::Series& open, const Quorvant::Series& high,
-                 const Quorvant::Series& low, const Quorvant::Series& close) const;
-  // The RSI, RMI and Stochastic plot: the first line in black, the second when drawSecond.
-  void plotBoundedOscillator(Quorvant::Graphics& g, const Quorvant::Series& first, const Quorvant::Series& second,
-                             const QString& firstLabel, const QString& secondLabel, uint32_t secondColor,
-                             int64_t secondPen, bool drawSecond) const;
 
   // Painting: price panes with their overlays and drawings.
   // Each plot draws one price pane on its clipped surface g (y 0 the pane's top row, its

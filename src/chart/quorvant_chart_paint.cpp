@@ -13,6 +13,7 @@
 #include "app/unhandled_error.h"
 #include "chart/chart_canvas.h"
 #include "chart_core/graphics.h"
+#include "chart_core/pane_plots.h"
 #include "chart/quorvant_chart.h"
 #include "platform/number_format.h"
 #include "platform/settings.h"
@@ -112,7 +113,7 @@ void QuorvantChart::PaintPanesLayer(Quorvant::Graphics& g, bool devMode) {
   const int64_t scaleWidth = PaintGeometry(g);
   // A canvas too narrow for one bar slot shows no timeline and no panes.
   if (!mView.HasBars()) return;
-  printTimeline(g, scaleWidth);
+  Quorvant::PanePaint::printTimeline(g, mView, scaleWidth);
   PaintPaneStack(g, scaleWidth, devMode);
 }
 

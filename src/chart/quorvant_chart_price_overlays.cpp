@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "chart_core/graphics.h"
+#include "chart_core/pane_plots.h"
 #include "chart_core/indicator_item.h"
 #include "chart_core/price_mapping.h"
 #include "chart_core/price_pane_report.h"
@@ -146,6 +147,7 @@ void QuorvantChart::plotPriceOverlays(Graphics& g, const PriceMapping& m, const 
       inputs = *closeInputs;
     }
     const Series& line = mOverlayCache->Line(overlay, high, low, close, inputs);
-    plotLine(g, overlay.color, Quorvant::DrawnLineWidth(overlay.lineWidth), line, m.lowest, m.half, m.scale);
+    Quorvant::PanePaint::plotLine(g, mView, overlay.color, Quorvant::DrawnLineWidth(overlay.lineWidth), line,
+        m.lowest, m.half, m.scale);
   }
 }

@@ -53,39 +53,9 @@ struct QuorvantChartProbe {
   static void PlotTrendCandles(const QuorvantChart& c, A&&... a) { c.plotTrendCandles(std::forward<A>(a)...); }
   static int64_t& LegendX(QuorvantChart& c) { return c.mLegendX; }
   static int64_t& LegendY(QuorvantChart& c) { return c.mLegendY; }
-  // Painting: indicator panes, timeline, scales, signal arrows and read-outs.
   static Quorvant::SecurityPtr& SecurityPeriod(QuorvantChart& c) { return c.mView.period; }
-  static constexpr auto plotLine = &QuorvantChart::plotLine;
-  static constexpr auto plotRSI = &QuorvantChart::plotRSI;
-  static constexpr auto plotRMI = &QuorvantChart::plotRMI;
-  static constexpr auto plotStoch = &QuorvantChart::plotStoch;
-  static constexpr auto printRSIScale = &QuorvantChart::printRSIScale;
-  static constexpr auto printRMIScale = &QuorvantChart::printRMIScale;
-  static constexpr auto printStochScale = &QuorvantChart::printStochScale;
-  static constexpr auto MACDRange = &QuorvantChart::MACDRange;
-  static constexpr auto plotMACD = &QuorvantChart::plotMACD;
-  static constexpr auto plotMACDHistogram = &QuorvantChart::plotMACDHistogram;
-  static constexpr auto printMACDScale = &QuorvantChart::printMACDScale;
-  static constexpr auto plotOSC = &QuorvantChart::plotOSC;
-  static constexpr auto printOSCScale = &QuorvantChart::printOSCScale;
-  static constexpr auto plotDerOsc = &QuorvantChart::plotDerOsc;
-  static constexpr auto printDerOscScale = &QuorvantChart::printDerOscScale;
-  static constexpr auto plotRQC = &QuorvantChart::plotRQC;
-  static constexpr auto plotHeat = &QuorvantChart::plotHeat;
-  static constexpr auto plotTrendFactor = &QuorvantChart::plotTrendFactor;
-  static constexpr auto printTrendFactorScale = &QuorvantChart::printTrendFactorScale;
-  static constexpr auto plotRudiruzirir = &QuorvantChart::plotRudiruzirir;
-  static constexpr auto printRudiruzirirScale = &QuorvantChart::printRudiruzirirScale;
-  static constexpr auto plotVolume = &QuorvantChart::plotVolume;
-  static constexpr auto printTimeline = &QuorvantChart::printTimeline;
-  static constexpr auto plotSignals = &QuorvantChart::plotSignals;
-  static constexpr auto plotMACDSignals = &QuorvantChart::plotMACDSignals;
-  static constexpr auto plotPowerSignals = &QuorvantChart::plotPowerSignals;
-  static constexpr auto plotPowerSignals2 = &QuorvantChart::plotPowerSignals2;
   static constexpr auto printCandlesticksScale = &QuorvantChart::printCandlesticksScale;
   static constexpr auto printTrendCandlesScale = &QuorvantChart::printTrendCandlesScale;
-  static constexpr auto printHeikinAshiScale = &QuorvantChart::printHeikinAshiScale;
-  static constexpr auto printOHLC = &QuorvantChart::printOHLC;
   static constexpr auto PaintPriceOverlays = &QuorvantChart::PaintPriceOverlays;
 };
 

@@ -38,7 +38,7 @@ TEST_F(PlotPriceScaleTest, LabelsStepByARoundedTenthOfTheRange) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.minimum << " to " << c.maximum);
     Graphics g(600, 400);
-    Run(Probe::printHeikinAshiScale, g, 100, 300, 0, c.minimum, c.maximum);
+    Run(Plots::printHeikinAshiScale, g, 100, 300, 0, c.minimum, c.maximum);
     EXPECT_EQ(TextsOf(g), c.labels);
     const auto lines = OpsOf(g, DrawOp::Line);
     ASSERT_EQ(lines.size(), c.labels.size());
@@ -61,7 +61,7 @@ TEST_F(PlotPriceScaleTest, RowsAreTruncatedAndLabelsCentredOnThem) {
 
 TEST_F(PlotPriceScaleTest, LabelsEndWhereTheStepIsLostInTheValuesPrecision) {
   Graphics g(600, 400);
-  Run(Probe::printHeikinAshiScale, g, 100, 300, 0, 1e16, 1e16 + 8);  // step 0.8, spacing 2
+  Run(Plots::printHeikinAshiScale, g, 100, 300, 0, 1e16, 1e16 + 8);  // step 0.8, spacing 2
   EXPECT_FALSE(TextsOf(g).empty());
 }
 
@@ -142,7 +142,7 @@ TEST_F(PlotPriceScaleTest, TagsFollowThePeriodAndTheTrendlineLayer) {
     Graphics candles(600, 400), trend(600, 400), heikin(600, 400);
     Run(Probe::printCandlesticksScale, candles, 100, 300, 0, 10.0, 20.0);
     Run(Probe::printTrendCandlesScale, trend, 100, 300, 0, 10.0, 20.0);
-    Run(Probe::printHeikinAshiScale, heikin, 100, 300, 0, 10.0, 20.0);
+    Run(Plots::printHeikinAshiScale, heikin, 100, 300, 0, 10.0, 20.0);
     EXPECT_EQ(Tags(candles).size(), c.tags);
     EXPECT_EQ(Tags(trend).size(), c.tags);
     EXPECT_TRUE(Tags(heikin).empty());
@@ -153,7 +153,7 @@ TEST_F(PlotPriceScaleTest, TagsFollowThePeriodAndTheTrendlineLayer) {
 TEST_F(PlotPriceScaleTest, ReadOutShowsTheNewestBar) {
   Graphics canvas(600, 400);
   auto g = canvas.Clip(10, 24, 400, 200);
-  Run(Probe::printOHLC, *g, Series{1, 12.3}, Series{2, 12.5}, Series{0.5, 12.06}, Series{1.5, 12.449});
+  Run(Plots::printOHLC, *g, Series{1, 12.3}, Series{2, 12.5}, Series{0.5, 12.06}, Series{1.5, 12.449});
   const QString text = "Open 12.30  High 12.50  Low 12.06  Close 12.45";
   EXPECT_EQ(TextsOf(canvas), std::vector<QString>{text});
   const DrawOp box = OpsOf(canvas, DrawOp::FillRect)[0];
@@ -166,11 +166,11 @@ TEST_F(PlotPriceScaleTest, ReadOutShowsTheNewestBar) {
   EXPECT_EQ(g->FontName(), "Arial");
 
   Graphics plain(600, 400);
-  Run(Probe::printOHLC, plain, Series{10}, Series{11.25}, Series{9.8}, Series{1234.5});
+  Run(Plots::printOHLC, plain, Series{10}, Series{11.25}, Series{9.8}, Series{1234.5});
   EXPECT_EQ(TextsOf(plain), std::vector<QString>{"Open 10.00  High 11.25  Low 9.80  Close 1234.50"});
 
   Graphics empty(600, 400);
-  Run(Probe::printOHLC, empty, Series{}, Series{}, Series{}, Series{});
+  Run(Plots::printOHLC, empty, Series{}, Series{}, Series{}, Series{});
   EXPECT_TRUE(empty.Recorded().empty());
 }
 

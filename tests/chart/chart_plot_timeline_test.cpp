@@ -24,7 +24,7 @@ class PlotTimelineTest : public ChartPlotTest {
   Graphics Print(double height = 600) {
     Graphics g(800, height);
     g.SetFontName("Courier New");
-    Run(Probe::printTimeline, g, 0);
+    Run(Plots::printTimeline, g, 0);
     return g;
   }
   // Bars whose date label was drawn, by their label texts in order.
@@ -193,7 +193,7 @@ TEST_F(PlotTimelineTest, LabelsAreTheStepsLabelsThatFitOverlappingOrNot) {
     size_t overlapped = 0;
     Graphics drawn(1600, 1000), reference(1600, 1000);
     for (Graphics* g : {&drawn, &reference}) g->SetFontName("Courier New");
-    Run(Probe::printTimeline, drawn, 0);
+    Run(Plots::printTimeline, drawn, 0);
     overlapped = ReferenceTimeline(reference, chart, *c.dates);
     ASSERT_EQ(drawn.Recorded().size(), reference.Recorded().size());
     for (size_t i = 0; i < drawn.Recorded().size(); ++i) {
@@ -214,7 +214,7 @@ TEST_F(PlotTimelineTest, LabelsAreTheStepsLabelsThatFitOverlappingOrNot) {
       if (byLabel) {
         ReferenceTimeline(g, chart, *c.dates);
       } else {
-        Run(Probe::printTimeline, g, 0);
+        Run(Plots::printTimeline, g, 0);
       }
       return image;
     };
