@@ -109,7 +109,7 @@ void BM_GainRulersCharted(benchmark::State& state) {
     const int64_t bar = i % 40 == 0 ? 9850 + i % 140 : (i * 7919) % 10000;
     ruler->Start = {bar, 50.0 + i % 97};
     ruler->End = {bar + 5, 55.0 + i % 89};
-    chart->GainRulersDaily.push_back(ruler);
+    chart->GainRulersDaily().push_back(ruler);
   }
   TimeRepaints(state, *chart, "250,000 gain rulers charted");
 }
@@ -123,12 +123,12 @@ void BM_MalformedNotesReported(benchmark::State& state) {
   auto huge = std::make_shared<Quorvant::NoteItem>();
   huge->Pos = {9990, 100};
   huge->Color = QString(5'000'000, QLatin1Char('q'));
-  chart->NotesDaily.push_back(huge);
+  chart->NotesDaily().push_back(huge);
   for (int i = 0; i < 20000; ++i) {
     auto note = std::make_shared<Quorvant::NoteItem>();
     note->Pos = {9850 + i % 150, 100};
     note->Color = "zz";
-    chart->NotesDaily.push_back(note);
+    chart->NotesDaily().push_back(note);
   }
   Quorvant::PricePaneReport::ForChart().Clear();
   ui.messages = 0;

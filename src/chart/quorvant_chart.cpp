@@ -74,8 +74,8 @@ void QuorvantChart::showEvent(QShowEvent* event) {
 }
 
 void QuorvantChart::Event_Open() {
-  MoveBusy = false;
-  AddingTrendline = false;
+  mMoveBusy = false;
+  mAddingTrendline = false;
   // Stored directly: no scroll-bar set-up and no repaint.
   mZoomDays = 150;
   mTrendlinesVisible = true;

@@ -1,11 +1,11 @@
 #pragma once
 // The interactive chart placed once in the main window. It owns what is charted (the
 // security, its period series, the pane list, the overlays and the nine drawing lists),
-// the view (zoom, scroll bar, the visible bars mStartIndex..mEndIndex), the last
-// calculation (Layout) and the child controls. Its operations change fields and ask the
-// canvas to repaint later; only canChart_Paint draws. The pane bands in Layout, the
-// visible bars and the price conversions are the one geometry that painting, the mouse
-// handlers and the hit tests all ask.
+// the zoom and scroll bar, the view (Quorvant::ChartView: the period series, the visible
+// bars, the last calculation with its pane bands, the dividers) and the child controls.
+// Its operations change fields and ask the canvas to repaint later; only canChart_Paint
+// draws. The view is the one geometry that painting, the mouse handlers and the hit tests
+// all ask.
 //
 // Its events are Qt signals; the host connects at most one slot to each.
 
@@ -22,6 +22,7 @@
 
 #include "chart_core/chart_item.h"
 #include "chart_core/chart_layout.h"
+#include "chart_core/chart_view.h"
 #include "chart_core/indicator_item.h"
 #include "core/security.h"
 #include "platform/settings.h"
@@ -171,7 +172,7 @@ class QuorvantChart : public QWidget {
 
   // Hit tests of the drawings of the period shown, at canvas (x, y). Each looks only in the
   // first price pane (candlesticks, Heikin-Ashi, trend candles, in this order) whose band
-  // holds y, and only while the bar under x is at most mEndIndex; it tries the items newest
+  // holds y, and only while the bar under x is at most the last visible bar; it tries the items newest
   // first and returns the first within reach, the list's own item (a point as a handle that
   // keeps its item alive), or null. A hit sets the pane flags to its pane; a miss keeps
   // them. The index, set to -1 first, gets the item's place in its list. Reaches are
@@ -208,30 +209,45 @@ class QuorvantChart : public QWidget {
   // calls it first on every paint. No bars: nothing changes.
   void UpdateVisibleWindow();
 
-  // Drawing lists of the charted security, one per kind and period.
-  Quorvant::TrendlineList TrendLinesDaily, TrendLinesWeekly, TrendLinesMonthly;
-  Quorvant::GainRulerList GainRulersDaily, GainRulersWeekly, GainRulersMonthly;
-  Quorvant::NoteList NotesDaily, NotesWeekly, NotesMonthly;
+  // Drawing lists of the charted security, one per kind and period: the lists themselves.
+  Quorvant::TrendlineList& TrendLinesDaily() { return mTrendLinesDaily; }
+  const Quorvant::TrendlineList& TrendLinesDaily() const { return mTrendLinesDaily; }
+  Quorvant::TrendlineList& TrendLinesWeekly() { return mTrendLinesWeekly; }
+  const Quorvant::TrendlineList& TrendLinesWeekly() const { return mTrendLinesWeekly; }
+  Quorvant::TrendlineList& TrendLinesMonthly() { return mTrendLinesMonthly; }
+  const Quorvant::TrendlineList& TrendLinesMonthly() const { return mTrendLinesMonthly; }
+  Quorvant::GainRulerList& GainRulersDaily() { return mGainRulersDaily; }
+  const Quorvant::GainRulerList& GainRulersDaily() const { return mGainRulersDaily; }
+  Quorvant::GainRulerList& GainRulersWeekly() { return mGainRulersWeekly; }
+  const Quorvant::GainRulerList& GainRulersWeekly() const { return mGainRulersWeekly; }
+  Quorvant::GainRulerList& GainRulersMonthly() { return mGainRulersMonthly; }
+  const Quorvant::GainRulerList& GainRulersMonthly() const { return mGainRulersMonthly; }
+  Quorvant::NoteList& NotesDaily() { return mNotesDaily; }
+  const Quorvant::NoteList& NotesDaily() const { return mNotesDaily; }
+  Quorvant::NoteList& NotesWeekly() { return mNotesWeekly; }
+  const Quorvant::NoteList& NotesWeekly() const { return mNotesWeekly; }
+  Quorvant::NoteList& NotesMonthly() { return mNotesMonthly; }
+  const Quorvant::NoteList& NotesMonthly() const { return mNotesMonthly; }
 
-  bool Weekly = false;
-  bool Monthly = false;
+  bool Weekly() const { return mView.weekly; }
+  bool Monthly() const { return mView.monthly; }
   // The charted security's last bar is recent (read by the paint's data warning).
-  bool DataUpToDate = false;
+  bool DataUpToDate() const { return mDataUpToDate; }
 
-  // First and last visible bar of the period series, inclusive; set by the paint.
-  int64_t mStartIndex = 0;
-  int64_t mEndIndex = 0;
+  // What is shown and where: the period series, the visible bars, the pane bands and
+  // the dividers; set by the paint.
+  const Quorvant::ChartView& View() const { return mView; }
 
   // Armed drawing tool; the drawing editor clears them.
-  bool AddingTrendline = false;
-  bool AddingHTrendline = false;
-  bool AddingGainRuler = false;
-  bool AddingNote = false;
-  bool MoveChart = false;
-  bool MoveBusy = false;
+  bool AddingTrendline() const { return mAddingTrendline; }
+  bool AddingHTrendline() const { return mAddingHTrendline; }
+  bool AddingGainRuler() const { return mAddingGainRuler; }
+  bool AddingNote() const { return mAddingNote; }
+  bool MoveChart() const { return mMoveChart; }
+  bool MoveBusy() const { return mMoveBusy; }
   // Last pointer position on the canvas; -1 each once the pointer has left.
-  int64_t PointerX = 0;
-  int64_t PointerY = 0;
+  int64_t PointerX() const { return mPointerX; }
+  int64_t PointerY() const { return mPointerY; }
 
  signals:
   void AddedTrendline();
@@ -275,7 +291,7 @@ class QuorvantChart : public QWidget {
   void AskRemoveAllGainRulers();
   void AskRemoveAllNotes();
 
-  // Pointer: the pane and the divider under row y (ChartIndex, DividerIndex), and the cursor.
+  // Pointer: the pane and the divider under row y (mChartIndex, mDividerIndex), and the cursor.
   void HitTestPanes(int64_t y);
   void SetCanvasCursor(Qt::CursorShape shape);
 
@@ -285,21 +301,8 @@ class QuorvantChart : public QWidget {
   int64_t BarCount() const;
   void LoadDrawings();
 
-  // One pane kind's range and band, as the conversions read them. Nothing is guarded: a
-  // band of zero height or a flat range gives results that are not finite.
-  struct PriceScale {
-    double lowest = 0, highest = 0;
-    int64_t top = 0, bottom = 0;
-    // The price row y stands for: highest on the top row, lowest on the bottom row, rows
-    // outside the band on the same straight line.
-    double PriceAt(int64_t y) const;
-    // A price difference as a signed length in rows.
-    double Pixels(double difference) const;
-  };
-  enum class PriceKind { Candlesticks, HeikinAshi, TrendCandles };
-  PriceScale ScaleOf(PriceKind kind) const;
-  double ValueToPixels(PriceKind kind, double difference) const;
-  double YToScale(PriceKind kind, int64_t y) const;
+  using PriceKind = Quorvant::PriceKind;
+  using PriceScale = Quorvant::PriceScale;
 
   // Drawing editing: the press, the drag and the release on the canvas.
   //
@@ -309,16 +312,9 @@ class QuorvantChart : public QWidget {
   // left press), and the three indexes (set by every right-click to the drawings under the
   // pointer, -1 where none).
   //
-  // The pointer's bar: mStartIndex plus the whole bar widths left of x, not limited.
-  int64_t BarAt(int64_t x) const;
-  // The first price pane whose band holds y (both rows included), if any.
-  std::optional<PriceKind> PriceKindAt(int64_t y) const;
   // The pane the flags name: the drawing hit last, or the pane of the last tool press.
   PriceKind SelectedPriceKind() const;
   void SelectPriceKind(PriceKind kind);
-  // The mouse handlers take the canvas only while the last paint laid out a bar slot over
-  // the series charted now.
-  bool CanvasTakesPointer() const;
   // The lists of the period shown; null for a period row other than 0, 1 and 2.
   Quorvant::TrendlineList* ShownTrendlines();
   Quorvant::GainRulerList* ShownGainRulers();
@@ -355,7 +351,7 @@ class QuorvantChart : public QWidget {
   // "000000" and 1 when missing.
   static void TakeLastStyle(const char* key, Quorvant::LineItem& item);
 
-  // Drag branches. bar: the pointer's bar capped at mEndIndex.
+  // Drag branches. bar: the pointer's bar capped at the last visible bar.
   void DragPoint(Quorvant::DrawingPoint& point, int64_t y, int64_t bar);
   void DragLine(Quorvant::LineItem& line, int64_t y, int64_t bar);
   void DragNote(Quorvant::NoteItem& note, int64_t y, int64_t bar);
@@ -373,7 +369,7 @@ class QuorvantChart : public QWidget {
 
   // Painting: the paint pass and its frame (header, geometry, pane stack, crosshair).
   // Sections of one paint pass, in their order. The pass writes the geometry fields
-  // (mStartIndex..mEndIndex, mGraphWidth, mDayWidth, ChartDivider, the bands of Layout);
+  // (mView: the visible bars, the horizontal geometry, the dividers and the pane bands);
   // the pane routines only read them.
   void PaintPass(Quorvant::Graphics& g, const std::vector<QRect>& areas);
   // Everything below the pointer layer: background, header, timeline and panes.
@@ -397,7 +393,7 @@ class QuorvantChart : public QWidget {
   void PaintPriceOverlays(Quorvant::Graphics& g, size_t pane, int64_t top, int64_t bottom, int64_t scaleWidth,
                           double lowest, double highest, int64_t buyLevel);
   void PaintCrosshair(Quorvant::Graphics& g) const;
-  // The read-out box on a canvas width wide; left takes its x, LegendX moved to the
+  // The read-out box on a canvas width wide; left takes its x, mLegendX moved to the
   // pointer's left where the box would pass the edge.
   QRectF ReadOutBox(double width, int64_t* left = nullptr) const;
   void PaintReadOutBox(Quorvant::Graphics& g);
@@ -405,81 +401,13 @@ class QuorvantChart : public QWidget {
   // Series k of a pane, or null when the pane's stack does not hold it for every bar
   // (such a pane is skipped, not a failure).
   const Quorvant::Series* PaneSeries(size_t pane, int64_t k) const;
-  // The last paint laid out at least one bar slot: mouse handlers ignore the canvas otherwise.
-  bool CanvasHasBars() const;
 
-  // Painting: indicator panes, timeline, scales, signal arrows and read-outs.
-  // They read the geometry fields and draw; none changes chart state. Pane plots get the
-  // surface clipped to the pane (y 0 its top row), scales, volume, timeline and arrows the
-  // canvas surface with the pane's top and bottom rows. labelWidth is the paint's label
-  // column width, which none of them reads.
-  void plotLine(Quorvant::Graphics& g, uint32_t color, int64_t penSize, const Quorvant::Series& values,
-                double valueBase, double xOffset, double yScale) const;
-  void plotRSI(Quorvant::Graphics& g, int64_t labelWidth, const Quorvant::Series& rsi,
-               const Quorvant::Series& rq1) const;
-  void plotRMI(Quorvant::Graphics& g, int64_t labelWidth, const Quorvant::Series& rmi,
-               const Quorvant::Series& rq5) const;
-  void plotStoch(Quorvant::Graphics& g, int64_t labelWidth, const Quorvant::Series& stochastic,
-                 const Quorvant::Series& average) const;
-  void printRSIScale(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t labelWidth) const;
-  void printRMIScale(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t labelWidth) const;
-  void printStochScale(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t labelWidth) const;
-  // The MACD pane's value range over the visible bars; the paint passes it to printMACDScale.
-  void MACDRange(const Quorvant::Series& macd, const Quorvant::Series& histogram, double& minimum,
-                 double& maximum) const;
-  void plotMACD(Quorvant::Graphics& g, int64_t labelWidth, const Quorvant::Series& macd,
-                const Quorvant::Series& signal, const Quorvant::Series& histogram) const;
-  void plotMACDHistogram(Quorvant::Graphics& g, const Quorvant::Series& histogram, double valueBase,
-                         double yScale) const;
-  void printMACDScale(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t labelWidth, double minimum,
-                      double maximum) const;
-  void plotOSC(Quorvant::Graphics& g, int64_t labelWidth, const Quorvant::Series& rq2, const Quorvant::Series& rq3,
-               const Quorvant::Series& rq4) const;
-  void printOSCScale(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t labelWidth) const;
-  void plotDerOsc(Quorvant::Graphics& g, int64_t labelWidth, double minimum, double maximum,
-                  const Quorvant::Series& values) const;
-  void printDerOscScale(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t labelWidth, double minimum,
-                        double maximum) const;
-  void plotRQC(Quorvant::Graphics& g, int64_t labelWidth, const QString& name, const Quorvant::Series& rqc,
-               const Quorvant::Series& buyLevel, const Quorvant::Series& sellLevel) const;
-  void plotHeat(Quorvant::Graphics& g, const Quorvant::Series& rqc) const;
-  void plotTrendFactor(Quorvant::Graphics& g, int64_t labelWidth, const Quorvant::Series& values) const;
-  void printTrendFactorScale(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t labelWidth,
-                             double minimum, double maximum) const;
-  void plotRudiruzirir(Quorvant::Graphics& g, int64_t labelWidth, const Quorvant::Series& values,
-                       const Quorvant::Series& average) const;
-  void printRudiruzirirScale(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t labelWidth,
-                             double minimum, double maximum) const;
-  void plotVolume(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t labelWidth,
-                  const Quorvant::Series& volumes) const;
-  void printTimeline(Quorvant::Graphics& g, int64_t labelWidth) const;
-  void plotSignals(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t labelWidth, double lowest,
-                   double highest, const Quorvant::Series& signal, const Quorvant::Series& buyLevel,
-                   const Quorvant::Series& sellLevel, const Quorvant::Series& highs, const Quorvant::Series& lows,
-                   int64_t style) const;
-  void plotMACDSignals(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t labelWidth, double lowest,
-                       double highest, const Quorvant::Series& line, const Quorvant::Series& average,
-                       const Quorvant::Series& highs, const Quorvant::Series& lows) const;
-  void plotPowerSignals(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t labelWidth, double lowest,
-                        double highest, const Quorvant::Series& rqc, const Quorvant::Series& rqc2,
-                        const Quorvant::Series& line, const Quorvant::Series& average,
-                        const Quorvant::Series& highs, const Quorvant::Series& lows) const;
-  void plotPowerSignals2(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t labelWidth, double lowest,
-                         double highest, const Quorvant::Series& line, const Quorvant::Series& average,
-                         const Quorvant::Series& highs, const Quorvant::Series& lows) const;
-  // Not const: the trendline tags ask TextColorFor.
+  // The candlestick and trend-candle scales, with the tags of the shown period's horizontal
+  // trendlines while trendlines are shown (Quorvant::PanePaint draws the other panes).
   void printCandlesticksScale(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t labelWidth,
                               double minimum, double maximum);
   void printTrendCandlesScale(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t labelWidth,
                               double minimum, double maximum);
-  void printHeikinAshiScale(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t labelWidth,
-                            double minimum, double maximum) const;
-  void printOHLC(Quorvant::Graphics& g, const Quorvant::Series& open, const Quorvant::Series& high,
-                 const Quorvant::Series& low, const Quorvant::Series& close) const;
-  // The RSI, RMI and Stochastic plot: the first line in black, the second when drawSecond.
-  void plotBoundedOscillator(Quorvant::Graphics& g, const Quorvant::Series& first, const Quorvant::Series& second,
-                             const QString& firstLabel, const QString& secondLabel, uint32_t secondColor,
-                             int64_t secondPen, bool drawSecond) const;
 
   // Painting: price panes with their overlays and drawings.
   // Each plot draws one price pane on its clipped surface g (y 0 the pane's top row, its
@@ -519,6 +447,20 @@ class QuorvantChart : public QWidget {
                               const Quorvant::Series& haLow, const Quorvant::Series& haClose) const;
 
   // Model.
+  // Drawing lists of the charted security, one per kind and period.
+  Quorvant::TrendlineList mTrendLinesDaily, mTrendLinesWeekly, mTrendLinesMonthly;
+  Quorvant::GainRulerList mGainRulersDaily, mGainRulersWeekly, mGainRulersMonthly;
+  Quorvant::NoteList mNotesDaily, mNotesWeekly, mNotesMonthly;
+  bool mDataUpToDate = false;
+  bool mAddingTrendline = false;
+  bool mAddingHTrendline = false;
+  bool mAddingGainRuler = false;
+  bool mAddingNote = false;
+  bool mMoveChart = false;
+  bool mMoveBusy = false;
+  int64_t mPointerX = 0;
+  int64_t mPointerY = 0;
+
   Quorvant::ChartItemListPtr mChartItems;
   IndicatorListPtr mIndicators;
   bool mTrendlinesVisible = true;
@@ -528,21 +470,17 @@ class QuorvantChart : public QWidget {
 
   // View.
   Quorvant::SecurityPtr mSecurity;
-  Quorvant::SecurityPtr mSecurityPeriod;
   int64_t mZoomDays = 150;
-  int64_t ZoomDiff = 0;  // the signed zoom change while one zoom step runs, else 0
-  double mGraphWidth = 0;
-  double mDayWidth = 0;
-  Quorvant::ChartLayoutPtr Layout;
-  std::vector<int64_t> ChartDivider;  // y of each divider, top to bottom; one per pane after the first
+  int64_t mZoomDiff = 0;  // the signed zoom change while one zoom step runs, else 0
+  Quorvant::ChartView mView;
 
   // Interaction. The pane and the divider under the pointer, -1 for none; a press before
   // the first move finds no divider to drag.
-  int64_t ChartIndex = 0;
-  int64_t DividerIndex = -1;
-  QString LegendStr;
-  int64_t LegendX = 0;
-  int64_t LegendY = 0;
+  int64_t mChartIndex = 0;
+  int64_t mDividerIndex = -1;
+  QString mLegendStr;
+  int64_t mLegendX = 0;
+  int64_t mLegendY = 0;
   // The drawings the press found (a point as a handle that keeps its item alive) and
   // their places in the shown period's lists, -1 for none.
   std::shared_ptr<Quorvant::TrendlineItem> mSelectedTLine;

@@ -20,9 +20,9 @@ int64_t WrappingAdd(int64_t a, int64_t b) {
 }  // namespace
 
 void QuorvantChart::canChart_MouseDrag(ChartCanvas*, int64_t x, int64_t y) {
-  if (!CanvasTakesPointer()) return;
+  if (!mView.TakesPointer()) return;
   // Capped at the last bar shown, with no lower bound: left of bar 0 it is negative.
-  const int64_t bar = std::min(BarAt(x), mEndIndex);
+  const int64_t bar = std::min(mView.BarAt(x), mView.endIndex);
   // The order in which the press tested them: a later kind only when the earlier are null.
   if (mSelectedPoint) return DragPoint(*mSelectedPoint, y, bar);
   if (mSelectedTLine) return DragLine(*mSelectedTLine, y, bar);
@@ -34,7 +34,7 @@ void QuorvantChart::canChart_MouseDrag(ChartCanvas*, int64_t x, int64_t y) {
 
 void QuorvantChart::DragPoint(Quorvant::DrawingPoint& point, int64_t y, int64_t bar) {
   // The point jumps to the pointer at every event, moved or not.
-  const double price = YToScale(SelectedPriceKind(), y);
+  const double price = mView.PriceAt(SelectedPriceKind(), y);
   if (!std::isfinite(price)) return;
   point.SetBar(bar);
   point.y = price;
@@ -45,7 +45,7 @@ bool QuorvantChart::Travel(int64_t y, int64_t bar, int64_t& bars, double& price)
   bars = static_cast<int64_t>(static_cast<uint64_t>(bar) - mPrevIndex);
   if (bars == 0 && static_cast<double>(y) == mPrevY) return false;
   // Both rows on the pane's present range and band.
-  const PriceScale scale = ScaleOf(SelectedPriceKind());
+  const PriceScale scale = mView.ScaleOf(SelectedPriceKind());
   price = scale.PriceAt(y) - scale.PriceAt(static_cast<int64_t>(mPrevY));
   return std::isfinite(price);
 }
@@ -82,15 +82,15 @@ void QuorvantChart::DragNote(Quorvant::NoteItem& note, int64_t y, int64_t bar) {
 }
 
 void QuorvantChart::DragView(int64_t x, int64_t y, int64_t bar) {
-  if (DividerIndex >= 0) {
+  if (mDividerIndex >= 0) {
     // MoveChartDivider keeps both panes at their least share and repaints when it moved.
     const auto rows = static_cast<int64_t>(static_cast<double>(y) - mPrevY);
-    MoveChartDivider(DividerIndex, rows);
+    MoveChartDivider(mDividerIndex, rows);
     // Advanced also when refused, so a refused step is not carried over.
     mPrevY = static_cast<double>(y);
     return;
   }
-  if (!MoveChart) return;
+  if (!mMoveChart) return;
   const auto bars = static_cast<int64_t>(static_cast<uint64_t>(bar) - mPrevIndex);
   if (bars == 0) return;
   // Moving right by k bars brings k earlier bars into view; the scroll bar keeps its
@@ -101,5 +101,5 @@ void QuorvantChart::DragView(int64_t x, int64_t y, int64_t bar) {
   // The first bar shown at once, by the paint's own rule.
   UpdateVisibleWindow();
   // The bar grabbed stays under the pointer when the scroll bar took the whole move.
-  mPrevIndex = static_cast<uint64_t>(BarAt(x));
+  mPrevIndex = static_cast<uint64_t>(mView.BarAt(x));
 }

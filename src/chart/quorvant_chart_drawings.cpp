@@ -32,14 +32,14 @@ void Empty(List* list) {
 }  // namespace
 
 Quorvant::TrendlineList* QuorvantChart::ShownTrendlines() {
-  return PeriodList(PeriodRow(), TrendLinesDaily, TrendLinesWeekly, TrendLinesMonthly);
+  return PeriodList(PeriodRow(), mTrendLinesDaily, mTrendLinesWeekly, mTrendLinesMonthly);
 }
 
 Quorvant::GainRulerList* QuorvantChart::ShownGainRulers() {
-  return PeriodList(PeriodRow(), GainRulersDaily, GainRulersWeekly, GainRulersMonthly);
+  return PeriodList(PeriodRow(), mGainRulersDaily, mGainRulersWeekly, mGainRulersMonthly);
 }
 
-Quorvant::NoteList* QuorvantChart::ShownNotes() { return PeriodList(PeriodRow(), NotesDaily, NotesWeekly, NotesMonthly); }
+Quorvant::NoteList* QuorvantChart::ShownNotes() { return PeriodList(PeriodRow(), mNotesDaily, mNotesWeekly, mNotesMonthly); }
 
 void QuorvantChart::ClearSelection() {
   mSelectedPoint.reset();
@@ -54,30 +54,30 @@ void QuorvantChart::ClearSelection() {
 }
 
 void QuorvantChart::AddTrendLine(bool horizontal) {
-  if (!mSecurityPeriod) return;
+  if (!mView.period) return;
   SetTrendlinesVisible(true);
-  AddingTrendline = !horizontal;
-  AddingHTrendline = horizontal;
-  AddingGainRuler = false;
+  mAddingTrendline = !horizontal;
+  mAddingHTrendline = horizontal;
+  mAddingGainRuler = false;
   mCanChart->setCursor(Qt::SizeHorCursor);
 }
 
 void QuorvantChart::AddGainRuler() {
-  if (!mSecurityPeriod) return;
+  if (!mView.period) return;
   SetGainRulersVisible(true);
-  AddingTrendline = false;
-  AddingHTrendline = false;
-  AddingGainRuler = true;
+  mAddingTrendline = false;
+  mAddingHTrendline = false;
+  mAddingGainRuler = true;
   mCanChart->setCursor(Qt::SizeHorCursor);
 }
 
 void QuorvantChart::AddText(bool) {
-  if (!mSecurityPeriod) return;
+  if (!mView.period) return;
   SetNotesVisible(true);
-  AddingTrendline = false;
-  AddingHTrendline = false;
-  AddingGainRuler = false;
-  AddingNote = true;
+  mAddingTrendline = false;
+  mAddingHTrendline = false;
+  mAddingGainRuler = false;
+  mAddingNote = true;
   mCanChart->setCursor(Qt::SizeHorCursor);
 }
 
@@ -134,17 +134,17 @@ void QuorvantChart::RemoveAllNotes() {
 bool QuorvantChart::SaveTrendlines() {
   if (!mSecurity) return true;
   const auto& db = Quorvant::App::Get().DB();
-  return !db || db->SaveTrendlines(mSecurity.get(), TrendLinesDaily, TrendLinesWeekly, TrendLinesMonthly);
+  return !db || db->SaveTrendlines(mSecurity.get(), mTrendLinesDaily, mTrendLinesWeekly, mTrendLinesMonthly);
 }
 
 bool QuorvantChart::SaveGainRulers() {
   if (!mSecurity) return true;
   const auto& db = Quorvant::App::Get().DB();
-  return !db || db->SaveGainRulers(mSecurity.get(), GainRulersDaily, GainRulersWeekly, GainRulersMonthly);
+  return !db || db->SaveGainRulers(mSecurity.get(), mGainRulersDaily, mGainRulersWeekly, mGainRulersMonthly);
 }
 
 bool QuorvantChart::SaveNotes() {
   if (!mSecurity) return true;
   const auto& db = Quorvant::App::Get().DB();
-  return !db || db->SaveNotes(mSecurity.get(), NotesDaily, NotesWeekly, NotesMonthly);
+  return !db || db->SaveNotes(mSecurity.get(), mNotesDaily, mNotesWeekly, mNotesMonthly);
 }

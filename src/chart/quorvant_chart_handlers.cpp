@@ -29,14 +29,14 @@ void QuorvantChart::EndGestureTakenByDialog() {
   // ended here, with nothing saved (the dialog saved what it changed). The selection stays.
   mGesture = Gesture::None;
   mSelectedPoint.reset();
-  MoveChart = false;
+  mMoveChart = false;
   mCanChart->EndPress();
 }
 
 void QuorvantChart::canChart_MouseExit(ChartCanvas*) {
-  PointerX = -1;
-  PointerY = -1;
-  LegendStr.clear();
+  mPointerX = -1;
+  mPointerY = -1;
+  mLegendStr.clear();
   Repaint(SpoiledPointer);
 }
 

@@ -34,15 +34,15 @@ Quorvant::DrawingPoint* PointWithin(Quorvant::LineItem& line, const Spot& spot) 
 
 template <class Item, class Test>
 int64_t QuorvantChart::ScanHits(const std::vector<std::shared_ptr<Item>>* items, int64_t x, int64_t y, Test test) {
-  if (!items || items->empty() || !CanvasTakesPointer()) return -1;
+  if (!items || items->empty() || !mView.TakesPointer()) return -1;
   // Right of the last bar shown nothing is hit, in any pane.
-  const int64_t bar = BarAt(x);
-  if (bar > mEndIndex) return -1;
-  const std::optional<PriceKind> kind = PriceKindAt(y);
+  const int64_t bar = mView.BarAt(x);
+  if (bar > mView.endIndex) return -1;
+  const std::optional<PriceKind> kind = mView.PriceKindAt(y);
   if (!kind) return -1;
   HitSpot spot;
   spot.bar = bar;
-  spot.scale = ScaleOf(*kind);
+  spot.scale = mView.ScaleOf(*kind);
   spot.price = spot.scale.PriceAt(y);
   // Newest first: the last item drawn is on top.
   for (auto i = static_cast<int64_t>(items->size()) - 1; i >= 0; --i) {

@@ -1,7 +1,7 @@
 // The chart's context menu, built afresh into the canvas's base menu for every
 // right-click from the chart's state at that moment: the snapshot, the panes, the
 // templates, the overlays, the three kinds of drawing and the data view. The build reads
-// only; what the pointer is over comes from ChartIndex and the selection indexes, which
+// only; what the pointer is over comes from mChartIndex and the selection indexes, which
 // the pointer tracking and the right-click's press have set.
 #include <QMenu>
 #include <QVariant>
@@ -96,17 +96,17 @@ bool QuorvantChart::canChart_ConstructContextualMenu(ChartCanvas*, QMenu* base, 
   removeChart->menuAction()->setEnabled(panes > 0);
   Append(base, removeChart);
 
-  // ChartIndex may still name a pane of an earlier layout; the move checks the list again.
+  // mChartIndex may still name a pane of an earlier layout; the move checks the list again.
   QAction* up = AddItem(base, "mnuMoveChartUp", "Move Chart Up");
-  if (ChartIndex < 1)
+  if (mChartIndex < 1)
     up->setEnabled(false);
   else
-    SetTag(up, ChartIndex);
+    SetTag(up, mChartIndex);
   QAction* down = AddItem(base, "mnuMoveChartDown", "Move Chart Down");
-  if (ChartIndex < 0 || ChartIndex >= panes - 1)
+  if (mChartIndex < 0 || mChartIndex >= panes - 1)
     down->setEnabled(false);
   else
-    SetTag(down, ChartIndex);
+    SetTag(down, mChartIndex);
   AddSeparator(base, 2);
 
   AddItem(base, "mnuSaveTemplate", "Save Template");

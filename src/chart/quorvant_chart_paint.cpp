@@ -15,6 +15,7 @@
 #include "app/unhandled_error.h"
 #include "chart/chart_canvas.h"
 #include "chart_core/graphics.h"
+#include "chart_core/pane_plots.h"
 #include "chart/quorvant_chart.h"
 #include "platform/display_text.h"
 #include "platform/number_format.h"
@@ -107,15 +108,15 @@ QRegion QuorvantChart::PointerLayerArea(double width, double height) const {
   // Whole pixels around each piece, with a pixel to spare for the painter's rounding.
   QRegion area;
   const auto add = [&area](const QRectF& r) { area += r.adjusted(-2, -2, 2, 2).toAlignedRect(); };
-  if (!mSecurityPeriod) return area;
-  if (mSecurityPeriod->LastIndex() >= 0) {
+  if (!mView.period) return area;
+  if (mView.period->LastIndex() >= 0) {
     if (mCrosshairVisible) {
-      add(QRectF(0, static_cast<double>(PointerY), width, 0));
-      add(QRectF(static_cast<double>(PointerX), 0, 0, height));
+      add(QRectF(0, static_cast<double>(mPointerY), width, 0));
+      add(QRectF(static_cast<double>(mPointerX), 0, 0, height));
     }
-    if (!LegendStr.isEmpty()) add(ReadOutBox(width));
+    if (!mLegendStr.isEmpty()) add(ReadOutBox(width));
   }
-  if (!DataUpToDate) {
+  if (!mDataUpToDate) {
     if (const Quorvant::PicturePtr badge = Quorvant::imgDataWarning())
       add(QRectF((width - badge->width()) * 0.5, kBadgeTop, badge->width(), badge->height()));
   }
@@ -137,30 +138,30 @@ bool QuorvantChart::PanesPictureFits(const Quorvant::Graphics& g, bool devMode) 
 }
 
 void QuorvantChart::PaintPanesLayer(Quorvant::Graphics& g, bool devMode) {
-  ChartDivider.clear();
+  mView.dividers.clear();
   g.SetColor(kWhite);
   g.FillRect(0, 0, g.Width(), g.Height());
-  if (!mSecurityPeriod) return;
+  if (!mView.period) return;
   PaintHeader(g);
-  if (mSecurityPeriod->LastIndex() < 0) return;
+  if (mView.period->LastIndex() < 0) return;
   const int64_t scaleWidth = PaintGeometry(g);
   // A canvas too narrow for one bar slot shows no timeline and no panes.
-  if (!CanvasHasBars()) return;
-  printTimeline(g, scaleWidth);
+  if (!mView.HasBars()) return;
+  Quorvant::PanePaint::printTimeline(g, mView, scaleWidth);
   PaintPaneStack(g, scaleWidth, devMode);
 }
 
 void QuorvantChart::PaintPointerLayer(Quorvant::Graphics& g) {
-  if (!mSecurityPeriod) return;
-  if (mSecurityPeriod->LastIndex() >= 0) {
+  if (!mView.period) return;
+  if (mView.period->LastIndex() >= 0) {
     if (mCrosshairVisible) PaintCrosshair(g);
-    if (!LegendStr.isEmpty()) PaintReadOutBox(g);
+    if (!mLegendStr.isEmpty()) PaintReadOutBox(g);
   }
-  if (!DataUpToDate) PaintDataWarning(g);
+  if (!mDataUpToDate) PaintDataWarning(g);
 }
 
 void QuorvantChart::PaintHeader(Quorvant::Graphics& g) const {
-  const Quorvant::Security& s = *mSecurityPeriod;
+  const Quorvant::Security& s = *mView.period;
   const QString title = Platform::CutForDisplay(s.Title) + QStringLiteral(" (") + Platform::CutForDisplay(s.Symbol) +
                         QStringLiteral(")  ");
   g.SetColor(kHeaderBand);
@@ -192,7 +193,7 @@ void QuorvantChart::PaintHeader(Quorvant::Graphics& g) const {
 
 int64_t QuorvantChart::PaintGeometry(Quorvant::Graphics& g) {
   UpdateVisibleWindow();
-  const Quorvant::Security& s = *mSecurityPeriod;
+  const Quorvant::Security& s = *mView.period;
   // The label column fits the longer of the highest price in its label pattern and the
   // largest volume, in the header's font ("Courier New" 16).
   const QString pattern = (s.MaxPrice - s.MinPrice) / 10 >= 1 ? QStringLiteral("-###########0")
@@ -203,19 +204,15 @@ int64_t QuorvantChart::PaintGeometry(Quorvant::Graphics& g) {
   const double scale = labelChars * g.TextWidth(QStringLiteral("A"));
   const int64_t scaleWidth = std::isfinite(scale) ? static_cast<int64_t>(scale) : 0;
   const double width = g.Width();
-  mGraphWidth = width - kRightMargin - static_cast<double>(scaleWidth);
+  mView.graphWidth = width - kRightMargin - static_cast<double>(scaleWidth);
   // The bar slots end 2 % of the canvas width left of the label column.
-  mDayWidth = (mGraphWidth - 0.02 * width) / static_cast<double>(mEndIndex - mStartIndex + 1);
+  mView.dayWidth = (mView.graphWidth - 0.02 * width) / static_cast<double>(mView.endIndex - mView.startIndex + 1);
   return scaleWidth;
 }
 
-bool QuorvantChart::CanvasHasBars() const {
-  return mSecurityPeriod && mSecurityPeriod->LastIndex() >= 0 && std::isfinite(mDayWidth) && mDayWidth > 0;
-}
-
 void QuorvantChart::PaintCrosshair(Quorvant::Graphics& g) const {
-  const auto x = static_cast<double>(PointerX);
-  const auto y = static_cast<double>(PointerY);
+  const auto x = static_cast<double>(mPointerX);
+  const auto y = static_cast<double>(mPointerY);
   g.SetColor(kBlack);
   g.DrawLine(0, y, g.Width(), y);
   g.DrawLine(x, 0, x, g.Height());
@@ -226,7 +223,7 @@ QRectF QuorvantChart::ReadOutBox(double width, int64_t* left) const {
   g.SetFontName(QStringLiteral("Arial"));
   g.SetFontSize(12);
   static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
-  const QStringList lines = LegendStr.split(lineEnd);
+  const QStringList lines = mLegendStr.split(lineEnd);
   // The widest line in whole pixels; the box leaves 5 pixels around the text.
   int64_t widest = 0;
   for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -234,26 +231,26 @@ QRectF QuorvantChart::ReadOutBox(double width, int64_t* left) const {
     if (i == 0 || w > static_cast<double>(widest)) widest = static_cast<int64_t>(w);
   }
   const int64_t boxWidth = widest + 10;
-  const double textHeight = g.TextHeight(LegendStr, static_cast<double>(boxWidth));
+  const double textHeight = g.TextHeight(mLegendStr, static_cast<double>(boxWidth));
   const int64_t boxHeight = static_cast<int64_t>(textHeight) + 10;
   // A box that would pass the right edge moves to the pointer's left; one that ends
   // exactly at the edge stays.
-  int64_t x = LegendX;
+  int64_t x = mLegendX;
   if (static_cast<double>(x + boxWidth) > width) x -= boxWidth;
   if (left) *left = x;
-  return QRectF(static_cast<double>(x), static_cast<double>(LegendY), static_cast<double>(boxWidth),
+  return QRectF(static_cast<double>(x), static_cast<double>(mLegendY), static_cast<double>(boxWidth),
                 static_cast<double>(boxHeight));
 }
 
 void QuorvantChart::PaintReadOutBox(Quorvant::Graphics& g) {
-  const QRectF box = ReadOutBox(g.Width(), &LegendX);
+  const QRectF box = ReadOutBox(g.Width(), &mLegendX);
   g.SetFontName(QStringLiteral("Arial"));
   g.SetFontSize(12);
   g.SetColor(kReadOutFill);
   g.FillRect(box.x(), box.y(), box.width(), box.height());
   g.SetColor(kBlack);
   g.DrawRect(box.x(), box.y(), box.width(), box.height());
-  g.DrawText(LegendStr, box.x() + 5, box.y() + 5 + g.TextAscent(), box.width());
+  g.DrawText(mLegendStr, box.x() + 5, box.y() + 5 + g.TextAscent(), box.width());
 }
 
 void QuorvantChart::PaintDataWarning(Quorvant::Graphics& g) const {

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "chart_core/graphics.h"
+#include "chart_core/pane_plots.h"
 #include "chart/quorvant_chart.h"
 #include "core/quorvant_util.h"
 #include "core/signal_generator.h"
@@ -61,18 +62,18 @@ int64_t ToRow(double y) {
 }  // namespace
 
 const Quorvant::Series* QuorvantChart::PaneSeries(size_t pane, int64_t k) const {
-  if (!Layout || pane >= Layout->Data.size() || !Layout->Data[pane]) return nullptr;
-  const auto& sequence = Layout->Data[pane]->Sequence;
+  if (!mView.layout || pane >= mView.layout->Data.size() || !mView.layout->Data[pane]) return nullptr;
+  const auto& sequence = mView.layout->Data[pane]->Sequence;
   if (k < 0 || k >= static_cast<int64_t>(sequence.size())) return nullptr;
   const auto& series = sequence[static_cast<size_t>(k)];
   // Every visible bar must be there: the routines index the series by bar.
-  if (!series || static_cast<int64_t>(series->size()) <= mEndIndex) return nullptr;
+  if (!series || static_cast<int64_t>(series->size()) <= mView.endIndex) return nullptr;
   return series.get();
 }
 
 void QuorvantChart::PaintPaneStack(Quorvant::Graphics& g, int64_t scaleWidth, bool devMode) {
   if (!mChartItems) throw std::logic_error("QuorvantChart: no pane list");
-  if (!Layout) throw std::logic_error("QuorvantChart: no layout to paint");
+  if (!mView.layout) throw std::logic_error("QuorvantChart: no layout to paint");
   const Quorvant::ChartItemList& items = *mChartItems;
   const auto count = static_cast<int64_t>(items.size());
   // The panes and their gaps share the rows between the header and the timeline.
@@ -84,12 +85,12 @@ void QuorvantChart::PaintPaneStack(Quorvant::Graphics& g, int64_t scaleWidth, bo
       const double y = static_cast<double>(top) - kDividerOffset;
       g.SetColor(kDividerColor);
       g.DrawLine(0, y, g.Width(), y);
-      ChartDivider.push_back(ToRow(y));
+      mView.dividers.push_back(ToRow(y));
     }
     const double share = items[i] && std::isfinite(items[i]->Height) ? items[i]->Height : 0;
     const int64_t bottom = ToRow(share * paneAreaHeight + static_cast<double>(top));
     // Every pane's band is recorded, whatever its kind.
-    Layout->SetChartDimensions(static_cast<int64_t>(i), top, bottom);
+    mView.layout->SetChartDimensions(static_cast<int64_t>(i), top, bottom);
     PaintPane(g, i, top, bottom, scaleWidth, devMode);
     top = bottom + kPaneGap;
   }
@@ -106,14 +107,14 @@ void QuorvantChart::PaintPane(Quorvant::Graphics& g, size_t pane, int64_t top, i
   const auto series = [&](int64_t k) -> const Quorvant::Series& { return *PaneSeries(pane, k); };
   const auto height = static_cast<double>(bottom - top + 1);
   // Price panes stop at the label column; indicator panes take the whole width.
-  const auto priceClip = [&] { return g.Clip(0, static_cast<double>(top), mGraphWidth, height); };
+  const auto priceClip = [&] { return g.Clip(0, static_cast<double>(top), mView.graphWidth, height); };
   const auto indicatorClip = [&] { return g.Clip(0, static_cast<double>(top), g.Width(), height); };
   double lowest = 0;
   double highest = 0;
 
   switch (info->kind) {
     case PaneKind::Candlesticks: {
-      Layout->CandlesticksMinMax(mStartIndex, mEndIndex, lowest, highest);
+      mView.layout->CandlesticksMinMax(mView.startIndex, mView.endIndex, lowest, highest);
       printCandlesticksScale(g, top, bottom, scaleWidth, lowest, highest);
       auto paneGraphics = priceClip();
       plotCandlesticks(*paneGraphics, scaleWidth, lowest, highest, series(0), series(1), series(2), series(3));
@@ -124,16 +125,16 @@ void QuorvantChart::PaintPane(Quorvant::Graphics& g, size_t pane, int64_t top, i
       // Over the whole series: the scale keeps its span while the view scrolls.
       lowest = QuorvantUtil::ArrayMinValue(series(0));
       highest = QuorvantUtil::ArrayMaxValue(series(0));
-      printDerOscScale(g, top, bottom, scaleWidth, lowest, highest);
+      Quorvant::PanePaint::printDerOscScale(g, mView, top, bottom, scaleWidth, lowest, highest);
       auto paneGraphics = indicatorClip();
-      plotDerOsc(*paneGraphics, scaleWidth, lowest, highest, series(0));
+      Quorvant::PanePaint::plotDerOsc(*paneGraphics, mView, scaleWidth, lowest, highest, series(0));
       break;
     }
     case PaneKind::Rudiruzirir: {
-      QuorvantUtil::ArrayRangeMinMaxValues(series(0), mStartIndex, mEndIndex, lowest, highest);
-      printRudiruzirirScale(g, top, bottom, scaleWidth, lowest, highest);
+      QuorvantUtil::ArrayRangeMinMaxValues(series(0), mView.startIndex, mView.endIndex, lowest, highest);
+      Quorvant::PanePaint::printRudiruzirirScale(g, mView, top, bottom, scaleWidth, lowest, highest);
       auto paneGraphics = indicatorClip();
-      plotRudiruzirir(*paneGraphics, scaleWidth, series(0), series(1));
+      Quorvant::PanePaint::plotRudiruzirir(*paneGraphics, mView, scaleWidth, series(0), series(1));
       break;
     }
     case PaneKind::RQC1:
@@ -141,24 +142,24 @@ void QuorvantChart::PaintPane(Quorvant::Graphics& g, size_t pane, int64_t top, i
       // No scale: the plot draws the whole pane with its legend.
       const QString name = info->kind == PaneKind::RQC1 ? QStringLiteral("RQC1") : QStringLiteral("RQC2");
       auto paneGraphics = indicatorClip();
-      plotRQC(*paneGraphics, scaleWidth, name, series(0), series(1), series(2));
+      Quorvant::PanePaint::plotRQC(*paneGraphics, mView, scaleWidth, name, series(0), series(1), series(2));
       break;
     }
     case PaneKind::RQOscillator: {
-      printOSCScale(g, top, bottom, scaleWidth);
+      Quorvant::PanePaint::printOSCScale(g, mView, top, bottom, scaleWidth);
       auto paneGraphics = indicatorClip();
-      plotOSC(*paneGraphics, scaleWidth, series(0), series(1), series(2));
+      Quorvant::PanePaint::plotOSC(*paneGraphics, mView, scaleWidth, series(0), series(1), series(2));
       break;
     }
     case PaneKind::HeikinAshi: {
-      Layout->HeikinAshiMinMax(mStartIndex, mEndIndex, lowest, highest);
-      printHeikinAshiScale(g, top, bottom, scaleWidth, lowest, highest);
+      mView.layout->HeikinAshiMinMax(mView.startIndex, mView.endIndex, lowest, highest);
+      Quorvant::PanePaint::printHeikinAshiScale(g, mView, top, bottom, scaleWidth, lowest, highest);
       auto paneGraphics = priceClip();
       plotHeikinAshi(*paneGraphics, scaleWidth, lowest, highest, series(0), series(1), series(2), series(3));
       break;
     }
     case PaneKind::TrendCandles: {
-      Layout->CandlesticksMinMax(mStartIndex, mEndIndex, lowest, highest);
+      mView.layout->CandlesticksMinMax(mView.startIndex, mView.endIndex, lowest, highest);
       printTrendCandlesScale(g, top, bottom, scaleWidth, lowest, highest);
       auto paneGraphics = priceClip();
       plotTrendCandles(*paneGraphics, scaleWidth, lowest, highest, series(0), series(1), series(2), series(3),
@@ -168,41 +169,41 @@ void QuorvantChart::PaintPane(Quorvant::Graphics& g, size_t pane, int64_t top, i
     }
     case PaneKind::MACD: {
       // Series 1, the signal line, takes no part in the range.
-      MACDRange(series(0), series(2), lowest, highest);
-      printMACDScale(g, top, bottom, scaleWidth, lowest, highest);
+      Quorvant::PanePaint::MACDRange(mView, series(0), series(2), lowest, highest);
+      Quorvant::PanePaint::printMACDScale(g, mView, top, bottom, scaleWidth, lowest, highest);
       auto paneGraphics = indicatorClip();
-      plotMACD(*paneGraphics, scaleWidth, series(0), series(1), series(2));
+      Quorvant::PanePaint::plotMACD(*paneGraphics, mView, scaleWidth, series(0), series(1), series(2));
       break;
     }
     case PaneKind::RMI: {
-      printRMIScale(g, top, bottom, scaleWidth);
+      Quorvant::PanePaint::printRMIScale(g, mView, top, bottom, scaleWidth);
       auto paneGraphics = indicatorClip();
-      plotRMI(*paneGraphics, scaleWidth, series(0), series(1));
+      Quorvant::PanePaint::plotRMI(*paneGraphics, mView, scaleWidth, series(0), series(1));
       break;
     }
     case PaneKind::RSI: {
-      printRSIScale(g, top, bottom, scaleWidth);
+      Quorvant::PanePaint::printRSIScale(g, mView, top, bottom, scaleWidth);
       auto paneGraphics = indicatorClip();
-      plotRSI(*paneGraphics, scaleWidth, series(0), series(1));
+      Quorvant::PanePaint::plotRSI(*paneGraphics, mView, scaleWidth, series(0), series(1));
       break;
     }
     case PaneKind::Stochastic: {
-      printStochScale(g, top, bottom, scaleWidth);
+      Quorvant::PanePaint::printStochScale(g, mView, top, bottom, scaleWidth);
       auto paneGraphics = indicatorClip();
-      plotStoch(*paneGraphics, scaleWidth, series(0), series(1));
+      Quorvant::PanePaint::plotStoch(*paneGraphics, mView, scaleWidth, series(0), series(1));
       break;
     }
     case PaneKind::TrendFactor: {
-      QuorvantUtil::ArrayRangeMinMaxValues(series(0), mStartIndex, mEndIndex, lowest, highest);
+      QuorvantUtil::ArrayRangeMinMaxValues(series(0), mView.startIndex, mView.endIndex, lowest, highest);
       // Outside developer mode the plot's coloured band needs no scale.
-      if (devMode) printTrendFactorScale(g, top, bottom, scaleWidth, lowest, highest);
+      if (devMode) Quorvant::PanePaint::printTrendFactorScale(g, mView, top, bottom, scaleWidth, lowest, highest);
       auto paneGraphics = indicatorClip();
-      plotTrendFactor(*paneGraphics, scaleWidth, series(0));
+      Quorvant::PanePaint::plotTrendFactor(*paneGraphics, mView, scaleWidth, series(0));
       break;
     }
     case PaneKind::Volume: {
       // No clip: the plot draws its own labels on the canvas.
-      plotVolume(g, top, bottom, scaleWidth, series(0));
+      Quorvant::PanePaint::plotVolume(g, mView, top, bottom, scaleWidth, series(0));
       break;
     }
     case PaneKind::None:
@@ -212,9 +213,9 @@ void QuorvantChart::PaintPane(Quorvant::Graphics& g, size_t pane, int64_t top, i
 
 void QuorvantChart::PaintPriceOverlays(Quorvant::Graphics& g, size_t pane, int64_t top, int64_t bottom,
                                        int64_t scaleWidth, double lowest, double highest, int64_t buyLevel) {
-  const Quorvant::Security& s = *mSecurityPeriod;
+  const Quorvant::Security& s = *mView.period;
   // The arrow routines index the security's own series by visible bar.
-  const auto covers = [this](const Quorvant::Series& x) { return static_cast<int64_t>(x.size()) > mEndIndex; };
+  const auto covers = [this](const Quorvant::Series& x) { return static_cast<int64_t>(x.size()) > mView.endIndex; };
   const bool prices = covers(s.High) && covers(s.Low);
   const QString generator = Quorvant::SignalGenerator();  // afresh for each price pane
   if (generator == QLatin1String("rqc1") || generator == QLatin1String("rqc2")) {
@@ -223,22 +224,38 @@ void QuorvantChart::PaintPriceOverlays(Quorvant::Graphics& g, size_t pane, int64
     const Quorvant::Series* sell = PaneSeries(pane, buyLevel + 1);
     const int64_t arrowSet = generator == QLatin1String("rqc2") ? 2 : 1;
     if (prices && buy && sell && covers(s.RQC)) {
-      plotSignals(g, top, bottom, scaleWidth, lowest, highest, s.RQC, *buy, *sell, s.High, s.Low, arrowSet);
+      Quorvant::PanePaint::plotSignals(g, mView, top, bottom, scaleWidth, lowest, highest, s.RQC, *buy, *sell,
+          s.High, s.Low, arrowSet);
     }
   } else if (generator == QLatin1String("macd")) {
     if (prices && covers(s.MACD) && covers(s.MACDMA)) {
-      plotMACDSignals(g, top, bottom, scaleWidth, lowest, highest, s.MACD, s.MACDMA, s.High, s.Low);
+      Quorvant::PanePaint::plotMACDSignals(g, mView, top, bottom, scaleWidth, lowest, highest, s.MACD, s.MACDMA,
+          s.High, s.Low);
     }
   } else if (generator == QLatin1String("powersignals")) {
     if (prices && covers(s.RQC) && covers(s.RQC2) && covers(s.FR) && covers(s.FRMA)) {
-      plotPowerSignals(g, top, bottom, scaleWidth, lowest, highest, s.RQC, s.RQC2, s.FR, s.FRMA, s.High, s.Low);
+      Quorvant::PanePaint::plotPowerSignals(g, mView, top, bottom, scaleWidth, lowest, highest, s.RQC, s.RQC2, s.FR,
+          s.FRMA, s.High, s.Low);
     }
   } else if (generator == QLatin1String("powersignals2")) {
     if (prices && covers(s.FR) && covers(s.FRMA)) {
-      plotPowerSignals2(g, top, bottom, scaleWidth, lowest, highest, s.FR, s.FRMA, s.High, s.Low);
+      Quorvant::PanePaint::plotPowerSignals2(g, mView, top, bottom, scaleWidth, lowest, highest, s.FR, s.FRMA,
+          s.High, s.Low);
     }
   }
   // The newest bar's read-out: the pane's clip moved 10 right and 16 up.
-  auto readOut = g.Clip(10, static_cast<double>(top - 16), mGraphWidth, static_cast<double>(bottom - top + 1));
-  printOHLC(*readOut, *PaneSeries(pane, 0), *PaneSeries(pane, 1), *PaneSeries(pane, 2), *PaneSeries(pane, 3));
+  auto readOut = g.Clip(10, static_cast<double>(top - 16), mView.graphWidth, static_cast<double>(bottom - top + 1));
+  Quorvant::PanePaint::printOHLC(*readOut, mView, *PaneSeries(pane, 0), *PaneSeries(pane, 1), *PaneSeries(pane, 2),
+      *PaneSeries(pane, 3));
+}
+
+void QuorvantChart::printCandlesticksScale(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t labelWidth,
+                                           double minimum, double maximum) {
+  const Quorvant::TrendlineList* tags = mTrendlinesVisible ? ShownTrendlines() : nullptr;
+  Quorvant::PanePaint::printCandlesticksScale(g, mView, tags, top, bottom, labelWidth, minimum, maximum);
+}
+
+void QuorvantChart::printTrendCandlesScale(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t labelWidth,
+                                           double minimum, double maximum) {
+  printCandlesticksScale(g, top, bottom, labelWidth, minimum, maximum);
 }

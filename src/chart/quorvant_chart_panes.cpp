@@ -55,7 +55,7 @@ void QuorvantChart::RemoveChart(int64_t index) {
 
 void QuorvantChart::MoveChartDivider(int64_t index, int64_t delta) {
   // Only a divider drawn in the last paint can move.
-  if (DividerIndex < 0 || delta == 0 || DividerIndex > static_cast<int64_t>(ChartDivider.size()) - 1) return;
+  if (mDividerIndex < 0 || delta == 0 || mDividerIndex > static_cast<int64_t>(mView.dividers.size()) - 1) return;
   if (index < 0 || index + 1 >= static_cast<int64_t>(mChartItems->size())) return;
   const double d = static_cast<double>(delta) / static_cast<double>(mCanChart->height() - kFixedRows);
   Quorvant::ChartItem& upper = *(*mChartItems)[static_cast<size_t>(index)];
@@ -70,11 +70,11 @@ void QuorvantChart::MoveChartDivider(int64_t index, int64_t delta) {
 
 void QuorvantChart::CalculateData() {
   mSpoiled |= SpoiledData;
-  if (!mSecurityPeriod || !mChartItems) {
-    Layout = std::make_shared<Quorvant::ChartLayout>();
+  if (!mView.period || !mChartItems) {
+    mView.layout = std::make_shared<Quorvant::ChartLayout>();
     return;
   }
-  Layout = Quorvant::CalculateChartData(mSecurityPeriod, *mChartItems, Weekly, Monthly);
+  mView.layout = Quorvant::CalculateChartData(mView.period, *mChartItems, mView.weekly, mView.monthly);
 }
 
 void QuorvantChart::SetIndicators(IndicatorListPtr indicators) {
@@ -85,7 +85,7 @@ void QuorvantChart::SetIndicators(IndicatorListPtr indicators) {
 void QuorvantChart::IndicatorsChanged() { Repaint(SpoiledLayout); }
 
 void QuorvantChart::AppendIndicator(Platform::Json item) {
-  if (!mSecurityPeriod) return;
+  if (!mView.period) return;
   // A chart that was never given a template has no overlay array yet.
   if (!mIndicators || !mIndicators->is_array()) mIndicators = std::make_shared<Platform::Json>(Platform::Json::array());
   mIndicators->push_back(std::move(item));

@@ -12,24 +12,24 @@
 
 bool QuorvantChart::canChart_MouseDown(ChartCanvas* canvas, int64_t x, int64_t y) {
   // Nothing charted, or no bar slot in the last paint: the canvas takes no press.
-  if (!CanvasTakesPointer()) return false;
+  if (!mView.TakesPointer()) return false;
   mSelectedTLineIndex = -1;
   mSelectedGRulerIndex = -1;
-  MoveChart = false;
+  mMoveChart = false;
   mGesture = Gesture::None;
   if (canvas && canvas->IsContextualClick()) return PressContextual(x, y);
-  const int64_t bar = BarAt(x);
+  const int64_t bar = mView.BarAt(x);
   // The first armed tool takes the press: the line tools, the gain ruler, then the note.
-  if (AddingTrendline || AddingHTrendline) return PressTrendlineTool(bar, y);
-  if (AddingGainRuler) return PressGainRulerTool(bar, y);
-  if (AddingNote) return PressNoteTool(bar, y);
+  if (mAddingTrendline || mAddingHTrendline) return PressTrendlineTool(bar, y);
+  if (mAddingGainRuler) return PressGainRulerTool(bar, y);
+  if (mAddingNote) return PressNoteTool(bar, y);
   return PressSelect(x, y, bar);
 }
 
 bool QuorvantChart::PressContextual(int64_t x, int64_t y) {
   // Only the sloped-trendline tool is given up; the others wait for the next left press.
   // The host hears of it as of a finished line, so its tool bar shows the tool unarmed.
-  if (std::exchange(AddingTrendline, false)) emit AddedTrendline();
+  if (std::exchange(mAddingTrendline, false)) emit AddedTrendline();
   // The menu's drawing commands act on what lies under the pointer now, notes included.
   mSelectedTLine = SelectTrendlineAt(x, y, mSelectedTLineIndex);
   mSelectedGRuler = SelectGainRulerAt(x, y, mSelectedGRulerIndex);
@@ -42,14 +42,14 @@ bool QuorvantChart::PressSelect(int64_t x, int64_t y, int64_t bar) {
   // the release (which test them in this order) act on what this press picked up.
   const auto picked = [this](Gesture gesture) {
     mGesture = gesture;
-    if (!LegendStr.isEmpty()) {
-      LegendStr.clear();
+    if (!mLegendStr.isEmpty()) {
+      mLegendStr.clear();
       Repaint(SpoiledPointer);
     }
     return true;
   };
 
-  if (DividerIndex >= 0) {
+  if (mDividerIndex >= 0) {
     // The drag moves the divider, not a drawing that an earlier press selected.
     mSelectedPoint.reset();
     mSelectedTLine.reset();
@@ -87,14 +87,14 @@ bool QuorvantChart::PressSelect(int64_t x, int64_t y, int64_t bar) {
   const Gesture kept = mSelectedGRPoint ? Gesture::GainRuler : Gesture::Note;
   if (mSelectedNote) return picked(kept);
   if (mSelectedGRPoint) mGesture = kept;
-  MoveChart = true;
+  mMoveChart = true;
   return true;
 }
 
 bool QuorvantChart::ToolPress(int64_t bar, int64_t y, double& price) {
   // Outside every price pane the pane of the last tool press or hit stays.
-  if (const std::optional<PriceKind> kind = PriceKindAt(y)) SelectPriceKind(*kind);
-  price = YToScale(SelectedPriceKind(), y);
+  if (const std::optional<PriceKind> kind = mView.PriceKindAt(y)) SelectPriceKind(*kind);
+  price = mView.PriceAt(SelectedPriceKind(), y);
   // A band of zero height (a pane the layout lacks) gives no price to place a drawing at.
   if (!std::isfinite(price)) return false;
   mPrevIndex = static_cast<uint64_t>(bar);

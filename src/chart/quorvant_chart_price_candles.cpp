@@ -219,7 +219,7 @@ class TrendCandleLayers {
 }  // namespace
 
 PriceMapping QuorvantChart::PriceMappingOf(const Graphics& g, double lowest, double highest) const {
-  return PriceMapping::Make(mStartIndex, mEndIndex, mDayWidth, lowest, highest, g.Height());
+  return PriceMapping::Make(mView.startIndex, mView.endIndex, mView.dayWidth, lowest, highest, g.Height());
 }
 
 void QuorvantChart::plotCandlesticks(Graphics& g, int64_t, double lowest, double highest, const Series& open,

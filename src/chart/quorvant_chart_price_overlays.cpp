@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "chart_core/graphics.h"
+#include "chart_core/pane_plots.h"
 #include "chart_core/indicator_item.h"
 #include "chart_core/price_mapping.h"
 #include "chart_core/price_pane_report.h"
@@ -110,10 +111,10 @@ void QuorvantChart::plotPriceLayers(Graphics& g, const PriceMapping& m, const Se
   g.SetAntiAlias(true);
   plotPriceOverlays(g, m, high, low, close);
   const int row = PeriodRow();
-  if (TrendlinesVisible()) plotTrendlines(g, m, PeriodList(row, TrendLinesDaily, TrendLinesWeekly, TrendLinesMonthly));
+  if (TrendlinesVisible()) plotTrendlines(g, m, PeriodList(row, mTrendLinesDaily, mTrendLinesWeekly, mTrendLinesMonthly));
   if (GainRulersVisible())
-    plotGainRulers(g, m, PeriodList(row, GainRulersDaily, GainRulersWeekly, GainRulersMonthly));
-  if (NotesVisible()) plotNotes(g, m, PeriodList(row, NotesDaily, NotesWeekly, NotesMonthly));
+    plotGainRulers(g, m, PeriodList(row, mGainRulersDaily, mGainRulersWeekly, mGainRulersMonthly));
+  if (NotesVisible()) plotNotes(g, m, PeriodList(row, mNotesDaily, mNotesWeekly, mNotesMonthly));
   g.SetPenSize(1);
 }
 
@@ -147,6 +148,7 @@ void QuorvantChart::plotPriceOverlays(Graphics& g, const PriceMapping& m, const 
       inputs = *closeInputs;
     }
     const Series& line = mOverlayCache->Line(overlay, high, low, close, inputs);
-    plotLine(g, overlay.color, Quorvant::DrawnLineWidth(overlay.lineWidth), line, m.lowest, m.half, m.scale);
+    Quorvant::PanePaint::plotLine(g, mView, overlay.color, Quorvant::DrawnLineWidth(overlay.lineWidth), line,
+        m.lowest, m.half, m.scale);
   }
 }

@@ -81,9 +81,9 @@ const Series* SeriesOf(const Quorvant::ChartLayout& layout, size_t pane, int64_t
 }  // namespace
 
 QString QuorvantChart::ReadOutText(int64_t x, int64_t y) const {
-  if (!mSecurityPeriod || !Layout) return {};
-  const Quorvant::Security& s = *mSecurityPeriod;
-  const Quorvant::ChartLayout& layout = *Layout;
+  if (!mView.period || !mView.layout) return {};
+  const Quorvant::Security& s = *mView.period;
+  const Quorvant::ChartLayout& layout = *mView.layout;
 
   // The bands of the last paint, both ends included; the candlestick band wins where both hold y.
   bool trendCandles = false;
@@ -92,16 +92,16 @@ QString QuorvantChart::ReadOutText(int64_t x, int64_t y) const {
     trendCandles = true;
   }
 
-  // The column under x, floored: an x left of the canvas gives the bar before mStartIndex.
-  if (!(mDayWidth > 0)) return {};
-  const double column = std::floor(static_cast<double>(x) / mDayWidth);
+  // The column under x, floored: an x left of the canvas gives the bar before mView.startIndex.
+  if (!(mView.dayWidth > 0)) return {};
+  const double column = std::floor(static_cast<double>(x) / mView.dayWidth);
   if (!std::isfinite(column)) return {};
-  const auto bar = static_cast<int64_t>(static_cast<double>(mStartIndex) + column);
+  const auto bar = static_cast<int64_t>(static_cast<double>(mView.startIndex) + column);
   const int64_t last = static_cast<int64_t>(std::min({s.Close.size(), s.Low.size(), s.High.size(), s.Date.size()})) - 1;
-  if (bar < 0 || bar > mEndIndex || bar > last) return {};
+  if (bar < 0 || bar > mView.endIndex || bar > last) return {};
   // Visible bars past the series' end belong to an earlier series; the paint already
   // asked for brings the geometry in line.
-  if (mEndIndex > last) return {};
+  if (mView.endIndex > last) return {};
 
   const double price = trendCandles ? YToTrendCandlesScale(y) : YToCandlesticksScale(y);
   const auto at = static_cast<size_t>(bar);
@@ -110,7 +110,7 @@ QString QuorvantChart::ReadOutText(int64_t x, int64_t y) const {
 
   const bool devMode = Platform::Settings::Get().LookupBool("devmode", false);
   // A trendline tool or a selected trendline takes the pointer; a note or a gain ruler does not.
-  if (AddingTrendline || AddingHTrendline || AddingGainRuler || mSelectedPoint || mSelectedTLine) return {};
+  if (mAddingTrendline || mAddingHTrendline || mAddingGainRuler || mSelectedPoint || mSelectedTLine) return {};
 
   static const QString kOneDecimal = QStringLiteral("-##########0.0");
   static const QString kTwoDecimals = QStringLiteral("-##########0.00");

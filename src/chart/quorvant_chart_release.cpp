@@ -32,9 +32,9 @@ void QuorvantChart::canChart_MouseUp(ChartCanvas*, int64_t, int64_t) {
   }
   mSelectedPoint.reset();
   // The horizontal-trendline tool finishes in its press and is left as it is.
-  AddingTrendline = false;
-  AddingNote = false;
-  AddingGainRuler = false;
+  mAddingTrendline = false;
+  mAddingNote = false;
+  mAddingGainRuler = false;
   mCanChart->setCursor(Qt::ArrowCursor);
 }
 

@@ -14,7 +14,7 @@ bool QuorvantChart::PressNoteTool(int64_t bar, int64_t y) {
   mGesture = Gesture::Note;
   if (Quorvant::NoteList* notes = ShownNotes()) notes->push_back(note);
   SaveNotes();
-  AddingNote = false;
+  mAddingNote = false;
   emit AddedNote();
   mCanChart->setCursor(Qt::ArrowCursor);
   Repaint(SpoiledLayout);

@@ -12,7 +12,7 @@ bool QuorvantChart::PressTrendlineTool(int64_t bar, int64_t y) {
   auto line = std::make_shared<Quorvant::TrendlineItem>();
   line->Start = {bar, price};
   line->End = line->Start;
-  if (AddingHTrendline) {
+  if (mAddingHTrendline) {
     line->Horizontal = true;
     line->End.x = line->Start.x + 1;
   } else {
@@ -21,12 +21,12 @@ bool QuorvantChart::PressTrendlineTool(int64_t bar, int64_t y) {
   }
   TakeLastStyle("lasttline", *line);
   if (Quorvant::TrendlineList* lines = ShownTrendlines()) lines->push_back(line);
-  if (AddingHTrendline) {
+  if (mAddingHTrendline) {
     SaveTrendlines();
-    AddingHTrendline = false;
+    mAddingHTrendline = false;
     emit AddedTrendline();
     mCanChart->setCursor(Qt::ArrowCursor);
   }
   Repaint(SpoiledLayout);
-  return AddingTrendline;
+  return mAddingTrendline;
 }

@@ -18,15 +18,15 @@ constexpr int64_t kSecondsPerDay = 86400;
 
 void QuorvantChart::SetSecurity(Quorvant::SecurityPtr security) {
   const QDateTime now = Platform::Clock::Now();
-  LegendStr.clear();
+  mLegendStr.clear();
   mSecurity = std::move(security);
-  DataUpToDate = false;
+  mDataUpToDate = false;
   if (mSecurity) {
-    if (!mSecurity->Date.empty()) DataUpToDate = IsUpToDate(mSecurity->Date.back(), now);
+    if (!mSecurity->Date.empty()) mDataUpToDate = IsUpToDate(mSecurity->Date.back(), now);
   } else {
     mScrollDays->setEnabled(false);
   }
-  AddingTrendline = false;
+  mAddingTrendline = false;
   // Before the lists are loaded anew: nothing may name a drawing of the earlier security.
   ClearSelection();
   LoadDrawings();
@@ -51,44 +51,44 @@ void QuorvantChart::LoadDrawings() {
   const auto& db = Quorvant::App::Get().DB();
   if (!db) {
     // No store opened (before the start-up): nothing can be read.
-    for (auto* list : {&TrendLinesDaily, &TrendLinesWeekly, &TrendLinesMonthly}) list->clear();
-    for (auto* list : {&GainRulersDaily, &GainRulersWeekly, &GainRulersMonthly}) list->clear();
-    for (auto* list : {&NotesDaily, &NotesWeekly, &NotesMonthly}) list->clear();
+    for (auto* list : {&mTrendLinesDaily, &mTrendLinesWeekly, &mTrendLinesMonthly}) list->clear();
+    for (auto* list : {&mGainRulersDaily, &mGainRulersWeekly, &mGainRulersMonthly}) list->clear();
+    for (auto* list : {&mNotesDaily, &mNotesWeekly, &mNotesMonthly}) list->clear();
     return;
   }
   // Files that cannot be used are moved aside and named in one box for the security.
   std::vector<Quorvant::WholeFile::SetAsideResult> setAside;
-  db->LoadTrendlines(mSecurity.get(), TrendLinesDaily, TrendLinesWeekly, TrendLinesMonthly, &setAside);
-  db->LoadGainRulers(mSecurity.get(), GainRulersDaily, GainRulersWeekly, GainRulersMonthly, &setAside);
-  db->LoadNotes(mSecurity.get(), NotesDaily, NotesWeekly, NotesMonthly, &setAside);
+  db->LoadTrendlines(mSecurity.get(), mTrendLinesDaily, mTrendLinesWeekly, mTrendLinesMonthly, &setAside);
+  db->LoadGainRulers(mSecurity.get(), mGainRulersDaily, mGainRulersWeekly, mGainRulersMonthly, &setAside);
+  db->LoadNotes(mSecurity.get(), mNotesDaily, mNotesWeekly, mNotesMonthly, &setAside);
   Quorvant::WholeFile::ReportSetAside(setAside, Quorvant::App::Get().ProductFolder());
 }
 
 void QuorvantChart::SetSecurityPeriod() {
   // The selection names drawings of the period shown until now.
   ClearSelection();
-  Weekly = false;
-  Monthly = false;
-  mSecurityPeriod = nullptr;
+  mView.weekly = false;
+  mView.monthly = false;
+  mView.period = nullptr;
   if (!mSecurity) {
     Repaint();
     return;
   }
   const QString period = mComPeriod->currentText();
   if (period == QLatin1String("Weekly")) {
-    mSecurityPeriod = mSecurity->WeekData();
-    Weekly = true;
+    mView.period = mSecurity->WeekData();
+    mView.weekly = true;
   } else if (period == QLatin1String("Monthly")) {
-    mSecurityPeriod = mSecurity->MonthData();
-    Monthly = true;
+    mView.period = mSecurity->MonthData();
+    mView.monthly = true;
   } else {
-    mSecurityPeriod = mSecurity;
+    mView.period = mSecurity;
   }
   // A derived series has no moves of its own; the header shows the daily series' moves.
-  mSecurityPeriod->DayMove = mSecurity->DayMove;
-  mSecurityPeriod->WeekMove = mSecurity->WeekMove;
-  mSecurityPeriod->MonthMove = mSecurity->MonthMove;
-  mSecurityPeriod->YearMove = mSecurity->YearMove;
+  mView.period->DayMove = mSecurity->DayMove;
+  mView.period->WeekMove = mSecurity->WeekMove;
+  mView.period->MonthMove = mSecurity->MonthMove;
+  mView.period->YearMove = mSecurity->YearMove;
   // Disabled first, so the view opens on the newest bars of the new series.
   mScrollDays->setEnabled(false);
   setScrollbar();
@@ -100,11 +100,11 @@ void QuorvantChart::comPeriod_Change(QComboBox*) { SetSecurityPeriod(); }
 
 void QuorvantChart::RefreshRQC() {
   if (mSecurity) mSecurity->CalculateRQC();
-  if (mSecurityPeriod) mSecurityPeriod->CalculateRQC();
+  if (mView.period) mView.period->CalculateRQC();
 }
 
 int64_t QuorvantChart::BarCount() const {
-  return mSecurityPeriod ? static_cast<int64_t>(mSecurityPeriod->Date.size()) : 0;
+  return mView.period ? static_cast<int64_t>(mView.period->Date.size()) : 0;
 }
 
 void QuorvantChart::SetZoomDays(int64_t days) {
@@ -114,18 +114,18 @@ void QuorvantChart::SetZoomDays(int64_t days) {
 }
 
 void QuorvantChart::actionZoomIn() {
-  if (!mSecurityPeriod || mZoomDays == kMinZoom) return;
+  if (!mView.period || mZoomDays == kMinZoom) return;
   // The ladder 10, 20, .., 100, 150, 200, ..: 100 and below steps by 10 going in.
-  ZoomDiff = mZoomDays <= 100 ? -10 : -50;
-  SetZoomDays(mZoomDays + ZoomDiff);
-  ZoomDiff = 0;
+  mZoomDiff = mZoomDays <= 100 ? -10 : -50;
+  SetZoomDays(mZoomDays + mZoomDiff);
+  mZoomDiff = 0;
 }
 
 void QuorvantChart::actionZoomOut() {
-  if (!mSecurityPeriod || mZoomDays >= BarCount()) return;
-  ZoomDiff = mZoomDays < 100 ? 10 : 50;
-  SetZoomDays(mZoomDays + ZoomDiff);
-  ZoomDiff = 0;
+  if (!mView.period || mZoomDays >= BarCount()) return;
+  mZoomDiff = mZoomDays < 100 ? 10 : 50;
+  SetZoomDays(mZoomDays + mZoomDiff);
+  mZoomDiff = 0;
 }
 
 void QuorvantChart::cmdZoomIn_Action(QPushButton*) { actionZoomIn(); }
@@ -135,8 +135,8 @@ void QuorvantChart::scrollDays_ValueChanged(QScrollBar*) { Repaint(); }
 void QuorvantChart::setScrollbar() {
   // A zoom step of d bars moves the first visible bar by -d, so the last one stays.
   int64_t kept = -1;
-  if (mScrollDays->isEnabled()) kept = mScrollDays->value() - ZoomDiff;
-  if (!mSecurity || !mSecurityPeriod) {
+  if (mScrollDays->isEnabled()) kept = mScrollDays->value() - mZoomDiff;
+  if (!mSecurity || !mView.period) {
     mScrollDays->setEnabled(false);
     return;
   }
@@ -156,10 +156,10 @@ void QuorvantChart::UpdateVisibleWindow() {
   const int64_t bars = BarCount();
   if (bars == 0) return;
   if (bars <= mZoomDays) {
-    mStartIndex = 0;
+    mView.startIndex = 0;
   } else {
-    mStartIndex = mScrollDays->value();
-    if (mStartIndex > bars - 1) mStartIndex = bars - mZoomDays;
+    mView.startIndex = mScrollDays->value();
+    if (mView.startIndex > bars - 1) mView.startIndex = bars - mZoomDays;
   }
-  mEndIndex = std::min(mStartIndex + mZoomDays - 1, bars - 1);
+  mView.endIndex = std::min(mView.startIndex + mZoomDays - 1, bars - 1);
 }

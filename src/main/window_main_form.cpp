@@ -61,16 +61,9 @@ void WindowMain::_CreateControls0() {
   // 3. chartMain: design values through the chart's own setters.
   mChartMain = new QuorvantChart(w);
   mChartMain->setObjectName(QStringLiteral("chartMain"));
-  mChartMain->AddingGainRuler = mChartMain->AddingHTrendline = false;
-  mChartMain->AddingNote = mChartMain->AddingTrendline = false;
   mChartMain->SetCrosshairVisible(false);
-  mChartMain->DataUpToDate = false;
   mChartMain->SetGainRulersVisible(false);
-  mChartMain->mEndIndex = mChartMain->mStartIndex = 0;
-  mChartMain->Monthly = mChartMain->Weekly = false;
-  mChartMain->MoveBusy = mChartMain->MoveChart = false;
   mChartMain->SetNotesVisible(false);
-  mChartMain->PointerX = mChartMain->PointerY = 0;
   mChartMain->SetTrendlinesVisible(false);
   mChartMain->SetZoomDays(0);
   mAnchors->Add(mChartMain, QRect(435, 55, 333, 525), A::AllEdges);

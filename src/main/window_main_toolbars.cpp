@@ -170,10 +170,10 @@ void WindowMain::canControlbar_Paint(QWidget* canvas, Graphics& g, const std::ve
   PaintBar(canvas, g, kControlbar, kControlbarButtons, [hovered, chart](int k) {
     if (k == hovered) return true;
     switch (k) {
-      case 0: return chart->AddingTrendline;
-      case 1: return chart->AddingHTrendline;
-      case 2: return chart->AddingGainRuler;
-      case 3: return chart->AddingNote;
+      case 0: return chart->AddingTrendline();
+      case 1: return chart->AddingHTrendline();
+      case 2: return chart->AddingGainRuler();
+      case 3: return chart->AddingNote();
       default: return chart->CrosshairVisible();
     }
   });

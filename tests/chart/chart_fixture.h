@@ -13,10 +13,18 @@
 #include "platform/clock.h"
 
 struct QuorvantChartProbe {
-  static Quorvant::ChartLayoutPtr& Layout(QuorvantChart& c) { return c.Layout; }
-  static std::vector<int64_t>& ChartDivider(QuorvantChart& c) { return c.ChartDivider; }
-  static int64_t& DividerIndex(QuorvantChart& c) { return c.DividerIndex; }
-  static int64_t& ChartIndex(QuorvantChart& c) { return c.ChartIndex; }
+  static Quorvant::ChartView& View(QuorvantChart& c) { return c.mView; }
+  static bool& AddingTrendline(QuorvantChart& c) { return c.mAddingTrendline; }
+  static bool& AddingHTrendline(QuorvantChart& c) { return c.mAddingHTrendline; }
+  static bool& AddingGainRuler(QuorvantChart& c) { return c.mAddingGainRuler; }
+  static bool& AddingNote(QuorvantChart& c) { return c.mAddingNote; }
+  static bool& MoveBusy(QuorvantChart& c) { return c.mMoveBusy; }
+  static int64_t& PointerX(QuorvantChart& c) { return c.mPointerX; }
+  static int64_t& PointerY(QuorvantChart& c) { return c.mPointerY; }
+  static Quorvant::ChartLayoutPtr& Layout(QuorvantChart& c) { return c.mView.layout; }
+  static std::vector<int64_t>& ChartDivider(QuorvantChart& c) { return c.mView.dividers; }
+  static int64_t& DividerIndex(QuorvantChart& c) { return c.mDividerIndex; }
+  static int64_t& ChartIndex(QuorvantChart& c) { return c.mChartIndex; }
   static int64_t PanesPaints(QuorvantChart& c) { return c.mPanesPaints; }
   static std::shared_ptr<Quorvant::TrendlineItem>& SelectedTLine(QuorvantChart& c) { return c.mSelectedTLine; }
   static std::shared_ptr<Quorvant::GainRulerItem>& SelectedGRuler(QuorvantChart& c) { return c.mSelectedGRuler; }
@@ -30,54 +38,24 @@ struct QuorvantChartProbe {
   static bool& TrendCandlesSelected(QuorvantChart& c) { return c.mTrendCandlesChartSelected; }
   static uint64_t& PrevIndex(QuorvantChart& c) { return c.mPrevIndex; }
   static double& PrevY(QuorvantChart& c) { return c.mPrevY; }
-  static QString& LegendStr(QuorvantChart& c) { return c.LegendStr; }
-  static const Quorvant::SecurityPtr& Period(QuorvantChart& c) { return c.mSecurityPeriod; }
+  static QString& LegendStr(QuorvantChart& c) { return c.mLegendStr; }
+  static const Quorvant::SecurityPtr& Period(QuorvantChart& c) { return c.mView.period; }
   static int64_t RepaintRequests(QuorvantChart& c) { return c.mRepaintRequests; }
   static QPushButton* ZoomIn(QuorvantChart& c) { return c.cmdZoomIn(); }
   static QPushButton* ZoomOut(QuorvantChart& c) { return c.cmdZoomOut(); }
-  static double& DayWidth(QuorvantChart& c) { return c.mDayWidth; }
-  static double& GraphWidth(QuorvantChart& c) { return c.mGraphWidth; }
+  static double& DayWidth(QuorvantChart& c) { return c.mView.dayWidth; }
+  static double& GraphWidth(QuorvantChart& c) { return c.mView.graphWidth; }
   template <class... A>
   static void PlotCandlesticks(const QuorvantChart& c, A&&... a) { c.plotCandlesticks(std::forward<A>(a)...); }
   template <class... A>
   static void PlotHeikinAshi(const QuorvantChart& c, A&&... a) { c.plotHeikinAshi(std::forward<A>(a)...); }
   template <class... A>
   static void PlotTrendCandles(const QuorvantChart& c, A&&... a) { c.plotTrendCandles(std::forward<A>(a)...); }
-  static int64_t& LegendX(QuorvantChart& c) { return c.LegendX; }
-  static int64_t& LegendY(QuorvantChart& c) { return c.LegendY; }
-  // Painting: indicator panes, timeline, scales, signal arrows and read-outs.
-  static Quorvant::SecurityPtr& SecurityPeriod(QuorvantChart& c) { return c.mSecurityPeriod; }
-  static constexpr auto plotLine = &QuorvantChart::plotLine;
-  static constexpr auto plotRSI = &QuorvantChart::plotRSI;
-  static constexpr auto plotRMI = &QuorvantChart::plotRMI;
-  static constexpr auto plotStoch = &QuorvantChart::plotStoch;
-  static constexpr auto printRSIScale = &QuorvantChart::printRSIScale;
-  static constexpr auto printRMIScale = &QuorvantChart::printRMIScale;
-  static constexpr auto printStochScale = &QuorvantChart::printStochScale;
-  static constexpr auto MACDRange = &QuorvantChart::MACDRange;
-  static constexpr auto plotMACD = &QuorvantChart::plotMACD;
-  static constexpr auto plotMACDHistogram = &QuorvantChart::plotMACDHistogram;
-  static constexpr auto printMACDScale = &QuorvantChart::printMACDScale;
-  static constexpr auto plotOSC = &QuorvantChart::plotOSC;
-  static constexpr auto printOSCScale = &QuorvantChart::printOSCScale;
-  static constexpr auto plotDerOsc = &QuorvantChart::plotDerOsc;
-  static constexpr auto printDerOscScale = &QuorvantChart::printDerOscScale;
-  static constexpr auto plotRQC = &QuorvantChart::plotRQC;
-  static constexpr auto plotHeat = &QuorvantChart::plotHeat;
-  static constexpr auto plotTrendFactor = &QuorvantChart::plotTrendFactor;
-  static constexpr auto printTrendFactorScale = &QuorvantChart::printTrendFactorScale;
-  static constexpr auto plotRudiruzirir = &QuorvantChart::plotRudiruzirir;
-  static constexpr auto printRudiruzirirScale = &QuorvantChart::printRudiruzirirScale;
-  static constexpr auto plotVolume = &QuorvantChart::plotVolume;
-  static constexpr auto printTimeline = &QuorvantChart::printTimeline;
-  static constexpr auto plotSignals = &QuorvantChart::plotSignals;
-  static constexpr auto plotMACDSignals = &QuorvantChart::plotMACDSignals;
-  static constexpr auto plotPowerSignals = &QuorvantChart::plotPowerSignals;
-  static constexpr auto plotPowerSignals2 = &QuorvantChart::plotPowerSignals2;
+  static int64_t& LegendX(QuorvantChart& c) { return c.mLegendX; }
+  static int64_t& LegendY(QuorvantChart& c) { return c.mLegendY; }
+  static Quorvant::SecurityPtr& SecurityPeriod(QuorvantChart& c) { return c.mView.period; }
   static constexpr auto printCandlesticksScale = &QuorvantChart::printCandlesticksScale;
   static constexpr auto printTrendCandlesScale = &QuorvantChart::printTrendCandlesScale;
-  static constexpr auto printHeikinAshiScale = &QuorvantChart::printHeikinAshiScale;
-  static constexpr auto printOHLC = &QuorvantChart::printOHLC;
   static constexpr auto PaintPriceOverlays = &QuorvantChart::PaintPriceOverlays;
 };
 

@@ -67,8 +67,8 @@ TEST_F(PaintTest, VisibleBarsFromZoomAndScrollBar) {
     chart.scrollDays()->setMaximum(1000);
     chart.scrollDays()->setValue(c.scroll);
     Paint(1000, 600);
-    EXPECT_EQ(chart.mStartIndex, c.start);
-    EXPECT_EQ(chart.mEndIndex, c.end);
+    EXPECT_EQ(chart.View().startIndex, c.start);
+    EXPECT_EQ(chart.View().endIndex, c.end);
     const double graphWidth = QuorvantChartProbe::GraphWidth(chart);
     EXPECT_DOUBLE_EQ(QuorvantChartProbe::DayWidth(chart),
                      (graphWidth - 0.02 * 1000) / static_cast<double>(c.end - c.start + 1));
@@ -107,7 +107,7 @@ TEST_F(PaintTest, VolumeBarsAndHistogramColumnsShowAtEveryZoom) {
     for (int64_t zoom : {10, 60, 200, 430, 1000, 2500, 10000}) {
       chart.SetZoomDays(zoom);
       const auto g = Paint(1100, 700);
-      const int64_t start = chart.mStartIndex, end = chart.mEndIndex;
+      const int64_t start = chart.View().startIndex, end = chart.View().endIndex;
       const double dayWidth = QuorvantChartProbe::DayWidth(chart);
       SCOPED_TRACE(testing::Message() << "period " << period << ", zoom " << zoom << ": " << end - start + 1
                                       << " bars, " << dayWidth << " pixels each");

@@ -41,8 +41,8 @@ TEST_F(PaintTest, StaleDataBadgeOnTheFixedClock) {
 
 TEST_F(PaintTest, CrosshairCrossesTheWholeCanvas) {
   Chart(MakeSecurity(300));
-  chart.PointerX = 300;
-  chart.PointerY = 200;
+  QuorvantChartProbe::PointerX(chart) = 300;
+  QuorvantChartProbe::PointerY(chart) = 200;
   for (bool on : {false, true}) {
     SCOPED_TRACE(on);
     chart.SetCrosshairVisible(on);

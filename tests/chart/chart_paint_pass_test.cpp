@@ -29,7 +29,7 @@ TEST_F(PaintTest, WithoutSecurityTheCanvasIsWhite) {
   chart.resize(800, 600);
   chart.SetCrosshairVisible(true);
   chart.SetSecurity(nullptr);
-  ASSERT_FALSE(chart.DataUpToDate);
+  ASSERT_FALSE(chart.DataUpToDate());
   const QImage image = chart.canChart()->grab().toImage();
   ASSERT_FALSE(image.isNull());
   EXPECT_TRUE(AllWhite(image)) << "no header, no crosshair, no badge";
@@ -111,7 +111,7 @@ TEST_F(PaintTest, TooNarrowCanvasDrawsNoPanesAndFindsNothingUnderThePointer) {
   EXPECT_EQ(QuorvantChartProbe::Layout(chart)->Y1, (std::vector<int64_t>{0, 0})) << "no band recorded";
   // The position is kept for the crosshair; no bar, no pane and no divider lie under it.
   chart.canChart_MouseMove(chart.canChart(), 12, 0);
-  EXPECT_EQ(chart.PointerX, 12);
+  EXPECT_EQ(chart.PointerX(), 12);
   EXPECT_TRUE(QuorvantChartProbe::LegendStr(chart).isEmpty());
   EXPECT_EQ(QuorvantChartProbe::ChartIndex(chart), -1);
   EXPECT_EQ(QuorvantChartProbe::DividerIndex(chart), -1);
@@ -121,7 +121,7 @@ TEST_F(PaintTest, TooNarrowCanvasDrawsNoPanesAndFindsNothingUnderThePointer) {
   EXPECT_GT(QuorvantChartProbe::DayWidth(chart), 0);
   EXPECT_EQ(QuorvantChartProbe::ChartDivider(chart).size(), 1u);
   chart.canChart_MouseMove(chart.canChart(), 12, 400);
-  EXPECT_EQ(chart.PointerX, 12);
+  EXPECT_EQ(chart.PointerX(), 12);
   EXPECT_EQ(QuorvantChartProbe::ChartIndex(chart), 1);
 }
 
@@ -129,13 +129,13 @@ TEST_F(PaintTest, EmptyPeriodSeriesDrawsHeaderAndBadgeOnly) {
   chart.SetCrosshairVisible(true);
   Chart(std::make_shared<Quorvant::Security>());
   QuorvantChartProbe::LegendStr(chart) = QStringLiteral("Close 1.00");
-  chart.mStartIndex = 3;
+  QuorvantChartProbe::View(chart).startIndex = 3;
   QuorvantChartProbe::DayWidth(chart) = 4.5;
   const auto g = Paint(800, 600);
   EXPECT_EQ(OpsOf(*g, DrawOp::Picture).size(), 1u) << "stale: the badge";
   EXPECT_TRUE(OpsOf(*g, DrawOp::Line).empty()) << "no crosshair, no divider";
   EXPECT_EQ(OpsOf(*g, DrawOp::FillRect).size(), 2u) << "background and header band, no read-out box";
-  EXPECT_EQ(chart.mStartIndex, 3) << "the geometry keeps its earlier values";
+  EXPECT_EQ(chart.View().startIndex, 3) << "the geometry keeps its earlier values";
   EXPECT_EQ(QuorvantChartProbe::DayWidth(chart), 4.5);
 }
 

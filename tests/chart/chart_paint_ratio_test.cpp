@@ -62,8 +62,10 @@ class RatioPaintTest : public PaintTest {
     security->CalculateHeikinAshi();
     security->CalculateRQC();
     chart.SetChartItems(Quorvant::CopyChartItems(*Quorvant::App::Get().DefaultTemplate()));
+    // Today is the last bar's day, so no stale-data badge covers the panes.
+    Platform::Clock::SetFixed(QDateTime(day.addDays(-1), QTime(12, 0)));
     Chart(security);
-    chart.DataUpToDate = true;
+    ASSERT_TRUE(chart.DataUpToDate());
   }
 
   QImage Render(double ratio) {

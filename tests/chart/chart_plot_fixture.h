@@ -1,5 +1,5 @@
 #pragma once
-// The pane routine tests: a chart whose geometry fields are set through the probe, a
+// The pane renderer tests: a chart whose view is set through the probe, a
 // recording surface or one over a white QImage, settings emptied around each test, and
 // filters over what was recorded.
 
@@ -8,10 +8,12 @@
 #include <QImage>
 #include <QPainter>
 #include <functional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "chart_core/graphics.h"
+#include "chart_core/pane_plots.h"
 #include "chart_fixture.h"
 #include "core/series.h"
 #include "platform/settings.h"
@@ -19,6 +21,7 @@
 namespace ChartTestSupport {
 
 using Probe = QuorvantChartProbe;
+namespace Plots = Quorvant::PanePaint;
 using Quorvant::DrawOp;
 using Quorvant::Graphics;
 using Quorvant::NoValue;
@@ -67,17 +70,24 @@ class ChartPlotTest : public ChartTest {
   }
 
   void View(int64_t start, int64_t end, double dayWidth, double graphWidth) {
-    chart.mStartIndex = start;
-    chart.mEndIndex = end;
+    QuorvantChartProbe::View(chart).startIndex = start;
+    QuorvantChartProbe::View(chart).endIndex = end;
     Probe::DayWidth(chart) = dayWidth;
     Probe::GraphWidth(chart) = graphWidth;
   }
   static void DevMode(bool on) { Platform::Settings::Get().Set("devmode", on); }
 
-  // Calls a private routine of the chart through the probe's member pointer.
-  template <class Member, class... Args>
-  void Run(Member member, Args&&... args) {
-    (chart.*member)(std::forward<Args>(args)...);
+  // Calls a pane renderer on the chart's view (the view's own argument is left out), or a
+  // routine of the chart through the probe's member pointer.
+  template <class F, class First, class... Args>
+  void Run(F f, First&& first, Args&&... args) {
+    Quorvant::ChartView& view = QuorvantChartProbe::View(chart);
+    if constexpr (std::is_member_function_pointer_v<F>)
+      (chart.*f)(std::forward<First>(first), std::forward<Args>(args)...);
+    else if constexpr (std::is_invocable_v<F, const Quorvant::ChartView&, First, Args...>)
+      f(view, std::forward<First>(first), std::forward<Args>(args)...);
+    else
+      f(std::forward<First>(first), view, std::forward<Args>(args)...);
   }
 
   // What draw paints on a white width x height image.

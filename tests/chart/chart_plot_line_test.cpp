@@ -33,7 +33,7 @@ TEST_F(PlotLineTest, JoinsFromOneBarLeftOfTheViewToTheLastVisibleBar) {
     View(c.start, c.end, 10, 400);
     Graphics g(500, 100);
     g.SetPenSize(3);
-    Run(Probe::plotLine, g, 0x123456u, 2, c.values, 0.0, 4.0, 1.0);
+    Run(Plots::plotLine, g, 0x123456u, 2, c.values, 0.0, 4.0, 1.0);
     const auto lines = OpsOf(g, DrawOp::Line);
     ASSERT_EQ(lines.size(), c.segments);
     EXPECT_EQ(g.PenSize(), 1);
@@ -50,7 +50,7 @@ TEST_F(PlotLineTest, FewerThanTwoValuesDrawNothingAndLeaveTheSurface) {
     Graphics g(100, 100);
     g.SetColor(0x00FF00);
     g.SetPenSize(3);
-    Run(Probe::plotLine, g, 0x123456u, 2, values, 0.0, 0.0, 1.0);
+    Run(Plots::plotLine, g, 0x123456u, 2, values, 0.0, 0.0, 1.0);
     EXPECT_TRUE(g.Recorded().empty());
     EXPECT_EQ(g.Color(), QColor(0, 255, 0));
     EXPECT_EQ(g.PenSize(), 3);
@@ -61,7 +61,7 @@ TEST_F(PlotLineTest, ValueBaseLiesOnTheBottomEdgeAndBasePlusHeightOverScaleOnThe
   View(1, 2, 10, 400);
   Graphics g(100, 80);
   // Bars 0, 1 and 2: the base, halfway, the top.
-  Run(Probe::plotLine, g, 0u, 1, Series{10, 30, 50}, 10.0, 0.0, 2.0);
+  Run(Plots::plotLine, g, 0u, 1, Series{10, 30, 50}, 10.0, 0.0, 2.0);
   const auto lines = OpsOf(g, DrawOp::Line);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_DOUBLE_EQ(lines[0].rect.top(), 80);
@@ -74,7 +74,7 @@ TEST_F(PlotLineTest, AMissingValueInTheViewDropsOutOfThePane) {
   Graphics g(200, 100);
   Series values = Ramp(10, 10);
   values[5] = NoValue;
-  Run(Probe::plotLine, g, 0u, 1, values, 0.0, 0.0, 1.0);
+  Run(Plots::plotLine, g, 0u, 1, values, 0.0, 0.0, 1.0);
   const auto lines = OpsOf(g, DrawOp::Line);
   ASSERT_EQ(lines.size(), 8u);
   EXPECT_GT(lines[3].rect.bottom(), 1e5);  // into bar 5

@@ -33,14 +33,14 @@ TEST(MACDHistogramColor, ByValueAgainstItsPredecessor) {
 
 TEST_F(PlotMACDTest, RangeWidensTheVisibleMACDAndHistogram) {
   double minimum = 0, maximum = 0;
-  Run(Probe::MACDRange, Series(10, NoValue), Series(10, NoValue), minimum, maximum);
+  Run(Plots::MACDRange, Series(10, NoValue), Series(10, NoValue), minimum, maximum);
   EXPECT_DOUBLE_EQ(minimum, -1.04);
   EXPECT_DOUBLE_EQ(maximum, 1.0408);
 
   View(2, 4, 10, 400);
   Series macd = {100, 100, 1, 3, 2, -100, -100};
   Series histogram = {50, 50, -1, 0.5, 0, 50, 50};
-  Run(Probe::MACDRange, macd, histogram, minimum, maximum);
+  Run(Plots::MACDRange, macd, histogram, minimum, maximum);
   EXPECT_DOUBLE_EQ(minimum, -1 - 0.08);
   EXPECT_DOUBLE_EQ(maximum, 3 + 0.02 * (3 + 1.08));
 }
@@ -49,7 +49,7 @@ TEST_F(PlotMACDTest, HistogramColumnsRunFromTheZeroRow) {
   View(1, 4, 10, 400);
   Graphics g(500, 100);
   // Value base -10, 5 pixels per unit: zero on row 50.
-  Run(Probe::plotMACDHistogram, g, Series{0, 4, 2, -2, -6}, -10.0, 5.0);
+  Run(Plots::plotMACDHistogram, g, Series{0, 4, 2, -2, -6}, -10.0, 5.0);
   const auto columns = OpsOf(g, DrawOp::FillRect);
   ASSERT_EQ(columns.size(), 4u);
   // Above zero the column reaches from the value's row + 1 up to row 50.
@@ -70,7 +70,7 @@ TEST_F(PlotMACDTest, NarrowSlotsKeepAPixelPerColumn) {
     SCOPED_TRACE(dayWidth);
     View(1, 4, dayWidth, 400);
     Graphics g(500, 100);
-    Run(Probe::plotMACDHistogram, g, Series{0, 4, 2, -2, -6}, -10.0, 5.0);
+    Run(Plots::plotMACDHistogram, g, Series{0, 4, 2, -2, -6}, -10.0, 5.0);
     const auto columns = OpsOf(g, DrawOp::FillRect);
     ASSERT_EQ(columns.size(), 4u);
     const double tops[] = {31, 41, 50, 50}, heights[] = {19, 9, 11, 31};
@@ -83,7 +83,7 @@ TEST_F(PlotMACDTest, BarsSharingAPixelColumnShowTheOneFarthestFromZero) {
   // Four bars a column (bar 0 is never drawn): columns 1 to 4; zero on row 50.
   View(0, 12, 0.25, 400);
   Graphics g(500, 100);
-  Run(Probe::plotMACDHistogram, g, Series{0, 1, -3, 2, 1, 1.5, -0.5, -6, -5, -1, -2, 0.5, 3}, -10.0, 5.0);
+  Run(Plots::plotMACDHistogram, g, Series{0, 1, -3, 2, 1, 1.5, -0.5, -6, -5, -1, -2, 0.5, 3}, -10.0, 5.0);
   const auto columns = OpsOf(g, DrawOp::FillRect);
   ASSERT_EQ(columns.size(), 4u);
   EXPECT_EQ(columns[0].rect, QRectF(1, 50, 1, 16));  // -3 of 1, -3, 2
@@ -99,20 +99,20 @@ TEST_F(PlotMACDTest, BarsSharingAPixelColumnShowTheOneFarthestFromZero) {
 TEST_F(PlotMACDTest, HistogramStartsAtBarOneAndSkipsLeadingMissingEntries) {
   View(0, 5, 10, 400);
   Graphics g(500, 100);
-  Run(Probe::plotMACDHistogram, g, Series{1, NoValue, NoValue, 1, 2, 3}, 0.0, 1.0);
+  Run(Plots::plotMACDHistogram, g, Series{1, NoValue, NoValue, 1, 2, 3}, 0.0, 1.0);
   const auto columns = OpsOf(g, DrawOp::FillRect);
   ASSERT_EQ(columns.size(), 3u);
   EXPECT_EQ(columns[0].rect.left(), 31);
   EXPECT_EQ(Rgb(columns[0]), 0x00C800u);  // higher than the missing entry before it
 
   Graphics one(500, 100);
-  Run(Probe::plotMACDHistogram, one, Series{1}, 0.0, 1.0);
+  Run(Plots::plotMACDHistogram, one, Series{1}, 0.0, 1.0);
   EXPECT_TRUE(one.Recorded().empty());
 }
 
 TEST_F(PlotMACDTest, PlotDrawsHistogramLinesAndLegendInThatOrder) {
   Graphics g(500, 100);
-  Run(Probe::plotMACD, g, 0, Ramp(10, -1, 0.25), Ramp(10, -1, 0.2), Ramp(10, 0, 0.05));
+  Run(Plots::plotMACD, g, 0, Ramp(10, -1, 0.25), Ramp(10, -1, 0.2), Ramp(10, 0, 0.05));
   const auto& ops = g.Recorded();
   ASSERT_FALSE(ops.empty());
   EXPECT_EQ(ops.front().kind, DrawOp::FillRect);
@@ -141,7 +141,7 @@ TEST_F(PlotMACDTest, ScaleDrawsZeroLineOnlyWhenZeroLiesInTheRange) {
                         Case{"all below zero", -4, -1.5, {"-4", "-1.5"}, 2}}) {
     SCOPED_TRACE(c.name);
     Graphics g(500, 400);
-    Run(Probe::printMACDScale, g, 100, 200, 0, c.minimum, c.maximum);
+    Run(Plots::printMACDScale, g, 100, 200, 0, c.minimum, c.maximum);
     EXPECT_EQ(TextsOf(g), c.labels);
     const auto lines = OpsOf(g, DrawOp::Line);
     ASSERT_EQ(lines.size(), c.lines);
@@ -151,11 +151,11 @@ TEST_F(PlotMACDTest, ScaleDrawsZeroLineOnlyWhenZeroLiesInTheRange) {
     EXPECT_TRUE(g.AntiAlias());
   }
   Graphics zero(500, 400);
-  Run(Probe::printMACDScale, zero, 100, 200, 0, -1.0, 3.0);
+  Run(Plots::printMACDScale, zero, 100, 200, 0, -1.0, 3.0);
   EXPECT_DOUBLE_EQ(OpsOf(zero, DrawOp::Line)[0].rect.top(), 175);
 
   Graphics none(500, 400);
-  Run(Probe::printMACDScale, none, 100, 200, 0, 2.0, 2.0);
+  Run(Plots::printMACDScale, none, 100, 200, 0, 2.0, 2.0);
   EXPECT_TRUE(none.Recorded().empty());
 }
 

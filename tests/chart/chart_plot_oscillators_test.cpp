@@ -9,7 +9,7 @@ class PlotOscillatorsTest : public ChartPlotTest {};
 
 TEST_F(PlotOscillatorsTest, RSILegendCoversOneValueOutsideDeveloperMode) {
   Graphics g(500, 105);
-  Run(Probe::plotRSI, g, 0, Ramp(10, 40, 0.678), Ramp(10, 20));
+  Run(Plots::plotRSI, g, 0, Ramp(10, 40, 0.678), Ramp(10, 20));
   const auto lines = OpsOf(g, DrawOp::Line);
   ASSERT_EQ(lines.size(), 8u);
   for (const DrawOp& line : lines) EXPECT_EQ(Rgb(line), 0x000000u);
@@ -26,12 +26,12 @@ TEST_F(PlotOscillatorsTest, RSILegendCoversOneValueOutsideDeveloperMode) {
 TEST_F(PlotOscillatorsTest, DeveloperModeAddsTheSecondLineAndItsLegend) {
   struct Case {
     const char* name;
-    decltype(Probe::plotRSI) plot;
+    decltype(&Plots::plotRSI) plot;
     QString first, second;
   };
   DevMode(true);
-  for (const Case& c : {Case{"rsi", Probe::plotRSI, "RSI 50.0  ", "RQ1 7.0"},
-                        Case{"rmi", Probe::plotRMI, "RMI 50.0  ", "RQ5 7.0"}}) {
+  for (const Case& c : {Case{"rsi", Plots::plotRSI, "RSI 50.0  ", "RQ1 7.0"},
+                        Case{"rmi", Plots::plotRMI, "RMI 50.0  ", "RQ5 7.0"}}) {
     SCOPED_TRACE(c.name);
     Graphics g(500, 105);
     Run(c.plot, g, 0, Series(10, 50), Series(10, 7));
@@ -49,13 +49,13 @@ TEST_F(PlotOscillatorsTest, DeveloperModeAddsTheSecondLineAndItsLegend) {
 
 TEST_F(PlotOscillatorsTest, StochasticAlwaysDrawsItsAverageAndNothingWithoutValues) {
   Graphics g(500, 105);
-  Run(Probe::plotStoch, g, 0, Series(10, 80), Series(10, 75.25));
+  Run(Plots::plotStoch, g, 0, Series(10, 80), Series(10, 75.25));
   EXPECT_EQ(Rgb(OpsOf(g, DrawOp::Line).back()), 0xCC0000u);
   EXPECT_EQ(Rgb(TextOp(g, "SMA3 75.3")), 0xCC0000u);
   EXPECT_EQ(Rgb(TextOp(g, "Stochastic 80.0  ")), 0x000000u);
 
   Graphics empty(500, 105);
-  Run(Probe::plotStoch, empty, 0, Series{}, Series{});
+  Run(Plots::plotStoch, empty, 0, Series{}, Series{});
   EXPECT_TRUE(empty.Recorded().empty());
 }
 
@@ -63,18 +63,18 @@ TEST_F(PlotOscillatorsTest, AMissingNewestValueShowsItsNumber) {
   Series values(10, 30);
   values.back() = NoValue;
   Graphics g(500, 105);
-  Run(Probe::plotRSI, g, 0, values, values);
+  Run(Plots::plotRSI, g, 0, values, values);
   EXPECT_EQ(TextsOf(g), std::vector<QString>{"RSI -1000000.0  "});
 }
 
 TEST_F(PlotOscillatorsTest, BandedScalesPaintTheirBandsOnTruncatedRows) {
   struct Case {
     const char* name;
-    decltype(Probe::printRSIScale) print;
+    decltype(&Plots::printRSIScale) print;
     uint32_t fill1, edge1, fill2, edge2;
   };
-  for (const Case& c : {Case{"rsi", Probe::printRSIScale, 0xCCEECC, 0x55EE55, 0xEECCCC, 0xEE5555},
-                        Case{"rmi", Probe::printRMIScale, 0xDDDDEE, 0x6666EE, 0xFFEECC, 0x887755}}) {
+  for (const Case& c : {Case{"rsi", Plots::printRSIScale, 0xCCEECC, 0x55EE55, 0xEECCCC, 0xEE5555},
+                        Case{"rmi", Plots::printRMIScale, 0xDDDDEE, 0x6666EE, 0xFFEECC, 0x887755}}) {
     SCOPED_TRACE(c.name);
     Graphics g(500, 400);
     Run(c.print, g, 96, 200, 0);  // bottom - top = 104: one row per unit
@@ -105,7 +105,7 @@ TEST_F(PlotOscillatorsTest, BandedScalesPaintTheirBandsOnTruncatedRows) {
 
 TEST_F(PlotOscillatorsTest, StochasticScaleDrawsFiveLevelLines) {
   Graphics g(500, 400);
-  Run(Probe::printStochScale, g, 148, 200, 0);  // k = 0.5
+  Run(Plots::printStochScale, g, 148, 200, 0);  // k = 0.5
   const auto lines = OpsOf(g, DrawOp::Line);
   ASSERT_EQ(lines.size(), 5u);
   const std::vector<std::pair<double, uint32_t>> expected = {
@@ -120,7 +120,7 @@ TEST_F(PlotOscillatorsTest, StochasticScaleDrawsFiveLevelLines) {
 
 TEST_F(PlotOscillatorsTest, RQOscillatorDrawsRQ2OnTopAndOneColouredLegend) {
   Graphics g(500, 104);
-  Run(Probe::plotOSC, g, 0, Series(10, 10), Series(10, -3.25), Series(10, 98));
+  Run(Plots::plotOSC, g, 0, Series(10, 10), Series(10, -3.25), Series(10, 98));
   const auto lines = OpsOf(g, DrawOp::Line);
   ASSERT_EQ(lines.size(), 24u);
   EXPECT_EQ(Rgb(lines[0]), 0x0000CCu);
@@ -135,13 +135,13 @@ TEST_F(PlotOscillatorsTest, RQOscillatorDrawsRQ2OnTopAndOneColouredLegend) {
   EXPECT_EQ(OpsOf(g, DrawOp::FillRect)[0].rect.width(), g.TextWidth(s2 + s3 + "  " + s4) + 10);
 
   Graphics empty(500, 104);
-  Run(Probe::plotOSC, empty, 0, Series(10, 1), Series(10, 1), Series{});
+  Run(Plots::plotOSC, empty, 0, Series(10, 1), Series(10, 1), Series{});
   EXPECT_TRUE(empty.Recorded().empty());
 }
 
 TEST_F(PlotOscillatorsTest, RQOscillatorScaleLinesAtHundredFiftyAndZero) {
   Graphics g(500, 400);
-  Run(Probe::printOSCScale, g, 96, 200, 0);
+  Run(Plots::printOSCScale, g, 96, 200, 0);
   const auto lines = OpsOf(g, DrawOp::Line);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0].rect.top(), 98);
@@ -153,7 +153,7 @@ TEST_F(PlotOscillatorsTest, RQOscillatorScaleLinesAtHundredFiftyAndZero) {
 
 TEST_F(PlotOscillatorsTest, DerivativeOscillatorSpansTheWholeSeriesRange) {
   Graphics g(500, 100);
-  Run(Probe::plotDerOsc, g, 0, -5.0, 15.0, Series{-5, 0, 5, 10, 15, 15, 15, 15, 15, 15});
+  Run(Plots::plotDerOsc, g, 0, -5.0, 15.0, Series{-5, 0, 5, 10, 15, 15, 15, 15, 15, 15});
   const auto lines = OpsOf(g, DrawOp::Line);
   ASSERT_EQ(lines.size(), 8u);
   EXPECT_DOUBLE_EQ(lines[0].rect.top(), 75);   // bar 1, value 0
@@ -162,14 +162,14 @@ TEST_F(PlotOscillatorsTest, DerivativeOscillatorSpansTheWholeSeriesRange) {
   EXPECT_EQ(TextsOf(g), std::vector<QString>{"Derivative Osc. 15.0"});
 
   Graphics flat(500, 100);
-  Run(Probe::plotDerOsc, flat, 0, 0.0, 0.0, Series(10, NoValue));
+  Run(Plots::plotDerOsc, flat, 0, 0.0, 0.0, Series(10, NoValue));
   EXPECT_TRUE(OpsOf(flat, DrawOp::Line).empty());
   EXPECT_EQ(TextsOf(flat), std::vector<QString>{"Derivative Osc. -1000000.0"});
 }
 
 TEST_F(PlotOscillatorsTest, DerivativeOscillatorScaleLabelsItsMinimumAndMaximum) {
   Graphics g(500, 400);
-  Run(Probe::printDerOscScale, g, 100, 200, 0, -2.5, 40.0);
+  Run(Plots::printDerOscScale, g, 100, 200, 0, -2.5, 40.0);
   const auto lines = OpsOf(g, DrawOp::Line);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].rect.top(), 200);
@@ -177,7 +177,7 @@ TEST_F(PlotOscillatorsTest, DerivativeOscillatorScaleLabelsItsMinimumAndMaximum)
   EXPECT_EQ(TextsOf(g), (std::vector<QString>{"-2.5", "40"}));
 
   Graphics none(500, 400);
-  Run(Probe::printDerOscScale, none, 100, 200, 0, 3.0, 3.0);
+  Run(Plots::printDerOscScale, none, 100, 200, 0, 3.0, 3.0);
   EXPECT_TRUE(none.Recorded().empty());
 }
 

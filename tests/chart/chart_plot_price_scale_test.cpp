@@ -38,7 +38,7 @@ TEST_F(PlotPriceScaleTest, LabelsStepByARoundedTenthOfTheRange) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.minimum << " to " << c.maximum);
     Graphics g(600, 400);
-    Run(Probe::printHeikinAshiScale, g, 100, 300, 0, c.minimum, c.maximum);
+    Run(Plots::printHeikinAshiScale, g, 100, 300, 0, c.minimum, c.maximum);
     EXPECT_EQ(TextsOf(g), c.labels);
     const auto lines = OpsOf(g, DrawOp::Line);
     ASSERT_EQ(lines.size(), c.labels.size());
@@ -61,12 +61,12 @@ TEST_F(PlotPriceScaleTest, RowsAreTruncatedAndLabelsCentredOnThem) {
 
 TEST_F(PlotPriceScaleTest, LabelsEndWhereTheStepIsLostInTheValuesPrecision) {
   Graphics g(600, 400);
-  Run(Probe::printHeikinAshiScale, g, 100, 300, 0, 1e16, 1e16 + 8);  // step 0.8, spacing 2
+  Run(Plots::printHeikinAshiScale, g, 100, 300, 0, 1e16, 1e16 + 8);  // step 0.8, spacing 2
   EXPECT_FALSE(TextsOf(g).empty());
 }
 
 TEST_F(PlotPriceScaleTest, AnEmptyRangeDrawsNothingNotEvenTags) {
-  chart.TrendLinesDaily = {Horizontal(10, "ff0000")};
+  chart.TrendLinesDaily() = {Horizontal(10, "ff0000")};
   for (const auto& [minimum, maximum] : {std::pair{10.0, 10.0}, {12.0, 10.0}}) {
     Graphics g(600, 400);
     Run(Probe::printCandlesticksScale, g, 100, 300, 0, minimum, maximum);
@@ -75,12 +75,12 @@ TEST_F(PlotPriceScaleTest, AnEmptyRangeDrawsNothingNotEvenTags) {
 }
 
 TEST_F(PlotPriceScaleTest, HorizontalTrendlinesInTheRangeGetTags) {
-  chart.TrendLinesDaily = {Horizontal(1234.56, "000080"), Horizontal(2000, "ff0000"), Horizontal(2000.01, "ff0000"),
+  chart.TrendLinesDaily() = {Horizontal(1234.56, "000080"), Horizontal(2000, "ff0000"), Horizontal(2000.01, "ff0000"),
                            Horizontal(1000, "aaaaaa")};
   auto sloped = Horizontal(1500, "00ff00");
   sloped->Horizontal = false;
-  chart.TrendLinesDaily.push_back(sloped);
-  chart.TrendLinesWeekly = {Horizontal(1500, "00ff00")};
+  chart.TrendLinesDaily().push_back(sloped);
+  chart.TrendLinesWeekly() = {Horizontal(1500, "00ff00")};
   chart.SetPeriodRow(0);
   Graphics g(600, 400);
   Run(Probe::printCandlesticksScale, g, 100, 300, 0, 1000.0, 2000.0);
@@ -114,7 +114,7 @@ TEST_F(PlotPriceScaleTest, ASkippedTrendlineHasNoTag) {
                {"00ff000", false}, {"gg0000", false}, {"#00ff0", false}, {" 00ff0", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.color);
-    chart.TrendLinesDaily = {Horizontal(1500, c.color)};
+    chart.TrendLinesDaily() = {Horizontal(1500, c.color)};
     chart.SetPeriodRow(0);
     Graphics scale(600, 400);
     Run(Probe::printCandlesticksScale, scale, 100, 300, 0, 1000.0, 2000.0);
@@ -126,8 +126,8 @@ TEST_F(PlotPriceScaleTest, ASkippedTrendlineHasNoTag) {
 }
 
 TEST_F(PlotPriceScaleTest, TagsFollowThePeriodAndTheTrendlineLayer) {
-  chart.TrendLinesDaily = {Horizontal(15, "ff0000")};
-  chart.TrendLinesWeekly = {Horizontal(12, "00ff00"), Horizontal(13, "0000ff")};
+  chart.TrendLinesDaily() = {Horizontal(15, "ff0000")};
+  chart.TrendLinesWeekly() = {Horizontal(12, "00ff00"), Horizontal(13, "0000ff")};
   struct Case {
     const char* name;
     int row;
@@ -142,7 +142,7 @@ TEST_F(PlotPriceScaleTest, TagsFollowThePeriodAndTheTrendlineLayer) {
     Graphics candles(600, 400), trend(600, 400), heikin(600, 400);
     Run(Probe::printCandlesticksScale, candles, 100, 300, 0, 10.0, 20.0);
     Run(Probe::printTrendCandlesScale, trend, 100, 300, 0, 10.0, 20.0);
-    Run(Probe::printHeikinAshiScale, heikin, 100, 300, 0, 10.0, 20.0);
+    Run(Plots::printHeikinAshiScale, heikin, 100, 300, 0, 10.0, 20.0);
     EXPECT_EQ(Tags(candles).size(), c.tags);
     EXPECT_EQ(Tags(trend).size(), c.tags);
     EXPECT_TRUE(Tags(heikin).empty());
@@ -153,7 +153,7 @@ TEST_F(PlotPriceScaleTest, TagsFollowThePeriodAndTheTrendlineLayer) {
 TEST_F(PlotPriceScaleTest, ReadOutShowsTheNewestBar) {
   Graphics canvas(600, 400);
   auto g = canvas.Clip(10, 24, 400, 200);
-  Run(Probe::printOHLC, *g, Series{1, 12.3}, Series{2, 12.5}, Series{0.5, 12.06}, Series{1.5, 12.449});
+  Run(Plots::printOHLC, *g, Series{1, 12.3}, Series{2, 12.5}, Series{0.5, 12.06}, Series{1.5, 12.449});
   const QString text = "Open 12.30  High 12.50  Low 12.06  Close 12.45";
   EXPECT_EQ(TextsOf(canvas), std::vector<QString>{text});
   const DrawOp box = OpsOf(canvas, DrawOp::FillRect)[0];
@@ -166,11 +166,11 @@ TEST_F(PlotPriceScaleTest, ReadOutShowsTheNewestBar) {
   EXPECT_EQ(g->FontName(), "Arial");
 
   Graphics plain(600, 400);
-  Run(Probe::printOHLC, plain, Series{10}, Series{11.25}, Series{9.8}, Series{1234.5});
+  Run(Plots::printOHLC, plain, Series{10}, Series{11.25}, Series{9.8}, Series{1234.5});
   EXPECT_EQ(TextsOf(plain), std::vector<QString>{"Open 10.00  High 11.25  Low 9.80  Close 1234.50"});
 
   Graphics empty(600, 400);
-  Run(Probe::printOHLC, empty, Series{}, Series{}, Series{}, Series{});
+  Run(Plots::printOHLC, empty, Series{}, Series{}, Series{}, Series{});
   EXPECT_TRUE(empty.Recorded().empty());
 }
 

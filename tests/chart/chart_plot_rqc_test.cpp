@@ -10,7 +10,7 @@ using Quorvant::PanePaint::HeatColor;
 class PlotRQCTest : public ChartPlotTest {
  protected:
   void Plot(Graphics& g, const QString& name, const Series& rqc) {
-    Run(Probe::plotRQC, g, 0, name, rqc, Series(rqc.size(), 20), Series(rqc.size(), 80));
+    Run(Plots::plotRQC, g, 0, name, rqc, Series(rqc.size(), 20), Series(rqc.size(), 80));
   }
 };
 

@@ -10,7 +10,7 @@ class PlotRudiruzirirTest : public ChartPlotTest {};
 
 TEST_F(PlotRudiruzirirTest, ScaleDrawsTheLevelsInsideTheVisibleRange) {
   Graphics g(500, 400);
-  Run(Probe::printRudiruzirirScale, g, 100, 300, 0, 180.0, 470.0);
+  Run(Plots::printRudiruzirirScale, g, 100, 300, 0, 180.0, 470.0);
   EXPECT_EQ(TextsOf(g), (std::vector<QString>{"400", "450", "200"}));
   const auto lines = OpsOf(g, DrawOp::Line);
   ASSERT_EQ(lines.size(), 3u);
@@ -19,7 +19,7 @@ TEST_F(PlotRudiruzirirTest, ScaleDrawsTheLevelsInsideTheVisibleRange) {
   EXPECT_EQ(Rgb(TextOp(g, "200")), 0x000000u);
 
   Graphics wide(500, 400);
-  Run(Probe::printRudiruzirirScale, wide, 100, 300, 0, -100.0, 500.0);
+  Run(Plots::printRudiruzirirScale, wide, 100, 300, 0, -100.0, 500.0);
   EXPECT_EQ(TextsOf(wide), (std::vector<QString>{"400", "450", "500", "0", "-50", "-100", "200"}));
   const auto wideLines = OpsOf(wide, DrawOp::Line);
   EXPECT_EQ(wideLines[2].rect.top(), 100);  // the maximum on the top row
@@ -28,7 +28,7 @@ TEST_F(PlotRudiruzirirTest, ScaleDrawsTheLevelsInsideTheVisibleRange) {
   EXPECT_EQ(wideLines[5].rect.top(), 300);  // the minimum on the bottom row
 
   Graphics flat(500, 400);
-  Run(Probe::printRudiruzirirScale, flat, 100, 300, 0, 250.0, 250.0);
+  Run(Plots::printRudiruzirirScale, flat, 100, 300, 0, 250.0, 250.0);
   EXPECT_TRUE(flat.Recorded().empty());
 }
 
@@ -37,7 +37,7 @@ TEST_F(PlotRudiruzirirTest, PlotMapsItsOwnRangeOverTheSpanPlusOne) {
   Series values = Ramp(20, 100);  // bar 9, one left of the view, holds 109
   Series average(20, 250);
   Graphics g(600, 110);
-  Run(Probe::plotRudiruzirir, g, 0, values, average);
+  Run(Plots::plotRudiruzirir, g, 0, values, average);
   const auto lines = OpsOf(g, DrawOp::Line);
   ASSERT_EQ(lines.size(), 20u);
   // Range 109..119: 110 / 11 pixels per unit; 109 on the bottom edge, 119 ten units up.
@@ -57,7 +57,7 @@ TEST_F(PlotRudiruzirirTest, AFlatLineLiesOnTheBottomEdge) {
   Series values(10, 250);
   values.back() = -3.26;
   View(0, 8, 10, 400);
-  Run(Probe::plotRudiruzirir, g, 0, values, values);
+  Run(Plots::plotRudiruzirir, g, 0, values, values);
   EXPECT_DOUBLE_EQ(OpsOf(g, DrawOp::Line)[0].rect.top(), 110);
   EXPECT_EQ(TextsOf(g), std::vector<QString>{"Rudiruzirir -3.3"});
 }
@@ -67,7 +67,7 @@ TEST_F(PlotRudiruzirirTest, NoNewestValueShowsOnlyTheMessage) {
   values.back() = NoValue;
   for (const Series& series : {values, Series{}}) {
     Graphics g(600, 110);
-    Run(Probe::plotRudiruzirir, g, 0, series, series);
+    Run(Plots::plotRudiruzirir, g, 0, series, series);
     const QString text = "Not enough data available to plot Rudiruzirir.";
     ASSERT_EQ(g.Recorded().size(), 1u);
     EXPECT_EQ(TextsOf(g), std::vector<QString>{text});

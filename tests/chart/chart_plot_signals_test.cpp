@@ -71,7 +71,7 @@ TEST_F(PlotSignalsTest, CyclicTurnsAreMarkedOnTheBarThatConfirmsThem) {
     SCOPED_TRACE(c.name);
     View(c.start, 9, 10, 400);
     Graphics g(600, 400);
-    Run(Probe::plotSignals, g, kTop, kBottom, 0, kLowest, kHighest, c.signal, Series(10, c.buyLevel),
+    Run(Plots::plotSignals, g, kTop, kBottom, 0, kLowest, kHighest, c.signal, Series(10, c.buyLevel),
         Series(10, c.sellLevel), highs, lows, int64_t{1});
     ExpectArrows(g, c.arrows, Quorvant::imgBuyArrow(), Quorvant::imgSellArrow(), c.start);
   }
@@ -87,7 +87,7 @@ TEST_F(PlotSignalsTest, StyleTwoDrawsTheSecondPicturesAndAnyOtherStyleTheFirst) 
     SCOPED_TRACE(c.style);
     const QRectF at = Place({5, true}, c.buy);
     const QImage image = Render(600, 400, [&](Graphics& g) {
-      Run(Probe::plotSignals, g, kTop, kBottom, 0, kLowest, kHighest, Cyclic(), Series(10, 25), Series(10, 100),
+      Run(Plots::plotSignals, g, kTop, kBottom, 0, kLowest, kHighest, Cyclic(), Series(10, 25), Series(10, 100),
           highs, lows, c.style);
     });
     const QImage drawn = image.copy(at.toRect());
@@ -100,7 +100,7 @@ TEST_F(PlotSignalsTest, StyleTwoDrawsTheSecondPicturesAndAnyOtherStyleTheFirst) 
 
 TEST_F(PlotSignalsTest, AnEmptyPriceRangeDrawsNoArrows) {
   Graphics g(600, 400);
-  Run(Probe::plotSignals, g, kTop, kBottom, 0, 15.0, 15.0, Cyclic(), Series(10, 25), Series(10, 55), highs, lows,
+  Run(Plots::plotSignals, g, kTop, kBottom, 0, 15.0, 15.0, Cyclic(), Series(10, 25), Series(10, 55), highs, lows,
       int64_t{1});
   EXPECT_TRUE(g.Recorded().empty());
 }
@@ -120,7 +120,7 @@ TEST_F(PlotSignalsTest, MACDCrossesItsAverage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Graphics g(600, 400);
-    Run(Probe::plotMACDSignals, g, kTop, kBottom, 0, kLowest, kHighest, c.line, Series(10, 0), highs, lows);
+    Run(Plots::plotMACDSignals, g, kTop, kBottom, 0, kLowest, kHighest, c.line, Series(10, 0), highs, lows);
     ExpectArrows(g, c.arrows, Quorvant::imgBuyArrow4(), Quorvant::imgSellArrow4());
   }
   // Missing values take part as numbers.
@@ -128,7 +128,7 @@ TEST_F(PlotSignalsTest, MACDCrossesItsAverage) {
   Series line(10, NoValue), average(10, NoValue);
   line[3] = 5;
   average[3] = 1;
-  Run(Probe::plotMACDSignals, g, kTop, kBottom, 0, kLowest, kHighest, line, average, highs, lows);
+  Run(Plots::plotMACDSignals, g, kTop, kBottom, 0, kLowest, kHighest, line, average, highs, lows);
   EXPECT_EQ(OpsOf(g, DrawOp::Picture).size(), 1u);  // up at 3; equal missing values at 4 are no cross
 }
 
@@ -155,7 +155,7 @@ TEST_F(PlotSignalsTest, PowerSignalsNeedAnExtremeCyclicValueInTheLastFourBars) {
     rqc[c.cyclicBar] = c.rqc;
     rqc2[c.cyclicBar] = c.rqc2;
     Graphics g(600, 400);
-    Run(Probe::plotPowerSignals, g, kTop, kBottom, 0, kLowest, kHighest, rqc, rqc2, line, Series(10, 1), highs,
+    Run(Plots::plotPowerSignals, g, kTop, kBottom, 0, kLowest, kHighest, rqc, rqc2, line, Series(10, 1), highs,
         lows);
     ExpectArrows(g, c.arrows, Quorvant::imgBuyArrow3(), Quorvant::imgSellArrow3());
   }
@@ -167,7 +167,7 @@ TEST_F(PlotSignalsTest, PowerSignalsWindowNeverReachesBarZero) {
     Series rqc(10, 50);
     rqc[bar] = 10;
     Graphics g(600, 400);
-    Run(Probe::plotPowerSignals, g, kTop, kBottom, 0, kLowest, kHighest, rqc, Series(10, 50), line, Series(10, 1),
+    Run(Plots::plotPowerSignals, g, kTop, kBottom, 0, kLowest, kHighest, rqc, Series(10, 50), line, Series(10, 1),
         highs, lows);
     EXPECT_EQ(OpsOf(g, DrawOp::Picture).size(), arrows) << "extreme at bar " << bar;
   }
@@ -202,7 +202,7 @@ TEST_F(PlotSignalsTest, PowerSignalsTwoNeedTheCrossAtTheEndOfAnExtreme) {
     lowSeries[10] = c.lowAt10;
     View(30, 36, 10, 400);
     Graphics g(600, 400);
-    Run(Probe::plotPowerSignals2, g, kTop, kBottom, 0, kLowest, kHighest, line, average, highs, lowSeries);
+    Run(Plots::plotPowerSignals2, g, kTop, kBottom, 0, kLowest, kHighest, line, average, highs, lowSeries);
     ExpectArrows(g, c.arrows, Quorvant::imgBuyArrow5(), Quorvant::imgSellArrow5(), 30);
   }
 }
@@ -255,7 +255,7 @@ TEST_F(PlotSignalsTest, ArrowsStandWhereTheirBarsPutThemAtEveryZoom) {
       EXPECT_GT(stacked, 0u) << "some arrows lie on each other";
     }
     Graphics g(1600, 400);
-    Run(Probe::plotMACDSignals, g, kTop, kBottom, 0, lowest, highest, line, average, walk.high, walk.low);
+    Run(Plots::plotMACDSignals, g, kTop, kBottom, 0, lowest, highest, line, average, walk.high, walk.low);
     std::vector<QRectF> drawn;
     for (const DrawOp& op : OpsOf(g, DrawOp::Picture)) drawn.push_back(op.rect);
     EXPECT_EQ(drawn, expected);
@@ -270,7 +270,7 @@ TEST_F(PlotSignalsTest, ArrowsStandWhereTheirBarsPutThemAtEveryZoom) {
     {
       QPainter painter(&painted);
       Graphics surface(&painter, painted.width(), painted.height());
-      Run(Probe::plotMACDSignals, surface, kTop, kBottom, 0, lowest, highest, line, average, walk.high, walk.low);
+      Run(Plots::plotMACDSignals, surface, kTop, kBottom, 0, lowest, highest, line, average, walk.high, walk.low);
       QPainter byHand(&reference);
       for (const Placed& p : every) byHand.drawImage(p.rect.topLeft(), *p.picture);
     }

@@ -24,7 +24,7 @@ class PlotTimelineTest : public ChartPlotTest {
   Graphics Print(double height = 600) {
     Graphics g(800, height);
     g.SetFontName("Courier New");
-    Run(Probe::printTimeline, g, 0);
+    Run(Plots::printTimeline, g, 0);
     return g;
   }
   // Bars whose date label was drawn, by their label texts in order.
@@ -135,8 +135,8 @@ size_t ReferenceTimeline(Graphics& g, QuorvantChart& chart, const Quorvant::Date
   const auto within = [&](double left, double width) { return left >= 0 && left + width <= g.Width(); };
   size_t overlapped = 0;
   double shownEnd = -std::numeric_limits<double>::infinity();
-  for (int64_t bar = (chart.mStartIndex + step - 1) / step * step; bar <= chart.mEndIndex; bar += step) {
-    const double x = static_cast<double>(bar - chart.mStartIndex) * dayWidth;
+  for (int64_t bar = (chart.View().startIndex + step - 1) / step * step; bar <= chart.View().endIndex; bar += step) {
+    const double x = static_cast<double>(bar - chart.View().startIndex) * dayWidth;
     const QString label = QuorvantChart::formatDate(dates[static_cast<size_t>(bar)]);
     const double width = g.TextWidth(label), left = x + centre - 0.5 * width;
     g.SetColor(0x000000);
@@ -151,10 +151,10 @@ size_t ReferenceTimeline(Graphics& g, QuorvantChart& chart, const Quorvant::Date
   g.SetColor(0x000000);
   const double gap = g.TextWidth("aaa");
   double yearEnd = -std::numeric_limits<double>::infinity();
-  for (int64_t bar = chart.mStartIndex; bar <= chart.mEndIndex; ++bar) {
+  for (int64_t bar = chart.View().startIndex; bar <= chart.View().endIndex; ++bar) {
     const int64_t year = dates[static_cast<size_t>(bar)] / 10000;
     if (bar > 0 && dates[static_cast<size_t>(bar - 1)] / 10000 == year) continue;
-    const double x = static_cast<double>(bar - chart.mStartIndex) * dayWidth;
+    const double x = static_cast<double>(bar - chart.View().startIndex) * dayWidth;
     const QString label = QString::number(year);
     const double width = g.TextWidth(label);
     if (within(x + gap, width)) {
@@ -193,7 +193,7 @@ TEST_F(PlotTimelineTest, LabelsAreTheStepsLabelsThatFitOverlappingOrNot) {
     size_t overlapped = 0;
     Graphics drawn(1600, 1000), reference(1600, 1000);
     for (Graphics* g : {&drawn, &reference}) g->SetFontName("Courier New");
-    Run(Probe::printTimeline, drawn, 0);
+    Run(Plots::printTimeline, drawn, 0);
     overlapped = ReferenceTimeline(reference, chart, *c.dates);
     ASSERT_EQ(drawn.Recorded().size(), reference.Recorded().size());
     for (size_t i = 0; i < drawn.Recorded().size(); ++i) {
@@ -214,7 +214,7 @@ TEST_F(PlotTimelineTest, LabelsAreTheStepsLabelsThatFitOverlappingOrNot) {
       if (byLabel) {
         ReferenceTimeline(g, chart, *c.dates);
       } else {
-        Run(Probe::printTimeline, g, 0);
+        Run(Plots::printTimeline, g, 0);
       }
       return image;
     };

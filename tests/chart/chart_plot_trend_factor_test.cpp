@@ -12,7 +12,7 @@ class PlotTrendFactorTest : public ChartPlotTest {
  protected:
   Graphics Plot(const Series& values, double height = 80) {
     Graphics g(600, height);
-    Run(Probe::plotTrendFactor, g, 0, values);
+    Run(Plots::plotTrendFactor, g, 0, values);
     return g;
   }
   static bool ShowsMessage(const Graphics& g) {
@@ -52,8 +52,8 @@ TEST_F(PlotTrendFactorTest, NotEnoughDataGateUsesThePeriodsFirstTrendFactorPerio
   for (const Case& c : {Case{"daily", false, false, 110}, Case{"weekly", true, false, 22},
                         Case{"monthly", false, true, 6}}) {
     SCOPED_TRACE(c.name);
-    chart.Weekly = c.weekly;
-    chart.Monthly = c.monthly;
+    QuorvantChartProbe::View(chart).weekly = c.weekly;
+    QuorvantChartProbe::View(chart).monthly = c.monthly;
     View(static_cast<int64_t>(c.period) - 5, static_cast<int64_t>(c.period) - 1, 10, 400);
     EXPECT_TRUE(ShowsMessage(Plot(Series(c.period, 12))));
     View(static_cast<int64_t>(c.period) - 4, static_cast<int64_t>(c.period), 10, 400);
@@ -100,7 +100,7 @@ TEST_F(PlotTrendFactorTest, DeveloperModeDrawsABandAndTheLine) {
 
 TEST_F(PlotTrendFactorTest, ScaleStepsByATenthOfTheRangeFromTheWholeMinimum) {
   Graphics g(500, 400);
-  Run(Probe::printTrendFactorScale, g, 100, 322, 0, -23.4, 57.8);
+  Run(Plots::printTrendFactorScale, g, 100, 322, 0, -23.4, 57.8);
   EXPECT_EQ(TextsOf(g), (std::vector<QString>{"-23", "-15", "-7", "1", "9", "17", "25", "33", "41", "49", "57"}));
   const auto lines = OpsOf(g, DrawOp::Line);
   // k = 200 / 81.2: -23 lies 0.4 units above the minimum.
@@ -109,14 +109,14 @@ TEST_F(PlotTrendFactorTest, ScaleStepsByATenthOfTheRangeFromTheWholeMinimum) {
 
   for (const auto& [minimum, maximum] : {std::pair{3.2, 9.9}, {5.0, 5.0}}) {
     Graphics none(500, 400);
-    Run(Probe::printTrendFactorScale, none, 100, 322, 0, minimum, maximum);
+    Run(Plots::printTrendFactorScale, none, 100, 322, 0, minimum, maximum);
     EXPECT_TRUE(none.Recorded().empty());
   }
 }
 
 TEST_F(PlotTrendFactorTest, ScaleEndsWhereTheStepIsLostInTheValuesPrecision) {
   Graphics g(500, 400);
-  Run(Probe::printTrendFactorScale, g, 100, 322, 0, 1e18, 1e18 + 512);  // step 51, spacing 128
+  Run(Plots::printTrendFactorScale, g, 100, 322, 0, 1e18, 1e18 + 512);  // step 51, spacing 128
   EXPECT_FALSE(TextsOf(g).empty());
 }
 

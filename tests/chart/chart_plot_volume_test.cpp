@@ -9,7 +9,7 @@ class PlotVolumeTest : public ChartPlotTest {
   Graphics Plot(const Series& volumes) {
     Graphics g(600, 600);
     g.SetFontName("Courier New");
-    Run(Probe::plotVolume, g, 400, 500, 0, volumes);
+    Run(Plots::plotVolume, g, 400, 500, 0, volumes);
     return g;
   }
 };

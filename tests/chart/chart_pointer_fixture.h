@@ -58,8 +58,8 @@ class PointerTest : public ChartTest {
   // What a paint leaves: bars first..last in columns of width pixels; pane i's band from
   // bands[i]; the dividers 7 rows below each band but the last.
   void Geometry(int64_t first, int64_t last, double width, const std::vector<std::pair<int64_t, int64_t>>& bands) {
-    chart.mStartIndex = first;
-    chart.mEndIndex = last;
+    QuorvantChartProbe::View(chart).startIndex = first;
+    QuorvantChartProbe::View(chart).endIndex = last;
     QuorvantChartProbe::DayWidth(chart) = width;
     auto& dividers = QuorvantChartProbe::ChartDivider(chart);
     dividers.clear();
@@ -94,7 +94,7 @@ class PointerTest : public ChartTest {
   // A pointer at the middle of bar's column.
   int64_t XOf(int64_t bar) {
     const double width = QuorvantChartProbe::DayWidth(chart);
-    return static_cast<int64_t>((static_cast<double>(bar - chart.mStartIndex) + 0.5) * width);
+    return static_cast<int64_t>((static_cast<double>(bar - chart.View().startIndex) + 0.5) * width);
   }
 
   TestSupport::ScopedScriptedUi ui;

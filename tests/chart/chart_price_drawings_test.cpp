@@ -97,7 +97,7 @@ TEST_F(PricePaneTest, TrendlinesAreRaysOnEveryPane) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(PaneName(pane)) + ": " + c.name);
       View(c.first, c.first + 99, 8);
-      chart.TrendLinesDaily = {Line(c.x1, c.y1, c.x2, c.y2, "0000ff", c.horizontal)};
+      chart.TrendLinesDaily() = {Line(c.x1, c.y1, c.x2, c.y2, "0000ff", c.horizontal)};
       Graphics g(800, 100);
       Plot(pane, g, 0, 100, bars);
       ExpectMarks(BlueMarks(g), c.marks);
@@ -110,7 +110,7 @@ TEST_F(PricePaneTest, TrendlinePenAndVisibility) {
   const PaneBars bars = PaneBars::Flat(100, 50, 50);
   auto wide = Line(10, 10, 20, 20, "0000ff");
   wide->LineWidth = 3;
-  chart.TrendLinesDaily = {wide};
+  chart.TrendLinesDaily() = {wide};
   Graphics g(800, 100);
   Plot(PricePane::Candlesticks, g, 0, 100, bars);
   for (const DrawOp& op : Ops(g, DrawOp::Line, kBlue)) EXPECT_EQ(op.penSize, 3);
@@ -125,15 +125,15 @@ TEST_F(PricePaneTest, TrendlinePenAndVisibility) {
 TEST_F(PricePaneTest, DrawingsOfTheShownPeriod) {
   View(0, 99, 8);
   const PaneBars bars = PaneBars::Flat(100, 50, 50);
-  chart.TrendLinesDaily = {Line(1, 10, 2, 20, "000001")};
-  chart.TrendLinesWeekly = {Line(1, 10, 2, 20, "000002")};
-  chart.TrendLinesMonthly = {Line(1, 10, 2, 20, "000003")};
-  chart.GainRulersDaily = {Ruler(1, 10, 2, 20, "000001")};
-  chart.GainRulersWeekly = {Ruler(1, 10, 2, 20, "000002")};
-  chart.GainRulersMonthly = {Ruler(1, 10, 2, 20, "000003")};
-  chart.NotesDaily = {Note(1, 10, "n", "000001")};
-  chart.NotesWeekly = {Note(1, 10, "n", "000002")};
-  chart.NotesMonthly = {Note(1, 10, "n", "000003")};
+  chart.TrendLinesDaily() = {Line(1, 10, 2, 20, "000001")};
+  chart.TrendLinesWeekly() = {Line(1, 10, 2, 20, "000002")};
+  chart.TrendLinesMonthly() = {Line(1, 10, 2, 20, "000003")};
+  chart.GainRulersDaily() = {Ruler(1, 10, 2, 20, "000001")};
+  chart.GainRulersWeekly() = {Ruler(1, 10, 2, 20, "000002")};
+  chart.GainRulersMonthly() = {Ruler(1, 10, 2, 20, "000003")};
+  chart.NotesDaily() = {Note(1, 10, "n", "000001")};
+  chart.NotesWeekly() = {Note(1, 10, "n", "000002")};
+  chart.NotesMonthly() = {Note(1, 10, "n", "000003")};
   for (int row : {0, 1, 2, -1}) {
     SCOPED_TRACE(row);
     chart.comPeriod()->setCurrentIndex(row);
@@ -179,7 +179,7 @@ TEST_F(PricePaneTest, GainRulerChangeLabels) {
   for (PricePane pane : AllPricePanes()) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(PaneName(pane)) + ": " + c.name);
-      chart.GainRulersDaily = {Ruler(c.x1, c.y1, c.x2, c.y2, "0000ff")};
+      chart.GainRulersDaily() = {Ruler(c.x1, c.y1, c.x2, c.y2, "0000ff")};
       Graphics g(800, 200);
       Plot(pane, g, 0, 200, bars);
       auto texts = Texts(g);
@@ -204,8 +204,8 @@ TEST_F(PricePaneTest, DrawingWidthsAreDrawnWithinOneTo99Pixels) {
     line->LineWidth = c.stored;
     auto ruler = Ruler(30, 20, 40, 40, "0000ff");
     ruler->LineWidth = c.stored;
-    chart.TrendLinesDaily = {line};
-    chart.GainRulersDaily = {ruler};
+    chart.TrendLinesDaily() = {line};
+    chart.GainRulersDaily() = {ruler};
     Graphics g(800, 100);
     Plot(PricePane::Candlesticks, g, 0, 100, bars);
     const auto lines = Ops(g, DrawOp::Line, kBlue);
@@ -214,7 +214,7 @@ TEST_F(PricePaneTest, DrawingWidthsAreDrawnWithinOneTo99Pixels) {
     EXPECT_EQ(line->LineWidth, c.stored);
     EXPECT_EQ(ruler->LineWidth, c.stored);
   }
-  chart.GainRulersDaily.clear();
+  chart.GainRulersDaily().clear();
 }
 
 TEST_F(PricePaneTest, GainRulerLineHandlesAndLabelBox) {
@@ -222,7 +222,7 @@ TEST_F(PricePaneTest, GainRulerLineHandlesAndLabelBox) {
   const PaneBars bars = PaneBars::Flat(100, 50, 50);
   auto ruler = Ruler(10, 20, 30, 40, "0000ff");
   ruler->LineWidth = 4;
-  chart.GainRulersDaily = {ruler};
+  chart.GainRulersDaily() = {ruler};
   Graphics g(800, 100);
   Plot(PricePane::Candlesticks, g, 0, 100, bars);
   const auto marks = BlueMarks(g);
@@ -271,7 +271,7 @@ TEST_F(PricePaneTest, GainRulerHandlesStopAtTheLastBar) {
     SCOPED_TRACE(c.name);
     auto ruler = Ruler(c.x1, 10, c.x2, 20, "0000ff");
     if (c.horizontal) ruler->Extra["horizontal"] = true;
-    chart.GainRulersDaily = {ruler};
+    chart.GainRulersDaily() = {ruler};
     Graphics g(800, 100);
     Plot(PricePane::Candlesticks, g, 0, 100, bars);
     EXPECT_EQ(Ops(g, DrawOp::Line, kBlue).size(), 1u);
@@ -290,8 +290,8 @@ TEST_F(PricePaneTest, NotesAreBareTextFromTheirAnchor) {
   const PaneBars bars = PaneBars::Flat(100, 50, 50);
   auto untitled = std::make_shared<Quorvant::NoteItem>();
   untitled->Pos = {-3, 100};
-  chart.GainRulersDaily = {Ruler(1, 20, 3, 40, "0000ff")};
-  chart.NotesDaily = {Note(1, 30, "Breakout", "0000ff"), untitled, Note(150, 0, "")};
+  chart.GainRulersDaily() = {Ruler(1, 20, 3, 40, "0000ff")};
+  chart.NotesDaily() = {Note(1, 30, "Breakout", "0000ff"), untitled, Note(150, 0, "")};
   for (PricePane pane : AllPricePanes()) {
     SCOPED_TRACE(PaneName(pane));
     Graphics g(800, 100);
@@ -326,9 +326,9 @@ TEST_F(PricePaneTest, MalformedDrawingsAreSkippedAndReportedOnce) {
   TestSupport::ScopedScriptedUi ui;
   View(0, 99, 8);
   const PaneBars bars = PaneBars::Flat(100, 50, 50);
-  chart.TrendLinesDaily = {nullptr, Line(1, 10, 5, 10, "red"), Line(1, 10, 5, 20, "0000ff")};
-  chart.GainRulersDaily = {nullptr, Ruler(1, 10, 5, 20, "0000ff")};
-  chart.NotesDaily = {nullptr, Note(1, 10, "after", "0000ff")};
+  chart.TrendLinesDaily() = {nullptr, Line(1, 10, 5, 10, "red"), Line(1, 10, 5, 20, "0000ff")};
+  chart.GainRulersDaily() = {nullptr, Ruler(1, 10, 5, 20, "0000ff")};
+  chart.NotesDaily() = {nullptr, Note(1, 10, "after", "0000ff")};
   for (int paint = 0; paint < 3; ++paint) {
     for (PricePane pane : AllPricePanes()) {
       Graphics g(800, 100);
@@ -359,9 +359,9 @@ TEST_F(PricePaneTest, ManyMalformedDrawingsMakeAShortMessage) {
   TestSupport::ScopedScriptedUi ui;
   View(0, 99, 8);
   const PaneBars bars = PaneBars::Flat(100, 50, 50);
-  chart.NotesDaily = {Note(1, 10, "huge")};
-  chart.NotesDaily[0]->Color = QString(5'000'000, QLatin1Char('q'));
-  for (int i = 0; i < 20'000; ++i) chart.NotesDaily.push_back(Note(i % 100, 10, "zz note", "zz"));
+  chart.NotesDaily() = {Note(1, 10, "huge")};
+  chart.NotesDaily()[0]->Color = QString(5'000'000, QLatin1Char('q'));
+  for (int i = 0; i < 20'000; ++i) chart.NotesDaily().push_back(Note(i % 100, 10, "zz note", "zz"));
   Graphics g(800, 100);
   Plot(PricePane::Candlesticks, g, 0, 100, bars);
   QCoreApplication::processEvents();
@@ -391,22 +391,22 @@ TEST_F(PricePaneTest, DrawingsBesideAPaintedPaneAddNothing) {
     Plot(PricePane::Candlesticks, g, 0, 100, bars);
     return g.Recorded().size();
   };
-  chart.TrendLinesDaily = insideLines;
-  chart.GainRulersDaily = insideRulers;
-  chart.NotesDaily = insideNotes;
+  chart.TrendLinesDaily() = insideLines;
+  chart.GainRulersDaily() = insideRulers;
+  chart.NotesDaily() = insideNotes;
   QImage alone(800, 100, QImage::Format_RGB32);
   const size_t aloneCalls = paint(alone);
-  chart.TrendLinesDaily.push_back(Line(10, 900, 30, 900, "0000ff"));
+  chart.TrendLinesDaily().push_back(Line(10, 900, 30, 900, "0000ff"));
   for (auto [x1, y1, x2, y2] : {std::tuple{-50, 40.0, -40, 60.0}, {150, 40.0, 160, 60.0}, {20, 500.0, 40, 600.0},
                                 {20, -500.0, 40, -600.0}})
-    chart.GainRulersDaily.push_back(Ruler(x1, y1, x2, y2, "0000ff"));
+    chart.GainRulersDaily().push_back(Ruler(x1, y1, x2, y2, "0000ff"));
   for (auto [x, y] : {std::pair{150, 50.0}, {20, 900.0}, {20, -900.0}, {-90, 50.0}})
-    chart.NotesDaily.push_back(Note(x, y, "beside", "0000ff"));
+    chart.NotesDaily().push_back(Note(x, y, "beside", "0000ff"));
   QImage crowded(800, 100, QImage::Format_RGB32);
   EXPECT_EQ(paint(crowded), aloneCalls);
   EXPECT_EQ(crowded, alone);
   // The note from left of the pane reaches in.
-  chart.NotesDaily = {insideNotes[0]};
+  chart.NotesDaily() = {insideNotes[0]};
   QImage withoutLongNote(800, 100, QImage::Format_RGB32);
   EXPECT_LT(paint(withoutLongNote), aloneCalls);
   EXPECT_NE(withoutLongNote, alone);

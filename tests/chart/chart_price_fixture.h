@@ -66,8 +66,8 @@ class PricePaneTest : public ChartTest {
   void SetUp() override { Quorvant::PricePaneReport::ForChart().Clear(); }
 
   void View(int64_t first, int64_t last, double dayWidth) {
-    chart.mStartIndex = first;
-    chart.mEndIndex = last;
+    QuorvantChartProbe::View(chart).startIndex = first;
+    QuorvantChartProbe::View(chart).endIndex = last;
     QuorvantChartProbe::DayWidth(chart) = dayWidth;
   }
 
@@ -88,7 +88,7 @@ class PricePaneTest : public ChartTest {
 
   // The mapping the panes use for this view on a surface of the given height.
   Quorvant::PriceMapping Mapping(double lowest, double highest, double height) {
-    return Quorvant::PriceMapping::Make(chart.mStartIndex, chart.mEndIndex, QuorvantChartProbe::DayWidth(chart),
+    return Quorvant::PriceMapping::Make(chart.View().startIndex, chart.View().endIndex, QuorvantChartProbe::DayWidth(chart),
                                         lowest, highest, height);
   }
 

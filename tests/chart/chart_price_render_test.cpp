@@ -87,11 +87,11 @@ TEST_F(PricePaneTest, WholeChartOfThePricePanes) {
   const int64_t first = bars - 130, last = bars - 1;
   const auto& close = layout->Data[0]->GetArray(3);
   const auto at = [&](int64_t bar) { return close[static_cast<size_t>(bar)]; };
-  chart.TrendLinesDaily = {Line(first + 20, at(first + 20) * 0.97, first + 70, at(first + 70) * 0.97, "0066cc"),
+  chart.TrendLinesDaily() = {Line(first + 20, at(first + 20) * 0.97, first + 70, at(first + 70) * 0.97, "0066cc"),
                            Line(first + 30, at(last) * 1.04, first + 31, at(last) * 1.04, "cc3300", true)};
-  chart.TrendLinesDaily[0]->LineWidth = 2;
-  chart.GainRulersDaily = {Ruler(first + 45, at(first + 45), first + 95, at(first + 95), "444444")};
-  chart.NotesDaily = {Note(first + 98, at(last) * 1.13, "Watch the breakdown", "aa00aa"),
+  chart.TrendLinesDaily()[0]->LineWidth = 2;
+  chart.GainRulersDaily() = {Ruler(first + 45, at(first + 45), first + 95, at(first + 95), "444444")};
+  chart.NotesDaily() = {Note(first + 98, at(last) * 1.13, "Watch the breakdown", "aa00aa"),
                       Note(first + 10, at(first + 20), "Base")};
   Overlays(Platform::Json::parse(R"([{"type":"simplema","period":20,"color":"0000ff","linewidth":1},
                                     {"type":"expma","period":50,"color":"ff8800","linewidth":2},
@@ -105,8 +105,8 @@ TEST_F(PricePaneTest, WholeChartOfThePricePanes) {
     Graphics canvas(&painter, width, height);
     chart.canChart_Paint(chart.canChart(), canvas, {});
   }
-  ASSERT_EQ(chart.mStartIndex, first);
-  ASSERT_EQ(chart.mEndIndex, last);
+  ASSERT_EQ(chart.View().startIndex, first);
+  ASSERT_EQ(chart.View().endIndex, last);
 
   const QDir folder(QStringLiteral(QT_TESTCASE_BUILDDIR));
   EXPECT_TRUE(image.save(folder.filePath("price_panes.png")));

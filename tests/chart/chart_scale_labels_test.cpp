@@ -47,16 +47,16 @@ TEST_F(ScaleLabelsTest, ALabelThatWouldPassTheRightEdgeIsLeftOut) {
   };
   const std::vector<Case> cases = {
       {"MACD", "-4.44521", "1.5",
-       [](QuorvantChart& c, Graphics& g) { (c.*Probe::printMACDScale)(g, 100, 300, 0, -4.44521, 1.5); }},
+       [](QuorvantChart& c, Graphics& g) { Plots::printMACDScale(g, QuorvantChartProbe::View(c), 100, 300, 0, -4.44521, 1.5); }},
       {"derivative oscillator", "-4.44521", "1.5",
-       [](QuorvantChart& c, Graphics& g) { (c.*Probe::printDerOscScale)(g, 100, 300, 0, -4.44521, 1.5); }},
+       [](QuorvantChart& c, Graphics& g) { Plots::printDerOscScale(g, QuorvantChartProbe::View(c), 100, 300, 0, -4.44521, 1.5); }},
       {"trend factor", "-1000", "200",
-       [](QuorvantChart& c, Graphics& g) { (c.*Probe::printTrendFactorScale)(g, 100, 300, 0, -1000, 1000); }},
+       [](QuorvantChart& c, Graphics& g) { Plots::printTrendFactorScale(g, QuorvantChartProbe::View(c), 100, 300, 0, -1000, 1000); }},
       {"price", "10002", "9996",
-       [](QuorvantChart& c, Graphics& g) { (c.*Probe::printHeikinAshiScale)(g, 100, 300, 0, 9990, 10050); }},
+       [](QuorvantChart& c, Graphics& g) { Plots::printHeikinAshiScale(g, QuorvantChartProbe::View(c), 100, 300, 0, 9990, 10050); }},
       {"Rudiruzirir", "-100", "500",
-       [](QuorvantChart& c, Graphics& g) { (c.*Probe::printRudiruzirirScale)(g, 100, 300, 0, -100, 500); }},
-      {"RSI", "100", "50", [](QuorvantChart& c, Graphics& g) { (c.*Probe::printRSIScale)(g, 100, 300, 0); }},
+       [](QuorvantChart& c, Graphics& g) { Plots::printRudiruzirirScale(g, QuorvantChartProbe::View(c), 100, 300, 0, -100, 500); }},
+      {"RSI", "100", "50", [](QuorvantChart& c, Graphics& g) { Plots::printRSIScale(g, QuorvantChartProbe::View(c), 100, 300, 0); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -83,7 +83,7 @@ TEST_F(ScaleLabelsTest, ATrendlineTagThatWouldPassTheRightEdgeIsLeftOut) {
   line->Start = {3, 10017.4};
   line->End = {4, 10017.4};
   line->Color = "ff0000";
-  chart.TrendLinesDaily = {line};
+  chart.TrendLinesDaily() = {line};
   chart.SetPeriodRow(0);
   for (const bool fits : {false, true}) {
     SCOPED_TRACE(fits);
@@ -107,7 +107,7 @@ TEST_F(ScaleLabelsTest, AScaleNeverShowsTheSameLabelTwice) {
     SCOPED_TRACE(testing::Message() << c.minimum << " to " << c.maximum);
     View(0, 9, 10, 400);
     Graphics g = Surface();
-    (chart.*Probe::printHeikinAshiScale)(g, 100, 300, 0, c.minimum, c.maximum);
+    Plots::printHeikinAshiScale(g, QuorvantChartProbe::View(chart), 100, 300, 0, c.minimum, c.maximum);
     const Quorvant::PanePaint::PriceSteps steps = Quorvant::PanePaint::PriceScaleSteps(c.minimum, c.maximum);
     std::vector<QString> expected;
     size_t rows = 0;
@@ -131,7 +131,7 @@ class TimelineEdgesTest : public ChartPlotTest {
   Graphics Print() {
     Graphics g(800, 600);
     g.SetFontName("Courier New");
-    (chart.*Probe::printTimeline)(g, 0);
+    Plots::printTimeline(g, QuorvantChartProbe::View(chart), 0);
     return g;
   }
 };

@@ -55,9 +55,9 @@ TEST_F(WideZoomTest, CandlesAtAPixelOrMoreAreDrawnAsBarByBar) {
       Probe::PlotCandlesticks(chart, g, int64_t{60}, lowest, highest, w.open, w.high, w.low, w.close);
     });
     const QImage reference = Render(1600, 300, [&](Graphics& g) {
-      const auto m = Quorvant::PriceMapping::Make(chart.mStartIndex, chart.mEndIndex, dayWidth, lowest, highest, 300);
+      const auto m = Quorvant::PriceMapping::Make(chart.View().startIndex, chart.View().endIndex, dayWidth, lowest, highest, 300);
       g.SetAntiAlias(false);
-      for (int64_t bar = chart.mStartIndex; bar <= chart.mEndIndex; ++bar) {
+      for (int64_t bar = chart.View().startIndex; bar <= chart.View().endIndex; ++bar) {
         const auto i = static_cast<size_t>(bar);
         ReferenceCandle(g, m, bar, w.open[i], w.high[i], w.low[i], w.close[i]);
       }
@@ -126,7 +126,7 @@ TEST_F(WideZoomTest, LinesReachTheirExtremesAndHeatShowsTheLastBar) {
   for (size_t i = 0; i < values.size(); ++i) values[i] = 50 + 45 * std::sin(0.05 * static_cast<double>(i)) * std::cos(0.0031 * i);
   const double dayWidth = 1500.0 / 10000;
   View(0, 9999, dayWidth, 1520);
-  const QImage line = Render(1600, 200, [&](Graphics& g) { Run(Probe::plotLine, g, 0x0000CC, 2, values, 0, 0.0, 2.0); });
+  const QImage line = Render(1600, 200, [&](Graphics& g) { Run(Plots::plotLine, g, 0x0000CC, 2, values, 0, 0.0, 2.0); });
   std::map<int64_t, std::pair<double, double>> spans;
   for (int64_t bar = 1; bar < 10000; ++bar) {
     const double x = static_cast<double>(bar) * dayWidth + 1;
@@ -144,7 +144,7 @@ TEST_F(WideZoomTest, LinesReachTheirExtremesAndHeatShowsTheLastBar) {
   Series rqc(10000);
   for (size_t i = 0; i < rqc.size(); ++i) rqc[i] = 50 + 50 * std::sin(0.013 * static_cast<double>(i));
   const QImage heat = Render(1600, 60, [&](Graphics& g) {
-    Run(Probe::plotRQC, g, 0, QStringLiteral("RQC1"), rqc, Series(rqc.size(), 20), Series(rqc.size(), 80));
+    Run(Plots::plotRQC, g, 0, QStringLiteral("RQC1"), rqc, Series(rqc.size(), 20), Series(rqc.size(), 80));
   });
   for (int x = 0; x < 1500; x += 7) {
     SCOPED_TRACE(testing::Message() << "column " << x);
@@ -168,7 +168,7 @@ TEST_F(WideZoomTest, HeatAtAPixelOrMoreIsAsDrawnCellByCell) {
       SCOPED_TRACE(testing::Message() << "slot " << dayWidth << ", first bar " << start);
       const int64_t end = std::min<int64_t>(399, start + static_cast<int64_t>(1500 / dayWidth));
       View(start, end, dayWidth, 1520);
-      const QImage drawn = Render(1600, 80, [&](Graphics& g) { Run(Probe::plotHeat, *g.Clip(3, 13, 1560, 47), rqc); });
+      const QImage drawn = Render(1600, 80, [&](Graphics& g) { Run(Plots::plotHeat, *g.Clip(3, 13, 1560, 47), rqc); });
       const QImage reference = Render(1600, 80, [&](Graphics& canvas) {
         const auto g = canvas.Clip(3, 13, 1560, 47);
         for (int64_t bar = std::max<int64_t>(start, 1); bar <= end; ++bar) {
@@ -268,7 +268,7 @@ TEST_F(WideZoomTest, ColumnStrokesAreThoseOfThePointsOneByOne) {
           const int64_t end = std::min<int64_t>(5999, start + static_cast<int64_t>(1500 / std::fabs(dayWidth)));
           View(start, end, dayWidth, 1520);
           Graphics g(1600, 200);
-          Run(Probe::plotLine, g, 0x0000CCu, pen, values, 3.0, 0.25, yScale);
+          Run(Plots::plotLine, g, 0x0000CCu, pen, values, 3.0, 0.25, yScale);
           std::vector<QRectF> drawn;
           for (const DrawOp& op : OpsOf(g, DrawOp::FillRect)) drawn.push_back(op.rect);
           const std::vector<QRectF> reference =

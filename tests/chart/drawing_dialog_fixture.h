@@ -71,16 +71,16 @@ class DrawingDialogTest : public DrawingEditTest {
   }
   // The three files of the kind as the chart's lists would be written now.
   std::vector<QByteArray> TrendlineTexts() const {
-    return {Quorvant::DrawingListText(chart.TrendLinesDaily), Quorvant::DrawingListText(chart.TrendLinesWeekly),
-            Quorvant::DrawingListText(chart.TrendLinesMonthly)};
+    return {Quorvant::DrawingListText(chart.TrendLinesDaily()), Quorvant::DrawingListText(chart.TrendLinesWeekly()),
+            Quorvant::DrawingListText(chart.TrendLinesMonthly())};
   }
   std::vector<QByteArray> GainRulerTexts() const {
-    return {Quorvant::DrawingListText(chart.GainRulersDaily), Quorvant::DrawingListText(chart.GainRulersWeekly),
-            Quorvant::DrawingListText(chart.GainRulersMonthly)};
+    return {Quorvant::DrawingListText(chart.GainRulersDaily()), Quorvant::DrawingListText(chart.GainRulersWeekly()),
+            Quorvant::DrawingListText(chart.GainRulersMonthly())};
   }
   std::vector<QByteArray> NoteTexts() const {
-    return {Quorvant::DrawingListText(chart.NotesDaily), Quorvant::DrawingListText(chart.NotesWeekly),
-            Quorvant::DrawingListText(chart.NotesMonthly)};
+    return {Quorvant::DrawingListText(chart.NotesDaily()), Quorvant::DrawingListText(chart.NotesWeekly()),
+            Quorvant::DrawingListText(chart.NotesMonthly())};
   }
   // The files of one kind out of Files(): 0 trendlines, 1 gain rulers, 2 notes.
   static std::vector<QByteArray> KindOf(const std::vector<QByteArray>& files, size_t kind) {
@@ -91,9 +91,9 @@ class DrawingDialogTest : public DrawingEditTest {
   void SaveAll() {
     const auto& db = *Quorvant::App::Get().DB();
     const Quorvant::Security* security = chart.Security().get();
-    ASSERT_TRUE(db.SaveTrendlines(security, chart.TrendLinesDaily, chart.TrendLinesWeekly, chart.TrendLinesMonthly));
-    ASSERT_TRUE(db.SaveGainRulers(security, chart.GainRulersDaily, chart.GainRulersWeekly, chart.GainRulersMonthly));
-    ASSERT_TRUE(db.SaveNotes(security, chart.NotesDaily, chart.NotesWeekly, chart.NotesMonthly));
+    ASSERT_TRUE(db.SaveTrendlines(security, chart.TrendLinesDaily(), chart.TrendLinesWeekly(), chart.TrendLinesMonthly()));
+    ASSERT_TRUE(db.SaveGainRulers(security, chart.GainRulersDaily(), chart.GainRulersWeekly(), chart.GainRulersMonthly()));
+    ASSERT_TRUE(db.SaveNotes(security, chart.NotesDaily(), chart.NotesWeekly(), chart.NotesMonthly()));
   }
 
   static QByteArray SettingsFileText() {

@@ -54,12 +54,12 @@ class DoubleClickTest : public DrawingEditTest {
 
 TEST_F(DoubleClickTest, TheFirstSelectedDrawingOpensItsDialogElseTheCrosshairSwitches) {
   PricePanes(6100);
-  chart.TrendLinesDaily = {Line(10, 100, 20, 120)};
-  chart.GainRulersDaily = {Ruler(40, 160, 60, 160)};
-  chart.NotesDaily = {Note(80, 200, "n")};
-  const auto line = chart.TrendLinesDaily[0];
-  const auto ruler = chart.GainRulersDaily[0];
-  const auto note = chart.NotesDaily[0];
+  chart.TrendLinesDaily() = {Line(10, 100, 20, 120)};
+  chart.GainRulersDaily() = {Ruler(40, 160, 60, 160)};
+  chart.NotesDaily() = {Note(80, 200, "n")};
+  const auto line = chart.TrendLinesDaily()[0];
+  const auto ruler = chart.GainRulersDaily()[0];
+  const auto note = chart.NotesDaily()[0];
   struct Row {
     const char* name;
     bool line, ruler, note;
@@ -109,9 +109,9 @@ TEST_F(DoubleClickTest, TheFirstSelectedDrawingOpensItsDialogElseTheCrosshairSwi
 
 TEST_F(DoubleClickTest, ADialogTakesTheReleaseAndEndsThePressesGesture) {
   PricePanes(6200);
-  chart.TrendLinesDaily = {Line(10, 100, 20, 120)};
-  chart.NotesDaily = {Note(80, 200, "n")};
-  const auto line = chart.TrendLinesDaily[0];
+  chart.TrendLinesDaily() = {Line(10, 100, 20, 120)};
+  chart.NotesDaily() = {Note(80, 200, "n")};
+  const auto line = chart.TrendLinesDaily()[0];
   struct Row {
     const char* name;
     int64_t bar;
@@ -129,7 +129,7 @@ TEST_F(DoubleClickTest, ADialogTakesTheReleaseAndEndsThePressesGesture) {
     Send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, x, y);
     Send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, x, y);
     const Quorvant::TrendlineItem kept = *line;
-    const Quorvant::DrawingPoint notePos = chart.NotesDaily[0]->Pos;
+    const Quorvant::DrawingPoint notePos = chart.NotesDaily()[0]->Pos;
     Opened opened;
     CloseNextDialog(opened);
     Send(QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, x, y);
@@ -147,8 +147,8 @@ TEST_F(DoubleClickTest, ADialogTakesTheReleaseAndEndsThePressesGesture) {
     EXPECT_EQ(line->Start.x, kept.Start.x);
     EXPECT_EQ(line->End.x, kept.End.x);
     EXPECT_EQ(line->End.y, kept.End.y);
-    EXPECT_EQ(chart.NotesDaily[0]->Pos.x, notePos.x);
-    EXPECT_EQ(chart.NotesDaily[0]->Pos.y, notePos.y);
+    EXPECT_EQ(chart.NotesDaily()[0]->Pos.x, notePos.x);
+    EXPECT_EQ(chart.NotesDaily()[0]->Pos.y, notePos.y);
     EXPECT_FALSE(QFile::exists(lineFile));
     EXPECT_FALSE(QFile::exists(noteFile));
   }
@@ -161,7 +161,7 @@ TEST_F(DoubleClickTest, ADialogTakesTheReleaseAndEndsThePressesGesture) {
     Send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, x, y);
     Send(QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, x, y);
     EXPECT_EQ(chart.CrosshairVisible(), shown);
-    EXPECT_TRUE(chart.MoveChart) << "the press scrolls by drag";
+    EXPECT_TRUE(chart.MoveChart()) << "the press scrolls by drag";
     Send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, x, y);
   }
 }
@@ -185,8 +185,8 @@ TEST_F(ChartTest, LeavingWithTheCrosshairOnShowsNeitherItNorTheReadOut) {
   const QImage left = paint();
   EXPECT_TRUE(chart.CrosshairVisible()) << "the switch stays on";
   EXPECT_NE(left.pixelColor(x, 30), QColor(Qt::black));
-  EXPECT_EQ(chart.PointerX, -1);
-  EXPECT_EQ(chart.PointerY, -1);
+  EXPECT_EQ(chart.PointerX(), -1);
+  EXPECT_EQ(chart.PointerY(), -1);
 }
 
 TEST_F(ChartTest, EveryWheelEventZoomsOneStepWhateverItsSize) {

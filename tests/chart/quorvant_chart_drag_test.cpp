@@ -30,27 +30,27 @@ TEST_F(DragTest, EndPointFollowsThePointerAndStopsAtTheLastBarShown) {
   const Row rows[] = {
       {"a trendline's end point",
        [](DragTest& t, const PricePaneRows& p) {
-         t.chart.TrendLinesDaily = {Line(50, 100, 60, 120)};
+         t.chart.TrendLinesDaily() = {Line(50, 100, 60, 120)};
          EXPECT_TRUE(t.PressAt(p, 50, 100));
-         return &t.chart.TrendLinesDaily[0]->Start;
+         return &t.chart.TrendLinesDaily()[0]->Start;
        }},
       {"a gain ruler's end point",
        [](DragTest& t, const PricePaneRows& p) {
-         t.chart.GainRulersDaily = {Ruler(40, 100, 50, 120)};
+         t.chart.GainRulersDaily() = {Ruler(40, 100, 50, 120)};
          EXPECT_TRUE(t.PressAt(p, 50, 120));
-         return &t.chart.GainRulersDaily[0]->End;
+         return &t.chart.GainRulersDaily()[0]->End;
        }},
       {"the end of a sloped line being drawn",
        [](DragTest& t, const PricePaneRows& p) {
          t.chart.AddTrendLine(false);
          EXPECT_TRUE(t.PressAt(p, 50, 100));
-         return &t.chart.TrendLinesDaily.back()->End;
+         return &t.chart.TrendLinesDaily().back()->End;
        }},
       {"the anchor of a note just placed",
        [](DragTest& t, const PricePaneRows& p) {
          t.chart.AddText(false);
          EXPECT_TRUE(t.PressAt(p, 50, 100));
-         return &t.chart.NotesDaily.back()->Pos;
+         return &t.chart.NotesDaily().back()->Pos;
        }},
   };
   for (const PricePaneRows& pane : FixturePricePanes()) {
@@ -88,21 +88,21 @@ TEST_F(DragTest, WholeDrawingsMoveByThePointersTravelAndKeepTheirShape) {
     std::function<std::vector<Point>(DragTest&)> points;
   };
   const Row rows[] = {
-      {"a sloped trendline", [](DragTest& t) { t.chart.TrendLinesDaily = {Line(20, 100, 40, 140)}; }, 30, 120,
+      {"a sloped trendline", [](DragTest& t) { t.chart.TrendLinesDaily() = {Line(20, 100, 40, 140)}; }, 30, 120,
        [](DragTest& t) {
-         return std::vector<Point>{Of(t.chart.TrendLinesDaily[0]->Start), Of(t.chart.TrendLinesDaily[0]->End)};
+         return std::vector<Point>{Of(t.chart.TrendLinesDaily()[0]->Start), Of(t.chart.TrendLinesDaily()[0]->End)};
        }},
       {"a horizontal trendline",
-       [](DragTest& t) { t.chart.TrendLinesDaily = {Line(20, 100, 21, 100, "000000", true)}; }, 30, 100,
+       [](DragTest& t) { t.chart.TrendLinesDaily() = {Line(20, 100, 21, 100, "000000", true)}; }, 30, 100,
        [](DragTest& t) {
-         return std::vector<Point>{Of(t.chart.TrendLinesDaily[0]->Start), Of(t.chart.TrendLinesDaily[0]->End)};
+         return std::vector<Point>{Of(t.chart.TrendLinesDaily()[0]->Start), Of(t.chart.TrendLinesDaily()[0]->End)};
        }},
-      {"a gain ruler", [](DragTest& t) { t.chart.GainRulersDaily = {Ruler(40, 100, 20, 140)}; }, 30, 120,
+      {"a gain ruler", [](DragTest& t) { t.chart.GainRulersDaily() = {Ruler(40, 100, 20, 140)}; }, 30, 120,
        [](DragTest& t) {
-         return std::vector<Point>{Of(t.chart.GainRulersDaily[0]->Start), Of(t.chart.GainRulersDaily[0]->End)};
+         return std::vector<Point>{Of(t.chart.GainRulersDaily()[0]->Start), Of(t.chart.GainRulersDaily()[0]->End)};
        }},
-      {"a note", [](DragTest& t) { t.chart.NotesDaily = {Note(25, 100, "n")}; }, 30, 105,
-       [](DragTest& t) { return std::vector<Point>{Of(t.chart.NotesDaily[0]->Pos)}; }},
+      {"a note", [](DragTest& t) { t.chart.NotesDaily() = {Note(25, 100, "n")}; }, 30, 105,
+       [](DragTest& t) { return std::vector<Point>{Of(t.chart.NotesDaily()[0]->Pos)}; }},
   };
   // Shifts every point by bars and price.
   const auto moved = [](std::vector<Point> points, int64_t bars, double price) {
@@ -142,16 +142,16 @@ TEST_F(DragTest, ADrawingMovesOnTheScaleOfThePaneItWasPickedUpIn) {
   PricePanes();
   // The Heikin-Ashi range made 0..128: two price units a row there, one on the others.
   Fill(1, 1, 128);
-  chart.TrendLinesDaily = {Line(20, 64, 40, 64)};
+  chart.TrendLinesDaily() = {Line(20, 64, 40, 64)};
   const PricePaneRows& ha = FixturePricePanes()[1];
   const int64_t y = ha.bottom - 128;  // the line's row
   ASSERT_TRUE(Press(XOf(30), y));
   ASSERT_EQ(Flags(), std::make_pair(true, false));
   // Ten rows up, onto the candlesticks' band at last: still the Heikin-Ashi scale.
   Drag(XOf(30), y - 10);
-  EXPECT_EQ(chart.TrendLinesDaily[0]->Start.y, 69);
+  EXPECT_EQ(chart.TrendLinesDaily()[0]->Start.y, 69);
   Drag(XOf(30), 290);
-  EXPECT_DOUBLE_EQ(chart.TrendLinesDaily[0]->Start.y, 64 + (y - 290) / 2.0);
+  EXPECT_DOUBLE_EQ(chart.TrendLinesDaily()[0]->Start.y, 64 + (y - 290) / 2.0);
 }
 
 TEST_F(DragTest, DragOnEmptySpaceScrollsTheChartWithThePointer) {
@@ -159,16 +159,16 @@ TEST_F(DragTest, DragOnEmptySpaceScrollsTheChartWithThePointer) {
   QSignalSpy scrolled(chart.scrollDays(), &QScrollBar::valueChanged);
   // Bars 50..199 shown: the scroll bar's value is the first of them.
   chart.scrollDays()->setValue(50);
-  chart.mStartIndex = 50;
-  chart.mEndIndex = 199;
+  QuorvantChartProbe::View(chart).startIndex = 50;
+  QuorvantChartProbe::View(chart).endIndex = 199;
   const int64_t y = FixturePricePanes()[0].Row(20);
   ASSERT_TRUE(Press(XOf(100), y));
-  ASSERT_TRUE(chart.MoveChart);
+  ASSERT_TRUE(chart.MoveChart());
   // k bars to the right lower the value by k; the bar grabbed stays under the pointer.
   const int64_t x = XOf(100);
   Drag(x + 3 * 5, y);
   EXPECT_EQ(chart.scrollDays()->value(), 47);
-  EXPECT_EQ(chart.mStartIndex, 47);
+  EXPECT_EQ(chart.View().startIndex, 47);
   EXPECT_EQ(QuorvantChartProbe::PrevIndex(chart), 100u);
   // Within the bar column under the pointer: nothing.
   const int64_t requests = Requests();
@@ -182,8 +182,8 @@ TEST_F(DragTest, DragOnEmptySpaceScrollsTheChartWithThePointer) {
   EXPECT_EQ(chart.scrollDays()->value(), 52);
   // At the end of the range the value stays, and the way back scrolls at once.
   chart.scrollDays()->setValue(150);
-  chart.mStartIndex = 150;
-  chart.mEndIndex = 299;
+  QuorvantChartProbe::View(chart).startIndex = 150;
+  QuorvantChartProbe::View(chart).endIndex = 299;
   ASSERT_TRUE(Press(XOf(200), y));
   Drag(XOf(196), y);
   EXPECT_EQ(chart.scrollDays()->value(), 150);
@@ -227,7 +227,7 @@ TEST_F(DragTest, NothingMovesWithoutAFinitePriceOrAUsableGeometry) {
       // The layout recalculated since the press: its bands are 0 until the next paint.
       {"a band of zero height", [](DragTest& t) { t.Layout().SetChartDimensions(0, 0, 0); }},
       {"no bar slot", [](DragTest& t) { QuorvantChartProbe::DayWidth(t.chart) = 0; }},
-      {"bars of an earlier, longer series", [](DragTest& t) { t.chart.mEndIndex = 400; }},
+      {"bars of an earlier, longer series", [](DragTest& t) { QuorvantChartProbe::View(t.chart).endIndex = 400; }},
   };
   struct Grab {
     const char* name;
@@ -240,15 +240,15 @@ TEST_F(DragTest, NothingMovesWithoutAFinitePriceOrAUsableGeometry) {
     for (const Grab& grab : grabs) {
       SCOPED_TRACE(std::string(row.name) + ", " + grab.name);
       PricePanes();
-      chart.TrendLinesDaily = {Line(40, 100, 50, 100)};
-      chart.NotesDaily = {Note(80, 200, "n")};
+      chart.TrendLinesDaily() = {Line(40, 100, 50, 100)};
+      chart.NotesDaily() = {Note(80, 200, "n")};
       ASSERT_TRUE(PressAt(candles, grab.bar, grab.price));
       row.spoil(*this);
       const int64_t before = Requests();
       DragTo(candles, grab.bar + 4, grab.price + 10);
-      EXPECT_EQ(Of(chart.TrendLinesDaily[0]->Start), Point(40, 100));
-      EXPECT_EQ(Of(chart.TrendLinesDaily[0]->End), Point(50, 100));
-      EXPECT_EQ(Of(chart.NotesDaily[0]->Pos), Point(80, 200));
+      EXPECT_EQ(Of(chart.TrendLinesDaily()[0]->Start), Point(40, 100));
+      EXPECT_EQ(Of(chart.TrendLinesDaily()[0]->End), Point(50, 100));
+      EXPECT_EQ(Of(chart.NotesDaily()[0]->Pos), Point(80, 200));
       EXPECT_EQ(Requests(), before);
     }
   }

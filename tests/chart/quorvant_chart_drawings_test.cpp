@@ -19,7 +19,7 @@ struct Tools {
 };
 
 Tools ToolsOf(const QuorvantChart& c) {
-  return {c.AddingTrendline, c.AddingHTrendline, c.AddingGainRuler, c.AddingNote};
+  return {c.AddingTrendline(), c.AddingHTrendline(), c.AddingGainRuler(), c.AddingNote()};
 }
 
 template <class Item>
@@ -88,12 +88,12 @@ TEST_F(ChartTest, RemoveAllNotesOfTheShownPeriodSavesAllThree) {
                                          Items<Quorvant::NoteItem>(1)));
   Chart(security);
   chart.SetPeriodRow(1);
-  const auto weekly = &chart.NotesWeekly;
+  const auto weekly = &chart.NotesWeekly();
   chart.RemoveAllNotes();
-  EXPECT_EQ(&chart.NotesWeekly, weekly);
-  EXPECT_TRUE(chart.NotesWeekly.empty());
-  EXPECT_EQ(chart.NotesDaily.size(), 1u);
-  EXPECT_EQ(chart.NotesMonthly.size(), 1u);
+  EXPECT_EQ(&chart.NotesWeekly(), weekly);
+  EXPECT_TRUE(chart.NotesWeekly().empty());
+  EXPECT_EQ(chart.NotesDaily().size(), 1u);
+  EXPECT_EQ(chart.NotesMonthly().size(), 1u);
   EXPECT_EQ(FileText(*security, DrawingKind::Notes, DrawingPeriod::Week), "[]");
   Quorvant::NoteList day, week, month;
   App::Get().DB()->LoadNotes(security.get(), day, week, month);
@@ -106,7 +106,7 @@ TEST_F(ChartTest, RemoveOneTrendlineSavesTheEmptyList) {
   ASSERT_TRUE(App::Get().DB()->SaveTrendlines(security.get(), Items<Quorvant::TrendlineItem>(1), {}, {}));
   Chart(security);
   chart.RemoveTrendline(0);
-  EXPECT_TRUE(chart.TrendLinesDaily.empty());
+  EXPECT_TRUE(chart.TrendLinesDaily().empty());
   EXPECT_EQ(FileText(*security, DrawingKind::Trendlines, DrawingPeriod::Day), "[]");
 }
 
@@ -130,12 +130,12 @@ TEST_F(ChartTest, RemoveAllOnAnEmptyListStillSavesAndRepaints) {
 }
 
 TEST_F(ChartTest, RemoveAllWithNoSecurityDoesNothing) {
-  chart.NotesDaily = Items<Quorvant::NoteItem>(1);  // a list without a security to save it for
+  chart.NotesDaily() = Items<Quorvant::NoteItem>(1);  // a list without a security to save it for
   const int64_t before = QuorvantChartProbe::RepaintRequests(chart);
   chart.RemoveAllNotes();
   chart.RemoveAllTrendlines();
   chart.RemoveAllGainRulers();
-  EXPECT_EQ(chart.NotesDaily.size(), 1u);
+  EXPECT_EQ(chart.NotesDaily().size(), 1u);
   EXPECT_EQ(QuorvantChartProbe::RepaintRequests(chart), before);
 }
 
@@ -154,8 +154,8 @@ TEST_F(ChartTest, BrokenDrawingFilesAreSetAsideInOneBoxPerCharting) {
     f.write("{not json");
   }
   Chart(security);
-  EXPECT_EQ(chart.NotesDaily.size(), 2u);
-  EXPECT_TRUE(chart.TrendLinesDaily.empty());
+  EXPECT_EQ(chart.NotesDaily().size(), 2u);
+  EXPECT_TRUE(chart.TrendLinesDaily().empty());
   for (const QString& file : {lines, rulers}) {
     EXPECT_FALSE(QFile::exists(file));
     QFile f(file + ".bad");
@@ -169,7 +169,7 @@ TEST_F(ChartTest, BrokenDrawingFilesAreSetAsideInOneBoxPerCharting) {
 
   Chart(security);
   EXPECT_EQ(ui->messages.size(), 1u) << "named once";
-  chart.TrendLinesDaily = Items<Quorvant::TrendlineItem>(1);
+  chart.TrendLinesDaily() = Items<Quorvant::TrendlineItem>(1);
   ASSERT_TRUE(chart.SaveTrendlines());
   EXPECT_EQ(FileText(*security, DrawingKind::Trendlines, DrawingPeriod::Day).left(1), "[");
 }

@@ -33,13 +33,13 @@ Found PointIn(const List& list, const Quorvant::DrawingPoint* point) {
 using Items = std::function<void(DrawingEditTest&, const PricePaneRows&)>;
 
 Items Lines(Quorvant::TrendlineList lines) {
-  return [lines](DrawingEditTest& t, const PricePaneRows&) { t.chart.TrendLinesDaily = lines; };
+  return [lines](DrawingEditTest& t, const PricePaneRows&) { t.chart.TrendLinesDaily() = lines; };
 }
 Items Rulers(Quorvant::GainRulerList rulers) {
-  return [rulers](DrawingEditTest& t, const PricePaneRows&) { t.chart.GainRulersDaily = rulers; };
+  return [rulers](DrawingEditTest& t, const PricePaneRows&) { t.chart.GainRulersDaily() = rulers; };
 }
 Items Notes(Quorvant::NoteList notes) {
-  return [notes](DrawingEditTest& t, const PricePaneRows&) { t.chart.NotesDaily = notes; };
+  return [notes](DrawingEditTest& t, const PricePaneRows&) { t.chart.NotesDaily() = notes; };
 }
 // The items of make, over a flat price range.
 Items OnFlatRange(Items make) {
@@ -128,7 +128,7 @@ TEST_F(HitTestTable, TrendlineWithinTenRowsAtThePointersBar) {
   Run(rows, [&](int64_t x, int64_t y) {
     int64_t index = 99;
     const auto line = chart.SelectTrendlineAt(x, y, index);
-    EXPECT_EQ(line, index >= 0 ? chart.TrendLinesDaily[static_cast<size_t>(index)] : nullptr);
+    EXPECT_EQ(line, index >= 0 ? chart.TrendLinesDaily()[static_cast<size_t>(index)] : nullptr);
     return Found{index};
   });
 }
@@ -149,7 +149,7 @@ TEST_F(HitTestTable, TrendlineEndPointOnThePointersBar) {
   Append(rows, NothingThere(Lines({Line(50, 100, 150, 100)})));
   Run(rows, [&](int64_t x, int64_t y) {
     const auto point = chart.SelectTrendlinePointAt(x, y);
-    return PointIn(chart.TrendLinesDaily, point.get());
+    return PointIn(chart.TrendLinesDaily(), point.get());
   });
 }
 
@@ -170,7 +170,7 @@ TEST_F(HitTestTable, GainRulerEndPointOnThePointersBar) {
   Append(rows, NothingThere(Rulers({Ruler(50, 100, 150, 100)})));
   Run(rows, [&](int64_t x, int64_t y) {
     const auto point = chart.SelectGainRulerPointAt(x, y);
-    return PointIn(chart.GainRulersDaily, point.get());
+    return PointIn(chart.GainRulersDaily(), point.get());
   });
 }
 
@@ -194,7 +194,7 @@ TEST_F(HitTestTable, GainRulerOverItsOwnBars) {
   Run(rows, [&](int64_t x, int64_t y) {
     int64_t index = 99;
     const auto ruler = chart.SelectGainRulerAt(x, y, index);
-    EXPECT_EQ(ruler, index >= 0 ? chart.GainRulersDaily[static_cast<size_t>(index)] : nullptr);
+    EXPECT_EQ(ruler, index >= 0 ? chart.GainRulersDaily()[static_cast<size_t>(index)] : nullptr);
     return Found{index};
   });
 }
@@ -224,7 +224,7 @@ TEST_F(HitTestTable, NoteFromItsAnchorToTenBarsRight) {
   Run(rows, [&](int64_t x, int64_t y) {
     int64_t index = 99;
     const auto note = chart.SelectNoteAt(x, y, index);
-    EXPECT_EQ(note, index >= 0 ? chart.NotesDaily[static_cast<size_t>(index)] : nullptr);
+    EXPECT_EQ(note, index >= 0 ? chart.NotesDaily()[static_cast<size_t>(index)] : nullptr);
     return Found{index};
   });
 }
@@ -233,8 +233,8 @@ TEST_F(DrawingEditTest, PointerPriceThatIsNotANumberHitsNothing) {
   // No candlestick pane: its band is 0..0, so row 0 lies in it and has no price.
   Show({"heikinashi", "rsi"});
   Geometry(0, 149, 5, {{40, 240}, {260, 460}});
-  chart.TrendLinesDaily = {Line(10, 100, 20, 100)};
-  chart.NotesDaily = {Note(10, 100, "n")};
+  chart.TrendLinesDaily() = {Line(10, 100, 20, 100)};
+  chart.NotesDaily() = {Note(10, 100, "n")};
   int64_t index = 0;
   EXPECT_FALSE(chart.SelectTrendlineAt(XOf(12), 0, index));
   EXPECT_EQ(index, -1);
@@ -249,17 +249,17 @@ TEST_F(DrawingEditTest, WithoutAUsableGeometryNothingIsHit) {
   };
   const Row rows[] = {
       {"no bar slot", [](DrawingEditTest& t) { QuorvantChartProbe::DayWidth(t.chart) = 0; }},
-      {"bars of an earlier, longer series", [](DrawingEditTest& t) { t.chart.mEndIndex = 300; }},
+      {"bars of an earlier, longer series", [](DrawingEditTest& t) { QuorvantChartProbe::View(t.chart).endIndex = 300; }},
       {"nothing charted", [](DrawingEditTest& t) { t.chart.SetSecurity(nullptr); }},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     PricePanes();
-    chart.TrendLinesDaily = {Line(10, 100, 20, 100)};
+    chart.TrendLinesDaily() = {Line(10, 100, 20, 100)};
     int64_t index = 0;
     ASSERT_TRUE(chart.SelectTrendlineAt(XOf(12), 196, index));
     row.spoil(*this);
-    chart.TrendLinesDaily = {Line(10, 100, 20, 100)};
+    chart.TrendLinesDaily() = {Line(10, 100, 20, 100)};
     EXPECT_FALSE(chart.SelectTrendlineAt(XOf(12), 196, index));
     EXPECT_EQ(index, -1);
     EXPECT_FALSE(Press(XOf(12), 196)) << "and the press is not taken";
@@ -287,9 +287,9 @@ std::vector<QPoint> PixelsOf(const QImage& image, int64_t top, int64_t bottom, Q
 TEST_F(DrawingEditTest, PressOnWhatThePaintDrewHitsIt) {
   Show({"candlesticks", "heikinashi", "trendcandles"});
   // The view shows the newest 150 bars, 150..299.
-  chart.TrendLinesDaily = {Line(170, 60, 220, 140, "ff00ff")};
-  chart.GainRulersDaily = {Ruler(180, 150, 260, 30, "00aaff")};
-  chart.NotesDaily = {Note(240, 170, "Note", "ff8800")};
+  chart.TrendLinesDaily() = {Line(170, 60, 220, 140, "ff00ff")};
+  chart.GainRulersDaily() = {Ruler(180, 150, 260, 30, "00aaff")};
+  chart.NotesDaily() = {Note(240, 170, "Note", "ff8800")};
   const int width = 1000, height = 800;
   QImage image(width, height, QImage::Format_RGB32);
   {
@@ -297,7 +297,7 @@ TEST_F(DrawingEditTest, PressOnWhatThePaintDrewHitsIt) {
     Quorvant::Graphics canvas(&painter, width, height);
     chart.canChart_Paint(chart.canChart(), canvas, {});
   }
-  ASSERT_EQ(chart.mStartIndex, 150);
+  ASSERT_EQ(chart.View().startIndex, 150);
   // For a look: in the build folder.
   EXPECT_TRUE(image.save(QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath("drawing_hits.png")));
   const Quorvant::ChartLayout& layout = Layout();

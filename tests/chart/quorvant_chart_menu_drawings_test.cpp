@@ -43,11 +43,11 @@ class MenuDrawingsTest : public ChartMenuTest {
     PricePanes();
     chart.comPeriod()->setCurrentIndex(periodRow);
     int n = 0;
-    for (auto* lines : {&chart.TrendLinesDaily, &chart.TrendLinesWeekly, &chart.TrendLinesMonthly})
+    for (auto* lines : {&chart.TrendLinesDaily(), &chart.TrendLinesWeekly(), &chart.TrendLinesMonthly()})
       for (int i = 0; i < 3; ++i, ++n) lines->push_back(Line(n, n, n + 5, n + 1));
-    for (auto* rulers : {&chart.GainRulersDaily, &chart.GainRulersWeekly, &chart.GainRulersMonthly})
+    for (auto* rulers : {&chart.GainRulersDaily(), &chart.GainRulersWeekly(), &chart.GainRulersMonthly()})
       for (int i = 0; i < 3; ++i, ++n) rulers->push_back(Ruler(n, n, n + 5, n + 1));
-    for (auto* notes : {&chart.NotesDaily, &chart.NotesWeekly, &chart.NotesMonthly})
+    for (auto* notes : {&chart.NotesDaily(), &chart.NotesWeekly(), &chart.NotesMonthly()})
       for (int i = 0; i < 3; ++i, ++n) notes->push_back(Note(n, n, QStringLiteral("note %1").arg(n)));
     SaveAll();
   }
@@ -60,11 +60,11 @@ class MenuDrawingsTest : public ChartMenuTest {
       lists.push_back(items);
     };
     if (kind == 0) {
-      for (const auto* list : {&chart.TrendLinesDaily, &chart.TrendLinesWeekly, &chart.TrendLinesMonthly}) add(*list);
+      for (const auto* list : {&chart.TrendLinesDaily(), &chart.TrendLinesWeekly(), &chart.TrendLinesMonthly()}) add(*list);
     } else if (kind == 1) {
-      for (const auto* list : {&chart.GainRulersDaily, &chart.GainRulersWeekly, &chart.GainRulersMonthly}) add(*list);
+      for (const auto* list : {&chart.GainRulersDaily(), &chart.GainRulersWeekly(), &chart.GainRulersMonthly()}) add(*list);
     } else {
-      for (const auto* list : {&chart.NotesDaily, &chart.NotesWeekly, &chart.NotesMonthly}) add(*list);
+      for (const auto* list : {&chart.NotesDaily(), &chart.NotesWeekly(), &chart.NotesMonthly()}) add(*list);
     }
     return lists;
   }
@@ -209,21 +209,21 @@ TEST_F(MenuDrawingsTest, TrendlineItemsArmTheToolAndShowTheTrendlinesOnlyWithASe
     SCOPED_TRACE(horizontal ? "horizontal" : "sloped");
     PricePanes();
     chart.SetTrendlinesVisible(false);
-    chart.AddingGainRuler = true;
+    QuorvantChartProbe::AddingGainRuler(chart) = true;
     Choose(horizontal ? "mnuHTrendline" : "mnuTrendline");
     EXPECT_TRUE(chart.TrendlinesVisible());
-    EXPECT_EQ(chart.AddingTrendline, !horizontal);
-    EXPECT_EQ(chart.AddingHTrendline, horizontal);
-    EXPECT_FALSE(chart.AddingGainRuler);
+    EXPECT_EQ(chart.AddingTrendline(), !horizontal);
+    EXPECT_EQ(chart.AddingHTrendline(), horizontal);
+    EXPECT_FALSE(chart.AddingGainRuler());
     EXPECT_EQ(chart.canChart()->cursor().shape(), Qt::SizeHorCursor);
 
-    chart.AddingTrendline = chart.AddingHTrendline = false;
+    QuorvantChartProbe::AddingTrendline(chart) = QuorvantChartProbe::AddingHTrendline(chart) = false;
     chart.canChart()->setCursor(Qt::ArrowCursor);
     Chart(nullptr);
     chart.SetTrendlinesVisible(false);
     Choose(horizontal ? "mnuHTrendline" : "mnuTrendline");
     EXPECT_FALSE(chart.TrendlinesVisible());
-    EXPECT_FALSE(chart.AddingTrendline || chart.AddingHTrendline);
+    EXPECT_FALSE(chart.AddingTrendline() || chart.AddingHTrendline());
     EXPECT_EQ(chart.canChart()->cursor().shape(), Qt::ArrowCursor);
   }
 }
@@ -236,9 +236,9 @@ TEST_F(MenuDrawingsTest, TheCommandsActOnTheDrawingsUnderTheRightClick) {
   };
   const auto setup = [this] {
     PricePanes();
-    chart.TrendLinesDaily = {Line(10, 100, 90, 100)};
-    chart.GainRulersDaily = {Ruler(70, 100, 90, 100)};
-    chart.NotesDaily = {Note(30, 200, "first"), Note(110, 200, "second")};
+    chart.TrendLinesDaily() = {Line(10, 100, 90, 100)};
+    chart.GainRulersDaily() = {Ruler(70, 100, 90, 100)};
+    chart.NotesDaily() = {Note(30, 200, "first"), Note(110, 200, "second")};
     SaveAll();
   };
 
@@ -248,8 +248,8 @@ TEST_F(MenuDrawingsTest, TheCommandsActOnTheDrawingsUnderTheRightClick) {
   Release(XOf(35), Candles().Row(200));
   at(115, 200);
   Choose("mnuRemoveNote");
-  ASSERT_EQ(chart.NotesDaily.size(), 1u);
-  EXPECT_EQ(chart.NotesDaily[0]->Text, "first");
+  ASSERT_EQ(chart.NotesDaily().size(), 1u);
+  EXPECT_EQ(chart.NotesDaily()[0]->Text, "first");
 
   // A left click on a note, a right-click on empty space: no note to act on.
   setup();
@@ -267,13 +267,13 @@ TEST_F(MenuDrawingsTest, TheCommandsActOnTheDrawingsUnderTheRightClick) {
   for (const char* name : {"mnuEditTrendline", "mnuRemoveTrendline", "mnuEditGainRuler", "mnuRemoveGainRuler"})
     EXPECT_TRUE(FindItem(*menu, name)->isEnabled()) << name;
   WhileModal<WindowTrendLine>([this](WindowTrendLine* d) {
-    EXPECT_EQ(d->Trendline(), chart.GainRulersDaily[0]);
+    EXPECT_EQ(d->Trendline(), chart.GainRulersDaily()[0]);
     EXPECT_TRUE(d->GainRuler);
     d->close();
   });
   Choose("mnuEditGainRuler");
   WhileModal<WindowTrendLine>([this](WindowTrendLine* d) {
-    EXPECT_EQ(d->Trendline(), chart.TrendLinesDaily[0]);
+    EXPECT_EQ(d->Trendline(), chart.TrendLinesDaily()[0]);
     EXPECT_FALSE(d->GainRuler);
     d->close();
   });
@@ -284,7 +284,7 @@ TEST_F(MenuDrawingsTest, TheCommandsActOnTheDrawingsUnderTheRightClick) {
   chart.SetNotesVisible(false);
   at(115, 200);
   Choose("mnuRemoveNote");
-  EXPECT_EQ(chart.NotesDaily.size(), 1u);
+  EXPECT_EQ(chart.NotesDaily().size(), 1u);
 
   // Another period, or another security: nothing is selected.
   for (const auto& change : std::vector<std::function<void()>>{

@@ -276,7 +276,7 @@ TEST_F(ChartMenuTest, EditAndRemoveIndicatorListEveryOverlayInOrderByItsCaption)
 
 TEST_F(ChartMenuTest, BuildingReadsOnlyAndGivesNewItemsEveryTimeWhereverThePointerIs) {
   PricePanes();
-  chart.TrendLinesDaily = {Line(10, 100, 20, 100)};
+  chart.TrendLinesDaily() = {Line(10, 100, 20, 100)};
   chart.SetIndicators(Overlays(R"([{"type":"zigzag","percentage":5}])"));
   SaveAll();
   SetChartIndex(1);

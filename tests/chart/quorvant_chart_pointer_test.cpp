@@ -109,8 +109,8 @@ TEST_F(PointerMoveTest, BoxTenPixelsRightOfAndBelowThePointer) {
   EXPECT_TRUE(Legend().isEmpty());
   EXPECT_EQ(QuorvantChartProbe::LegendX(chart), 210);
   EXPECT_EQ(QuorvantChartProbe::LegendY(chart), 160);
-  EXPECT_EQ(chart.PointerX, 200);
-  EXPECT_EQ(chart.PointerY, 350);
+  EXPECT_EQ(chart.PointerX(), 200);
+  EXPECT_EQ(chart.PointerY(), 350);
 }
 
 TEST_F(PointerMoveTest, RepaintOnlyWhenTheTextChangesOrTheCrosshairShows) {
@@ -172,8 +172,8 @@ TEST_F(PointerMoveTest, WithoutSecurityOnlyTheTextAndPaneGo) {
     chart.canChart()->setCursor(Qt::CrossCursor);
     const int64_t before = Requests();
     Move(70, 80);
-    EXPECT_EQ(chart.PointerX, 70);
-    EXPECT_EQ(chart.PointerY, 80);
+    EXPECT_EQ(chart.PointerX(), 70);
+    EXPECT_EQ(chart.PointerY(), 80);
     EXPECT_TRUE(Legend().isEmpty());
     EXPECT_EQ(QuorvantChartProbe::ChartIndex(chart), -1);
     EXPECT_EQ(QuorvantChartProbe::DividerIndex(chart), 1);
@@ -187,19 +187,19 @@ TEST_F(PointerMoveTest, WithoutSecurityOnlyTheTextAndPaneGo) {
 TEST_F(PointerMoveTest, BusyHandlerOnlyStoresThePosition) {
   ThreePanes();
   chart.SetCrosshairVisible(true);
-  chart.MoveBusy = true;
+  QuorvantChartProbe::MoveBusy(chart) = true;
   Legend() = QStringLiteral("kept");
   QuorvantChartProbe::ChartIndex(chart) = 2;
   QuorvantChartProbe::DividerIndex(chart) = 1;
   const int64_t before = Requests();
   Move(XOf(3), 100);
-  EXPECT_EQ(chart.PointerX, XOf(3));
-  EXPECT_EQ(chart.PointerY, 100);
+  EXPECT_EQ(chart.PointerX(), XOf(3));
+  EXPECT_EQ(chart.PointerY(), 100);
   EXPECT_EQ(Legend(), "kept");
   EXPECT_EQ(QuorvantChartProbe::ChartIndex(chart), 2);
   EXPECT_EQ(QuorvantChartProbe::DividerIndex(chart), 1);
   EXPECT_EQ(Requests(), before);
-  EXPECT_TRUE(chart.MoveBusy);
+  EXPECT_TRUE(chart.MoveBusy());
 }
 
 TEST_F(PointerMoveTest, FailureReleasesTheGuard) {
@@ -209,8 +209,8 @@ TEST_F(PointerMoveTest, FailureReleasesTheGuard) {
   const auto highs = sequence[1];
   sequence[1] = std::make_shared<const Quorvant::Series>();
   EXPECT_THROW(Move(XOf(3), 100), std::out_of_range);
-  EXPECT_FALSE(chart.MoveBusy);
-  EXPECT_EQ(chart.PointerX, XOf(3));
+  EXPECT_FALSE(chart.MoveBusy());
+  EXPECT_EQ(chart.PointerX(), XOf(3));
   sequence[1] = highs;
   Move(XOf(3), 100);
   EXPECT_FALSE(Legend().isEmpty()) << "the next move is handled in full";
@@ -221,27 +221,27 @@ TEST_F(PointerMoveTest, PendingEventsRunOffADividerOnly) {
   // On a divider: the queued move waits for the event loop.
   PostMove(chart.canChart(), 11, 12);
   Move(XOf(3), 195);
-  EXPECT_EQ(chart.PointerX, XOf(3));
+  EXPECT_EQ(chart.PointerX(), XOf(3));
   QCoreApplication::processEvents();
-  EXPECT_EQ(chart.PointerX, 11) << "handled on its own";
+  EXPECT_EQ(chart.PointerX(), 11) << "handled on its own";
   EXPECT_EQ(QuorvantChartProbe::ChartIndex(chart), 0);
 
   // Off a divider: the queued move arrives inside the handler and only leaves its position.
   PostMove(chart.canChart(), 21, 500);
   Move(XOf(3), 100);
-  EXPECT_EQ(chart.PointerX, 21);
-  EXPECT_EQ(chart.PointerY, 500);
+  EXPECT_EQ(chart.PointerX(), 21);
+  EXPECT_EQ(chart.PointerY(), 500);
   EXPECT_FALSE(Legend().isEmpty()) << "the read-out of the outer move";
   EXPECT_EQ(QuorvantChartProbe::LegendX(chart), XOf(3) + 10);
   EXPECT_EQ(QuorvantChartProbe::ChartIndex(chart), 0) << "the pane of the outer move";
-  EXPECT_FALSE(chart.MoveBusy);
+  EXPECT_FALSE(chart.MoveBusy());
 }
 
 TEST_F(PointerMoveTest, ArmedToolStillGetsTheArrow) {
   ThreePanes();
   Move(XOf(3), 200);
   ASSERT_EQ(CursorOf(chart), Qt::SizeVerCursor);
-  chart.AddingTrendline = true;
+  QuorvantChartProbe::AddingTrendline(chart) = true;
   Move(XOf(3), 100);
   EXPECT_EQ(CursorOf(chart), Qt::ArrowCursor);
   EXPECT_TRUE(Legend().isEmpty());

@@ -41,13 +41,13 @@ class PressTest : public DrawingEditTest {
   // A level trendline at 100 (index 0) and a sloped one from (50, 60) to (70, 40); a
   // ruler at 160 over bars 40..60 and one at 100 over 70..90; a note at (80, 200).
   void Drawings() {
-    chart.TrendLinesDaily = {Line(10, 100, 20, 100), Line(50, 60, 70, 40)};
-    chart.GainRulersDaily = {Ruler(40, 160, 60, 160), Ruler(70, 100, 90, 100)};
-    chart.NotesDaily = {Note(80, 200, "n")};
+    chart.TrendLinesDaily() = {Line(10, 100, 20, 100), Line(50, 60, 70, 40)};
+    chart.GainRulersDaily() = {Ruler(40, 160, 60, 160), Ruler(70, 100, 90, 100)};
+    chart.NotesDaily() = {Note(80, 200, "n")};
   }
-  Quorvant::TrendlineItem* TL(size_t i) { return chart.TrendLinesDaily[i].get(); }
-  Quorvant::GainRulerItem* GR(size_t i) { return chart.GainRulersDaily[i].get(); }
-  Quorvant::NoteItem* N(size_t i) { return chart.NotesDaily[i].get(); }
+  Quorvant::TrendlineItem* TL(size_t i) { return chart.TrendLinesDaily()[i].get(); }
+  Quorvant::GainRulerItem* GR(size_t i) { return chart.GainRulersDaily()[i].get(); }
+  Quorvant::NoteItem* N(size_t i) { return chart.NotesDaily()[i].get(); }
 };
 
 }  // namespace
@@ -101,18 +101,18 @@ TEST_F(PressTest, RightClickDisarmsTheSlopedTrendlineToolOnlyAndStartsNoGesture)
     PricePanes();
     Drawings();
     row.arm(chart);
-    const bool sloped = chart.AddingTrendline;
+    const bool sloped = chart.AddingTrendline();
     QSignalSpy told(&chart, &QuorvantChart::AddedTrendline);
     const int x = static_cast<int>(XOf(30)), y = static_cast<int>(Candles().Row(100));
     RightClick(x, y);
     EXPECT_EQ(told.count(), sloped ? 1 : 0) << "the host's tool bar shows the tool given up";
-    EXPECT_EQ(chart.AddingTrendline, row.trend);
-    EXPECT_EQ(chart.AddingHTrendline, row.horizontal);
-    EXPECT_EQ(chart.AddingGainRuler, row.ruler);
-    EXPECT_EQ(chart.AddingNote, row.note);
-    EXPECT_EQ(chart.TrendLinesDaily.size(), 2u) << "nothing drawn";
-    EXPECT_EQ(chart.NotesDaily.size(), 1u);
-    EXPECT_EQ(chart.GainRulersDaily.size(), 2u);
+    EXPECT_EQ(chart.AddingTrendline(), row.trend);
+    EXPECT_EQ(chart.AddingHTrendline(), row.horizontal);
+    EXPECT_EQ(chart.AddingGainRuler(), row.ruler);
+    EXPECT_EQ(chart.AddingNote(), row.note);
+    EXPECT_EQ(chart.TrendLinesDaily().size(), 2u) << "nothing drawn";
+    EXPECT_EQ(chart.NotesDaily().size(), 1u);
+    EXPECT_EQ(chart.GainRulersDaily().size(), 2u);
     EXPECT_EQ(Indexes()[0], 0);
     // A move with the left button held after it is no drag: the line under it stays.
     Send(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, x, y - 40);
@@ -174,7 +174,7 @@ TEST_F(PressTest, PressWithNoToolPicksUpInTheOrderDividerPointLineRulerNote) {
     EXPECT_TRUE(Press(XOf(row.bar), y));
     EXPECT_EQ(References(), row.refs(*this));
     EXPECT_EQ(Indexes(), row.indexes);
-    EXPECT_EQ(chart.MoveChart, row.moveChart);
+    EXPECT_EQ(chart.MoveChart(), row.moveChart);
     EXPECT_EQ(QuorvantChartProbe::PrevIndex(chart), row.referenceMoves ? static_cast<uint64_t>(row.bar) : 7u);
     const bool divider = QuorvantChartProbe::DividerIndex(chart) >= 0;
     EXPECT_EQ(QuorvantChartProbe::PrevY(chart), row.referenceMoves || divider ? static_cast<double>(y) : 3.0);
@@ -216,27 +216,27 @@ TEST_F(PressTest, EachToolPlacesItsItemAtThePressOnThatPanesScale) {
       const Quorvant::DrawingPoint* moving = QuorvantChartProbe::SelectedPoint(chart).get();
       const std::string name = tool.name;
       if (name == "note") {
-        ASSERT_EQ(chart.NotesDaily.size(), 1u);
-        const auto& note = *chart.NotesDaily[0];
+        ASSERT_EQ(chart.NotesDaily().size(), 1u);
+        const auto& note = *chart.NotesDaily()[0];
         EXPECT_EQ(note.Pos.x, bar);
         EXPECT_EQ(note.Pos.y, 120);
         EXPECT_EQ(moving, &note.Pos);
         EXPECT_EQ(FileText(*security, DrawingKind::Notes, DrawingPeriod::Day).toStdString(),
                   R"([{"type":"note","pos":{"x":160,"y":120.0},"text":"Untitled","color":"000000"}])");
         EXPECT_EQ(notes.count(), 1);
-        EXPECT_FALSE(chart.AddingNote);
+        EXPECT_FALSE(chart.AddingNote());
       } else if (name == "gain ruler") {
-        ASSERT_EQ(chart.GainRulersDaily.size(), 1u);
-        const auto& ruler = *chart.GainRulersDaily[0];
+        ASSERT_EQ(chart.GainRulersDaily().size(), 1u);
+        const auto& ruler = *chart.GainRulersDaily()[0];
         EXPECT_EQ(ruler.Start.x, bar);
         EXPECT_EQ(ruler.End.x, bar);
         EXPECT_EQ(ruler.Start.y, 120);
         EXPECT_EQ(ruler.End.y, 120);
         EXPECT_EQ(moving, &ruler.End);
-        EXPECT_TRUE(chart.AddingGainRuler) << "until the release";
+        EXPECT_TRUE(chart.AddingGainRuler()) << "until the release";
       } else {
-        ASSERT_EQ(chart.TrendLinesDaily.size(), 1u);
-        const auto& line = *chart.TrendLinesDaily[0];
+        ASSERT_EQ(chart.TrendLinesDaily().size(), 1u);
+        const auto& line = *chart.TrendLinesDaily()[0];
         const bool horizontal = name == "horizontal trendline";
         EXPECT_EQ(line.Horizontal, horizontal);
         EXPECT_EQ(line.Start.x, bar);
@@ -245,8 +245,8 @@ TEST_F(PressTest, EachToolPlacesItsItemAtThePressOnThatPanesScale) {
         EXPECT_EQ(line.End.y, 120);
         EXPECT_EQ(moving, horizontal ? nullptr : &line.End);
         EXPECT_EQ(lines.count(), horizontal ? 1 : 0);
-        EXPECT_FALSE(chart.AddingHTrendline);
-        EXPECT_EQ(chart.AddingTrendline, !horizontal);
+        EXPECT_FALSE(chart.AddingHTrendline());
+        EXPECT_EQ(chart.AddingTrendline(), !horizontal);
       }
       // A tool that finishes in its press writes its kind's three files; the others nothing.
       for (auto kind : {DrawingKind::Trendlines, DrawingKind::GainRulers, DrawingKind::Notes})
@@ -287,8 +287,8 @@ TEST_F(PressTest, NewLinesTakeTheLastStyleOfTheirKind) {
       else
         chart.AddGainRuler();
       Press(XOf(20), Candles().Row(50));
-      const Quorvant::LineItem& item = line ? static_cast<const Quorvant::LineItem&>(*chart.TrendLinesDaily.back())
-                                            : *chart.GainRulersDaily.back();
+      const Quorvant::LineItem& item = line ? static_cast<const Quorvant::LineItem&>(*chart.TrendLinesDaily().back())
+                                            : *chart.GainRulersDaily().back();
       EXPECT_EQ(item.Color, row.color);
       EXPECT_EQ(item.LineWidth, row.width);
     }
@@ -298,8 +298,8 @@ TEST_F(PressTest, NewLinesTakeTheLastStyleOfTheirKind) {
   Platform::Settings::Get().Set("lasttline", {{"color", "abcdef"}, {"linewidth", 9}});
   chart.AddText(false);
   Press(XOf(20), Candles().Row(50));
-  EXPECT_EQ(chart.NotesDaily.back()->Color, "000000");
-  EXPECT_EQ(chart.NotesDaily.back()->Text, "Untitled");
+  EXPECT_EQ(chart.NotesDaily().back()->Color, "000000");
+  EXPECT_EQ(chart.NotesDaily().back()->Text, "Untitled");
 }
 
 TEST_F(PressTest, ToolPressWithoutAFinitePriceCreatesNothing) {
@@ -321,13 +321,13 @@ TEST_F(PressTest, ToolPressWithoutAFinitePriceCreatesNothing) {
       Geometry(0, 149, 5, {{40, 240}, {260, 460}});
       SetFlags(false, false);
       row.arm(chart);
-      const bool armed[] = {chart.AddingTrendline, chart.AddingHTrendline, chart.AddingGainRuler, chart.AddingNote};
+      const bool armed[] = {chart.AddingTrendline(), chart.AddingHTrendline(), chart.AddingGainRuler(), chart.AddingNote()};
       EXPECT_FALSE(Press(XOf(20), y));
-      EXPECT_TRUE(chart.TrendLinesDaily.empty());
-      EXPECT_TRUE(chart.GainRulersDaily.empty());
-      EXPECT_TRUE(chart.NotesDaily.empty());
+      EXPECT_TRUE(chart.TrendLinesDaily().empty());
+      EXPECT_TRUE(chart.GainRulersDaily().empty());
+      EXPECT_TRUE(chart.NotesDaily().empty());
       EXPECT_FALSE(QuorvantChartProbe::SelectedPoint(chart));
-      const bool still[] = {chart.AddingTrendline, chart.AddingHTrendline, chart.AddingGainRuler, chart.AddingNote};
+      const bool still[] = {chart.AddingTrendline(), chart.AddingHTrendline(), chart.AddingGainRuler(), chart.AddingNote()};
       EXPECT_TRUE(std::equal(std::begin(armed), std::end(armed), std::begin(still))) << "the tool stays armed";
       for (auto kind : {DrawingKind::Trendlines, DrawingKind::GainRulers, DrawingKind::Notes})
         EXPECT_EQ(FileText(*chart.Security(), kind, DrawingPeriod::Day), "<missing>");

@@ -264,10 +264,10 @@ TEST_F(ReadOutTest, TrendlineToolsAndSelectedTrendlinesTakeThePointer) {
   static const auto point = std::make_shared<Quorvant::DrawingPoint>();
   const Row rows[] = {
       {"nothing armed", [](QuorvantChart&) {}, true},
-      {"trendline tool", [](QuorvantChart& c) { c.AddingTrendline = true; }, false},
-      {"horizontal trendline tool", [](QuorvantChart& c) { c.AddingHTrendline = true; }, false},
-      {"gain ruler tool", [](QuorvantChart& c) { c.AddingGainRuler = true; }, false},
-      {"note tool", [](QuorvantChart& c) { c.AddingNote = true; }, true},
+      {"trendline tool", [](QuorvantChart& c) { QuorvantChartProbe::AddingTrendline(c) = true; }, false},
+      {"horizontal trendline tool", [](QuorvantChart& c) { QuorvantChartProbe::AddingHTrendline(c) = true; }, false},
+      {"gain ruler tool", [](QuorvantChart& c) { QuorvantChartProbe::AddingGainRuler(c) = true; }, false},
+      {"note tool", [](QuorvantChart& c) { QuorvantChartProbe::AddingNote(c) = true; }, true},
       {"selected trendline",
        [](QuorvantChart& c) { QuorvantChartProbe::SelectedTLine(c) = std::make_shared<Quorvant::TrendlineItem>(); },
        false},
@@ -281,7 +281,7 @@ TEST_F(ReadOutTest, TrendlineToolsAndSelectedTrendlinesTakeThePointer) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    chart.AddingTrendline = chart.AddingHTrendline = chart.AddingGainRuler = chart.AddingNote = false;
+    QuorvantChartProbe::AddingTrendline(chart) = QuorvantChartProbe::AddingHTrendline(chart) = QuorvantChartProbe::AddingGainRuler(chart) = QuorvantChartProbe::AddingNote(chart) = false;
     QuorvantChartProbe::SelectedTLine(chart).reset();
     QuorvantChartProbe::SelectedGRuler(chart).reset();
     QuorvantChartProbe::SelectedNote(chart).reset();

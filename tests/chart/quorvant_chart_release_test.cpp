@@ -38,11 +38,11 @@ class ReleaseTest : public DrawingEditTest {
   }
   // What the chart's nine lists would be written as, in the order of Files().
   std::vector<QByteArray> Shown() {
-    return {Quorvant::DrawingListText(chart.TrendLinesDaily),  Quorvant::DrawingListText(chart.TrendLinesWeekly),
-            Quorvant::DrawingListText(chart.TrendLinesMonthly), Quorvant::DrawingListText(chart.GainRulersDaily),
-            Quorvant::DrawingListText(chart.GainRulersWeekly), Quorvant::DrawingListText(chart.GainRulersMonthly),
-            Quorvant::DrawingListText(chart.NotesDaily),       Quorvant::DrawingListText(chart.NotesWeekly),
-            Quorvant::DrawingListText(chart.NotesMonthly)};
+    return {Quorvant::DrawingListText(chart.TrendLinesDaily()),  Quorvant::DrawingListText(chart.TrendLinesWeekly()),
+            Quorvant::DrawingListText(chart.TrendLinesMonthly()), Quorvant::DrawingListText(chart.GainRulersDaily()),
+            Quorvant::DrawingListText(chart.GainRulersWeekly()), Quorvant::DrawingListText(chart.GainRulersMonthly()),
+            Quorvant::DrawingListText(chart.NotesDaily()),       Quorvant::DrawingListText(chart.NotesWeekly()),
+            Quorvant::DrawingListText(chart.NotesMonthly())};
   }
 };
 
@@ -55,8 +55,8 @@ TEST_F(ReleaseTest, SlopedTrendlineDrawnLeftwardsIsStoredInBarOrder) {
   DragTo(110, 70);
   DragTo(100, 80);
   ReleaseAt(90, 10);  // where the release happens does not count
-  ASSERT_EQ(chart.TrendLinesDaily.size(), 1u);
-  const auto& line = *chart.TrendLinesDaily[0];
+  ASSERT_EQ(chart.TrendLinesDaily().size(), 1u);
+  const auto& line = *chart.TrendLinesDaily()[0];
   EXPECT_EQ(std::make_pair(line.Start.x, line.Start.y), std::make_pair(int64_t{100}, 80.0));
   EXPECT_EQ(std::make_pair(line.End.x, line.End.y), std::make_pair(int64_t{120}, 50.0));
   EXPECT_EQ(FileText(*chart.Security(), DrawingKind::Trendlines, DrawingPeriod::Day).toStdString(),
@@ -89,7 +89,7 @@ TEST_F(ReleaseTest, NewLinesAndRulersAreKeptOnlyOverMoreThanOneBar) {
       chart.AddGainRuler();
     else
       chart.AddTrendLine(false);
-    chart.AddingNote = true;  // armed with it: the line tools come first, the release disarms both
+    QuorvantChartProbe::AddingNote(chart) = true;  // armed with it: the line tools come first, the release disarms both
     QSignalSpy lines(&chart, &QuorvantChart::AddedTrendline);
     QSignalSpy rulers(&chart, &QuorvantChart::AddedGainRuler);
     PressAt(60, 100);
@@ -99,14 +99,14 @@ TEST_F(ReleaseTest, NewLinesAndRulersAreKeptOnlyOverMoreThanOneBar) {
     EXPECT_GT(Requests(), requests);
     EXPECT_EQ(lines.count(), row.ruler ? 0 : 1);
     EXPECT_EQ(rulers.count(), row.ruler ? 1 : 0);
-    EXPECT_FALSE(chart.AddingTrendline || chart.AddingGainRuler || chart.AddingNote);
+    EXPECT_FALSE(chart.AddingTrendline() || chart.AddingGainRuler() || chart.AddingNote());
     EXPECT_EQ(chart.canChart()->cursor().shape(), Qt::ArrowCursor);
     EXPECT_FALSE(QuorvantChartProbe::SelectedPoint(chart));
-    const size_t count = row.ruler ? chart.GainRulersDaily.size() : chart.TrendLinesDaily.size();
+    const size_t count = row.ruler ? chart.GainRulersDaily().size() : chart.TrendLinesDaily().size();
     ASSERT_EQ(count, row.kept ? 1u : 0u);
     if (row.kept) {
-      const Quorvant::LineItem& item = row.ruler ? static_cast<const Quorvant::LineItem&>(*chart.GainRulersDaily[0])
-                                                 : *chart.TrendLinesDaily[0];
+      const Quorvant::LineItem& item = row.ruler ? static_cast<const Quorvant::LineItem&>(*chart.GainRulersDaily()[0])
+                                                 : *chart.TrendLinesDaily()[0];
       EXPECT_EQ(std::make_pair(item.Start.x, item.End.x), row.bars);
       // Its kind's three files, and no other kind's.
       const size_t kind = row.ruler ? 1 : 0;
@@ -179,21 +179,21 @@ TEST_F(ReleaseTest, FilesChangeOnlyWhenTheGestureEndsAndThenHoldWhatIsShown) {
     for (bool weekly : {false, true}) {
       SCOPED_TRACE(std::string(row.name) + (weekly ? ", weekly" : ", daily"));
       PricePanes(++id, weekly);
-      auto& lines = weekly ? chart.TrendLinesWeekly : chart.TrendLinesDaily;
-      auto& rulers = weekly ? chart.GainRulersWeekly : chart.GainRulersDaily;
-      auto& notes = weekly ? chart.NotesWeekly : chart.NotesDaily;
+      auto& lines = weekly ? chart.TrendLinesWeekly() : chart.TrendLinesDaily();
+      auto& rulers = weekly ? chart.GainRulersWeekly() : chart.GainRulersDaily();
+      auto& notes = weekly ? chart.NotesWeekly() : chart.NotesDaily();
       lines = {Line(10, 100, 20, 100), Line(50, 60, 70, 40)};
       rulers = {Ruler(40, 160, 60, 160), Ruler(100, 30, 100, 60)};
       notes = {Note(80, 200, "n")};
       // Every file holds something of its own to begin with.
-      chart.TrendLinesMonthly = {Line(1, 1, 2, 2)};
-      chart.GainRulersMonthly = {Ruler(1, 1, 2, 2)};
-      chart.NotesMonthly = {Note(1, 1, "m")};
+      chart.TrendLinesMonthly() = {Line(1, 1, 2, 2)};
+      chart.GainRulersMonthly() = {Ruler(1, 1, 2, 2)};
+      chart.NotesMonthly() = {Note(1, 1, "m")};
       const auto& db = *App::Get().DB();
       const auto* security = chart.Security().get();
-      ASSERT_TRUE(db.SaveTrendlines(security, chart.TrendLinesDaily, chart.TrendLinesWeekly, chart.TrendLinesMonthly));
-      ASSERT_TRUE(db.SaveGainRulers(security, chart.GainRulersDaily, chart.GainRulersWeekly, chart.GainRulersMonthly));
-      ASSERT_TRUE(db.SaveNotes(security, chart.NotesDaily, chart.NotesWeekly, chart.NotesMonthly));
+      ASSERT_TRUE(db.SaveTrendlines(security, chart.TrendLinesDaily(), chart.TrendLinesWeekly(), chart.TrendLinesMonthly()));
+      ASSERT_TRUE(db.SaveGainRulers(security, chart.GainRulersDaily(), chart.GainRulersWeekly(), chart.GainRulersMonthly()));
+      ASSERT_TRUE(db.SaveNotes(security, chart.NotesDaily(), chart.NotesWeekly(), chart.NotesMonthly()));
       const std::vector<QByteArray> before = Files();
 
       row.press(*this);
@@ -212,27 +212,27 @@ TEST_F(ReleaseTest, FilesChangeOnlyWhenTheGestureEndsAndThenHoldWhatIsShown) {
 
 TEST_F(ReleaseTest, TheCanvasDeliversDragAndReleaseOnlyAfterATakenPress) {
   PricePanes(3400);
-  chart.TrendLinesDaily = {Line(10, 100, 20, 100)};
+  chart.TrendLinesDaily() = {Line(10, 100, 20, 100)};
   const int x = static_cast<int>(XOf(30)), y = static_cast<int>(Candles().Row(100));
   // A taken press: the move with the button held drags, the release saves.
   Send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, x, y);
   Send(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, x, y - 20);
-  EXPECT_EQ(chart.TrendLinesDaily[0]->Start.y, 120);
+  EXPECT_EQ(chart.TrendLinesDaily()[0]->Start.y, 120);
   EXPECT_EQ(FileText(*chart.Security(), DrawingKind::Trendlines, DrawingPeriod::Day), "<missing>");
   // A right press in between neither ends the drag nor takes its release.
   Send(QEvent::MouseButtonPress, Qt::RightButton, Qt::LeftButton | Qt::RightButton, x, y - 20);
   Send(QEvent::MouseButtonRelease, Qt::RightButton, Qt::LeftButton, x, y - 20);
   Send(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, x, y - 30);
-  EXPECT_EQ(chart.TrendLinesDaily[0]->Start.y, 130);
+  EXPECT_EQ(chart.TrendLinesDaily()[0]->Start.y, 130);
   Send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, x, y - 30);
   EXPECT_EQ(FileText(*chart.Security(), DrawingKind::Trendlines, DrawingPeriod::Day),
-            Quorvant::DrawingListText(chart.TrendLinesDaily));
+            Quorvant::DrawingListText(chart.TrendLinesDaily()));
 
   // The horizontal tool's press is not taken: its moves are no drags.
   chart.AddTrendLine(true);
   Send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, x, y + 40);
-  ASSERT_EQ(chart.TrendLinesDaily.size(), 2u);
-  const auto placed = chart.TrendLinesDaily[1];
+  ASSERT_EQ(chart.TrendLinesDaily().size(), 2u);
+  const auto placed = chart.TrendLinesDaily()[1];
   Send(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, x + 30, y + 60);
   EXPECT_EQ(placed->Start.y, 60);
   Send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, x + 30, y + 60);
@@ -252,6 +252,6 @@ TEST_F(ReleaseTest, TheCanvasDeliversDragAndReleaseOnlyAfterATakenPress) {
   });
   Send(QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, x, y - 30);
   EXPECT_EQ(opened, "Line Properties");
-  EXPECT_EQ(QuorvantChartProbe::SelectedTLine(chart), chart.TrendLinesDaily[0]);
+  EXPECT_EQ(QuorvantChartProbe::SelectedTLine(chart), chart.TrendLinesDaily()[0]);
   Send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, x, y - 30);
 }

@@ -5,90 +5,30 @@
 
 using namespace ChartTestSupport;
 
-namespace {
-
-using Quorvant::Series;
-
-Quorvant::DoubleSequenceStackPtr PricePane(const Series& highs, const Series& lows) {
-  auto stack = std::make_shared<Quorvant::DoubleSequenceStack>();
-  auto h = std::make_shared<const Series>(highs);
-  auto l = std::make_shared<const Series>(lows);
-  stack->Sequence = {l, h, l, h};
-  return stack;
-}
-
-class ScaleTest : public ChartTest {
- protected:
-  // Panes of the given types over the same bars: lows 100 and highs 110 over bars 1..2.
-  void Panes(std::initializer_list<std::pair<const char*, std::pair<int64_t, int64_t>>> panes) {
-    auto layout = std::make_shared<Quorvant::ChartLayout>();
-    for (const auto& [type, band] : panes) {
-      layout->AddChartData(type, PricePane({500, 110, 104, 900}, {1, 103, 100, 2}));
-      layout->SetChartDimensions(layout->Count() - 1, band.first, band.second);
-    }
-    QuorvantChartProbe::Layout(chart) = layout;
-    chart.mStartIndex = 1;
-    chart.mEndIndex = 2;
-  }
-};
-
-}  // namespace
-
-TEST_F(ScaleTest, CandlesticksRowsAndPrices) {
-  Panes({{"candlesticks", {40, 240}}});
-  struct RowCase {
-    int64_t y;
-    double price;
-  } rows[] = {{40, 110}, {240, 100}, {140, 105}, {250, 99.5}, {30, 110.5}};
-  for (const auto& c : rows) {
-    SCOPED_TRACE(c.y);
-    EXPECT_DOUBLE_EQ(chart.YToCandlesticksScale(c.y), c.price);
-  }
-  struct LengthCase {
-    double difference, pixels;
-  } lengths[] = {{1, 20}, {0.25, 5}, {-1, -20}};
-  for (const auto& c : lengths) {
-    SCOPED_TRACE(c.difference);
-    EXPECT_DOUBLE_EQ(chart.CandlesticksValueToPixels(c.difference), c.pixels);
-  }
-}
-
-TEST_F(ScaleTest, TrendCandlesAboveCandlesticksShareTheRange) {
-  Panes({{"trendcandles", {40, 140}}, {"candlesticks", {155, 355}}});
-  EXPECT_DOUBLE_EQ(chart.YToTrendCandlesScale(40), 110);
-  EXPECT_DOUBLE_EQ(chart.YToTrendCandlesScale(140), 100);
-  EXPECT_DOUBLE_EQ(chart.TrendCandlesValueToPixels(1), 10);
-  EXPECT_DOUBLE_EQ(chart.YToCandlesticksScale(155), 110);
-  EXPECT_DOUBLE_EQ(chart.YToCandlesticksScale(355), 100);
-  EXPECT_DOUBLE_EQ(chart.CandlesticksValueToPixels(1), 20);
-}
-
-TEST_F(ScaleTest, HeikinAshiOwnPane) {
-  Panes({{"candlesticks", {40, 100}}, {"heikinashi", {115, 315}}});
-  EXPECT_DOUBLE_EQ(chart.YToHeikinAshiScale(215), 105);
-  EXPECT_DOUBLE_EQ(chart.HeikinAshiValueToPixels(2), 40);
-}
-
-TEST_F(ScaleTest, MissingPaneGivesNotANumber) {
-  Panes({{"candlesticks", {40, 240}}});
-  EXPECT_TRUE(std::isnan(chart.YToHeikinAshiScale(100)));
-  EXPECT_TRUE(std::isnan(chart.HeikinAshiValueToPixels(1)));
-}
-
-TEST_F(ScaleTest, FlatRangeAndFlatBand) {
+// The named conversions answer from the view, each on its own pane kind.
+TEST_F(ChartTest, ConversionsAskTheViewOfTheirPane) {
   auto layout = std::make_shared<Quorvant::ChartLayout>();
-  layout->AddChartData("candlesticks", PricePane({7}, {7}));
-  layout->SetChartDimensions(0, 40, 240);
-  QuorvantChartProbe::Layout(chart) = layout;
-  chart.mStartIndex = chart.mEndIndex = 0;
-  EXPECT_DOUBLE_EQ(chart.YToCandlesticksScale(10), 7);
-  EXPECT_DOUBLE_EQ(chart.YToCandlesticksScale(300), 7);
-  EXPECT_EQ(chart.CandlesticksValueToPixels(1), std::numeric_limits<double>::infinity());
-
-  Panes({{"candlesticks", {50, 50}}});
-  EXPECT_EQ(chart.CandlesticksValueToPixels(1), 0);
-  EXPECT_TRUE(std::isinf(chart.YToCandlesticksScale(40)));
-  EXPECT_TRUE(std::isnan(chart.YToCandlesticksScale(50)));
+  const std::pair<const char*, std::pair<int64_t, int64_t>> panes[] = {
+      {"trendcandles", {40, 140}}, {"candlesticks", {155, 355}}, {"heikinashi", {370, 420}}};
+  for (const auto& [type, band] : panes) {
+    auto stack = std::make_shared<Quorvant::DoubleSequenceStack>();
+    auto h = std::make_shared<const Quorvant::Series>(Quorvant::Series{500, 110, 104, 900});
+    auto l = std::make_shared<const Quorvant::Series>(Quorvant::Series{1, 103, 100, 2});
+    stack->Sequence = {l, h, l, h};
+    layout->AddChartData(type, stack);
+    layout->SetChartDimensions(layout->Count() - 1, band.first, band.second);
+  }
+  Quorvant::ChartView& view = QuorvantChartProbe::View(chart);
+  view.layout = layout;
+  view.startIndex = 1;
+  view.endIndex = 2;
+  using K = Quorvant::PriceKind;
+  EXPECT_DOUBLE_EQ(chart.YToCandlesticksScale(200), view.PriceAt(K::Candlesticks, 200));
+  EXPECT_DOUBLE_EQ(chart.YToTrendCandlesScale(90), view.PriceAt(K::TrendCandles, 90));
+  EXPECT_DOUBLE_EQ(chart.YToHeikinAshiScale(400), view.PriceAt(K::HeikinAshi, 400));
+  EXPECT_DOUBLE_EQ(chart.CandlesticksValueToPixels(1), 20);
+  EXPECT_DOUBLE_EQ(chart.TrendCandlesValueToPixels(1), 10);
+  EXPECT_DOUBLE_EQ(chart.HeikinAshiValueToPixels(1), 5);
 }
 
 TEST_F(ChartTest, ConversionBeforeTheFirstCalculationFails) {

@@ -29,7 +29,7 @@ TEST_F(ChartTest, FreshChartStartValues) {
   EXPECT_TRUE(chart.TrendlinesVisible());
   EXPECT_TRUE(chart.NotesVisible());
   EXPECT_FALSE(chart.CrosshairVisible());
-  EXPECT_FALSE(chart.AddingTrendline || chart.AddingHTrendline || chart.AddingGainRuler || chart.AddingNote);
+  EXPECT_FALSE(chart.AddingTrendline() || chart.AddingHTrendline() || chart.AddingGainRuler() || chart.AddingNote());
   EXPECT_EQ(chart.Security(), nullptr);
   EXPECT_EQ(chart.Indicators(), nullptr);
   EXPECT_TRUE(SamePanes(*chart.ChartItems(), *App::Get().DefaultTemplate()));
@@ -120,8 +120,8 @@ TEST_F(ChartTest, PointerLeavingTheCanvas) {
   chart.canChart_MouseMove(chart.canChart(), 30, 40);
   QuorvantChartProbe::LegendStr(chart) = "Close 10";
   chart.canChart_MouseExit(chart.canChart());
-  EXPECT_EQ(chart.PointerX, -1);
-  EXPECT_EQ(chart.PointerY, -1);
+  EXPECT_EQ(chart.PointerX(), -1);
+  EXPECT_EQ(chart.PointerY(), -1);
   EXPECT_TRUE(QuorvantChartProbe::LegendStr(chart).isEmpty());
 }
 
@@ -151,7 +151,7 @@ TEST_F(ChartTest, UserPeriodChoiceRunsThePeriodChange) {
   Chart(MakeSecurity(2000));
   QTest::keyClick(chart.comPeriod(), Qt::Key_Down);
   EXPECT_EQ(chart.comPeriod()->currentText(), "Weekly");
-  EXPECT_TRUE(chart.Weekly);
+  EXPECT_TRUE(chart.Weekly());
   // Choosing the row already shown runs it again: the view returns to the newest bars.
   chart.scrollDays()->setValue(0);
   emit chart.comPeriod()->activated(1);
@@ -166,8 +166,8 @@ TEST_F(ChartTest, PaintFillsWhiteAndSetsTheVisibleWindow) {
   chart.canChart()->render(&image);
   EXPECT_EQ(image.pixelColor(10, 10), QColor(0xADD8E6)) << "header band";
   EXPECT_EQ(image.pixelColor(image.width() - 5, 22), QColor(Qt::white)) << "background below it";
-  EXPECT_EQ(chart.mStartIndex, 200);
-  EXPECT_EQ(chart.mEndIndex, 349);
+  EXPECT_EQ(chart.View().startIndex, 200);
+  EXPECT_EQ(chart.View().endIndex, 349);
 }
 
 TEST_F(ChartTest, CanvasTranslatesWheelAndLeave) {
@@ -193,7 +193,7 @@ TEST_F(ChartTest, CanvasTranslatesWheelAndLeave) {
   }
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(chart.canChart(), &leave);
-  EXPECT_EQ(chart.PointerX, -1);
+  EXPECT_EQ(chart.PointerX(), -1);
 }
 
 TEST_F(ChartTest, FineWheelStepsAddUpToWholeNotches) {

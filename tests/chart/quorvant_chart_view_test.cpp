@@ -43,7 +43,7 @@ TEST_F(ChartTest, DataUpToDateByWeekday) {
     SCOPED_TRACE(c.name);
     Platform::Clock::SetFixed(QDateTime(c.today, QTime(15, 30)));
     Chart(EndingOn(c.lastBar));
-    EXPECT_EQ(chart.DataUpToDate, c.upToDate);
+    EXPECT_EQ(chart.DataUpToDate(), c.upToDate);
   }
 }
 
@@ -52,14 +52,14 @@ TEST_F(ChartTest, NoSecurityEmptiesEverything) {
   ASSERT_TRUE(App::Get().DB()->SaveNotes(security.get(), {std::make_shared<Quorvant::NoteItem>()}, {}, {}));
   chart.SetPeriodRow(1);
   chart.SetSecurity(security);
-  ASSERT_EQ(chart.NotesDaily.size(), 1u);
+  ASSERT_EQ(chart.NotesDaily().size(), 1u);
   chart.SetSecurity(nullptr);
-  EXPECT_TRUE(chart.NotesDaily.empty());
+  EXPECT_TRUE(chart.NotesDaily().empty());
   EXPECT_EQ(QuorvantChartProbe::Period(chart), nullptr);
-  EXPECT_FALSE(chart.Weekly);
-  EXPECT_FALSE(chart.Monthly);
+  EXPECT_FALSE(chart.Weekly());
+  EXPECT_FALSE(chart.Monthly());
   EXPECT_FALSE(chart.scrollDays()->isEnabled());
-  EXPECT_FALSE(chart.DataUpToDate);
+  EXPECT_FALSE(chart.DataUpToDate());
   EXPECT_EQ(chart.comPeriod()->currentIndex(), 1) << "the period row stays";
 }
 
@@ -71,8 +71,8 @@ TEST_F(ChartTest, PeriodChoiceChartsTheDerivedSeries) {
   chart.SetPeriodRow(1);
   const auto weekly = QuorvantChartProbe::Period(chart);
   ASSERT_NE(weekly, nullptr);
-  EXPECT_TRUE(chart.Weekly);
-  EXPECT_FALSE(chart.Monthly);
+  EXPECT_TRUE(chart.Weekly());
+  EXPECT_FALSE(chart.Monthly());
   EXPECT_EQ(weekly->Date.size(), 60u);  // 300 weekdays
   EXPECT_EQ(weekly->DayMove, 1.5);
   EXPECT_EQ(weekly->WeekMove, 2.5);
@@ -81,13 +81,13 @@ TEST_F(ChartTest, PeriodChoiceChartsTheDerivedSeries) {
   EXPECT_FALSE(chart.scrollDays()->isEnabled()) << "60 weeks fit in the zoom";
 
   chart.SetPeriodRow(2);
-  EXPECT_TRUE(chart.Monthly);
-  EXPECT_FALSE(chart.Weekly);
+  EXPECT_TRUE(chart.Monthly());
+  EXPECT_FALSE(chart.Weekly());
   EXPECT_EQ(QuorvantChartProbe::Period(chart)->Date.size(), 14u);
 
   chart.SetPeriodRow(0);
   EXPECT_EQ(QuorvantChartProbe::Period(chart), security) << "the very daily object";
-  EXPECT_FALSE(chart.Weekly || chart.Monthly);
+  EXPECT_FALSE(chart.Weekly() || chart.Monthly());
 }
 
 TEST_F(ChartTest, SecurityLoadsItsDrawingsOfEveryPeriod) {
@@ -99,10 +99,10 @@ TEST_F(ChartTest, SecurityLoadsItsDrawingsOfEveryPeriod) {
   ASSERT_TRUE(db.SaveNotes(security.get(), {}, {std::make_shared<Quorvant::NoteItem>()}, {}));
 
   Chart(security);
-  EXPECT_EQ(chart.TrendLinesDaily.size(), 1u);
-  EXPECT_EQ(chart.TrendLinesWeekly.size(), 2u);
-  EXPECT_EQ(chart.GainRulersMonthly.size(), 1u);
-  EXPECT_EQ(chart.NotesWeekly.size(), 1u);
+  EXPECT_EQ(chart.TrendLinesDaily().size(), 1u);
+  EXPECT_EQ(chart.TrendLinesWeekly().size(), 2u);
+  EXPECT_EQ(chart.GainRulersMonthly().size(), 1u);
+  EXPECT_EQ(chart.NotesWeekly().size(), 1u);
 
   // The weekly row shows the weekly series; its lists are the ones the removals act on.
   chart.SetPeriodRow(1);
@@ -115,7 +115,7 @@ TEST_F(ChartTest, SecurityLoadsItsDrawingsOfEveryPeriod) {
 
   // Another security replaces all nine lists.
   Chart(MakeSecurity(50, QDate(2020, 1, 6), 43));
-  EXPECT_TRUE(chart.TrendLinesDaily.empty() && chart.TrendLinesWeekly.empty() && chart.NotesWeekly.empty());
+  EXPECT_TRUE(chart.TrendLinesDaily().empty() && chart.TrendLinesWeekly().empty() && chart.NotesWeekly().empty());
 }
 
 TEST_F(ChartTest, SecurityChangeKeepsToolsButTheSlopedTrendline) {
@@ -124,8 +124,8 @@ TEST_F(ChartTest, SecurityChangeKeepsToolsButTheSlopedTrendline) {
   chart.AddTrendLine(false);
   chart.SetZoomDays(90);
   Chart(MakeSecurity(200, QDate(2021, 3, 1), 8));
-  EXPECT_TRUE(chart.AddingNote);
-  EXPECT_FALSE(chart.AddingTrendline);
+  EXPECT_TRUE(chart.AddingNote());
+  EXPECT_FALSE(chart.AddingTrendline());
   EXPECT_EQ(chart.ZoomDays(), 90);
   EXPECT_EQ(chart.scrollDays()->value(), 110) << "the newest bars";
 }
@@ -139,8 +139,8 @@ TEST_F(ChartTest, PeriodChangeOpensOnTheNewestBars) {
   EXPECT_EQ(chart.scrollDays()->maximum(), 1850);
   EXPECT_EQ(chart.scrollDays()->value(), 1850);
   chart.UpdateVisibleWindow();
-  EXPECT_EQ(chart.mStartIndex, 1850);
-  EXPECT_EQ(chart.mEndIndex, 1999);
+  EXPECT_EQ(chart.View().startIndex, 1850);
+  EXPECT_EQ(chart.View().endIndex, 1999);
 }
 
 TEST_F(ChartTest, CalculationGivesEveryPaneAStack) {
@@ -237,8 +237,8 @@ TEST_F(ChartTest, ZoomStepsKeepTheLastVisibleBar) {
       EXPECT_EQ(chart.scrollDays()->pageStep(), c.newZoom);
     }
     chart.UpdateVisibleWindow();
-    EXPECT_EQ(chart.mStartIndex, c.start);
-    EXPECT_EQ(chart.mEndIndex, c.end);
+    EXPECT_EQ(chart.View().startIndex, c.start);
+    EXPECT_EQ(chart.View().endIndex, c.end);
   }
 }
 

@@ -107,16 +107,16 @@ TEST_F(NotePropertiesTest, UpdateStoresTheTrimmedTextAndColourAndRewritesTheThre
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PricePanes(++id, c.weekly);
-    chart.NotesDaily = {Note(10, 100, "day", "0000ff")};
-    chart.NotesWeekly = {Note(20, 120, "week", "0000ff")};
-    chart.NotesMonthly = {Note(30, 140, "month", "0000ff")};
-    chart.TrendLinesDaily = {Line(1, 1, 2, 2)};
-    chart.GainRulersDaily = {Ruler(1, 1, 2, 2)};
+    chart.NotesDaily() = {Note(10, 100, "day", "0000ff")};
+    chart.NotesWeekly() = {Note(20, 120, "week", "0000ff")};
+    chart.NotesMonthly() = {Note(30, 140, "month", "0000ff")};
+    chart.TrendLinesDaily() = {Line(1, 1, 2, 2)};
+    chart.GainRulersDaily() = {Ruler(1, 1, 2, 2)};
     SaveAll();
     Platform::Settings::Get().Set("lasttline", Json::parse(R"({"color":"0000AA","linewidth":4})"));
     const std::vector<QByteArray> before = Files();
     const QByteArray settingsBefore = SettingsFileText();
-    const auto note = c.weekly ? chart.NotesWeekly[0] : chart.NotesDaily[0];
+    const auto note = c.weekly ? chart.NotesWeekly()[0] : chart.NotesDaily()[0];
     const Json stored = note->ToJson();
     const int64_t requests = Requests();
     ui->messages.clear();
@@ -159,10 +159,10 @@ TEST_F(NotePropertiesTest, UpdateStoresTheTrimmedTextAndColourAndRewritesTheThre
 
 TEST_F(NotePropertiesTest, TheCloseBoxAfterTypingAndAPickChangesNothing) {
   PricePanes(5300);
-  chart.NotesDaily = {Note(10, 100, "day", "00FF00")};
+  chart.NotesDaily() = {Note(10, 100, "day", "00FF00")};
   SaveAll();
   const std::vector<QByteArray> before = Files();
-  const auto note = chart.NotesDaily[0];
+  const auto note = chart.NotesDaily()[0];
   WhileModal<WindowNote>([&](WindowNote* d) {
     PickOnWheel(d->ColorPicker1());
     Type(d->txtNote(), "changed");
@@ -182,8 +182,8 @@ TEST_F(NotePropertiesTest, TheCloseBoxAfterTypingAndAPickChangesNothing) {
 
 TEST_F(NotePropertiesTest, AFailedSaveIsShownAndTheDialogStaysOpen) {
   PricePanes(5400);
-  chart.NotesDaily = {Note(10, 100, "day")};
-  chart.NotesMonthly = {Note(30, 140, "month")};
+  chart.NotesDaily() = {Note(10, 100, "day")};
+  chart.NotesMonthly() = {Note(30, 140, "month")};
   SaveAll();
   const std::vector<QByteArray> before = Files();
   const QString blocked =
@@ -198,22 +198,22 @@ TEST_F(NotePropertiesTest, AFailedSaveIsShownAndTheDialogStaysOpen) {
     EXPECT_EQ(ui->messages[0].title, "File Error");
     EXPECT_EQ(Files()[8], before[8]) << "the monthly file keeps its content";
     EXPECT_EQ(Files()[6], before[6]) << "the daily file written before the failure is put back";
-    EXPECT_EQ(chart.NotesDaily[0]->Text, "day") << "the note as its files hold it";
+    EXPECT_EQ(chart.NotesDaily()[0]->Text, "day") << "the note as its files hold it";
     EXPECT_EQ(d->txtNote()->text(), "new") << "the dialog keeps what was typed";
     // Once the file can be written, Update again saves and closes.
     QDir(blocked).removeRecursively();
     QTest::mouseClick(d->cmdAdd(), Qt::LeftButton);
     EXPECT_FALSE(d->isVisible());
   });
-  WindowNote::Edit(&chart, chart.NotesDaily[0]);
+  WindowNote::Edit(&chart, chart.NotesDaily()[0]);
   EXPECT_EQ(ui->messages.size(), 1u);
-  EXPECT_EQ(chart.NotesDaily[0]->Text, "new");
+  EXPECT_EQ(chart.NotesDaily()[0]->Text, "new");
   EXPECT_EQ(KindOf(Files(), 2), NoteTexts());
 }
 
 TEST_F(NotePropertiesTest, AFailedSaveOfTheNotesOwnFilePutsTheNoteBack) {
   PricePanes(5401);
-  chart.NotesDaily = {Note(10, 100, "day", "00FF00")};
+  chart.NotesDaily() = {Note(10, 100, "day", "00FF00")};
   SaveAll();
   const QString blocked =
       App::Get().DB()->DrawingFilePath(*chart.Security(), Quorvant::DrawingKind::Notes, Quorvant::DrawingPeriod::Day);
@@ -225,12 +225,12 @@ TEST_F(NotePropertiesTest, AFailedSaveOfTheNotesOwnFilePutsTheNoteBack) {
     QTest::mouseClick(d->cmdAdd(), Qt::LeftButton);
     EXPECT_TRUE(d->isVisible());
     ASSERT_EQ(ui->messages.size(), 1u);
-    EXPECT_EQ(chart.NotesDaily[0]->Text, "day");
-    EXPECT_EQ(chart.NotesDaily[0]->Color, "00FF00");
+    EXPECT_EQ(chart.NotesDaily()[0]->Text, "day");
+    EXPECT_EQ(chart.NotesDaily()[0]->Color, "00FF00");
     EXPECT_EQ(d->txtNote()->text(), "new") << "the dialog keeps what was typed";
     d->close();
   });
-  WindowNote::Edit(&chart, chart.NotesDaily[0]);
-  EXPECT_EQ(chart.NotesDaily[0]->Text, "day");
+  WindowNote::Edit(&chart, chart.NotesDaily()[0]);
+  EXPECT_EQ(chart.NotesDaily()[0]->Text, "day");
   QDir(blocked).removeRecursively();
 }

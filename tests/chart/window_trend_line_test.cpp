@@ -130,13 +130,13 @@ TEST_F(LinePropertiesTest, UpdateWritesTheItemSavesItsKindAndKeepsTheStyleForThe
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PricePanes(++id, c.weekly);
-    auto& lines = c.weekly ? chart.TrendLinesWeekly : chart.TrendLinesDaily;
-    auto& rulers = c.weekly ? chart.GainRulersWeekly : chart.GainRulersDaily;
+    auto& lines = c.weekly ? chart.TrendLinesWeekly() : chart.TrendLinesDaily();
+    auto& rulers = c.weekly ? chart.GainRulersWeekly() : chart.GainRulersDaily();
     lines = {Line(10, 100, 20, 120), Line(30, 150, 60, 150, "ff8000", c.horizontal)};
     rulers = {Ruler(40, 160, 60, 160, "ff8000"), Ruler(70, 30, 90, 60)};
-    chart.TrendLinesMonthly = {Line(1, 1, 2, 2)};
-    chart.GainRulersMonthly = {Ruler(1, 1, 2, 2)};
-    chart.NotesDaily = {Note(5, 5, "n")};
+    chart.TrendLinesMonthly() = {Line(1, 1, 2, 2)};
+    chart.GainRulersMonthly() = {Ruler(1, 1, 2, 2)};
+    chart.NotesDaily() = {Note(5, 5, "n")};
     SaveAll();
     Platform::Settings::Get().Set("lasttline", Json::parse(kTrendlineStyle));
     Platform::Settings::Get().Set("lastgruler", Json::parse(kGainRulerStyle));
@@ -208,12 +208,12 @@ TEST_F(LinePropertiesTest, AWidthBelowOneIsRefusedAndNothingIsWritten) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("width \"") + c.width + "\"");
     PricePanes(++id);
-    chart.TrendLinesDaily = {Line(10, 100, 20, 120, "FF0000")};
+    chart.TrendLinesDaily() = {Line(10, 100, 20, 120, "FF0000")};
     SaveAll();
     Platform::Settings::Get().Set("lasttline", Json::parse(kTrendlineStyle));
     const std::vector<QByteArray> before = Files();
     const QByteArray settingsBefore = SettingsFileText();
-    const auto item = chart.TrendLinesDaily[0];
+    const auto item = chart.TrendLinesDaily()[0];
     WindowTrendLine* dialog = WindowTrendLine::Get(&chart);
     dialog->GainRuler = false;
     dialog->SetTrendline(item);
@@ -251,12 +251,12 @@ TEST_F(LinePropertiesTest, AWidthBelowOneIsRefusedAndNothingIsWritten) {
 
 TEST_F(LinePropertiesTest, TheCloseBoxAfterAPickAndReturnAndEscapeChangeNothing) {
   PricePanes(4400);
-  chart.GainRulersDaily = {Ruler(10, 100, 20, 120, "FF0000")};
+  chart.GainRulersDaily() = {Ruler(10, 100, 20, 120, "FF0000")};
   SaveAll();
   Platform::Settings::Get().Set("lastgruler", Json::parse(kGainRulerStyle));
   const std::vector<QByteArray> before = Files();
   const QByteArray settingsBefore = SettingsFileText();
-  const auto item = chart.GainRulersDaily[0];
+  const auto item = chart.GainRulersDaily()[0];
   const Json stored = item->ToJson();
   // Through the chart's own way in, as its double-click and its menu open the dialog.
   WhileModal<WindowTrendLine>([&](WindowTrendLine* d) {
@@ -289,8 +289,8 @@ TEST_F(LinePropertiesTest, AFailedSaveIsShownAndTheDialogStaysOpenForAnotherTry)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PricePanes(++id);
-    chart.TrendLinesDaily = {Line(10, 100, 20, 120, "FF0000")};
-    chart.TrendLinesMonthly = {Line(1, 1, 2, 2)};
+    chart.TrendLinesDaily() = {Line(10, 100, 20, 120, "FF0000")};
+    chart.TrendLinesMonthly() = {Line(1, 1, 2, 2)};
     SaveAll();
     Platform::Settings::Get().Set("lasttline", Json::parse(kTrendlineStyle));
     App::Get().SaveSettings();
@@ -304,7 +304,7 @@ TEST_F(LinePropertiesTest, AFailedSaveIsShownAndTheDialogStaysOpenForAnotherTry)
             : App::Get().DB()->DrawingFilePath(*chart.Security(), Quorvant::DrawingKind::Trendlines, period);
     QFile::remove(blocked);
     ASSERT_TRUE(QDir().mkpath(blocked));
-    const auto item = chart.TrendLinesDaily[0];
+    const auto item = chart.TrendLinesDaily()[0];
     ui->messages.clear();
     WhileModal<WindowTrendLine>([&](WindowTrendLine* d) {
       Type(d->txtLineWidth(), "3");

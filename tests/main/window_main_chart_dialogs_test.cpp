@@ -100,9 +100,9 @@ TEST_F(ChartDialogsTest, DoubleClicksEditTheDrawingsInTheirDialogsAndElseSwitchT
   const ChartLayout& layout = *QuorvantChartProbe::Layout(*chart);
   const int64_t top = layout.CandlesticksY1(), height = layout.CandlesticksY2() - top;
   ASSERT_GT(height, 120) << "canvas " << canvas->width() << " x " << canvas->height();
-  ASSERT_GE(chart->mEndIndex, 59);
+  ASSERT_GE(chart->View().endIndex, 59);
   const auto xOf = [&](int64_t bar) {
-    return static_cast<int>((static_cast<double>(bar - chart->mStartIndex) + 0.5) * QuorvantChartProbe::DayWidth(*chart));
+    return static_cast<int>((static_cast<double>(bar - chart->View().startIndex) + 0.5) * QuorvantChartProbe::DayWidth(*chart));
   };
   const int64_t lineRow = top + height / 5, rulerRow = top + height * 2 / 5, noteRow = top + height * 3 / 5;
   const double linePrice = chart->YToCandlesticksScale(lineRow);
@@ -117,9 +117,9 @@ TEST_F(ChartDialogsTest, DoubleClicksEditTheDrawingsInTheirDialogsAndElseSwitchT
   ruler->End = {30, rulerPrice};
   auto note = std::make_shared<NoteItem>();
   note->Pos = {40, notePrice};
-  chart->TrendLinesDaily = {line};
-  chart->GainRulersDaily = {ruler};
-  chart->NotesDaily = {note};
+  chart->TrendLinesDaily() = {line};
+  chart->GainRulersDaily() = {ruler};
+  chart->NotesDaily() = {note};
   ASSERT_TRUE(chart->SaveTrendlines() && chart->SaveGainRulers() && chart->SaveNotes());
   const Security* security = chart->Security().get();
   const auto fileText = [&](DrawingKind kind) {
@@ -180,15 +180,15 @@ TEST_F(ChartDialogsTest, DoubleClicksEditTheDrawingsInTheirDialogsAndElseSwitchT
   window->canControlbar_MouseMove(bar, 10, 20);
   window->canControlbar_MouseDown(bar, 10, 20);
   window->canControlbar_MouseUp(bar, 10, 20);
-  ASSERT_TRUE(chart->AddingTrendline);
+  ASSERT_TRUE(chart->AddingTrendline());
   const QPoint from = canvas->mapTo(window, QPoint(xOf(45), static_cast<int>(top + height * 4 / 5)));
   const QPoint to = canvas->mapTo(window, QPoint(xOf(55), static_cast<int>(top + height * 9 / 10)));
   QTest::mousePress(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, from);
   QTest::mouseMove(window->windowHandle(), to);
   QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, to);
-  ASSERT_EQ(chart->TrendLinesDaily.size(), 2u);
-  EXPECT_EQ(chart->TrendLinesDaily[1]->Color, lineText);
-  EXPECT_EQ(chart->TrendLinesDaily[1]->LineWidth, 3);
+  ASSERT_EQ(chart->TrendLinesDaily().size(), 2u);
+  EXPECT_EQ(chart->TrendLinesDaily()[1]->Color, lineText);
+  EXPECT_EQ(chart->TrendLinesDaily()[1]->LineWidth, 3);
 
   // Charted anew, everything reads back from the files and settings.dat.
   QFile settings(App::Get().SettingsFile());
@@ -200,14 +200,14 @@ TEST_F(ChartDialogsTest, DoubleClicksEditTheDrawingsInTheirDialogsAndElseSwitchT
   window->DisplaySecurity(5);
   window->DisplaySecurity(4);
   ASSERT_EQ(chart->Security()->ID, 4);
-  ASSERT_EQ(chart->TrendLinesDaily.size(), 2u);
-  EXPECT_EQ(chart->TrendLinesDaily[0]->Color, lineText);
-  EXPECT_EQ(chart->TrendLinesDaily[0]->LineWidth, 3);
-  EXPECT_TRUE(chart->TrendLinesDaily[0]->Horizontal);
-  ASSERT_EQ(chart->GainRulersDaily.size(), 1u);
-  EXPECT_EQ(chart->GainRulersDaily[0]->LineWidth, 2);
-  ASSERT_EQ(chart->NotesDaily.size(), 1u);
-  EXPECT_EQ(chart->NotesDaily[0]->Text, "Support holds");
+  ASSERT_EQ(chart->TrendLinesDaily().size(), 2u);
+  EXPECT_EQ(chart->TrendLinesDaily()[0]->Color, lineText);
+  EXPECT_EQ(chart->TrendLinesDaily()[0]->LineWidth, 3);
+  EXPECT_TRUE(chart->TrendLinesDaily()[0]->Horizontal);
+  ASSERT_EQ(chart->GainRulersDaily().size(), 1u);
+  EXPECT_EQ(chart->GainRulersDaily()[0]->LineWidth, 2);
+  ASSERT_EQ(chart->NotesDaily().size(), 1u);
+  EXPECT_EQ(chart->NotesDaily()[0]->Text, "Support holds");
 
   // Empty space, between the level line and the ruler and right of both: the crosshair
   // and its button on the bar, on and off; no dialog.

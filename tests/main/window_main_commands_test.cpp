@@ -161,14 +161,14 @@ TEST_F(CommandsTest, DrawingBarArmsToolsAndShowsTheArmedOne) {
   };
   EXPECT_TRUE(armedTops().empty());
   click(49);
-  EXPECT_TRUE(chart->AddingTrendline);
+  EXPECT_TRUE(chart->AddingTrendline());
   EXPECT_EQ(armedTops(), std::vector<int>({9}));
   click(59);
-  EXPECT_FALSE(chart->AddingTrendline);
-  EXPECT_TRUE(chart->AddingHTrendline);
+  EXPECT_FALSE(chart->AddingTrendline());
+  EXPECT_TRUE(chart->AddingHTrendline());
   EXPECT_EQ(armedTops(), std::vector<int>({59}));
   click(55);  // a gap: nothing changes
-  EXPECT_TRUE(chart->AddingHTrendline);
+  EXPECT_TRUE(chart->AddingHTrendline());
   click(249);
   EXPECT_TRUE(chart->CrosshairVisible());
   EXPECT_EQ(armedTops(), std::vector<int>({59, 209}));
@@ -391,10 +391,10 @@ TEST_F(CommandsTest, MenuItemsReachTheirCommandsOrStayDisabled) {
     EXPECT_TRUE(bar->Item(name)->isEnabled()) << name;
   window->DisplaySecurity(1);
   bar->Item("IndicatorsHTrendline")->trigger();
-  EXPECT_TRUE(window->chartMain()->AddingHTrendline);
+  EXPECT_TRUE(window->chartMain()->AddingHTrendline());
   bar->Item("IndicatorsTrendline")->trigger();
-  EXPECT_TRUE(window->chartMain()->AddingTrendline);
-  EXPECT_FALSE(window->chartMain()->AddingHTrendline);
+  EXPECT_TRUE(window->chartMain()->AddingTrendline());
+  EXPECT_FALSE(window->chartMain()->AddingHTrendline());
   bar->Item("HelpUpdate")->trigger();
   ASSERT_EQ(ui->urls.size(), 1u);
   EXPECT_TRUE(ui->urls[0].scheme() == "https");
@@ -532,8 +532,8 @@ TEST_F(CommandsTest, ScannerSecurityInAPeriodChartsItThenSwitchesThePeriod) {
     }
     EXPECT_EQ(chart->Security() != before, s.reloaded);
     EXPECT_EQ(chart->PeriodRow(), s.shownRow);
-    EXPECT_EQ(chart->Weekly, s.charted && s.shownRow == 1);
-    EXPECT_EQ(chart->Monthly, s.charted && s.shownRow == 2);
+    EXPECT_EQ(chart->Weekly(), s.charted && s.shownRow == 1);
+    EXPECT_EQ(chart->Monthly(), s.charted && s.shownRow == 2);
   }
   EXPECT_TRUE(ui->messages.empty());
 }
@@ -618,9 +618,9 @@ TEST_F(CommandsTest, EachDrawingToolFromTheBarDrawsOnTheChartAndTheFilesKeepIt) 
   const ChartLayout& layout = *QuorvantChartProbe::Layout(*chart);
   const int64_t top = layout.CandlesticksY1();
   ASSERT_LT(top + 100, layout.CandlesticksY2());
-  ASSERT_GE(chart->mEndIndex, 50);
+  ASSERT_GE(chart->View().endIndex, 50);
   const auto xOf = [&](int64_t bar) {
-    return static_cast<int>((static_cast<double>(bar - chart->mStartIndex) + 0.5) * QuorvantChartProbe::DayWidth(*chart));
+    return static_cast<int>((static_cast<double>(bar - chart->View().startIndex) + 0.5) * QuorvantChartProbe::DayWidth(*chart));
   };
   const auto send = [&](QEvent::Type type, Qt::MouseButtons held, int x, int64_t y) {
     const QPointF p(x, static_cast<double>(y));
@@ -643,32 +643,32 @@ TEST_F(CommandsTest, EachDrawingToolFromTheBarDrawsOnTheChartAndTheFilesKeepIt) 
 
   // A sloped trendline drawn leftwards, from bar 50 to bar 40.
   arm(20);
-  ASSERT_TRUE(chart->AddingTrendline);
+  ASSERT_TRUE(chart->AddingTrendline());
   send(QEvent::MouseButtonPress, Qt::LeftButton, xOf(50), y1);
   send(QEvent::MouseMove, Qt::LeftButton, xOf(45), y2);
   send(QEvent::MouseMove, Qt::LeftButton, xOf(40), y2);
   send(QEvent::MouseButtonRelease, Qt::NoButton, xOf(40), y2);
-  EXPECT_FALSE(chart->AddingTrendline);
+  EXPECT_FALSE(chart->AddingTrendline());
   EXPECT_TRUE(armedTops().empty()) << "the tool's button is no longer lit";
   // A horizontal trendline at bar 20: placed by the press.
   arm(70);
-  ASSERT_TRUE(chart->AddingHTrendline);
+  ASSERT_TRUE(chart->AddingHTrendline());
   send(QEvent::MouseButtonPress, Qt::LeftButton, xOf(20), y2);
   send(QEvent::MouseButtonRelease, Qt::NoButton, xOf(20), y2);
-  EXPECT_FALSE(chart->AddingHTrendline);
+  EXPECT_FALSE(chart->AddingHTrendline());
   // A gain ruler from bar 10 to bar 30, without a style of its own.
   arm(120);
-  ASSERT_TRUE(chart->AddingGainRuler);
+  ASSERT_TRUE(chart->AddingGainRuler());
   send(QEvent::MouseButtonPress, Qt::LeftButton, xOf(10), y2);
   send(QEvent::MouseMove, Qt::LeftButton, xOf(30), y1);
   send(QEvent::MouseButtonRelease, Qt::NoButton, xOf(30), y1);
-  EXPECT_FALSE(chart->AddingGainRuler);
+  EXPECT_FALSE(chart->AddingGainRuler());
   // A note at bar 5.
   arm(170);
-  ASSERT_TRUE(chart->AddingNote);
+  ASSERT_TRUE(chart->AddingNote());
   send(QEvent::MouseButtonPress, Qt::LeftButton, xOf(5), y1);
   send(QEvent::MouseButtonRelease, Qt::NoButton, xOf(5), y1);
-  EXPECT_FALSE(chart->AddingNote);
+  EXPECT_FALSE(chart->AddingNote());
   EXPECT_TRUE(armedTops().empty());
 
   // The daily files, read back as JSON with the keys in their file order.
@@ -712,9 +712,9 @@ TEST_F(CommandsTest, EachDrawingToolFromTheBarDrawsOnTheChartAndTheFilesKeepIt) 
   for (auto kind : {DrawingKind::Trendlines, DrawingKind::GainRulers, DrawingKind::Notes})
     for (auto period : {DrawingPeriod::Week, DrawingPeriod::Month}) EXPECT_TRUE(file(kind, period).empty());
   // What the chart shows is what the files hold.
-  EXPECT_EQ(chart->TrendLinesDaily.size(), 2u);
-  EXPECT_EQ(chart->GainRulersDaily.size(), 1u);
-  EXPECT_EQ(chart->NotesDaily.size(), 1u);
+  EXPECT_EQ(chart->TrendLinesDaily().size(), 2u);
+  EXPECT_EQ(chart->GainRulersDaily().size(), 1u);
+  EXPECT_EQ(chart->NotesDaily().size(), 1u);
 }
 
 TEST_F(CommandsTest, ToolsOptionsShowsTheDialogModallyAndRefreshesTheMainChart) {

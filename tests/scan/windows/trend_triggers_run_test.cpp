@@ -42,9 +42,9 @@ class TriggersRunTest : public ScannerWindowTest {
     ASSERT_EQ(chart->Security()->ID, id);
     const Quorvant::SecurityPtr weeks = chart->Security()->WeekData();
     const auto closes = [](const Quorvant::Security& s) { return std::vector<double>(s.Close.begin(), s.Close.end()); };
-    chart->TrendLinesDaily = daily(closes(*chart->Security()));
-    chart->TrendLinesWeekly = weekly(closes(*weeks));
-    chart->TrendLinesMonthly.clear();
+    chart->TrendLinesDaily() = daily(closes(*chart->Security()));
+    chart->TrendLinesWeekly() = weekly(closes(*weeks));
+    chart->TrendLinesMonthly().clear();
     ASSERT_TRUE(chart->SaveTrendlines());
   }
   static std::vector<std::vector<QString>> Rows(WindowTrendTriggers* scanner) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "chart_core/graphics.h"
-#include "chart/quorvant_chart.h"
+#include "chart_core/pane_plots.h"
 #include "chart_core/quorvant_chart_plot_support.h"
 #include "platform/number_format.h"
 
@@ -23,13 +23,13 @@ uint64_t VolumeCount(double volume) {
 
 }  // namespace
 
-void QuorvantChart::plotVolume(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t,
-                               const Quorvant::Series& volumes) const {
-  const int64_t end = LastDrawnBar(volumes, mEndIndex);
-  if (mStartIndex >= 0 && mStartIndex <= end) {
-    uint64_t highest = VolumeCount(volumes[static_cast<size_t>(mStartIndex)]);
+void Quorvant::PanePaint::plotVolume(Quorvant::Graphics& g, const Quorvant::ChartView& v, int64_t top, int64_t bottom,
+                                     int64_t, const Quorvant::Series& volumes) {
+  const int64_t end = LastDrawnBar(volumes, v.endIndex);
+  if (v.startIndex >= 0 && v.startIndex <= end) {
+    uint64_t highest = VolumeCount(volumes[static_cast<size_t>(v.startIndex)]);
     uint64_t lowest = highest;
-    for (int64_t bar = mStartIndex + 1; bar <= end; ++bar) {
+    for (int64_t bar = v.startIndex + 1; bar <= end; ++bar) {
       const double volume = volumes[static_cast<size_t>(bar)];
       if (volume > static_cast<double>(highest)) highest = VolumeCount(volume);
       if (static_cast<double>(lowest) > volume) lowest = VolumeCount(volume);
@@ -38,36 +38,38 @@ void QuorvantChart::plotVolume(Quorvant::Graphics& g, int64_t top, int64_t botto
     const uint64_t base = highest == lowest ? 0 : lowest;
     if (highest != 0) {
       g.SetColor(kLightGrey);
-      DrawGridLine(g, mGraphWidth, static_cast<double>(top));
+      DrawGridLine(g, v.graphWidth, static_cast<double>(top));
       g.SetColor(kBlack);
-      DrawScaleLabel(g, mGraphWidth, static_cast<double>(top), QString::number(highest));
+      DrawScaleLabel(g, v.graphWidth, static_cast<double>(top), QString::number(highest));
       g.SetColor(kLightGrey);
-      DrawGridLine(g, mGraphWidth, static_cast<double>(bottom));
+      DrawGridLine(g, v.graphWidth, static_cast<double>(bottom));
       g.SetColor(kBlack);
-      DrawScaleLabel(g, mGraphWidth, static_cast<double>(bottom), QString::number(base));
+      DrawScaleLabel(g, v.graphWidth, static_cast<double>(bottom), QString::number(base));
 
       g.SetColor(0x00CC00);
       const double k = static_cast<double>(bottom - top) / static_cast<double>(highest - base);
-      const auto left = [&](int64_t bar) { return std::trunc(static_cast<double>(bar - mStartIndex) * mDayWidth + 1); };
+      const auto left = [&](int64_t bar) {
+        return std::trunc(static_cast<double>(bar - v.startIndex) * v.dayWidth + 1);
+      };
       const auto row = [&](int64_t bar) {
         return std::trunc(static_cast<double>(bottom) -
                           (volumes[static_cast<size_t>(bar)] - static_cast<double>(base)) * k);
       };
       // The bars side by side, in one call.
       std::vector<QRectF> bars;
-      if (mDayWidth >= 1) {
+      if (v.dayWidth >= 1) {
         // Every bar keeps a pixel, also where the slot leaves no room for the gaps.
-        const double width = std::max(mDayWidth - 2, 1.0);
-        bars.reserve(static_cast<size_t>(end - mStartIndex + 1));
-        for (int64_t bar = mStartIndex; bar <= end; ++bar) {
+        const double width = std::max(v.dayWidth - 2, 1.0);
+        bars.reserve(static_cast<size_t>(end - v.startIndex + 1));
+        for (int64_t bar = v.startIndex; bar <= end; ++bar) {
           const double y = row(bar);
           bars.emplace_back(left(bar), y, width, static_cast<double>(bottom) - y);
         }
-      } else if (mDayWidth > 0) {
+      } else if (v.dayWidth > 0) {
         // Bars sharing a pixel column: the column shows the tallest of them.
-        for (int64_t bar = mStartIndex; bar <= end;) {
+        for (int64_t bar = v.startIndex; bar <= end;) {
           const double x = left(bar);
-          const int64_t last = LastBefore(bar, end, 1 / mDayWidth, x + 1, left);
+          const int64_t last = LastBefore(bar, end, 1 / v.dayWidth, x + 1, left);
           int64_t tallest = bar;
           for (int64_t i = bar + 1; i <= last; ++i) {
             const double volume = volumes[static_cast<size_t>(i)], most = volumes[static_cast<size_t>(tallest)];

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "chart_core/graphics.h"
-#include "chart/quorvant_chart.h"
+#include "chart_core/pane_plots.h"
 #include "chart_core/quorvant_chart_plot_support.h"
 #include "platform/settings.h"
 
@@ -41,17 +41,17 @@ void PrintBandedScale(Quorvant::Graphics& g, double graphWidth, int64_t top, int
 
 }  // namespace
 
-void QuorvantChart::plotBoundedOscillator(Quorvant::Graphics& g, const Quorvant::Series& first,
-                                          const Quorvant::Series& second, const QString& firstLabel,
-                                          const QString& secondLabel, uint32_t secondColor, int64_t secondPen,
-                                          bool drawSecond) const {
+void Quorvant::PanePaint::plotBoundedOscillator(Quorvant::Graphics& g, const Quorvant::ChartView& v,
+                                                const Quorvant::Series& first, const Quorvant::Series& second,
+                                                const QString& firstLabel, const QString& secondLabel,
+                                                uint32_t secondColor, int64_t secondPen, bool drawSecond) {
   // The legend reads the newest value of each line it names.
   if (first.empty()) return;
   drawSecond = drawSecond && !second.empty();
   const double yScale = g.Height() / 104;
-  const double xOffset = (mDayWidth - 2) * 0.5;
-  plotLine(g, kBlack, 1, first, -2, xOffset, yScale);
-  if (drawSecond) plotLine(g, secondColor, secondPen, second, -2, xOffset, yScale);
+  const double xOffset = (v.dayWidth - 2) * 0.5;
+  plotLine(g, v, kBlack, 1, first, -2, xOffset, yScale);
+  if (drawSecond) plotLine(g, v, secondColor, secondPen, second, -2, xOffset, yScale);
 
   SetLegendFont(g);
   const QString value1 = LegendValue(first.back());
@@ -66,36 +66,39 @@ void QuorvantChart::plotBoundedOscillator(Quorvant::Graphics& g, const Quorvant:
   }
 }
 
-void QuorvantChart::plotRSI(Quorvant::Graphics& g, int64_t, const Quorvant::Series& rsi,
-                            const Quorvant::Series& rq1) const {
-  plotBoundedOscillator(g, rsi, rq1, QStringLiteral("RSI "), QStringLiteral("RQ1 "), 0x0000EE, 2, DevMode());
+void Quorvant::PanePaint::plotRSI(Quorvant::Graphics& g, const Quorvant::ChartView& v, int64_t,
+                                  const Quorvant::Series& rsi, const Quorvant::Series& rq1) {
+  plotBoundedOscillator(g, v, rsi, rq1, QStringLiteral("RSI "), QStringLiteral("RQ1 "), 0x0000EE, 2, DevMode());
 }
 
-void QuorvantChart::plotRMI(Quorvant::Graphics& g, int64_t, const Quorvant::Series& rmi,
-                            const Quorvant::Series& rq5) const {
-  plotBoundedOscillator(g, rmi, rq5, QStringLiteral("RMI "), QStringLiteral("RQ5 "), 0x0000EE, 2, DevMode());
+void Quorvant::PanePaint::plotRMI(Quorvant::Graphics& g, const Quorvant::ChartView& v, int64_t,
+                                  const Quorvant::Series& rmi, const Quorvant::Series& rq5) {
+  plotBoundedOscillator(g, v, rmi, rq5, QStringLiteral("RMI "), QStringLiteral("RQ5 "), 0x0000EE, 2, DevMode());
 }
 
-void QuorvantChart::plotStoch(Quorvant::Graphics& g, int64_t, const Quorvant::Series& stochastic,
-                              const Quorvant::Series& average) const {
-  plotBoundedOscillator(g, stochastic, average, QStringLiteral("Stochastic "), QStringLiteral("SMA3 "), 0xCC0000,
+void Quorvant::PanePaint::plotStoch(Quorvant::Graphics& g, const Quorvant::ChartView& v, int64_t,
+                                    const Quorvant::Series& stochastic, const Quorvant::Series& average) {
+  plotBoundedOscillator(g, v, stochastic, average, QStringLiteral("Stochastic "), QStringLiteral("SMA3 "), 0xCC0000,
                         1, true);
 }
 
-void QuorvantChart::printRSIScale(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t) const {
-  PrintBandedScale(g, mGraphWidth, top, bottom, {0xCCEECC, 0x55EE55, 0xEECCCC, 0xEE5555});
+void Quorvant::PanePaint::printRSIScale(Quorvant::Graphics& g, const Quorvant::ChartView& v, int64_t top,
+                                        int64_t bottom, int64_t) {
+  PrintBandedScale(g, v.graphWidth, top, bottom, {0xCCEECC, 0x55EE55, 0xEECCCC, 0xEE5555});
 }
 
-void QuorvantChart::printRMIScale(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t) const {
-  PrintBandedScale(g, mGraphWidth, top, bottom, {0xDDDDEE, 0x6666EE, 0xFFEECC, 0x887755});
+void Quorvant::PanePaint::printRMIScale(Quorvant::Graphics& g, const Quorvant::ChartView& v, int64_t top,
+                                        int64_t bottom, int64_t) {
+  PrintBandedScale(g, v.graphWidth, top, bottom, {0xDDDDEE, 0x6666EE, 0xFFEECC, 0x887755});
 }
 
-void QuorvantChart::printStochScale(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t) const {
+void Quorvant::PanePaint::printStochScale(Quorvant::Graphics& g, const Quorvant::ChartView& v, int64_t top,
+                                          int64_t bottom, int64_t) {
   constexpr uint32_t kGrey = 0xA0A0A0;
   for (const auto& [level, color] : {std::pair{100, kLightGrey}, {80, kGrey}, {50, kLightGrey}, {20, kGrey},
                                      {0, kLightGrey}}) {
     g.SetColor(color);
-    DrawGridLine(g, mGraphWidth, FixedScaleRow(top, bottom, level));
+    DrawGridLine(g, v.graphWidth, FixedScaleRow(top, bottom, level));
   }
-  DrawFixedScaleLabels(g, mGraphWidth, top, bottom, {0, 20, 50, 80, 100});
+  DrawFixedScaleLabels(g, v.graphWidth, top, bottom, {0, 20, 50, 80, 100});
 }

@@ -4,23 +4,24 @@
 #include <utility>
 
 #include "chart_core/graphics.h"
-#include "chart/quorvant_chart.h"
+#include "chart_core/pane_plots.h"
 #include "chart_core/quorvant_chart_plot_support.h"
 #include "platform/number_format.h"
 
 using namespace Quorvant::PanePaint;
 
-void QuorvantChart::plotOSC(Quorvant::Graphics& g, int64_t, const Quorvant::Series& rq2,
-                            const Quorvant::Series& rq3, const Quorvant::Series& rq4) const {
+void Quorvant::PanePaint::plotOSC(Quorvant::Graphics& g, const Quorvant::ChartView& v, int64_t,
+                                  const Quorvant::Series& rq2, const Quorvant::Series& rq3,
+                                  const Quorvant::Series& rq4) {
   // The legend reads the newest value of all three.
   if (rq4.empty() || rq3.empty() || rq2.empty()) return;
   constexpr uint32_t kOrange = 0xFF6400, kGreen = 0x00AA00, kBlue = 0x0000CC;
   const double yScale = g.Height() / 104;
-  const double xOffset = (mDayWidth - 2) * 0.5;
+  const double xOffset = (v.dayWidth - 2) * 0.5;
   // RQ2 last, on top.
-  plotLine(g, kBlue, 2, rq4, -2, xOffset, yScale);
-  plotLine(g, kGreen, 2, rq3, -2, xOffset, yScale);
-  plotLine(g, kOrange, 2, rq2, -2, xOffset, yScale);
+  plotLine(g, v, kBlue, 2, rq4, -2, xOffset, yScale);
+  plotLine(g, v, kGreen, 2, rq3, -2, xOffset, yScale);
+  plotLine(g, v, kOrange, 2, rq2, -2, xOffset, yScale);
 
   SetLegendFont(g);
   const QString gap = QStringLiteral("  ");
@@ -37,31 +38,32 @@ void QuorvantChart::plotOSC(Quorvant::Graphics& g, int64_t, const Quorvant::Seri
   g.DrawText(segment4, 10 + g.TextWidth(segment2 + segment3 + gap), baseline);
 }
 
-void QuorvantChart::printOSCScale(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t) const {
+void Quorvant::PanePaint::printOSCScale(Quorvant::Graphics& g, const Quorvant::ChartView& v, int64_t top,
+                                        int64_t bottom, int64_t) {
   g.SetColor(kLightGrey);
-  for (int level : {100, 50, 0}) DrawGridLine(g, mGraphWidth, FixedScaleRow(top, bottom, level));
-  DrawFixedScaleLabels(g, mGraphWidth, top, bottom, {0, 50, 100});
+  for (int level : {100, 50, 0}) DrawGridLine(g, v.graphWidth, FixedScaleRow(top, bottom, level));
+  DrawFixedScaleLabels(g, v.graphWidth, top, bottom, {0, 50, 100});
 }
 
-void QuorvantChart::plotDerOsc(Quorvant::Graphics& g, int64_t, double minimum, double maximum,
-                               const Quorvant::Series& values) const {
+void Quorvant::PanePaint::plotDerOsc(Quorvant::Graphics& g, const Quorvant::ChartView& v, int64_t, double minimum,
+                                     double maximum, const Quorvant::Series& values) {
   if (values.empty()) return;
   // A flat series (or one without values) has no scale to draw its line on; the legend stays.
   if (maximum > minimum)
-    plotLine(g, 0x0000CC, 2, values, minimum, (mDayWidth - 2) * 0.5, g.Height() / (maximum - minimum));
+    plotLine(g, v, 0x0000CC, 2, values, minimum, (v.dayWidth - 2) * 0.5, g.Height() / (maximum - minimum));
   SetLegendFont(g);
   DrawLegend(g, 5, 0, QStringLiteral("Derivative Osc. ") + LegendValue(values.back()));
 }
 
-void QuorvantChart::printDerOscScale(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t, double minimum,
-                                     double maximum) const {
+void Quorvant::PanePaint::printDerOscScale(Quorvant::Graphics& g, const Quorvant::ChartView& v, int64_t top,
+                                           int64_t bottom, int64_t, double minimum, double maximum) {
   if (!(maximum > minimum)) return;
   const double span = maximum - minimum;
   const double topRow = std::trunc(static_cast<double>(bottom) - span * static_cast<double>(bottom - top) / span);
-  ScaleLabels labels(g, mGraphWidth);
+  ScaleLabels labels(g, v.graphWidth);
   for (const auto& [row, value] : {std::pair{static_cast<double>(bottom), minimum}, {topRow, maximum}}) {
     g.SetColor(kLightGrey);
-    DrawGridLine(g, mGraphWidth, row);
+    DrawGridLine(g, v.graphWidth, row);
     g.SetColor(kBlack);
     labels.Draw(row, Platform::NumberText(value));
   }

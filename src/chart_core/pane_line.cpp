@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "chart_core/graphics.h"
-#include "chart/quorvant_chart.h"
+#include "chart_core/pane_plots.h"
 #include "chart_core/quorvant_chart_plot_support.h"
 
 namespace {
@@ -114,21 +114,21 @@ ColumnStrokes ColumnLine(const Quorvant::Series& values, int64_t first, int64_t 
 
 }  // namespace
 
-void QuorvantChart::plotLine(Quorvant::Graphics& g, uint32_t color, int64_t penSize, const Quorvant::Series& values,
-                             double valueBase, double xOffset, double yScale) const {
+void Quorvant::PanePaint::plotLine(Quorvant::Graphics& g, const Quorvant::ChartView& v, uint32_t color, int64_t penSize,
+                                   const Quorvant::Series& values, double valueBase, double xOffset, double yScale) {
   const int64_t last = static_cast<int64_t>(values.size()) - 1;
   if (last < 1) return;
   g.SetColor(color);
   g.SetPenSize(static_cast<double>(penSize));
   const double height = g.Height();
   // Only leading missing values are skipped; a later one is drawn at its value, far below.
-  const auto x = [&](int64_t bar) { return static_cast<double>(bar - mStartIndex) * mDayWidth + 1 + xOffset; };
+  const auto x = [&](int64_t bar) { return static_cast<double>(bar - v.startIndex) * v.dayWidth + 1 + xOffset; };
   const auto y = [&](double value) { return height - (value - valueBase) * yScale; };
   const auto point = [&](int64_t bar) { return QPointF(x(bar), y(values[static_cast<size_t>(bar)])); };
-  const int64_t first = Quorvant::PanePaint::FirstDrawnBar(values, mStartIndex);
-  const int64_t end = Quorvant::PanePaint::LastDrawnBar(values, mEndIndex);
+  const int64_t first = Quorvant::PanePaint::FirstDrawnBar(values, v.startIndex);
+  const int64_t end = Quorvant::PanePaint::LastDrawnBar(values, v.endIndex);
   if (first <= last) {
-    if (mDayWidth >= 1) {
+    if (v.dayWidth >= 1) {
       std::vector<QLineF> segments;
       segments.reserve(static_cast<size_t>(std::max<int64_t>(0, end - first)));
       QPointF from = point(first);
@@ -139,7 +139,7 @@ void QuorvantChart::plotLine(Quorvant::Graphics& g, uint32_t color, int64_t penS
       }
       g.DrawLines(segments);
     } else {
-      const ColumnStrokes strokes = ColumnLine(values, first, end, x, y, static_cast<double>(penSize), 1 / mDayWidth);
+      const ColumnStrokes strokes = ColumnLine(values, first, end, x, y, static_cast<double>(penSize), 1 / v.dayWidth);
       g.FillRects(strokes.columns);
     }
   }

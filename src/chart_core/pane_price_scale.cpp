@@ -5,7 +5,7 @@
 
 #include "chart_core/graphics.h"
 #include "chart_core/price_pane_color.h"
-#include "chart/quorvant_chart.h"
+#include "chart_core/pane_plots.h"
 #include "chart_core/quorvant_chart_plot_support.h"
 #include "platform/number_format.h"
 
@@ -38,18 +38,13 @@ PriceSteps DrawPriceLabels(Quorvant::Graphics& g, double graphWidth, const Price
 
 }  // namespace
 
-void QuorvantChart::printCandlesticksScale(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t,
-                                           double minimum, double maximum) {
+void Quorvant::PanePaint::printCandlesticksScale(Quorvant::Graphics& g, const Quorvant::ChartView& v,
+                                                 const Quorvant::TrendlineList* tags, int64_t top, int64_t bottom,
+                                                 int64_t, double minimum, double maximum) {
   const PriceRows rows{bottom, minimum, static_cast<double>(bottom - top) / (maximum - minimum)};
-  const PriceSteps steps = DrawPriceLabels(g, mGraphWidth, rows, maximum);
-  if (!steps.valid || !TrendlinesVisible()) return;
-  const int period = PeriodRow();
-  const Quorvant::TrendlineList* list = period == 0   ? &TrendLinesDaily
-                                        : period == 1 ? &TrendLinesWeekly
-                                        : period == 2 ? &TrendLinesMonthly
-                                                      : nullptr;
-  if (!list) return;
-  for (const auto& item : *list) {
+  const PriceSteps steps = DrawPriceLabels(g, v.graphWidth, rows, maximum);
+  if (!steps.valid || !tags) return;
+  for (const auto& item : *tags) {
     // A line the pane skips as malformed (its colour is no colour) has no tag either.
     uint32_t rgb = 0;
     if (!item || !item->Horizontal || !Quorvant::ColorFromText(item->Color, rgb)) continue;
@@ -58,30 +53,26 @@ void QuorvantChart::printCandlesticksScale(Quorvant::Graphics& g, int64_t top, i
     const QString text = Platform::FormatNumber(price, steps.pattern);
     const double space = g.TextWidth(QStringLiteral(" "));
     // A tag whose text would pass the canvas's right edge is left out, as a label is.
-    if (!FitsAcross(g, mGraphWidth + space, text)) continue;
+    if (!FitsAcross(g, v.graphWidth + space, text)) continue;
     const uint32_t box = 0x33000000u | rgb;
     const double row = rows.Row(price);
     const double h = g.TextHeight();
     g.SetColor(box);
-    g.FillRoundRect(mGraphWidth + space - 3, row - 0.5 * h + 0.07 * h, g.TextWidth(text) + 6, h, 8, 8);
+    g.FillRoundRect(v.graphWidth + space - 3, row - 0.5 * h + 0.07 * h, g.TextWidth(text) + 6, h, 8, 8);
     g.SetColor(TextColorFor(box));
-    DrawScaleLabel(g, mGraphWidth, row, text);
+    DrawScaleLabel(g, v.graphWidth, row, text);
   }
 }
 
-void QuorvantChart::printTrendCandlesScale(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t labelWidth,
-                                           double minimum, double maximum) {
-  printCandlesticksScale(g, top, bottom, labelWidth, minimum, maximum);
-}
-
-void QuorvantChart::printHeikinAshiScale(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t,
-                                         double minimum, double maximum) const {
-  DrawPriceLabels(g, mGraphWidth, {bottom, minimum, static_cast<double>(bottom - top) / (maximum - minimum)},
+void Quorvant::PanePaint::printHeikinAshiScale(Quorvant::Graphics& g, const Quorvant::ChartView& v, int64_t top,
+                                               int64_t bottom, int64_t, double minimum, double maximum) {
+  DrawPriceLabels(g, v.graphWidth, {bottom, minimum, static_cast<double>(bottom - top) / (maximum - minimum)},
                   maximum);
 }
 
-void QuorvantChart::printOHLC(Quorvant::Graphics& g, const Quorvant::Series& open, const Quorvant::Series& high,
-                              const Quorvant::Series& low, const Quorvant::Series& close) const {
+void Quorvant::PanePaint::printOHLC(Quorvant::Graphics& g, const Quorvant::ChartView&, const Quorvant::Series& open,
+                                    const Quorvant::Series& high, const Quorvant::Series& low,
+                                    const Quorvant::Series& close) {
   SetLegendFont(g);
   // A security without bars has no newest bar to show.
   if (open.empty() || high.empty() || low.empty() || close.empty()) return;
@@ -91,4 +82,13 @@ void QuorvantChart::printOHLC(Quorvant::Graphics& g, const Quorvant::Series& ope
                        QStringLiteral("  Low ") + Platform::FormatNumber(low.back(), pattern) +
                        QStringLiteral("  Close ") + Platform::FormatNumber(close.back(), pattern);
   DrawLegend(g, 5, 0, text);
+}
+
+uint32_t Quorvant::PanePaint::TextColorFor(uint32_t background) {
+  const double red = (background >> 16) & 0xFF;
+  const double green = (background >> 8) & 0xFF;
+  const double blue = background & 0xFF;
+  const auto norm = static_cast<int64_t>(std::sqrt(red * red + green * green + blue * blue));
+  // Transparency 0x22 over white on a dark background, over black on a light one.
+  return norm < 200 ? 0x22FFFFFFu : 0x22000000u;
 }

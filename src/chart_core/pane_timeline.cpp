@@ -4,25 +4,25 @@
 #include <cmath>
 
 #include "chart_core/graphics.h"
-#include "chart/quorvant_chart.h"
+#include "chart_core/pane_plots.h"
 #include "chart_core/quorvant_chart_plot_support.h"
 
 using namespace Quorvant::PanePaint;
 
-void QuorvantChart::printTimeline(Quorvant::Graphics& g, int64_t) const {
+void Quorvant::PanePaint::printTimeline(Quorvant::Graphics& g, const Quorvant::ChartView& v, int64_t) {
   g.SetFontSize(12);
   g.SetColor(kBlack);
-  if (!mSecurityPeriod || mEndIndex < 0) return;
-  const Quorvant::DateSeries& dates = mSecurityPeriod->Date;
-  const int64_t end = std::min(mEndIndex, static_cast<int64_t>(dates.size()) - 1);
-  const int64_t start = std::max<int64_t>(mStartIndex, 0);
+  if (!v.period || v.endIndex < 0) return;
+  const Quorvant::DateSeries& dates = v.period->Date;
+  const int64_t end = std::min(v.endIndex, static_cast<int64_t>(dates.size()) - 1);
+  const int64_t start = std::max<int64_t>(v.startIndex, 0);
   if (end < start) return;
 
   // The smallest label step, at most 100 bars, whose slots hold 1.4 typical labels.
   const double labelWidth = 1.4 * g.TextWidth(QStringLiteral("aaa aa"));
   int64_t step = 1;
-  while (step <= 99 && labelWidth > static_cast<double>(step) * mDayWidth) ++step;
-  const double centre = (mDayWidth - 2) * 0.5 + 1;
+  while (step <= 99 && labelWidth > static_cast<double>(step) * v.dayWidth) ++step;
+  const double centre = (v.dayWidth - 2) * 0.5 + 1;
   const double row = std::trunc(g.Height() - 48);
   const double ascent = g.TextAscent();
   const double lineHeight = g.TextHeight();
@@ -32,7 +32,7 @@ void QuorvantChart::printTimeline(Quorvant::Graphics& g, int64_t) const {
   // grid line stays. With very narrow slots labels may touch or overlap. Each label is
   // measured once, for its place and for the fit.
   for (int64_t bar = (start + step - 1) / step * step; bar <= end; bar += step) {
-    const double x = static_cast<double>(bar - mStartIndex) * mDayWidth;
+    const double x = static_cast<double>(bar - v.startIndex) * v.dayWidth;
     const QString label = formatDate(dates[static_cast<size_t>(bar)]);
     const double width = g.TextWidth(label);
     const double left = x + centre - 0.5 * width;
@@ -50,11 +50,24 @@ void QuorvantChart::printTimeline(Quorvant::Graphics& g, int64_t) const {
   for (int64_t bar = start; bar <= end; ++bar) {
     const int64_t year = dates[static_cast<size_t>(bar)] / 10000;
     if (year != previousYear) {
-      const double x = static_cast<double>(bar - mStartIndex) * mDayWidth;
+      const double x = static_cast<double>(bar - v.startIndex) * v.dayWidth;
       const QString label = QString::number(year);
       if (FitsAcross(g, x + yearGap, label)) g.DrawText(label, x + yearGap, row + lineHeight + ascent);
       g.DrawLine(x, row + lineHeight, x, row + 2 * lineHeight);
     }
     previousYear = year;
   }
+}
+
+QString Quorvant::PanePaint::formatDate(int64_t date) {
+  const int64_t month = (date % 10000) / 100;
+  const int64_t day = date % 100;
+  return monthName(month) + QLatin1Char(' ') + QString::number(day);
+}
+
+QString Quorvant::PanePaint::monthName(int64_t month) {
+  static const char* const kNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  if (month < 1 || month > 12) return QString();
+  return QString::fromLatin1(kNames[month - 1]);
 }

@@ -1,5 +1,5 @@
 // The buy and sell arrows of the signal generators on a price pane, in canvas pixels. All
-// four routines share one frame: the bars from max(mStartIndex, 2) to mEndIndex, the
+// four routines share one frame: the bars from max(v.startIndex, 2) to v.endIndex, the
 // pane's price-to-row mapping, and an arrow centred on its bar, a buy arrow hanging from
 // the low's row, a sell arrow standing on the high's row. A bar gets at most one arrow.
 #include <algorithm>
@@ -9,7 +9,7 @@
 
 #include "platform/pictures.h"
 #include "chart_core/graphics.h"
-#include "chart/quorvant_chart.h"
+#include "chart_core/pane_plots.h"
 #include "core/window_extremes.h"
 
 namespace {
@@ -68,11 +68,11 @@ bool CrossesDown(const Quorvant::Series& line, const Quorvant::Series& average, 
 
 }  // namespace
 
-void QuorvantChart::plotSignals(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t, double lowest,
-                                double highest, const Quorvant::Series& signal, const Quorvant::Series& buyLevel,
-                                const Quorvant::Series& sellLevel, const Quorvant::Series& highs,
-                                const Quorvant::Series& lows, int64_t style) const {
-  const ArrowFrame frame{mStartIndex, mEndIndex, mDayWidth, top, bottom, lowest, highest};
+void Quorvant::PanePaint::plotSignals(Quorvant::Graphics& g, const Quorvant::ChartView& v, int64_t top, int64_t bottom,
+                                      int64_t, double lowest, double highest, const Quorvant::Series& signal,
+                                      const Quorvant::Series& buyLevel, const Quorvant::Series& sellLevel,
+                                      const Quorvant::Series& highs, const Quorvant::Series& lows, int64_t style) {
+  const ArrowFrame frame{v.startIndex, v.endIndex, v.dayWidth, top, bottom, lowest, highest};
   const bool second = style == 2;
   const auto& s = signal;
   DrawArrows(g, frame, highs, lows, {&signal, &buyLevel, &sellLevel},
@@ -88,10 +88,11 @@ void QuorvantChart::plotSignals(Quorvant::Graphics& g, int64_t top, int64_t bott
              });
 }
 
-void QuorvantChart::plotMACDSignals(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t, double lowest,
-                                    double highest, const Quorvant::Series& line, const Quorvant::Series& average,
-                                    const Quorvant::Series& highs, const Quorvant::Series& lows) const {
-  const ArrowFrame frame{mStartIndex, mEndIndex, mDayWidth, top, bottom, lowest, highest};
+void Quorvant::PanePaint::plotMACDSignals(Quorvant::Graphics& g, const Quorvant::ChartView& v, int64_t top,
+                                          int64_t bottom, int64_t, double lowest, double highest,
+                                          const Quorvant::Series& line, const Quorvant::Series& average,
+                                          const Quorvant::Series& highs, const Quorvant::Series& lows) {
+  const ArrowFrame frame{v.startIndex, v.endIndex, v.dayWidth, top, bottom, lowest, highest};
   DrawArrows(g, frame, highs, lows, {&line, &average}, Quorvant::imgBuyArrow4(), Quorvant::imgSellArrow4(),
              [&](size_t i) {
                if (CrossesUp(line, average, i)) return Arrow::Buy;
@@ -100,11 +101,12 @@ void QuorvantChart::plotMACDSignals(Quorvant::Graphics& g, int64_t top, int64_t 
              });
 }
 
-void QuorvantChart::plotPowerSignals(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t, double lowest,
-                                     double highest, const Quorvant::Series& rqc, const Quorvant::Series& rqc2,
-                                     const Quorvant::Series& line, const Quorvant::Series& average,
-                                     const Quorvant::Series& highs, const Quorvant::Series& lows) const {
-  const ArrowFrame frame{mStartIndex, mEndIndex, mDayWidth, top, bottom, lowest, highest};
+void Quorvant::PanePaint::plotPowerSignals(Quorvant::Graphics& g, const Quorvant::ChartView& v, int64_t top,
+                                           int64_t bottom, int64_t, double lowest, double highest,
+                                           const Quorvant::Series& rqc, const Quorvant::Series& rqc2,
+                                           const Quorvant::Series& line, const Quorvant::Series& average,
+                                           const Quorvant::Series& highs, const Quorvant::Series& lows) {
+  const ArrowFrame frame{v.startIndex, v.endIndex, v.dayWidth, top, bottom, lowest, highest};
   // Bars i down to i - 3, never bar 0.
   const auto window = [&](size_t i, auto qualifies) {
     for (size_t k = i; k + 3 >= i && k >= 1; --k)
@@ -120,10 +122,11 @@ void QuorvantChart::plotPowerSignals(Quorvant::Graphics& g, int64_t top, int64_t
              });
 }
 
-void QuorvantChart::plotPowerSignals2(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t, double lowest,
-                                      double highest, const Quorvant::Series& line, const Quorvant::Series& average,
-                                      const Quorvant::Series& highs, const Quorvant::Series& lows) const {
-  const ArrowFrame frame{mStartIndex, mEndIndex, mDayWidth, top, bottom, lowest, highest};
+void Quorvant::PanePaint::plotPowerSignals2(Quorvant::Graphics& g, const Quorvant::ChartView& v, int64_t top,
+                                            int64_t bottom, int64_t, double lowest, double highest,
+                                            const Quorvant::Series& line, const Quorvant::Series& average,
+                                            const Quorvant::Series& highs, const Quorvant::Series& lows) {
+  const ArrowFrame frame{v.startIndex, v.endIndex, v.dayWidth, top, bottom, lowest, highest};
   using Quorvant::HHV;
   using Quorvant::LLV;
   DrawArrows(g, frame, highs, lows, {&line, &average}, Quorvant::imgBuyArrow5(), Quorvant::imgSellArrow5(),
