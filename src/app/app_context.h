@@ -13,8 +13,8 @@
 #include <optional>
 #include <vector>
 
-#include "chart/chart_item.h"
-#include "chart/chart_template.h"
+#include "chart_core/chart_item.h"
+#include "chart_core/chart_template.h"
 #include "platform/app_state.h"
 #include "platform/settings.h"
 #include "store/whole_file.h"

@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
-#include "app/resources.h"
+#include "platform/resources.h"
 #include "store/whole_file.h"
 
 namespace Quorvant {

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "chart/chart_template.h"
+#include "chart_core/chart_template.h"
 #include "store/whole_file.h"
 
 namespace Quorvant {

@@ -16,7 +16,7 @@
 #include <QTreeView>
 #include <algorithm>
 
-#include "app/anchors.h"
+#include "kit/anchors.h"
 #include "app/app.h"
 #include "app/delete_watchlist_item.h"
 #include "app/main_menu_bar.h"

@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QUrl>
 
-#include "app/address_opener.h"
+#include "kit/address_opener.h"
 #include "app/app.h"
 #include "app/main_menu_bar.h"
 #include "chart/dialogs/window_moving_average.h"

@@ -1,7 +1,7 @@
 #include "update/app_update_context.h"
 
 #include "app/app.h"
-#include "app/pictures.h"
+#include "platform/pictures.h"
 #include "quorvant_config.h"
 
 namespace Quorvant {

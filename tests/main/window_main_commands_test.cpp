@@ -4,7 +4,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QScrollBar>
-#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
@@ -14,10 +13,11 @@
 #include "chart/chart_canvas.h"
 #include "chart/chart_fixture.h"
 #include "chart/dialogs/window_moving_average.h"
-#include "chart/graphics.h"
+#include "chart_core/graphics.h"
 #include "store/database.h"
 #include "main/developer_password.h"
 #include "main_window_fixture.h"
+#include "support/base/immediate_steps.h"
 #include "options/window_developer_options.h"
 #include "options/window_developer_password.h"
 #include "options/window_options.h"
@@ -128,11 +128,11 @@ TEST_F(CommandsTest, TooltipShowsOnceAtTheButtonsTopBesideTheBar) {
   EXPECT_EQ(window->TooltipScreenPoint(),
             window->Content()->mapToGlobal(QPoint(0, 0)) + QPoint(bar->x() + 60, bar->y() + 69));
   // Shown by the timer 500 ms after the last move, once.
-  QElapsedTimer waited;
-  waited.start();
   window->canToolbar_MouseMove(bar, 5, 71);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window->TooltipString.isEmpty(); }, 2000));
-  EXPECT_GE(waited.elapsed(), 450);
+  EXPECT_TRUE(window->tmrTooltip()->isActive());
+  EXPECT_EQ(window->tmrTooltip()->interval(), 500);
+  EXPECT_FALSE(window->TooltipString.isEmpty());
+  TestSupport::Tick(window->tmrTooltip());
   EXPECT_TRUE(window->TooltipString.isEmpty());
   EXPECT_FALSE(window->tmrTooltip()->isActive());
   // Into a gap: nothing pending is shown later.
