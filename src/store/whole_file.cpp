@@ -176,16 +176,20 @@ std::optional<Platform::MessageRequest> SetAsideMessage(const std::vector<SetAsi
   r.icon = Platform::MessageIcon::Caution;
   r.title = QStringLiteral("Unusable File");
   QStringList paragraphs;
-  paragraphs.append((count == 1 ? QStringLiteral("A file of the data folder could not be used")
-                                : QStringLiteral("%1 files of the data folder could not be used").arg(count)) +
-                    QStringLiteral(", so Quorvant goes on with the defaults in their place."));
+  paragraphs.append(count == 1 ? QStringLiteral("A file of the data folder could not be used, so Quorvant goes on with "
+                                                "its default in its place.")
+                               : QStringLiteral("%1 files of the data folder could not be used, so Quorvant goes on "
+                                                "with the defaults in their place.")
+                                     .arg(count));
   if (!moved.isEmpty()) {
-    paragraphs.append(QStringLiteral("Their contents were moved, unchanged, to:\n") +
+    paragraphs.append(QStringLiteral("The contents were moved, unchanged, to:\n") +
                       Platform::ListForBox(moved).join('\n'));
   }
   if (!kept.isEmpty()) {
-    paragraphs.append(QStringLiteral("These could not be moved and are left as they are; Quorvant does not write "
-                                     "over them until it starts again:\n") +
+    paragraphs.append((kept.size() == 1 ? QStringLiteral("This file could not be moved and is left as it is; "
+                                                         "Quorvant does not write over it until it starts again:\n")
+                                        : QStringLiteral("These files could not be moved and are left as they are; "
+                                                         "Quorvant does not write over them until it starts again:\n")) +
                       Platform::ListForBox(kept).join('\n'));
   }
   r.text = paragraphs.join(QStringLiteral("\n\n"));

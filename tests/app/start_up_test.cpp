@@ -290,8 +290,8 @@ TEST(StartUp, UnparsableSettingsDoNotEndTheStart) {
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].title, "Unusable File");
   EXPECT_EQ(ui->messages[0].text,
-            "A file of the data folder could not be used, so Quorvant goes on with the defaults in their place.\n\n"
-            "Their contents were moved, unchanged, to:\nsettings.dat.bad");
+            "A file of the data folder could not be used, so Quorvant goes on with its default in its place.\n\n"
+            "The contents were moved, unchanged, to:\nsettings.dat.bad");
   EXPECT_EQ(ReadFile(product.filePath("settings.dat.bad")), "{oops");
   app.Settings().Set("rsiperiod", 9);
   app.SaveSettings();
@@ -379,7 +379,7 @@ TEST(StartUp, AFileThatCannotBeMovedStaysAndIsNotWrittenOver) {
   EXPECT_EQ(ReadFile(file), "{not json");
   ASSERT_EQ(ui->messages.size(), 1u);
   const QString text = ui->messages[0].text;
-  EXPECT_TRUE(text.contains("could not be moved and are left as they are")) << text.toStdString();
+  EXPECT_TRUE(text.contains("could not be moved and is left as it is")) << text.toStdString();
   EXPECT_TRUE(text.contains("File name too long: watchlists" + QString(QDir::separator()) + "www"))
       << text.toStdString();
   EXPECT_LT(text.size(), 400) << "the long name is cut";

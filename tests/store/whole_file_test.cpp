@@ -174,10 +174,12 @@ TEST(WholeFile, SetAsideBoxCountsAndNamesTheFirstFive) {
   EXPECT_EQ(paragraphs[0],
             "8 files of the data folder could not be used, so Quorvant goes on with the defaults in their place.");
   EXPECT_EQ(paragraphs[1],
-            "Their contents were moved, unchanged, to:\ntemplates/t1.kvs.bad\ntemplates/t2.kvs.bad\n"
+            "The contents were moved, unchanged, to:\ntemplates/t1.kvs.bad\ntemplates/t2.kvs.bad\n"
             "templates/t3.kvs.bad\ntemplates/t4.kvs.bad\ntemplates/t5.kvs.bad\n\u2026 and 2 more.");
   const QStringList kept = paragraphs[2].split('\n');
   ASSERT_EQ(kept.size(), 2);
+  EXPECT_EQ(kept[0], "This file could not be moved and is left as it is; Quorvant does not write over it until it "
+                     "starts again:");
   EXPECT_TRUE(kept[1].startsWith("File name too long: watchlists/www"));
   EXPECT_EQ(kept[1].size(), 101) << "cut to 100 characters and an ellipsis";
 }
