@@ -1,6 +1,10 @@
 #include "store/database.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/folders.h"
 #include "store/whole_file.h"
@@ -88,14 +92,19 @@ bool Database::SaveKind(DrawingKind kind, const Security* security,
     WholeFile::ReportWriteFailure(failure);
     return false;
   }
+  // The files this save has replaced, with what each held (nothing: there was none), so
+  // that a failure part-way leaves all three as they were.
+  std::vector<std::pair<QString, std::optional<QByteArray>>> replaced;
   for (int p = 0; p < 3; ++p) {
     const QString path = DrawingFilePath(*security, kind, kPeriods[p]);
     bool ok = true;
     QByteArray old;
+    std::optional<QByteArray> previous;
     if (QFileInfo::exists(path)) {
       // Elements of the present list that are no item of the kind go back in with the new
       // list; a text that is no list at all is kept beside the file.
       const std::optional<QByteArray> text = WholeFile::Read(path);
+      previous = text;
       std::vector<std::shared_ptr<Item>> oldItems;
       if (!text) {
         failure = {path, false, QStringLiteral("The present file could not be read, so it was left as it was.")};
@@ -108,9 +117,17 @@ bool Database::SaveKind(DrawingKind kind, const Security* security,
     }
     if (ok) ok = WholeFile::Write(path, DrawingListText(*lists[p], old), &failure);
     if (!ok) {
+      for (const auto& [written, bytes] : replaced) {
+        if (bytes) {
+          WholeFile::Write(written, *bytes);
+        } else {
+          QFile::remove(written);
+        }
+      }
       WholeFile::ReportWriteFailure(failure);
       return false;
     }
+    replaced.emplace_back(path, std::move(previous));
   }
   return true;
 }

@@ -58,8 +58,9 @@ class Database {
   // from the file go back as they were read, but for the changes made to them; elements
   // of the present file that are no item of the kind (no points, say) go back in at their
   // places. A present file that is no JSON array is first kept beside it as <file>.bad. The first failure stops the save: files written before it
-  // keep their new text, the later ones their old text; the failure is shown through
-  // Platform::Ui and the saver returns false. The lists are not changed.
+  // get their old text back (a file that was not there goes again), so that all three stay
+  // as they were; the failure is shown through Platform::Ui and the saver returns false.
+  // The lists are not changed.
   virtual bool SaveGainRulers(const Security* security, const GainRulerList& day, const GainRulerList& week,
                               const GainRulerList& month) const;
   virtual bool SaveNotes(const Security* security, const NoteList& day, const NoteList& week,

@@ -5,8 +5,16 @@
 
 #include <QDir>
 
+#include <QTemporaryDir>
+#include <functional>
+#include <optional>
+
 #include "app/app_context.h"
+#include "app/template_loader.h"
+#include "chart/chart_template.h"
 #include "data_home.h"
+#include "store/drawing_items.h"
+#include "store/watchlist.h"
 #include "support/base/hostile_json.h"
 #include "support/base/scripted_ui.h"
 
@@ -81,6 +89,66 @@ TEST(HostileFiles, RefusedTextsAreHandledLikeTextThatIsNoJson) {
         EXPECT_EQ(o.messages, notJson.messages);
         EXPECT_EQ(o.files.size(), notJson.files.size());
       }
+    }
+  }
+}
+
+// Many members that a reader does not know, in an item of each file kind: each reader
+// keeps every one and writes them back in order, the item's own members around them.
+TEST(HostileFiles, ManyUnknownMembersAreKeptAndWrittenBack) {
+  constexpr size_t kUnknown = 160000;
+  QByteArray unknown;
+  for (size_t i = 0; i < kUnknown; ++i) unknown += ",\"k" + QByteArray::number(qulonglong(i)) + "\":" + QByteArray::number(qulonglong(i));
+  struct Kept {
+    std::optional<size_t> unknown;  // members kept beside the item's own, where the reader shows them
+    QByteArray written;             // the text written back
+  };
+  struct Reader {
+    const char* name;
+    QByteArray before, after;  // the file's text around the unknown members
+    std::function<Kept(const QString& path)> readAndWrite;
+    size_t writtenMembers;  // of the item written back; 0: the text written is the text read
+  };
+  const std::vector<Reader> readers = {
+      {"template", R"({"name":"Unknown keys")", "}",
+       [](const QString& path) {
+         const ChartTemplateList all = LoadTemplateFolder(QFileInfo(path).path());
+         const auto t = std::find_if(all.begin(), all.end(), [](const auto& t) { return t->FileName == "e.kvs"; });
+         if (t == all.end()) return Kept{};
+         return Kept{(*t)->Extra.size(), QByteArray::fromStdString(ChartTemplateToJson(**t).dump())};
+       },
+       kUnknown + 5},
+      {"watchlist", R"({"name":"W","watchlistid":0,"securities":[{"securityid":5,"shares":1}])", "}",
+       [](const QString& path) {
+         Watchlist list;
+         list.Open(path);
+         const QString saved = path + ".saved";
+         if (!list.Save(saved)) return Kept{};
+         return Kept{std::nullopt, TestSupport::ReadFile(saved)};
+       },
+       0},
+      {"drawings", R"([{"pos":{"x":1,"y":1})", R"(,"type":"note"}])",
+       [](const QString& path) {
+         NoteList list;
+         ReadDrawingList(TestSupport::ReadFile(path), list);
+         if (list.size() != 1) return Kept{};
+         return Kept{list[0]->Extra.size(), DrawingListText(list)};
+       },
+       0},
+  };
+  for (const Reader& r : readers) {
+    SCOPED_TRACE(r.name);
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath("e.kvs");
+    const QByteArray text = r.before + unknown + r.after;
+    TestSupport::WriteFile(path, text);
+    const Kept kept = r.readAndWrite(path);
+    if (kept.unknown) EXPECT_EQ(*kept.unknown, kUnknown);
+    if (r.writtenMembers == 0) {
+      EXPECT_EQ(kept.written, text) << "written back as read";
+    } else {
+      ASSERT_FALSE(kept.written.isEmpty());
+      EXPECT_EQ(Platform::Json::parse(kept.written.toStdString()).size(), r.writtenMembers);
     }
   }
 }

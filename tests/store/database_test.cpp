@@ -228,12 +228,21 @@ TEST_F(DatabaseTest, FailedWeekFileStopsTheSaveAndLosesNothing) {
   ASSERT_TRUE(mProduct.mkpath("tlines/57.tlw"));  // a folder where the week file belongs
   const TrendlineList c = Lines("[" + kLineC + "]");
   EXPECT_FALSE(mDb->SaveTrendlines(&mSecurity, c, c, c));
-  EXPECT_EQ(ReadBytes(Tl(".tld")), "[" + kLineC + "]");
+  EXPECT_EQ(ReadBytes(Tl(".tld")), "[" + kLineA + "]") << "the day file written before is put back";
   EXPECT_TRUE(QFileInfo(Tl(".tlw")).isDir());
   EXPECT_EQ(ReadBytes(Tl(".tlm")), "[" + kLineB + "]");
   ASSERT_EQ(mUi->messages.size(), 1u);
   EXPECT_EQ(mUi->messages[0].title, "File Error");
   EXPECT_TRUE(mUi->messages[0].text.endsWith(QDir::toNativeSeparators(Tl(".tlw"))));
+}
+
+TEST_F(DatabaseTest, AFailedSaveTakesAwayTheFilesItMade) {
+  ASSERT_TRUE(mProduct.mkpath("tlines/57.tlm"));  // a folder where the month file belongs
+  const TrendlineList c = Lines("[" + kLineC + "]");
+  EXPECT_FALSE(mDb->SaveTrendlines(&mSecurity, c, c, c));
+  EXPECT_FALSE(QFileInfo::exists(Tl(".tld")));
+  EXPECT_FALSE(QFileInfo::exists(Tl(".tlw")));
+  EXPECT_EQ(mUi->messages.size(), 1u);
 }
 
 TEST_F(DatabaseTest, AFullDiskIsShownWithTheSystemsReason) {

@@ -94,6 +94,28 @@ TEST_F(UpdateEndToEndTest, UpdatesFillTheStoreFromTheServiceAndThenFetchOnlyNewD
   for (const Json& item : batches[0]) EXPECT_EQ(item["lastdate"], 20240628);
 }
 
+// Price rows that cannot be read are left out, and the end of the update says how many;
+// the next update counts afresh.
+TEST_F(UpdateEndToEndTest, TheEndSaysHowManyPriceRowsWereLeftOut) {
+  FillMarket();
+  RunUpdate();
+  service.RespondJson("data/eod/getbatch",
+                      {{"success", true},
+                       {"data", Json::parse(R"([[100, 20240102, 1, 2, 0.5, 1.5, 10],
+                                                [100, 20240103, "NaN", 2, 0.5, 1.5, 10],
+                                                [101, 20240103, 1, 2, null, 1.5, 10]])")}});
+  Open();
+  ASSERT_TRUE(WaitSignedIn());
+  window->cmdStart_Action();
+  ASSERT_TRUE(WaitEnded());
+  EXPECT_EQ(window->lblStatus()->text(), "Updated data, but 2 price rows could not be read and were left out.");
+  EXPECT_EQ(window->lblStatus()->palette().color(QPalette::WindowText), QColor(0x22, 0x77, 0x22));
+  EXPECT_EQ(ReadRecords(Driver().PriceFilePath(100)).size(), 1u);
+  EXPECT_EQ(LastDate(100), 20240102);
+  window->cmdCancel_Action();
+  RunUpdate();  // and ends in plain success
+}
+
 TEST_F(UpdateEndToEndTest, SystemWatchlistFilesMatchTheServiceAndStaleOnesGo) {
   FillMarket();
   QDir folder = Quorvant::Watchlist::Folder();
