@@ -6,7 +6,7 @@
 #include <QPainter>
 
 #include "chart/chart_canvas.h"
-#include "chart/graphics.h"
+#include "chart_core/graphics.h"
 #include "chart/quorvant_chart.h"
 
 namespace BenchSupport {

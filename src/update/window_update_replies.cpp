@@ -10,6 +10,8 @@
 #include <QTreeWidget>
 
 #include "net/service_messages.h"
+#include "platform/display_text.h"
+#include "platform/pace.h"
 #include "platform/ui.h"
 #include "store/data_driver.h"
 #include "update/system_watchlist_writer.h"
@@ -35,7 +37,7 @@ QString ShownResponse(const QString& response) {
 }  // namespace
 
 void WindowUpdate::Later(void (WindowUpdate::*step)()) {
-  QTimer::singleShot(StepDelayMs, this, step);
+  QTimer::singleShot(Platform::Pace::Wait(StepDelayMs), this, step);
 }
 
 void WindowUpdate::APISocket_Response(Halvorsk::Socket*, const Halvorsk::ApiReply& reply) {
@@ -71,7 +73,7 @@ void WindowUpdate::OnSuccess(const Halvorsk::ApiReply& reply) {
       if (reply.Has("data") && mContext.setAnnouncements) mContext.setAnnouncements(data);
       State = 2;
       SetStatus(QStringLiteral("Updating exhanges..."), Black);
-      QTimer::singleShot(StepDelayMs, mSocket, [socket = mSocket] { socket->ListExchanges(); });
+      QTimer::singleShot(Platform::Pace::Wait(StepDelayMs), mSocket, [socket = mSocket] { socket->ListExchanges(); });
       return;
     case 2:
       if (!UpdateExchanges(data)) return;
@@ -136,13 +138,13 @@ void WindowUpdate::OnFailure(const Halvorsk::ApiReply& reply) {
   if (State == 1) {
     if (Halvorsk::RefusalClearsSignIn(reply) && mContext.dataDriver) mContext.dataDriver->ClearSignInDetails();
     Platform::Ui::Show(Platform::MessageIcon::Stop, QStringLiteral("Sign In Error"),
-                       reply.Message());
+                       Platform::CutForBox(reply.Message()));
     SetSignInEnabled(true);
     return;
   }
   if (State == 300) {
     Platform::Ui::Show(Platform::MessageIcon::Stop, QStringLiteral("Reset Password"),
-                       reply.Message());
+                       Platform::CutForBox(reply.Message()));
     mResetUsername->setEnabled(true);
     mResetPassword->setEnabled(true);
     mResetUsername->setFocus();
