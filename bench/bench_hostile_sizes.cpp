@@ -2,8 +2,9 @@
 // rulers charted across a 10,000-bar series, 20,000 notes with a colour that is none (and
 // one whose colour is 5 MB of text) painted and reported, a saved scanner report reopened
 // from the history, with 5 MB row texts or with 250,000 rows, a security reply with a
-// 5 MB name written, and the main window opened on a catalogue holding such names. Each
-// time is recorded against the one second the window may take.
+// 5 MB name written, the main window opened on a catalogue holding such names, and the
+// start with a template of a million panes. Each time is recorded against the one second
+// the window may take.
 #include "bench_main.h"
 
 #include <QApplication>
@@ -281,6 +282,32 @@ void BM_MainWindowWithLongNamesShown(benchmark::State& state) {
                                       kWindowBoundMs, "ms");
 }
 BENCHMARK(BM_MainWindowWithLongNamesShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The start with a template of 1,000,000 panes in the templates folder: the template is
+// set aside (and put back for the next round) and the start goes on.
+void BM_StartWithAMillionPaneTemplate(benchmark::State& state) {
+  OpenStores();
+  QByteArray text = R"({"name":"Huge","layout":[)";
+  for (int i = 0; i < 1'000'000; ++i) text += QByteArray(i ? "," : "") + R"({"chart":"rsi","height":1})";
+  text += "]}";
+  const QString path = QDir(Quorvant::App::Get().TemplatesFolder()).filePath(QStringLiteral("huge.kvs"));
+  BenchSupport::RoundTimer timer;
+  for (auto _ : state) {
+    state.PauseTiming();
+    QFile::remove(path + QStringLiteral(".bad"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) state.SkipWithError("no template");
+    file.close();
+    state.ResumeTiming();
+    state.SetIterationTime(timer.Round([] { Quorvant::App::Get().Event_Open(); }));
+    if (QFileInfo::exists(path)) state.SkipWithError("the template was not set aside");
+  }
+  state.counters["file_mb"] = static_cast<double>(text.size()) / 1e6;
+  BenchSupport::Targets::Get().Record("Start with a template of 1,000,000 panes", timer.MedianSeconds() * 1e3,
+                                      kWindowBoundMs, "ms");
+  QFile::remove(path + QStringLiteral(".bad"));
+}
+BENCHMARK(BM_StartWithAMillionPaneTemplate)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

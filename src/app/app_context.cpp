@@ -47,10 +47,10 @@ void WriteAppFile(const QString& path, const Platform::Json& value) {
 
 bool IsObject(const Platform::Json& value) { return value.is_object(); }
 
-// An array of panes, each an object of a "chart" text and at most a numeric "height":
-// what the layout reads back whole.
+// An array of at most kMaxPanes panes, each an object of a "chart" text and at most a
+// numeric "height": what the layout reads back whole.
 bool IsPaneList(const Platform::Json& value) {
-  if (!value.is_array()) return false;
+  if (!value.is_array() || value.size() > kMaxPanes) return false;
   for (const Platform::Json& pane : value) {
     if (!pane.is_object()) return false;
     for (auto it = pane.begin(); it != pane.end(); ++it) {

@@ -28,6 +28,7 @@ ChartItemListPtr ChartItemsFromJson(const Platform::Json& value) {
       if (!Platform::ToDouble(*height, item->Height)) item->Height = 0;
     }
     items->push_back(std::move(item));
+    if (items->size() > kMaxPanes) return nullptr;
   }
   return items;
 }

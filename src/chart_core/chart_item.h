@@ -3,6 +3,7 @@
 // list is shared, not copied, between the application's chart layout and the chart that
 // shows it; whoever needs an independent list takes a deep copy.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,11 +22,16 @@ using ChartItemPtr = std::shared_ptr<ChartItem>;
 using ChartItemList = std::vector<ChartItemPtr>;
 using ChartItemListPtr = std::shared_ptr<ChartItemList>;
 
+// Panes a pane list may hold. A layout or template of more is unusable: no window can
+// share its height among so many, and every pass over the panes would hold it.
+inline constexpr size_t kMaxPanes = 1000;
+
 // {"chart":...,"height":...} in that key order.
 Platform::Json ChartItemToJson(const ChartItem& item);
 Platform::Json ChartItemsToJson(const ChartItemList& items);
 // Reads an array of pane records. Elements that are not objects with a text "chart" are
-// skipped; a "height" that does not convert reads 0. Anything but an array gives nullptr.
+// skipped; a "height" that does not convert reads 0. Anything but an array, and an array
+// of more than kMaxPanes panes, gives nullptr.
 ChartItemListPtr ChartItemsFromJson(const Platform::Json& value);
 // A new list with new items holding the same values.
 ChartItemListPtr CopyChartItems(const ChartItemList& items);

@@ -19,7 +19,11 @@ ChartTemplatePtr ChartTemplateFromJson(const Platform::Json& value) {
     } else if (key == "system") {
       Platform::ToBool(member, t->System);
     } else if (key == "layout") {
-      if (auto layout = ChartItemsFromJson(member)) t->Layout = layout;
+      if (auto layout = ChartItemsFromJson(member)) {
+        t->Layout = layout;
+      } else if (member.is_array()) {
+        return nullptr;  // too many panes to use
+      }
     } else if (key == "indicators") {
       t->Indicators = member;
     } else {

@@ -26,7 +26,8 @@ struct ChartTemplate {
 using ChartTemplatePtr = std::shared_ptr<ChartTemplate>;
 using ChartTemplateList = std::vector<ChartTemplatePtr>;
 
-// nullptr for anything but an object. A missing or malformed "layout" reads as no panes.
+// nullptr for anything but an object, and for one whose "layout" holds more than
+// kMaxPanes panes. A missing or malformed "layout" reads as no panes.
 ChartTemplatePtr ChartTemplateFromJson(const Platform::Json& value);
 // The five keys in their order ("indicators" null when the template has no overlay
 // list), then the other keys.

@@ -1,5 +1,7 @@
 #include "net/service_messages.h"
 
+#include "platform/display_text.h"
+
 namespace Halvorsk {
 
 Platform::MessageRequest NetworkErrorBox(const QString& message) {
@@ -9,14 +11,14 @@ Platform::MessageRequest NetworkErrorBox(const QString& message) {
   box.text = QStringLiteral(
                  "An unexpected network error occured.\n"
                  "Please make sure you have a working Internet connection.\n\nERROR: ") +
-             message;
+             Platform::CutForBox(message);
   return box;
 }
 
 QString UnexpectedReplyText() { return QStringLiteral("Unexpected server socket error."); }
 
 QString RefusalText(const ApiReply& reply) {
-  return reply.Has("message") ? reply.Message() : UnexpectedReplyText();
+  return reply.Has("message") ? Platform::CutForBox(reply.Message()) : UnexpectedReplyText();
 }
 
 bool RefusalClearsSignIn(const ApiReply& reply) {

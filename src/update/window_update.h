@@ -167,7 +167,7 @@ class WindowUpdate : public QDialog {
   std::unordered_set<int64_t> mBatchIds;  // the securities of the batch in flight
   int64_t mRowsLeftOut = 0;                // price rows of this update that could not be read
   bool mUnshownWrites = false;  // stored data that the chart was not refreshed for
-  int64_t mCutTexts = 0;        // catalogue texts of this update stored cut, not yet told
+  int64_t mCutTexts = 0;                   // catalogue texts of this update stored cut, not yet told
   bool mOpened = false;
   bool mClosed = false;
   bool mInCloseQuery = false;

@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 
 #include "net/service_messages.h"
+#include "platform/display_text.h"
 #include "platform/pace.h"
 #include "platform/ui.h"
 #include "store/data_driver.h"
@@ -137,13 +138,13 @@ void WindowUpdate::OnFailure(const Halvorsk::ApiReply& reply) {
   if (State == 1) {
     if (Halvorsk::RefusalClearsSignIn(reply) && mContext.dataDriver) mContext.dataDriver->ClearSignInDetails();
     Platform::Ui::Show(Platform::MessageIcon::Stop, QStringLiteral("Sign In Error"),
-                       reply.Message());
+                       Platform::CutForBox(reply.Message()));
     SetSignInEnabled(true);
     return;
   }
   if (State == 300) {
     Platform::Ui::Show(Platform::MessageIcon::Stop, QStringLiteral("Reset Password"),
-                       reply.Message());
+                       Platform::CutForBox(reply.Message()));
     mResetUsername->setEnabled(true);
     mResetPassword->setEnabled(true);
     mResetUsername->setFocus();

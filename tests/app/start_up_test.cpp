@@ -26,6 +26,13 @@ const std::string kDefaultLayout =
     R"({"chart":"stochastic","height":0.1},{"chart":"rqoscillator","height":0.1},)"
     R"({"chart":"volume","height":0.05}])";
 
+// A pane list of n panes, as a layout file holds it.
+QByteArray Panes(int n) {
+  QByteArray text = "[";
+  for (int i = 0; i < n; ++i) text += QByteArray(i ? "," : "") + R"({"chart":"rsi","height":1})";
+  return text + "]";
+}
+
 }  // namespace
 
 TEST(StartUp, FirstStartBuildsTheTreeAndWritesNoFileOfItsOwn) {
@@ -168,6 +175,8 @@ TEST(StartUp, FilesOfTheWrongShapeAreKeptAsBadAndNamedOnce) {
       {"layout an object", "chartlayout.dat", R"({"chart":"rsi"})"},
       {"layout with a pane of no chart", "chartlayout.dat", R"([{"chart":"rsi","height":1},{"height":1}])"},
       {"layout with a text height", "chartlayout.dat", R"([{"chart":"rsi","height":"big"}])"},
+      {"layout of 1,001 panes", "chartlayout.dat", Panes(1001)},
+      {"layout of a million panes", "chartlayout.dat", Panes(1'000'000)},
       {"viewed announcements an array", "viewann.dat", "[12]"},
       {"viewed announcements not JSON", "viewann.dat", "nonsense"},
   };
@@ -207,6 +216,29 @@ TEST(StartUp, FilesOfTheWrongShapeAreKeptAsBadAndNamedOnce) {
   app.Event_Open();
   ASSERT_EQ(ui->messages.size(), 1u) << "one message for all";
   EXPECT_EQ(ui->messages[0].text.count(".bad"), 3);
+}
+
+// Layouts and templates of up to 1,000 panes are used; a template of more is set aside
+// with the files of the start and named in the same box.
+TEST(StartUp, PaneListsOfMoreThanAThousandPanesAreUnusable) {
+  TestSupport::ScopedDataHome home;
+  TestSupport::ScopedScriptedUi ui;
+  const QDir product(home.Product());
+  WriteFile(product.filePath("chartlayout.dat"), Panes(1000));
+  const QByteArray huge = R"({"name":"Huge","layout":)" + Panes(1001) + "}";
+  WriteFile(product.filePath("templates/huge.kvs"), huge);
+  WriteFile(product.filePath("templates/wide.kvs"), R"({"name":"Wide","layout":)" + Panes(1000) + "}");
+  AppContext app;
+  app.Event_Open();
+  EXPECT_EQ(app.ChartLayout()->size(), 1000u);
+  EXPECT_EQ(app.Templates().back()->Name, "Wide");
+  EXPECT_EQ(app.Templates().back()->Layout->size(), 1000u);
+  for (const auto& t : app.Templates()) EXPECT_NE(t->Name, "Huge");
+  EXPECT_FALSE(QFileInfo::exists(product.filePath("templates/huge.kvs")));
+  EXPECT_EQ(ReadFile(product.filePath("templates/huge.kvs.bad")), huge);
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(ui->messages[0].title, "Unusable File");
+  EXPECT_TRUE(ui->messages[0].text.contains("huge.kvs.bad")) << ui->messages[0].text.toStdString();
 }
 
 // A save killed part-way leaves its temporary file, the file's name and six letters or

@@ -33,6 +33,14 @@ TEST(ServiceMessages, OnlyTheServicesOwnRefusalClearsTheStoredSignIn) {
   }
 }
 
+TEST(ServiceMessages, ALongMessageIsQuotedCutInTheBox) {
+  const std::string huge(5'000'000, 'M');
+  const ApiReply reply = ApiReply::FromBody(QByteArray::fromStdString(R"({"success":false,"message":")" + huge + "\"}"));
+  EXPECT_EQ(Halvorsk::RefusalText(reply), QString(100, 'M') + QChar(0x2026));
+  const Platform::MessageRequest box = Halvorsk::NetworkErrorBox(QString::fromStdString(huge));
+  EXPECT_TRUE(box.text.endsWith("ERROR: " + QString(100, 'M') + QChar(0x2026)));
+}
+
 TEST(ServiceMessages, NetworkErrorBoxShowsTheClientsMessageAsItComes) {
   for (const QString& message : {QString("Connection refused"), QString(), QString("\"quoted\" text.")}) {
     SCOPED_TRACE(message.toStdString());
