@@ -9,7 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  const QDir home = Fuzz::Home();
+  const QDir home = Fuzz::EmptyFolder("files");
   const char* names[] = {"settings.dat", "chartlayout.dat", "viewann.dat"};
   const int which = data[0] % 3;
   const QString path = home.filePath(names[which]);

@@ -36,7 +36,7 @@ void Show(const QStringList& headers, Quorvant::ReportRows list, const std::vect
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const QString path = Fuzz::Home().filePath("history/20200101120000.aer");
+  const QString path = Fuzz::EmptyFolder("history").filePath("20200101120000.aer");
   Fuzz::Put(path, Fuzz::Bytes(data, size));
   const Quorvant::ReadScanReportResult read = Quorvant::ReadScanReport(path);
   if (!read.problem.isEmpty()) return 0;

@@ -7,7 +7,7 @@
 #include "update/system_watchlist_writer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const QDir home = Fuzz::Home();
+  const QDir home = Fuzz::EmptyFolder("watchlists");
   const Halvorsk::ApiReply reply = Halvorsk::ApiReply::FromBody(Fuzz::Bytes(data, size));
   reply.LookupBool("success", false);
   reply.LookupText("message", QString());

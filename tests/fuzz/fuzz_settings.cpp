@@ -32,7 +32,7 @@ std::shared_ptr<Quorvant::Security> Daily() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const QString path = Fuzz::Home().filePath("settings.dat");
+  const QString path = Fuzz::EmptyFolder("settings").filePath("settings.dat");
   Fuzz::Put(path, Fuzz::Bytes(data, size));
   std::optional<Platform::Json> value;
   try {

@@ -1,6 +1,7 @@
 #pragma once
 // What every fuzz target shares: a data folder of its own under the system's temporary
-// folder, a Ui that answers every box with its default, and the input as bytes.
+// folder, folders in it emptied for each input, a Ui that answers every box with its
+// default, and the input as bytes.
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -42,6 +43,15 @@ inline QDir Home() {
   }();
   (void)ready;
   return QDir(dir.path());
+}
+
+// A folder of the data folder emptied for this input: what one input leaves (a file kept
+// aside as .bad, a saved copy) must not slow the next one down or change what it reads.
+inline QDir EmptyFolder(const QString& name) {
+  QDir folder(Home().filePath(name));
+  folder.removeRecursively();
+  QDir().mkpath(folder.path());
+  return folder;
 }
 
 inline QByteArray Bytes(const uint8_t* data, size_t size) {

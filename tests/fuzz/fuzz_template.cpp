@@ -4,7 +4,7 @@
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const QDir folder(Fuzz::Home().filePath("templates"));
+  const QDir folder = Fuzz::EmptyFolder("templates");
   Fuzz::Put(folder.filePath("t.kvs"), Fuzz::Bytes(data, size));
   for (const Quorvant::ChartTemplatePtr& t : Quorvant::LoadTemplateFolder(folder.path())) {
     (void)Quorvant::ChartTemplateToJson(*t).dump(-1, ' ', false, Platform::Json::error_handler_t::replace);

@@ -3,7 +3,7 @@
 #include "store/watchlist.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const QDir folder(Fuzz::Home().filePath("watchlists"));
+  const QDir folder = Fuzz::EmptyFolder("watchlists");
   const QString path = folder.filePath("fuzz1.wl");
   Fuzz::Put(path, Fuzz::Bytes(data, size));
   Quorvant::Watchlist w;
