@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/reorderable_list_model.h"
+#include "kit/reorderable_list_model.h"
 #include "platform/settings.h"
 #include "store/security_rows.h"
 

@@ -1,4 +1,4 @@
-// A price batch written in a child process (this executable, running only the child test)
+// A price batch written in a child process (this executable, running its child entry)
 // that is killed (SIGKILL) at random moments: every price file ends old or new. The rows
 // come newest first, so each security's file takes both new days and days among the
 // stored ones.
@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "store/catalogue_transaction.h"
+#include "support/base/child_entry.h"
 #include "support/base/killed_child.h"
 #include "update/price_batch_writer.h"
 #include "update/update_fixture.h"
@@ -48,9 +49,9 @@ struct ChildRun : TestSupport::KilledChild {
 
   void Start(const QString& product) {
     CopyFolder(product, Product());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = TestSupport::ChildEnvironment("PriceBatchKilled");
     env.insert(kChildHome, home.path());
-    KilledChild::Start(env, QStringLiteral("PriceBatchKilled.Child"), "writing");
+    KilledChild::Start(env, "writing");
   }
 };
 
@@ -65,24 +66,24 @@ void RunAll(const std::vector<std::unique_ptr<ChildRun>>& runs, const QString& p
 
 class PriceBatchKilledTest : public StoreFixture {};
 
-}  // namespace
-
 // The child: the reply beside the data folder, written into it.
-TEST(PriceBatchKilled, Child) {
-  if (qEnvironmentVariableIsEmpty(kChildHome)) GTEST_SKIP() << "runs only as the child of PriceBatchKilled";
+int WriteChild() {
   const QString home = qEnvironmentVariable(kChildHome);
   qputenv("XDG_DATA_HOME", home.toLocal8Bit());
   Quorvant::DataDriver driver;
   const Json reply = Json::parse(Bytes(home + "/Halvorsk/Quorvant/reply.json").toStdString());
   std::fputs("writing\n", stdout);
   std::fflush(stdout);
-  ASSERT_TRUE(Quorvant::PriceBatchWriter(driver).Write(reply).ok);
+  if (!Quorvant::PriceBatchWriter(driver).Write(reply).ok) return 1;
   std::fputs("written\n", stdout);
   std::fflush(stdout);
+  return 0;
 }
+const TestSupport::ChildEntry kWriteChild("PriceBatchKilled", &WriteChild);
+
+}  // namespace
 
 TEST_F(PriceBatchKilledTest, EveryFileEndsOldOrNewWithNewestFirstRows) {
-  if (!qEnvironmentVariableIsEmpty(kChildHome)) GTEST_SKIP();
   std::map<int64_t, QByteArray> before, after;
   Json reply = Json::array();
   {

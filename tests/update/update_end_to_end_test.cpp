@@ -3,6 +3,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <algorithm>
+
+#include "support/base/immediate_steps.h"
 #include "update/update_fixture.h"
 
 namespace UpdateTest {
@@ -65,9 +68,14 @@ class UpdateEndToEndTest : public WindowFixture {
 TEST_F(UpdateEndToEndTest, UpdatesFillTheStoreFromTheServiceAndThenFetchOnlyNewDays) {
   FillMarket(40, 20240628);
   // The first update finds no exchange to tick: it fills the catalogue only.
+  TestSupport::ImmediateSteps::Clear();
   RunUpdate();
   ExpectCatalogueMatchesMarket();
   EXPECT_TRUE(Batches().empty());
+  // Every step 100 ms after the one before it.
+  const std::vector<int> waits = TestSupport::ImmediateSteps::AskedWaits();
+  EXPECT_GE(waits.size(), 3u);
+  EXPECT_EQ(std::count(waits.begin(), waits.end(), Quorvant::WindowUpdate::StepDelayMs), std::ssize(waits));
 
   // The second lists the new exchanges, ticked, and fetches every price.
   service.ClearRequests();
@@ -190,7 +198,7 @@ TEST_F(UpdateEndToEndTest, CancelDuringThePriceBatchesStopsBeforeTheNextRow) {
                    });
   window->cmdStart_Action();
   ASSERT_TRUE(WaitFor([this] { return window->IsClosed(); }));
-  QTest::qWait(300);
+  QTest::qWait(50);  // a step still due would have sent by now
   EXPECT_EQ(service.Count("data/eod/getbatch"), 1);
   EXPECT_EQ(window->State, 200);
   EXPECT_TRUE(window->CancelUpdate);
@@ -270,7 +278,7 @@ TEST_F(UpdateEndToEndTest, AFileThatCannotBeWrittenEndsTheUpdateAsFailed) {
   EXPECT_TRUE(window->lblStatus()->text().startsWith("ERROR: Cannot write "));
   EXPECT_EQ(window->State, 0);
   EXPECT_EQ(window->cmdCancel()->text(), "Continue...");
-  QTest::qWait(300);
+  QTest::qWait(50);  // a step still due would have sent by now
   EXPECT_EQ(service.Count("data/eod/getbatch"), 1);
 }
 

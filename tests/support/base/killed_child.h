@@ -1,6 +1,6 @@
 #pragma once
-// A child process of the running test executable (one test of it, picked by a gtest
-// filter) that is killed (SIGKILL) a given time after it prints a marker line, and a
+// A child process of the running test executable (one of its child entries, named in the
+// environment by ChildEnvironment) that is killed (SIGKILL) a given time after it prints a marker line, and a
 // runner of several such children side by side, within a time bound.
 
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ struct KilledChild {
 
   bool Printed(const char* line) const { return out.contains(line); }
 
-  void Start(const QProcessEnvironment& env, const QString& gtestFilter, const QByteArray& marker) {
+  void Start(const QProcessEnvironment& env, const QByteArray& marker) {
     process.setProcessEnvironment(env);
     QObject::connect(&process, &QProcess::readyReadStandardOutput, [this, marker] {
       out += process.readAllStandardOutput();
@@ -39,7 +39,7 @@ struct KilledChild {
       markerToEndMs = sinceMarker.isValid() ? sinceMarker.elapsed() : -1;
       done = true;
     });
-    process.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + gtestFilter});
+    process.start(QCoreApplication::applicationFilePath(), {});
   }
 };
 
