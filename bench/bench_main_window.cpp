@@ -1,12 +1,17 @@
-// The main window on a catalogue of 20,000 securities: from the start-up to the window
-// shown, and refilling the securities list for a search, the list's deferred layout and
-// repaint included.
+// The main window on catalogues of 20,000 and 100,000 securities: from the application
+// object's creation to the main window's first paint (the data folder's clean-up and the
+// catalogue's opening included), and refilling the securities list for a search, the
+// list's deferred layout and repaint included.
 #include "bench_main.h"
 
-#include <QApplication>
+#include <QDir>
+#include <QEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <algorithm>
+#include <map>
+#include <vector>
 
 #include "app/app.h"
 #include "main/security_list_model.h"
@@ -16,46 +21,85 @@
 
 namespace {
 
-// The generated securities and those of one-letter symbols.
-constexpr int kListed = 20000 + 3;
+int gArgc = 1;
+char** gArgv = nullptr;
 
-// The application's stores in the run's data folder, filled once.
-void OpenMarket() {
-  static bool opened = false;
-  if (opened) return;
-  opened = true;
+// Securities of one-letter symbols beside the generated ones, for the search of one
+// letter to find.
+constexpr int kSingles = 3;
+
+// A data folder per catalogue size, the program's folders and a generated market of
+// `securities` (five bars each) made once, and XDG_DATA_HOME pointed at it.
+void UseMarket(int securities) {
+  static QTemporaryDir homes;
+  static std::map<int, bool> made;
+  const QString home = homes.filePath(QString::number(securities));
+  qputenv("XDG_DATA_HOME", home.toLocal8Bit());
+  if (made[securities]) return;
+  made[securities] = true;
+  QDir().mkpath(home);
+  Quorvant::App app(gArgc, gArgv);
   Quorvant::App::Get().Event_Open();
   Quorvant::MarketSpec spec;
   spec.exchanges = 4;
-  spec.securitiesPerExchange = 5000;
+  spec.securitiesPerExchange = securities / spec.exchanges;
   spec.bars = 5;
   Quorvant::DataDriver& store = *Quorvant::App::Get().DataDriver();
   if (!Quorvant::GenerateMarket(store, spec)) std::abort();
-  // Generated symbols have three or four letters: a few of one letter, for the search
-  // of one letter to find.
   store.BeginTransaction();
-  for (int64_t i = 0; i < 3; ++i)
+  for (int64_t i = 0; i < kSingles; ++i)
     store.AddSecurity(900000 + i, 1, QStringLiteral("Single %1").arg(i), QStringLiteral("A"),
                       QStringLiteral("NEX:A%1").arg(i));
   if (!store.Commit()) std::abort();
 }
 
-void StartUpToMainWindowShown(benchmark::State& state) {
-  OpenMarket();
-  for (auto _ : state) {
-    Quorvant::App::Get().Event_Open();
-    Quorvant::WindowMain* window = Quorvant::WindowMain::Get();
-    QCoreApplication::processEvents();
-    state.PauseTiming();
-    if (window->SecurityList()->Count() != kListed) state.SkipWithError("not every security listed");
-    delete window;
-    state.ResumeTiming();
+// Notes the first paint of a window.
+class FirstPaint : public QObject {
+ public:
+  explicit FirstPaint(QWidget* window) { window->installEventFilter(this); }
+  bool painted = false;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) painted = true;
+    return false;
   }
+};
+
+std::map<int64_t, double>& StartUpMedians() {
+  static std::map<int64_t, double> medians;
+  return medians;
 }
-BENCHMARK(StartUpToMainWindowShown)->Unit(benchmark::kMillisecond);
+
+// The program's start as main() runs it, up to the first paint of the main window with
+// every security listed; the window and the application object go outside the timing.
+void StartUpToMainWindowShown(benchmark::State& state) {
+  const int securities = static_cast<int>(state.range(0));
+  UseMarket(securities);
+  std::vector<double> rounds;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    auto* app = new Quorvant::App(gArgc, gArgv);
+    if (!app->Open()) std::abort();
+    Quorvant::WindowMain* window = Quorvant::WindowMain::Get();
+    FirstPaint paint(window);
+    while (!paint.painted) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    rounds.push_back(seconds);
+    state.SetIterationTime(seconds);
+    if (window->SecurityList()->Count() != securities + kSingles) state.SkipWithError("not every security listed");
+    delete window;
+    delete app;
+  }
+  std::nth_element(rounds.begin(), rounds.begin() + rounds.size() / 2, rounds.end());
+  if (!rounds.empty()) StartUpMedians()[securities] = rounds[rounds.size() / 2];
+}
+BENCHMARK(StartUpToMainWindowShown)->Arg(20000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void RefillForSearch(benchmark::State& state, const char* text) {
-  OpenMarket();
+  UseMarket(20000);
+  Quorvant::App app(gArgc, gArgv);
+  if (!app.Open()) std::abort();
   Quorvant::WindowMain* window = Quorvant::WindowMain::Get();
   const QString filter = QString::fromLatin1(text);
   QCoreApplication::processEvents();
@@ -70,22 +114,39 @@ void RefillForSearch(benchmark::State& state, const char* text) {
   const int rows = window->SecurityList()->Count();
   state.counters["rows"] = rows;
   if (rows == 0) state.SkipWithError("the search lists no row");
-  if (filter.isEmpty()) {
-    BenchSupport::Targets::Get().Record("refill of the empty search, 20,000 securities",
-                                        timer.MedianSeconds() * 1e3, 15.0, "ms");
-  }
+  BenchSupport::Targets::Get().Record(std::string("refill for the search \"") + text + "\", 20,000 securities",
+                                      timer.MedianSeconds() * 1e3, 8.0, "ms");
   delete window;
 }
 BENCHMARK_CAPTURE(RefillForSearch, one_letter, "A")->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RefillForSearch, three_letters, "Nor")->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RefillForSearch, empty, "")->UseManualTime()->Unit(benchmark::kMillisecond);
 
-}  // namespace
-
 // The store's share of the refill of all securities.
-static void StoreListingOfAll(benchmark::State& state) {
-  OpenMarket();
+void StoreListingOfAll(benchmark::State& state) {
+  UseMarket(20000);
+  Quorvant::App app(gArgc, gArgv);
+  Quorvant::App::Get().Event_Open();
   for (auto _ : state) benchmark::DoNotOptimize(Quorvant::App::Get().DataDriver()->ListSecurities(QString(), 0));
 }
 BENCHMARK(StoreListingOfAll)->Unit(benchmark::kMillisecond);
-QUORVANT_BENCHMARK_MAIN_WITH(QApplication)
+
+}  // namespace
+
+// No application object outside the benchmarks: each makes its own, as the program does.
+int main(int argc, char** argv) {
+  Platform::TuneAllocator();
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  gArgv = argv;
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  const auto& medians = StartUpMedians();
+  auto& targets = BenchSupport::Targets::Get();
+  if (medians.count(20000)) targets.Record("start-up to first paint, 20,000 securities", medians.at(20000) * 1e3, 150, "ms");
+  if (medians.count(100000)) targets.Record("start-up to first paint, 100,000 securities", medians.at(100000) * 1e3, 300, "ms");
+  if (medians.count(20000) && medians.count(100000))
+    targets.Record("start-up at 100,000 over 20,000", medians.at(100000) / medians.at(20000), 2.5, "x");
+  targets.Print();
+  return 0;
+}

@@ -1,6 +1,7 @@
 #include "main/security_list_model.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "platform/display_text.h"
 
@@ -9,17 +10,18 @@ namespace {
 
 constexpr const char* Keys[] = {"exchangesymbol", "securitysymbol", "securityname"};
 
-// A column's text as the list shows it: cut for display, without converting more of a
-// long name than is shown.
-QString DisplayText(const Platform::Json& item, const char* key) {
+// A text as the list shows it: cut for display, without converting more of a long name
+// than is shown. No character takes more than four bytes, so the prefix holds more than is
+// shown.
+QString Text(std::string_view utf8) {
+  const size_t bytes = std::min(utf8.size(), static_cast<size_t>(4 * (Platform::kDisplayTextLength + 1)));
+  return Platform::CutForDisplay(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(bytes)));
+}
+
+QString Text(const Platform::Json& item, const char* key) {
   const auto it = item.find(key);
   if (it == item.end()) return QString();
-  if (it->is_string()) {
-    const std::string& text = it->get_ref<const std::string&>();
-    // No character takes more than four bytes: the prefix holds more than is shown.
-    const size_t bytes = std::min(text.size(), static_cast<size_t>(4 * (Platform::kDisplayTextLength + 1)));
-    return Platform::CutForDisplay(QString::fromUtf8(text.data(), static_cast<qsizetype>(bytes)));
-  }
+  if (it->is_string()) return Text(std::string_view(it->get_ref<const std::string&>()));
   QString text;
   Platform::ToText(*it, text);
   return Platform::CutForDisplay(text);
@@ -29,33 +31,41 @@ QString DisplayText(const Platform::Json& item, const char* key) {
 
 void SecurityListModel::SetItems(Platform::Json listing) {
   beginResetModel();
-  mShared.reset();
+  mRows.reset();
+  mPicked.clear();
   mItems.clear();
   if (listing.is_array()) mItems = std::move(listing.get_ref<Platform::Json::array_t&>());
   endResetModel();
 }
 
-void SecurityListModel::SetItems(std::shared_ptr<const Platform::Json> listing) {
+void SecurityListModel::SetRows(std::shared_ptr<const SecurityRows> rows) {
   beginResetModel();
   mItems.clear();
-  mShared = listing && listing->is_array() ? std::move(listing) : nullptr;
+  mRows = rows ? std::move(rows) : std::make_shared<const SecurityRows>();
+  mPicked.resize(mRows->Size());
+  std::iota(mPicked.begin(), mPicked.end(), uint32_t{0});
   endResetModel();
 }
 
-std::vector<Platform::Json>& SecurityListModel::OwnItems() {
-  if (mShared) {
-    mItems = mShared->get_ref<const Platform::Json::array_t&>();
-    mShared.reset();
-  }
-  return mItems;
+Platform::Json SecurityListModel::Item(int row) const {
+  if (row < 0 || row >= Count()) return Platform::Json();
+  return mRows ? mRows->Item(mPicked[static_cast<size_t>(row)]) : mItems[static_cast<size_t>(row)];
 }
 
 int64_t SecurityListModel::SecurityID(int row) const {
   if (row < 0 || row >= Count()) return 0;
-  const Platform::Json& item = Item(row);
+  if (mRows) return mRows->Id(mPicked[static_cast<size_t>(row)]);
+  const Platform::Json& item = mItems[static_cast<size_t>(row)];
   int64_t id = 0;
   if (auto it = item.find("securityid"); it != item.end()) Platform::ToInt64(*it, id);
   return id;
+}
+
+QString SecurityListModel::CellText(int row, int column) const {
+  if (row < 0 || row >= Count() || column < 0 || column > 2) return QString();
+  if (!mRows) return Text(mItems[static_cast<size_t>(row)], Keys[column]);
+  const size_t at = mPicked[static_cast<size_t>(row)];
+  return Text(column == 0 ? mRows->ExchangeSymbol(at) : column == 1 ? mRows->Symbol(at) : mRows->Name(at));
 }
 
 int SecurityListModel::rowCount(const QModelIndex& parent) const {
@@ -66,7 +76,7 @@ int SecurityListModel::columnCount(const QModelIndex& parent) const { return par
 
 QVariant SecurityListModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole || !index.isValid() || index.row() >= Count()) return QVariant();
-  return DisplayText(Item(index.row()), Keys[index.column()]);
+  return CellText(index.row(), index.column());
 }
 
 QVariant SecurityListModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -76,15 +86,21 @@ QVariant SecurityListModel::headerData(int section, Qt::Orientation orientation,
 }
 
 void SecurityListModel::RotateRows(int first, int middle, int last) {
-  std::vector<Platform::Json>& items = OwnItems();
-  std::rotate(items.begin() + first, items.begin() + middle, items.begin() + last);
+  if (mRows) {
+    std::rotate(mPicked.begin() + first, mPicked.begin() + middle, mPicked.begin() + last);
+  } else {
+    std::rotate(mItems.begin() + first, mItems.begin() + middle, mItems.begin() + last);
+  }
 }
 
 bool SecurityListModel::removeRows(int row, int count, const QModelIndex& parent) {
   if (parent.isValid() || row < 0 || count <= 0 || row + count > Count()) return false;
   beginRemoveRows(QModelIndex(), row, row + count - 1);
-  std::vector<Platform::Json>& items = OwnItems();
-  items.erase(items.begin() + row, items.begin() + row + count);
+  if (mRows) {
+    mPicked.erase(mPicked.begin() + row, mPicked.begin() + row + count);
+  } else {
+    mItems.erase(mItems.begin() + row, mItems.begin() + row + count);
+  }
   endRemoveRows();
   return true;
 }

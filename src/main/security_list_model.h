@@ -1,14 +1,18 @@
 #pragma once
-// The rows of the main window's securities list: one security list item per row, in the
-// listing's order, shown in the columns Exchange, Symbol and Security. The item itself is
-// the row's tag. While reordering is on, a row dragged to a new place is moved with its
-// item, and the selection follows it.
+// The rows of the main window's securities list, in the listing's order, shown in the
+// columns Exchange, Symbol and Security. A listing of the catalogue is kept as the
+// store's compact rows (shared, with the model's own order of row numbers into them); a
+// watchlist's listing as its security list items, each with its "shares". A row's texts
+// are read when the view asks for them. While reordering is on, a row dragged to a new
+// place is moved with its item, and the selection follows it.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "kit/reorderable_list_model.h"
 #include "platform/settings.h"
+#include "store/security_rows.h"
 
 namespace Quorvant {
 
@@ -20,13 +24,19 @@ class SecurityListModel : public ReorderableListModel {
 
   // Replaces every row by the items of a listing (a JSON array), in its order.
   void SetItems(Platform::Json listing);
-  void SetItems(std::shared_ptr<const Platform::Json> listing);
-  const Platform::Json& Item(int row) const {
-    return mShared ? (*mShared)[static_cast<size_t>(row)] : mItems[static_cast<size_t>(row)];
-  }
+  // Replaces every row by the rows of a catalogue listing, in its order.
+  void SetRows(std::shared_ptr<const SecurityRows> rows);
+  // The catalogue rows shown, when the rows come from one.
+  const std::shared_ptr<const SecurityRows>& Rows() const { return mRows; }
+  // The security list item of a row.
+  Platform::Json Item(int row) const;
   // "securityid" of a row's item, 0 when missing.
   int64_t SecurityID(int row) const;
-  int Count() const override { return static_cast<int>(mShared ? mShared->size() : mItems.size()); }
+  // The text of a row in a column (0 Exchange, 1 Symbol, 2 Security) as the list shows it.
+  QString CellText(int row, int column) const;
+  int Count() const override {
+    return static_cast<int>(mRows ? mPicked.size() : mItems.size());
+  }
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -38,11 +48,9 @@ class SecurityListModel : public ReorderableListModel {
   void RotateRows(int first, int middle, int last) override;
 
  private:
-  // The rows as items of the model's own, copied from a shared listing first.
-  std::vector<Platform::Json>& OwnItems();
-
-  std::shared_ptr<const Platform::Json> mShared;  // an array, when set
-  std::vector<Platform::Json> mItems;
+  std::shared_ptr<const SecurityRows> mRows;  // when set, the rows come from it
+  std::vector<uint32_t> mPicked;              // the model's rows, as row numbers in mRows
+  std::vector<Platform::Json> mItems;         // else the rows' items
 };
 
 }  // namespace Quorvant

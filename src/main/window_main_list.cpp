@@ -22,31 +22,32 @@ void WindowMain::DisplaySecurities(const QString& filter) {
 
   const DataDriver& store = *App::Get().DataDriver();
   const QVariant tag = mComWatchlists->itemData(view);
-  Json listing;
-  std::shared_ptr<const Json> everySecurity;
+  std::shared_ptr<const SecurityRows> rows;
+  Json items;
   if (view == 0 && filter.trimmed().isEmpty()) {
-    everySecurity = store.ListAllSecurities();
+    rows = store.ListAllSecurities();
   } else if (view == 0) {
-    listing = store.ListSecurities(filter, 0);
+    rows = std::make_shared<const SecurityRows>(store.ListSecurityRows(filter, 0));
   } else if (tag.canConvert<WatchlistPtr>() && tag.value<WatchlistPtr>()) {
     const WatchlistPtr watchlist = tag.value<WatchlistPtr>();
     if (!watchlist->System) {
       mSecurityList->SetReorderable(true);
       mLstSecurities->setDragDropMode(QAbstractItemView::InternalMove);
     }
-    listing = store.ListWatchlistSecurities(*watchlist);
+    items = store.ListWatchlistSecurities(*watchlist);
   } else {
     // An exchange row lists its exchange's securities by id, not by its symbol text
     // inside names and full symbols.
     const ExchangeRowTag exchange = tag.value<ExchangeRowTag>();
-    listing = exchange.ExchangeID >= 1 ? store.ListSecurities(QString(), exchange.ExchangeID) : Json::array();
+    rows = std::make_shared<const SecurityRows>(exchange.ExchangeID >= 1 ? store.ListSecurityRows(QString(), exchange.ExchangeID)
+                                                                         : SecurityRows());
   }
 
   mLstSecurities->setUpdatesEnabled(false);
-  if (everySecurity) {
-    mSecurityList->SetItems(std::move(everySecurity));
+  if (rows) {
+    mSecurityList->SetRows(std::move(rows));
   } else {
-    mSecurityList->SetItems(std::move(listing));
+    mSecurityList->SetItems(std::move(items));
   }
   if (previousRow >= 0) {
     for (int row = 0; row < mSecurityList->Count(); ++row) {

@@ -22,6 +22,7 @@
 
 #include "core/security.h"
 #include "platform/settings.h"
+#include "store/security_rows.h"
 #include "store/sqlite_db.h"
 #include "store/sqlite_statement.h"
 #include "store/sqlite_transaction.h"
@@ -110,9 +111,11 @@ class DataDriver {
   // Security list items matching the filter: empty = all, 1-2 characters = the exact
   // symbol in any case, longer = inside the name or the full symbol.
   Platform::Json ListSecurities(const QString& filter, int64_t exchangeId) const;
-  // ListSecurities without a filter over all exchanges, shared: the same array, from
-  // memory, until the catalogue changes; an empty array when the listing fails.
-  std::shared_ptr<const Platform::Json> ListAllSecurities() const;
+  // The same rows, held compactly; none when the listing fails.
+  SecurityRows ListSecurityRows(const QString& filter, int64_t exchangeId) const;
+  // The rows of ListSecurities without a filter over all exchanges, shared: the same
+  // rows, from memory, until the catalogue changes; none when the listing fails.
+  std::shared_ptr<const SecurityRows> ListAllSecurities() const;
   // Security list items for a watchlist's entries (objects with "securityid" and
   // optional "shares"), in entry order, each with "shares" added.
   Platform::Json ListWatchlistSecurities(const Platform::Json& entries) const;
@@ -183,12 +186,18 @@ class DataDriver {
   // write from elsewhere); a catalogue whose header cannot be read keeps none.
   struct ListingCache {
     uint32_t counter = 0;
-    std::shared_ptr<const Platform::Json> listing;
-    std::unordered_map<int64_t, size_t> byId;  // index into listing
+    std::shared_ptr<const SecurityRows> listing;
+    // The row of an id in listing, when it holds one.
+    std::optional<size_t> RowOf(int64_t securityId) const;
+
+   private:
+    mutable std::unordered_map<int64_t, size_t> byId;  // index into listing
   };
   // The cache as the catalogue stands, built first when there is none; nullptr when the
   // catalogue cannot say whether it changed or the listing failed.
   const ListingCache* Listing() const;
+  // The listing's statement for a filter, its values bound.
+  SqliteStatement ListingStatement(const QString& filter, int64_t exchangeId) const;
   // The cache when it is there and the catalogue has not changed since; nullptr else.
   const ListingCache* CurrentListing() const;
   // The file change counter of the catalogue's header; false when it cannot be read.

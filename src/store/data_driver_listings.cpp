@@ -2,6 +2,7 @@
 #include "store/data_driver.h"
 #include "store/watchlist.h"
 
+#include "store/security_rows.h"
 #include "store/sqlite_statement.h"
 
 namespace Quorvant {
@@ -28,6 +29,22 @@ Json SecurityItem(const SqliteStatement& row, size_t room = 6) {
   fields.emplace_back("exchangeid", row.ColumnInt(4));
   fields.emplace_back("exchangesymbol", row.ColumnUtf8(5));
   return item;
+}
+
+// Adds a row of SecurityColumns to rows, its texts read in place.
+void AddSecurityRow(SecurityRows& rows, const SqliteStatement& row) {
+  rows.Add(row.ColumnInt(0), row.ColumnView(1), row.ColumnView(2), row.ColumnInt(3), row.ColumnInt(4),
+           row.ColumnView(5));
+}
+
+// Every row of a statement of SecurityColumns; a statement that fails, also half-way,
+// gives no rows and false.
+bool CollectSecurityRows(SqliteStatement& st, SecurityRows& rows) {
+  Step step;
+  while ((step = st.Step()) == Step::Row) AddSecurityRow(rows, st);
+  if (step == Step::Done) return true;
+  rows = SecurityRows();
+  return false;
 }
 
 // Builds a JSON value from every row; a statement that fails, also half-way, gives the
@@ -95,15 +112,10 @@ const DataDriver::ListingCache* DataDriver::Listing() const {
   // The same rows as ListSecurities without a filter, in one statement; a failure keeps
   // nothing, so the next call asks again.
   auto cache = std::make_unique<ListingCache>();
-  auto listing = std::make_shared<Json>(Json::array());
+  auto listing = std::make_shared<SecurityRows>();
   StatementLease st = mDb.Cached(
       (std::string(SecurityColumns) + " ORDER BY KXSecurity.SecuritySymbol").c_str());
-  Step step;
-  while ((step = st->Step()) == Step::Row) listing->push_back(SecurityItem(*st));
-  if (step != Step::Done) return nullptr;
-  cache->byId.reserve(listing->size());
-  for (size_t i = 0; i < listing->size(); ++i)
-    cache->byId.emplace((*listing)[i].at("securityid").get<int64_t>(), i);
+  if (!CollectSecurityRows(*st, *listing)) return nullptr;
   cache->listing = std::move(listing);
   // The counter is read again: a write from elsewhere while the rows were read makes
   // them not worth keeping.
@@ -114,12 +126,24 @@ const DataDriver::ListingCache* DataDriver::Listing() const {
   return mListing.get();
 }
 
-std::shared_ptr<const Json> DataDriver::ListAllSecurities() const {
-  if (const ListingCache* cache = Listing()) return cache->listing;
-  return std::make_shared<const Json>(ListSecurities(QString(), 0));
+std::optional<size_t> DataDriver::ListingCache::RowOf(int64_t securityId) const {
+  // Built at the first lookup: a start-up that lists every security charts one or none.
+  if (byId.size() != listing->Size()) {
+    byId.clear();
+    byId.reserve(listing->Size());
+    for (size_t i = 0; i < listing->Size(); ++i) byId.emplace(listing->Id(i), i);
+  }
+  const auto found = byId.find(securityId);
+  if (found == byId.end()) return std::nullopt;
+  return found->second;
 }
 
-Json DataDriver::ListSecurities(const QString& filter, int64_t exchangeId) const {
+std::shared_ptr<const SecurityRows> DataDriver::ListAllSecurities() const {
+  if (const ListingCache* cache = Listing()) return cache->listing;
+  return std::make_shared<const SecurityRows>(ListSecurityRows(QString(), 0));
+}
+
+SqliteStatement DataDriver::ListingStatement(const QString& filter, int64_t exchangeId) const {
   const QString text = filter.trimmed();
   const auto length = text.toUcs4().size();  // characters, not UTF-16 units
   std::string sql = SecurityColumns;
@@ -139,9 +163,21 @@ Json DataDriver::ListSecurities(const QString& filter, int64_t exchangeId) const
   } else if (length > 0) {
     st.Bind(2, text);
   }
+  return st;
+}
+
+Json DataDriver::ListSecurities(const QString& filter, int64_t exchangeId) const {
+  SqliteStatement st = ListingStatement(filter, exchangeId);
   return CollectRows(st, Json::array(), [](Json& items, const SqliteStatement& row) {
     items.push_back(SecurityItem(row));
   });
+}
+
+SecurityRows DataDriver::ListSecurityRows(const QString& filter, int64_t exchangeId) const {
+  SqliteStatement st = ListingStatement(filter, exchangeId);
+  SecurityRows rows;
+  CollectSecurityRows(st, rows);
+  return rows;
 }
 
 Json DataDriver::ListWatchlistSecurities(const Json& entries) const {

@@ -54,12 +54,13 @@ SecurityPtr DataDriver::GetSecurity(int64_t securityId, bool skipCalculations,
   // The listing kept in memory, when there is one, holds the row of every listed
   // security; one without an exchange row is not listed and is asked for.
   const ListingCache* cache = CurrentListing();
-  const auto found = cache ? cache->byId.find(securityId) : std::unordered_map<int64_t, size_t>::const_iterator();
-  if (cache && found != cache->byId.end()) {
-    const Platform::Json& item = (*cache->listing)[found->second];
+  const std::optional<size_t> found = cache ? cache->RowOf(securityId) : std::nullopt;
+  if (found) {
+    const SecurityRows& rows = *cache->listing;
     security->ID = securityId;
-    security->Symbol = QString::fromStdString(item.at("securitysymbol").get_ref<const std::string&>());
-    security->Title = QString::fromStdString(item.at("securityname").get_ref<const std::string&>());
+    const std::string_view symbol = rows.Symbol(*found), title = rows.Name(*found);
+    security->Symbol = QString::fromUtf8(symbol.data(), static_cast<qsizetype>(symbol.size()));
+    security->Title = QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
   } else {
     StatementLease row = mDb.Cached(
         "SELECT KXSecurityID, SecuritySymbol, SecurityName FROM KXSecurity WHERE KXSecurityID = ?");

@@ -82,10 +82,12 @@ QString SqliteStatement::ColumnText(int column) const {
   return text ? QString::fromUtf8(text, sqlite3_column_bytes(mStmt, column)) : QString();
 }
 
-std::string SqliteStatement::ColumnUtf8(int column) const {
+std::string SqliteStatement::ColumnUtf8(int column) const { return std::string(ColumnView(column)); }
+
+std::string_view SqliteStatement::ColumnView(int column) const {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(mStmt, column));
-  return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(mStmt, column)))
-              : std::string();
+  return text ? std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(mStmt, column)))
+              : std::string_view();
 }
 
 StatementLease::~StatementLease() {

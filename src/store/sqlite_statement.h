@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace Quorvant {
@@ -41,6 +42,8 @@ class SqliteStatement {
   int64_t ColumnInt(int column) const;
   QString ColumnText(int column) const;
   std::string ColumnUtf8(int column) const;  // NULL reads as the empty text
+  // The same text in place, valid until the next Step, Reset or column call of the row.
+  std::string_view ColumnView(int column) const;
 
  private:
   sqlite3_stmt* mStmt = nullptr;

@@ -5,8 +5,10 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QSaveFile>
-#include <QSet>
+#include <dirent.h>
+
 #include <algorithm>
+#include <string_view>
 
 #include "platform/display_text.h"
 
@@ -200,21 +202,42 @@ void ReportSetAside(const std::vector<SetAsideResult>& results, const QString& f
   if (auto message = SetAsideMessage(results, folder)) Platform::Ui::Get().Message(*message);
 }
 
+namespace {
+
+// The name of a save's leftover: a name, ".", and six letters or digits.
+bool LeftoverForm(std::string_view name) {
+  if (name.size() < 8 || name[name.size() - 7] != '.') return false;
+  return std::all_of(name.end() - 6, name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  });
+}
+
+}  // namespace
+
 int RemoveInterruptedSaves(const QString& folder) {
-  QDir dir(folder);
-  const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
-  QSet<QString> names;
-  for (const QFileInfo& file : files) names.insert(file.fileName());
-  int removed = 0;
-  for (const QFileInfo& file : files) {
-    const QString name = file.fileName();
-    if (name.size() < 8 || name[name.size() - 7] != u'.') continue;
-    const QStringView tail = QStringView(name).right(6);
-    const bool random = std::all_of(tail.begin(), tail.end(), [](QChar c) {
-      return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
-    });
-    if (random && names.contains(name.left(name.size() - 7)) && dir.remove(name)) ++removed;
+  // Names only, in the folder's own order, nothing asked of the file system per name: a
+  // price folder holds a file per security, and only the rare name of the leftover form
+  // is looked at further.
+  QStringList leftovers;
+  if (DIR* dir = ::opendir(QFile::encodeName(folder).constData())) {
+    while (const dirent* entry = ::readdir(dir)) {
+      if (LeftoverForm(entry->d_name)) leftovers.append(QFile::decodeName(entry->d_name));
+    }
+    ::closedir(dir);
   }
+  // Every name is judged before any goes, so a leftover of a leftover goes too. Only
+  // files count, on either side, as the listing of files named them before.
+  QDir dir(folder);
+  auto isFile = [&dir](const QString& name) {
+    const QFileInfo file(dir.filePath(name));
+    return file.isFile() && !file.isSymLink();
+  };
+  QStringList beside;
+  for (const QString& name : leftovers) {
+    if (isFile(name) && isFile(name.left(name.size() - 7))) beside.append(name);
+  }
+  int removed = 0;
+  for (const QString& name : beside) removed += dir.remove(name) ? 1 : 0;
   return removed;
 }
 

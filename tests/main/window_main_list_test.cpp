@@ -222,15 +222,17 @@ TEST_F(MainWindowTest, DraggedRowMovesWithItsItemAndKeepsTheSelectionAndTheChart
 TEST_F(MainWindowTest, RowsOfTheSharedListingChangeOnlyInTheModel) {
   Open();
   SecurityListModel& model = *window->SecurityList();
-  const std::shared_ptr<const Platform::Json> shared = App::Get().DataDriver()->ListAllSecurities();
-  ASSERT_EQ(model.Count(), static_cast<int>(shared->size()));
+  const std::shared_ptr<const SecurityRows> shared = App::Get().DataDriver()->ListAllSecurities();
+  ASSERT_EQ(model.Count(), static_cast<int>(shared->Size()));
   ASSERT_GE(model.Count(), 3);
-  EXPECT_EQ(&model.Item(0), &(*shared)[0]);
+  EXPECT_EQ(model.Rows(), shared);
+  const Platform::Json listing = App::Get().DataDriver()->ListSecurities("", 0);
+  for (int row = 0; row < model.Count(); ++row) EXPECT_EQ(model.Item(row), listing[static_cast<size_t>(row)]);
   const int64_t second = model.SecurityID(1);
   ASSERT_TRUE(model.removeRows(0, 1));
   EXPECT_EQ(model.SecurityID(0), second);
-  EXPECT_EQ(model.Count() + 1, static_cast<int>(shared->size()));
-  EXPECT_EQ(*shared, App::Get().DataDriver()->ListSecurities("", 0));
+  EXPECT_EQ(model.Count() + 1, static_cast<int>(shared->Size()));
+  for (size_t row = 0; row < shared->Size(); ++row) EXPECT_EQ(shared->Item(row), listing[row]);
 }
 
 TEST_F(MainWindowTest, DeletingTheWatchlistOnViewShowsTheRowThatFollowed) {

@@ -23,6 +23,11 @@ class CatalogueListing : public StoreFixture {
     d.AddSecurity(15, 2, "Plain Name", "bh", "TSX:BH");
     d.AddSecurity(16, 7, "Orphan Growth", "ORPH", "X:ORPH");  // exchange 7 has no row
   }
+  static Json Items(const Quorvant::SecurityRows& rows) {
+    Json items = Json::array();
+    for (size_t i = 0; i < rows.Size(); ++i) items.push_back(rows.Item(i));
+    return items;
+  }
   std::vector<int64_t> Ids(const Json& items) {
     std::vector<int64_t> ids;
     for (const auto& item : items) ids.push_back(item["securityid"].get<int64_t>());
@@ -80,6 +85,8 @@ TEST_F(CatalogueListing, FilterRules) {
       std::sort(ids.begin(), ids.end());  // the exact branch sets no order
     }
     EXPECT_EQ(ids, c.ids);
+    EXPECT_EQ(Items(Driver().ListSecurityRows(c.filter, c.exchange)), Driver().ListSecurities(c.filter, c.exchange))
+        << "the compact rows hold the same rows";
   }
 }
 
@@ -88,6 +95,7 @@ TEST_F(CatalogueListing, NullColumnsReadAsEmptyAndZero) {
   ASSERT_TRUE(RawExec(DataPath("securities.db"),
                       "INSERT INTO KXSecurity VALUES (30, 1, NULL, 'NUL', 'NAS:NUL', NULL, 0)"));
   const Json items = Driver().ListSecurities("NAS:NUL", 0);
+  EXPECT_EQ(Items(Driver().ListSecurityRows("NAS:NUL", 0)), items);
   ASSERT_EQ(items.size(), 1u);
   EXPECT_EQ(items[0]["securityname"], "");
   EXPECT_EQ(items[0]["lastdate"], 0);
@@ -169,11 +177,9 @@ TEST_F(CatalogueListing, WholeListingFollowsEveryChange) {
   };
   auto listed = [&] {
     std::vector<std::string> rows;
-    const std::shared_ptr<const Json> all = d.ListAllSecurities();
-    EXPECT_EQ(*all, d.ListSecurities("", 0));
-    for (const Json& item : *all)
-      rows.push_back(std::to_string(item["securityid"].get<int64_t>()) + " " +
-                     item["securityname"].get<std::string>());
+    const std::shared_ptr<const Quorvant::SecurityRows> all = d.ListAllSecurities();
+    EXPECT_EQ(Items(*all), d.ListSecurities("", 0));
+    for (size_t i = 0; i < all->Size(); ++i) rows.push_back(std::to_string(all->Id(i)) + " " + std::string(all->Name(i)));
     return rows;
   };
   struct Step {

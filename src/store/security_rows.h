@@ -1,0 +1,64 @@
+#pragma once
+// Rows of a security listing held compactly: ids and dates side by side, the texts of
+// every row in one UTF-8 buffer and each exchange symbol once, so that a listing of a
+// hundred thousand securities takes a few allocations. The catalogue fills them from one
+// statement; the main window's list reads a row's texts when the view asks for them.
+
+#include <QString>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/settings.h"
+
+namespace Quorvant {
+
+class SecurityRows {
+ public:
+  void Reserve(size_t rows) { mRows.reserve(rows); }
+  void Add(int64_t id, std::string_view name, std::string_view symbol, int64_t lastDate, int64_t exchangeId,
+           std::string_view exchangeSymbol);
+
+  size_t Size() const { return mRows.size(); }
+  int64_t Id(size_t row) const { return mRows[row].id; }
+  int64_t LastDate(size_t row) const { return mRows[row].lastDate; }
+  int64_t ExchangeId(size_t row) const { return mExchanges[mRows[row].exchange].id; }
+  // UTF-8, as stored.
+  std::string_view Name(size_t row) const { return Text(mRows[row].name); }
+  std::string_view Symbol(size_t row) const { return Text(mRows[row].symbol); }
+  std::string_view ExchangeSymbol(size_t row) const { return mExchanges[mRows[row].exchange].symbol; }
+
+  // The security list item of a row: "securityid", "securityname", "securitysymbol",
+  // "lastdate", "exchangeid", "exchangesymbol", in this order; `room` members reserved.
+  Platform::Json Item(size_t row, size_t room = 6) const;
+
+ private:
+  struct Span {
+    size_t at;
+    size_t size;
+  };
+  struct Row {
+    int64_t id;
+    int64_t lastDate;
+    Span name;
+    Span symbol;
+    size_t exchange;  // index into mExchanges
+  };
+  struct Exchange {
+    int64_t id;
+    std::string symbol;
+  };
+
+  std::string_view Text(Span span) const { return std::string_view(mText).substr(span.at, span.size); }
+  Span Keep(std::string_view text);
+
+  std::vector<Row> mRows;
+  std::string mText;
+  std::vector<Exchange> mExchanges;
+  std::unordered_map<int64_t, size_t> mExchangeIndex;  // exchange id -> index into mExchanges
+};
+
+}  // namespace Quorvant
