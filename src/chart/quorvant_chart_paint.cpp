@@ -15,6 +15,7 @@
 #include "chart_core/graphics.h"
 #include "chart_core/pane_plots.h"
 #include "chart/quorvant_chart.h"
+#include "platform/display_text.h"
 #include "platform/number_format.h"
 #include "platform/settings.h"
 
@@ -128,7 +129,8 @@ void QuorvantChart::PaintPointerLayer(Quorvant::Graphics& g) {
 
 void QuorvantChart::PaintHeader(Quorvant::Graphics& g) const {
   const Quorvant::Security& s = *mView.period;
-  const QString title = s.Title + QStringLiteral(" (") + s.Symbol + QStringLiteral(")  ");
+  const QString title = Platform::CutForDisplay(s.Title) + QStringLiteral(" (") + Platform::CutForDisplay(s.Symbol) +
+                        QStringLiteral(")  ");
   g.SetColor(kHeaderBand);
   g.FillRect(0, 0, g.Width(), kHeaderHeight);
   g.SetFontSize(16);
