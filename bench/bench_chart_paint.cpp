@@ -11,8 +11,9 @@
 
 #include "app/app.h"
 #include "chart/chart_canvas.h"
-#include "chart/graphics.h"
+#include "chart_core/graphics.h"
 #include "chart/quorvant_chart.h"
+#include "chart_repaint.h"
 #include "random_walk_security.h"
 
 namespace {
@@ -61,11 +62,7 @@ void BM_RepaintAtZoom(benchmark::State& state) {
   QImage image(1600, 1000, QImage::Format_ARGB32_Premultiplied);
   BenchSupport::RoundTimer timer;
   for (auto _ : state) {
-    state.SetIterationTime(timer.Round([&] {
-      QPainter painter(&image);
-      Quorvant::Graphics g(&painter, image.width(), image.height());
-      chart.canChart_Paint(chart.canChart(), g, {});
-    }));
+    state.SetIterationTime(timer.Round([&] { BenchSupport::Repaint(chart, image); }));
     benchmark::DoNotOptimize(image.constBits());
   }
   const double ms = timer.MedianSeconds() * 1e3;

@@ -9,7 +9,7 @@
 #include <QWheelEvent>
 
 #include "app/unhandled_error.h"
-#include "chart/graphics.h"
+#include "chart_core/graphics.h"
 #include "chart/quorvant_chart.h"
 
 namespace {

@@ -9,11 +9,12 @@
 #include <exception>
 #include <stdexcept>
 
-#include "app/pictures.h"
+#include "platform/pictures.h"
 #include "app/unhandled_error.h"
 #include "chart/chart_canvas.h"
-#include "chart/graphics.h"
+#include "chart_core/graphics.h"
 #include "chart/quorvant_chart.h"
+#include "platform/display_text.h"
 #include "platform/number_format.h"
 #include "platform/settings.h"
 
@@ -127,7 +128,8 @@ void QuorvantChart::PaintPointerLayer(Quorvant::Graphics& g) {
 
 void QuorvantChart::PaintHeader(Quorvant::Graphics& g) const {
   const Quorvant::Security& s = *mSecurityPeriod;
-  const QString title = s.Title + QStringLiteral(" (") + s.Symbol + QStringLiteral(")  ");
+  const QString title = Platform::CutForDisplay(s.Title) + QStringLiteral(" (") + Platform::CutForDisplay(s.Symbol) +
+                        QStringLiteral(")  ");
   g.SetColor(kHeaderBand);
   g.FillRect(0, 0, g.Width(), kHeaderHeight);
   g.SetFontSize(16);

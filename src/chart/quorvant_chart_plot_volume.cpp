@@ -5,9 +5,9 @@
 #include <limits>
 #include <vector>
 
-#include "chart/graphics.h"
+#include "chart_core/graphics.h"
 #include "chart/quorvant_chart.h"
-#include "chart/quorvant_chart_plot_support.h"
+#include "chart_core/quorvant_chart_plot_support.h"
 #include "platform/number_format.h"
 
 using namespace Quorvant::PanePaint;

@@ -2,17 +2,27 @@
 
 #include <algorithm>
 
+#include "platform/display_text.h"
+
 namespace Quorvant {
 namespace {
 
 constexpr const char* Keys[] = {"exchangesymbol", "securitysymbol", "securityname"};
 
-QString Text(const Platform::Json& item, const char* key) {
+// A column's text as the list shows it: cut for display, without converting more of a
+// long name than is shown.
+QString DisplayText(const Platform::Json& item, const char* key) {
   const auto it = item.find(key);
   if (it == item.end()) return QString();
+  if (it->is_string()) {
+    const std::string& text = it->get_ref<const std::string&>();
+    // No character takes more than four bytes: the prefix holds more than is shown.
+    const size_t bytes = std::min(text.size(), static_cast<size_t>(4 * (Platform::kDisplayTextLength + 1)));
+    return Platform::CutForDisplay(QString::fromUtf8(text.data(), static_cast<qsizetype>(bytes)));
+  }
   QString text;
   Platform::ToText(*it, text);
-  return text;
+  return Platform::CutForDisplay(text);
 }
 
 }  // namespace
@@ -56,7 +66,7 @@ int SecurityListModel::columnCount(const QModelIndex& parent) const { return par
 
 QVariant SecurityListModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole || !index.isValid() || index.row() >= Count()) return QVariant();
-  return Text(Item(index.row()), Keys[index.column()]);
+  return DisplayText(Item(index.row()), Keys[index.column()]);
 }
 
 QVariant SecurityListModel::headerData(int section, Qt::Orientation orientation, int role) const {

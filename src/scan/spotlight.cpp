@@ -95,11 +95,13 @@ ScanResult AnalyseMarketSpotlight(const ScanSources& sources, ScanHost& host, co
   Json& positive = result.report["posalerts"];
   Json& negative = result.report["negalerts"];
   const SpotlightParameters parameters{TurnoverMinimum(minVolumeClose), {p1, p2, p3, p4}};
-  SpotlightReadings readings;
-  RunMarketLoop(securities, host, result, [&](const ListedSecurity& listed) {
-    if (!AnalyseSecuritySpotlight(sources, listed.securityId, parameters, readings)) return;
-    if (!(static_cast<double>(readings.lastClose) >= minClose)) return;
-    (readings.positive ? positive : negative).push_back(SpotlightAlert(listed, readings));
+  RunMarketLoop(sources, securities, host, result, {&positive, &negative}, [&](const ScanSources& worker) {
+    return [&worker, &parameters, minClose, readings = SpotlightReadings()](const ListedSecurity& listed,
+                                                                            EntryRows& out) mutable {
+      if (!AnalyseSecuritySpotlight(worker, listed.securityId, parameters, readings)) return;
+      if (!(static_cast<double>(readings.lastClose) >= minClose)) return;
+      out.Add(SpotlightAlert(listed, readings), readings.positive ? 0 : 1);
+    };
   });
   SortRowsDescending(positive, "trendfactor");
   SortRowsDescending(negative, "trendfactor");

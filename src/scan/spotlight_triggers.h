@@ -20,7 +20,7 @@ class Settings;
 
 namespace Quorvant {
 
-// What one Spotlight analysis hands back; the market run owns one set for the whole run.
+// What one Spotlight analysis hands back; each worker of a market run owns one set.
 struct SpotlightReadings {
   int64_t lastClose = 0;     // last close truncated toward zero
   uint64_t volumeClose = 0;  // last volume x lastClose

@@ -109,12 +109,13 @@ ScanResult AnalyseMarket(const ScanSources& sources, ScanHost& host, const Json&
                          uint64_t p4, uint64_t highLowPeriod) {
   ScanResult result;
   const ExpertParameters parameters{TurnoverMinimum(vcMin), {p1, p2, p3, p4}, highLowPeriod};
-  ExpertReadings readings;
-  RunMarketLoop(securities, host, result, [&](const ListedSecurity& listed) {
-    if (!AnalyseSecurity(sources, listed.securityId, parameters, readings, result.drawingsLeftOut))
-      return;
-    if (static_cast<double>(readings.close) >= closeMin)
-      result.report.push_back(ExpertReportRow(listed, readings));
+  RunMarketLoop(sources, securities, host, result, {&result.report}, [&](const ScanSources& worker) {
+    return [&worker, &parameters, closeMin, readings = ExpertReadings()](const ListedSecurity& listed,
+                                                                         EntryRows& out) mutable {
+      if (AnalyseSecurity(worker, listed.securityId, parameters, readings, out.drawingsLeftOut) &&
+          static_cast<double>(readings.close) >= closeMin)
+        out.Add(ExpertReportRow(listed, readings));
+    };
   });
   SortRowsDescending(result.report, "trendfactor");
   return result;

@@ -56,8 +56,8 @@ QString Database::DrawingFilePath(const Security& security, DrawingKind kind, Dr
 }
 
 template <class Item>
-int64_t Database::LoadKind(DrawingKind kind, const Security* security,
-                           std::vector<std::shared_ptr<Item>>* lists[3]) const {
+int64_t Database::LoadKind(DrawingKind kind, const Security* security, std::vector<std::shared_ptr<Item>>* lists[3],
+                           std::vector<WholeFile::SetAsideResult>* setAside) const {
   for (int p = 0; p < 3; ++p)
     if (lists[p]) lists[p]->clear();
   if (!security || security->Close.empty() || security->ID < 0) return 0;
@@ -68,13 +68,10 @@ int64_t Database::LoadKind(DrawingKind kind, const Security* security,
     const QString path = DrawingFilePath(*security, kind, kPeriods[p]);
     if (!QFileInfo::exists(path)) continue;
     found = true;
-    const std::optional<QByteArray> text = WholeFile::Read(path);
-    if (!text) {
-      ++problems;
-      continue;
-    }
-    const DrawingListRead read = ReadDrawingList(*text, *lists[p]);
+    const std::optional<QByteArray> text = WholeFile::IsHeld(path) ? std::nullopt : WholeFile::Read(path);
+    const DrawingListRead read = text ? ReadDrawingList(*text, *lists[p]) : DrawingListRead{false, 0};
     problems += read.skipped + (read.parsed ? 0 : 1);
+    if (!read.parsed && setAside && !WholeFile::IsHeld(path)) setAside->push_back(WholeFile::SetAside(path));
   }
   // A file found stands in its folder; otherwise the folder is made for a later save.
   if (!found) GroupFolderPath(*security, kind, true);
@@ -133,26 +130,27 @@ bool Database::SaveKind(DrawingKind kind, const Security* security,
 }
 
 int64_t Database::LoadGainRulers(const Security* security, GainRulerList& day, GainRulerList& week,
-                                 GainRulerList& month) const {
+                                 GainRulerList& month, std::vector<WholeFile::SetAsideResult>* setAside) const {
   GainRulerList* lists[3] = {&day, &week, &month};
-  return LoadKind(DrawingKind::GainRulers, security, lists);
+  return LoadKind(DrawingKind::GainRulers, security, lists, setAside);
 }
 
-int64_t Database::LoadNotes(const Security* security, NoteList& day, NoteList& week, NoteList& month) const {
+int64_t Database::LoadNotes(const Security* security, NoteList& day, NoteList& week, NoteList& month,
+                            std::vector<WholeFile::SetAsideResult>* setAside) const {
   NoteList* lists[3] = {&day, &week, &month};
-  return LoadKind(DrawingKind::Notes, security, lists);
+  return LoadKind(DrawingKind::Notes, security, lists, setAside);
 }
 
 int64_t Database::LoadTrendlines(const Security* security, TrendlineList& day, TrendlineList& week,
-                                 TrendlineList& month) const {
+                                 TrendlineList& month, std::vector<WholeFile::SetAsideResult>* setAside) const {
   TrendlineList* lists[3] = {&day, &week, &month};
-  return LoadKind(DrawingKind::Trendlines, security, lists);
+  return LoadKind(DrawingKind::Trendlines, security, lists, setAside);
 }
 
 int64_t Database::LoadPeriodTrendlines(const Security* security, DrawingPeriod period, TrendlineList& list) const {
   TrendlineList* lists[3] = {nullptr, nullptr, nullptr};
   lists[static_cast<int>(period)] = &list;
-  return LoadKind(DrawingKind::Trendlines, security, lists);
+  return LoadKind(DrawingKind::Trendlines, security, lists, nullptr);
 }
 
 std::unordered_set<int64_t> Database::TrendlineSecurityIds() const {

@@ -16,6 +16,7 @@
 
 #include "core/security.h"
 #include "store/drawing_items.h"
+#include "store/whole_file.h"
 
 namespace Quorvant {
 
@@ -34,15 +35,20 @@ class Database {
 
   // Each loader empties the three lists in place and fills them from the security's files.
   // No security, or one without price bars, gives empty lists and reads nothing. A missing
-  // file gives an empty list; so does a file that is not a JSON array, and elements that are
-  // no item of the kind are left out of the list (a save keeps them in the file). The
-  // files are never changed. Returns the number of
+  // file gives an empty list; so does a file that cannot be read or is not a JSON array, and
+  // elements that are no item of the kind are left out of the list (a save keeps them in the
+  // file). The files are never changed, but with setAside given a file that cannot be read
+  // or is not a JSON array is moved aside (WholeFile::SetAside) and its result appended
+  // there. A file left in place by a failed move reads as empty. Returns the number of
   // files and elements that could not be read, 0 when all went well.
   virtual int64_t LoadGainRulers(const Security* security, GainRulerList& day, GainRulerList& week,
-                                 GainRulerList& month) const;
-  virtual int64_t LoadNotes(const Security* security, NoteList& day, NoteList& week, NoteList& month) const;
+                                 GainRulerList& month,
+                                 std::vector<WholeFile::SetAsideResult>* setAside = nullptr) const;
+  virtual int64_t LoadNotes(const Security* security, NoteList& day, NoteList& week, NoteList& month,
+                            std::vector<WholeFile::SetAsideResult>* setAside = nullptr) const;
   virtual int64_t LoadTrendlines(const Security* security, TrendlineList& day, TrendlineList& week,
-                                 TrendlineList& month) const;
+                                 TrendlineList& month,
+                                 std::vector<WholeFile::SetAsideResult>* setAside = nullptr) const;
   // One period's trendlines alone, by the same rules; the other periods' files are not
   // read (the scanners that need only the daily lines).
   int64_t LoadPeriodTrendlines(const Security* security, DrawingPeriod period, TrendlineList& list) const;
@@ -82,7 +88,8 @@ class Database {
   QString GroupFolderPath(const Security& security, DrawingKind kind, bool create) const;
 
   template <class Item>
-  int64_t LoadKind(DrawingKind kind, const Security* security, std::vector<std::shared_ptr<Item>>* lists[3]) const;
+  int64_t LoadKind(DrawingKind kind, const Security* security, std::vector<std::shared_ptr<Item>>* lists[3],
+                   std::vector<WholeFile::SetAsideResult>* setAside) const;
   template <class Item>
   bool SaveKind(DrawingKind kind, const Security* security,
                 const std::vector<std::shared_ptr<Item>>* lists[3]) const;

@@ -6,7 +6,9 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "platform/display_text.h"
 #include "platform/settings.h"
+#include "platform/ui.h"
 #include "store/data_driver.h"
 #include "update/catalogue_writer.h"
 #include "update/full_history_writer.h"
@@ -51,7 +53,7 @@ void WindowUpdate::LoadExchanges() {
     if (entry != checks->end()) Platform::ToBool(*entry, ticked);
     auto* row = new QTreeWidgetItem(mExchanges);
     row->setText(0, QStringLiteral(" "));
-    row->setText(1, name);
+    row->setText(1, Platform::CutForDisplay(name));
     row->setCheckState(0, ticked ? Qt::Checked : Qt::Unchecked);
     row->setData(0, TagRole, QVariant::fromValue<qlonglong>(id));
   }
@@ -84,6 +86,7 @@ void WindowUpdate::cmdStart_Action() {
   mProgress->show();
   mCancel->show();
   InProgress = true;
+  mCutTexts = 0;
   State = 50;
   SetStatus(QStringLiteral("Getting announcements..."), Black);
   mSocket->ListAnnouncements(mContext.version);
@@ -97,6 +100,8 @@ void WindowUpdate::NextExchange() {
     ++CurrentIndex;
     return;
   }
+  TellCutTexts();
+  if (!InProgress) return;  // cancelled while the box was open
   State = 5;
   SetStatus(QStringLiteral("Updating system watchlists..."), Black);
   mSocket->ListSystemWatchlists();
@@ -131,6 +136,7 @@ void WindowUpdate::NextSystemWatchlist() {
     mProgress->setMaximum(static_cast<int>(Securities.size()));
   }
   State = 4;
+  mRowsLeftOut = 0;
   SetStatus(QStringLiteral("Updating prices..."), Black);
   NextPriceBatch();
 }
@@ -139,7 +145,14 @@ void WindowUpdate::NextPriceBatch() {
   if (!InProgress) return;
   if (!Securities.is_array() || Securities.empty()) {
     InProgress = false;
-    SetStatus(QStringLiteral("Successfully updated data."), Green);
+    if (mRowsLeftOut == 0) {
+      SetStatus(QStringLiteral("Successfully updated data."), Green);
+    } else {
+      SetStatus(mRowsLeftOut == 1 ? QStringLiteral("Updated data, but 1 price row could not be read and was left out.")
+                                  : QStringLiteral("Updated data, but %1 price rows could not be read and were left out.")
+                                        .arg(mRowsLeftOut),
+                Green);
+    }
     mProgress->setValue(mProgress->maximum());
     ShowContinue();
     Call(MainWindow.displaySecurities);
@@ -173,15 +186,28 @@ bool WindowUpdate::AfterWriter(const WriterResult& result, bool stored) {
   return true;
 }
 
+void WindowUpdate::TellCutTexts() {
+  if (mCutTexts == 0) return;
+  const int64_t cut = mCutTexts;
+  mCutTexts = 0;
+  Platform::Ui::Show(Platform::MessageIcon::Caution, QStringLiteral("Update Data"),
+                     QStringLiteral("%1 of the names and symbols the data service sent were longer than %2 "
+                                    "characters; they were stored cut to %2 characters.")
+                         .arg(cut)
+                         .arg(CatalogueWriter::kStoredTextLength));
+}
+
 bool WindowUpdate::UpdateExchanges(const Json& data) {
   if (!mContext.dataDriver) return false;
   const WriterResult result = CatalogueWriter::WriteExchanges(*mContext.dataDriver, data);
+  mCutTexts += result.cut;
   return AfterWriter(result, result.ok);
 }
 
 bool WindowUpdate::UpdateSecurities(int64_t exchangeId, const Json& data) {
   if (!mContext.dataDriver) return false;
   const WriterResult result = CatalogueWriter::WriteSecurities(*mContext.dataDriver, exchangeId, data);
+  mCutTexts += result.cut;
   return AfterWriter(result, result.ok);
 }
 
@@ -215,7 +241,9 @@ bool WindowUpdate::UpdatePrices(const Json& data) {
                              progress->repaint();
                            },
                            ProcessEvents});
-  return AfterWriter(writer.Write(data, mBatchIds), false);
+  const WriterResult result = writer.Write(data, mBatchIds);
+  mRowsLeftOut += result.rowsLeftOut;
+  return AfterWriter(result, false);
 }
 
 bool WindowUpdate::UpdateFullEOD(int64_t securityId, const Json& data) {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "chart/quorvant_chart_plot_support.h"
+#include "chart_core/quorvant_chart_plot_support.h"
 #include "chart_plot_fixture.h"
 
 namespace ChartTestSupport {

@@ -5,7 +5,7 @@
 #include <QWheelEvent>
 #include <functional>
 
-#include "app/anchors.h"
+#include "kit/anchors.h"
 #include "chart/chart_canvas.h"
 #include "chart_fixture.h"
 

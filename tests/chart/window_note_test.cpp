@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/color_swatch.h"
-#include "chart/price_pane_color.h"
+#include "kit/color_swatch.h"
+#include "chart_core/price_pane_color.h"
 #include "drawing_dialog_fixture.h"
 
 using namespace ChartTestSupport;

@@ -7,13 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <algorithm>
 #include <map>
 #include <cstdio>
@@ -24,6 +21,7 @@
 #include "main/window_main.h"
 #include "store/data_driver.h"
 #include "support/base/child_entry.h"
+#include "support/base/killed_child.h"
 #include "support/base/scripted_ui.h"
 #include "support/fake_service.h"
 #include "main_road_support.h"
@@ -71,47 +69,28 @@ QByteArray ReadBytes(const QString& path) {
 
 // One child in a data folder of its own with the user's watchlists, killed `killAfterMs`
 // after it starts the update (never when negative).
-struct ChildRun {
+struct ChildRun : TestSupport::KilledChild {
   QTemporaryDir home;
-  QProcess process;
-  qint64 killAfterMs = -1;
-  QByteArray out;
-  QElapsedTimer sinceFill;
-  qint64 fillMs = 0;  // from the start of the update to its end or the kill
-  bool done = false;
 
   QDir Watchlists() const { return QDir(home.filePath("Halvorsk/Quorvant/watchlists")); }
-  bool Filled() const { return out.contains("filled"); }
+  bool Filled() const { return Printed("filled"); }
 
   void Start() {
     for (const auto& [name, text] : kWatchlists) EXPECT_TRUE(WriteBytes(Watchlists().filePath(name), text));
     QProcessEnvironment env = TestSupport::ChildEnvironment("KilledFill");
     env.insert("XDG_DATA_HOME", home.path());
-    process.setProcessEnvironment(env);
-    QObject::connect(&process, &QProcess::readyReadStandardOutput, [this] {
-      out += process.readAllStandardOutput();
-      if (sinceFill.isValid() || !out.contains("filling")) return;
-      sinceFill.start();
-      if (killAfterMs >= 0) QTimer::singleShot(killAfterMs, &process, [this] { process.kill(); });  // SIGKILL
-    });
-    QObject::connect(&process, &QProcess::finished, [this] {
-      out += process.readAllStandardOutput();
-      fillMs = sinceFill.isValid() ? sinceFill.elapsed() : -1;
-      done = true;
-    });
-    process.start(QCoreApplication::applicationFilePath(), {});
+    KilledChild::Start(env, "filling");
   }
 };
 
 // Runs the children side by side to their ends, within a time bound.
 void RunAll(const std::vector<std::unique_ptr<ChildRun>>& runs) {
-  for (const auto& run : runs) run->Start();
-  EXPECT_TRUE(QTest::qWaitFor(
-      [&] { return std::all_of(runs.begin(), runs.end(), [](const auto& r) { return r->done; }); }, 120000));
+  std::vector<TestSupport::KilledChild*> children;
   for (const auto& run : runs) {
-    if (run->process.state() != QProcess::NotRunning) run->process.kill();
-    run->process.waitForFinished(5000);
+    run->Start();
+    children.push_back(run.get());
   }
+  TestSupport::WaitForAll(children);
 }
 
 // The user's watchlist files after a normal start on what the child left: each file's
@@ -188,7 +167,7 @@ TEST(KilledFill, WatchlistFilesComeThroughByteForByte) {
   const Watchlists uncut = AfterNormalStart(*first[0]);
   EXPECT_EQ(uncut.exchanges, size_t(kExchanges)) << "the fill went into the child's data folder";
   ExpectWatchlistsIntact(uncut, uncut);
-  const qint64 fill = std::max<qint64>(first[0]->fillMs, 50);
+  const qint64 fill = std::max<qint64>(first[0]->markerToEndMs, 50);
 
   QRandomGenerator random(19);
   constexpr int kRuns = 30, kAtOnce = 6;
@@ -201,7 +180,7 @@ TEST(KilledFill, WatchlistFilesComeThroughByteForByte) {
     RunAll(runs);
     for (const auto& run : runs) {
       SCOPED_TRACE("killed " + std::to_string(run->killAfterMs) + " ms into the fill");
-      EXPECT_TRUE(run->sinceFill.isValid()) << run->out.toStdString();
+      EXPECT_TRUE(run->sinceMarker.isValid()) << run->out.toStdString();
       ExpectWatchlistsIntact(AfterNormalStart(*run), uncut);
     }
   }

@@ -4,8 +4,8 @@
 #include <QDate>
 
 #include "app/json_file.h"
-#include "chart/chart_calculation.h"
-#include "chart/pane_fault_report.h"
+#include "chart_core/chart_calculation.h"
+#include "chart_core/pane_fault_report.h"
 #include "core/signal_generator.h"
 #include "core/trend_regime.h"
 #include "fuzz_support.h"

@@ -1,5 +1,6 @@
 // Test main of every test executable: offscreen platform, a temporary data folder for
-// the whole process, and the application object that Qt needs for fonts and pictures. A
+// the whole process, the application object that Qt needs for fonts and pictures, and the
+// program's deferred steps run without their waits (ImmediateSteps). A
 // child started for one of the executable's child entries runs that entry instead, in the
 // data folder its parent gave it.
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 
 #include "support/base/child_entry.h"
+#include "support/base/immediate_steps.h"
 
 #ifdef QT_WIDGETS_LIB
 #include <QApplication>
@@ -23,6 +25,7 @@ int main(int argc, char** argv) {
   QTemporaryDir dataHome;
   if (!child) setenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit().constData(), 1);
   TestApplication app(argc, argv);
+  TestSupport::ImmediateSteps::Install();
   if (child) return TestSupport::RunChildEntry(child);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

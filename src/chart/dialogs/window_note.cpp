@@ -5,7 +5,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "app/single_window.h"
+#include "kit/single_window.h"
 #include "chart/quorvant_chart.h"
 #include "platform/ui.h"
 

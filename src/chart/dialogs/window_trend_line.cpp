@@ -9,7 +9,7 @@
 
 #include "app/app.h"
 #include "app/json_file.h"
-#include "app/single_window.h"
+#include "kit/single_window.h"
 #include "chart/quorvant_chart.h"
 #include "platform/ui.h"
 #include "store/whole_file.h"

@@ -7,7 +7,7 @@
 // - the window: a floating top-level window in front of its parent (the main window),
 //   not modal, centred over the parent when it first shows, a close button only; its
 //   size and smallest size from the ScannerKind; controls placed by their design
-//   rectangles and anchors (src/app/anchors.h) on the two pages of the paged panel
+//   rectangles and anchors (src/kit/anchors.h) on the two pages of the paged panel
 //   (page 0 set-up, page 1 results);
 // - the data groups (LoadDataGroups: the catalogue's exchanges and the watchlists, ticked
 //   from the scanner's DataGroupChecks) and, at a fresh run, their collection;
@@ -32,7 +32,7 @@
 //       DialogFrame::TabOrder({...});        // the Tab key's order on each page
 //       Event_Open();
 //     }
-//     static WindowSwingMoves* Get(QWidget* parent);  // SingleWindow<...> (src/app/single_window.h)
+//     static WindowSwingMoves* Get(QWidget* parent);  // SingleWindow<...> (src/kit/single_window.h)
 //     void cmdAnalyse_Action(QPushButton*) override;  // checks its fields, then Run(nullptr)
 //     ScanResult Analyse(const Json& securities, ScanHost& host) override;  // its engine
 //     void ClearResults() override;                   // empties and prepares its lists
@@ -70,7 +70,7 @@
 #include <string>
 #include <vector>
 
-#include "app/anchors.h"
+#include "kit/anchors.h"
 #include "app/app_context.h"
 #include "platform/settings.h"
 #include "scan/market_loop.h"
@@ -190,9 +190,11 @@ class ScannerFrame : public QWidget {
   static constexpr int kWideBottom = Anchors::Left | Anchors::Right | Anchors::Bottom;
   static constexpr int kTallLeft = Anchors::Left | Anchors::Top | Anchors::Bottom;
 
-  // The run: a fresh one without a report, the showing of a saved one with it. Does
-  // nothing while any scanner window's run is in progress.
-  void Run(const Json* report);
+  // The run: a fresh one without a report, the showing of a saved one with it (a copy of
+  // it; a report handed over is moved). Does nothing while any scanner window's run is in
+  // progress.
+  void Run(const Json* report) { Run(report, nullptr); }
+  void Run(Json&& report) { Run(&report, &report); }
   // The scanner's engine over the collected securities, with its own fields; the host
   // drives the progress bar, lets events run and reads the stop flag.
   virtual ScanResult Analyse(const Json& securities, ScanHost& host) = 0;
@@ -245,6 +247,8 @@ class ScannerFrame : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
+  // The run, taking the report from movable when it is given.
+  void Run(const Json* report, Json* movable);
   // Places a control on its page.
   void Place(int page, QWidget* control, QRect design, int edges);
   // The result-row menu at a point of the list's viewport.
