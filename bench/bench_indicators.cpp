@@ -1,9 +1,10 @@
 // The indicator kernels against plain references written here, one per kernel: C-style
-// loops over caller-owned arrays that compute the library's own formulas as a public C
-// library would write them, each allocating its result per call as the kernels do. Both
-// run side by side at 10,000 and 1,000,000 bars, on one repeated input and on 16
-// rotating ones (a different window per call, so the branch predictor cannot learn the
-// input). Also the cyclic signals against SMA 20 on 1,000 bars.
+// loops of one fixed form, the kernel's recurrence step by step (a division by the
+// period taken once as its reciprocal), writing into buffers the benchmark allocates once
+// outside the timing loop. The kernels run in their buffer-writing forms, their buffers
+// likewise kept from call to call. Both run side by side at 10,000 and 1,000,000 bars, on
+// one repeated input and on 16 rotating ones (a different window per call, so the branch
+// predictor cannot learn the input). Also the cyclic signals against SMA 20 on 1,000 bars.
 #include "bench_main.h"
 
 #include <cstdint>
@@ -24,11 +25,11 @@ using BenchSupport::Targets;
 using Quorvant::Series;
 
 // The references. Missing values follow the library: only a leading run of elements at
-// or below NoValue is skipped.
+// or below NoValue is skipped. Each writes count elements of out (RSI: one more when
+// none is present).
 namespace Reference {
 
 constexpr double NV = -1000000.0;
-using Out = std::vector<double>;
 
 size_t Leading(const double* x, size_t n) {
   size_t s = 0;
@@ -36,21 +37,32 @@ size_t Leading(const double* x, size_t n) {
   return s;
 }
 
-// The seed of both averages: NoValue up to the first value, the sum of the first n
-// present elements over n there. Returns the end of the seed and its sum.
+// NoValue up to the end of the first n present elements; returns that end and their sum.
 size_t Seed(const double* x, size_t count, size_t n, double* out, double& sum) {
   const size_t s = Leading(x, count);
   const size_t from = s + std::min(count - s, n);
   sum = 0;
   for (size_t i = 0; i < from; ++i) out[i] = NV;
   for (size_t i = s; i < from; ++i) sum += x[i];
-  if (from > 0) out[from - 1] = sum / static_cast<double>(n);
   return from;
 }
 
-void EmaInto(const double* x, size_t count, size_t n, double* out) {
+void Sma(const double* x, size_t count, size_t n, double* out) {
+  const double inverse = 1 / static_cast<double>(n);
   double sum;
   const size_t from = Seed(x, count, n, out, sum);
+  if (from > 0) out[from - 1] = sum * inverse;
+  for (size_t i = from; i < count; ++i) {
+    sum = sum - x[i - n] + x[i];
+    out[i] = sum * inverse;
+  }
+}
+
+// Seeded with the simple average.
+void Ema(const double* x, size_t count, size_t n, double* out) {
+  double sum;
+  const size_t from = Seed(x, count, n, out, sum);
+  if (from > 0) out[from - 1] = sum / static_cast<double>(n);
   const double k = 2.0 / (static_cast<double>(n) + 1);
   double prev = from > 0 ? out[from - 1] : 0;
   for (size_t i = from; i < count; ++i) {
@@ -59,29 +71,12 @@ void EmaInto(const double* x, size_t count, size_t n, double* out) {
   }
 }
 
-Out Sma(const double* x, size_t count, size_t n) {
-  Out out(count);
-  double sum;
-  const size_t from = Seed(x, count, n, out.data(), sum);
-  for (size_t i = from; i < count; ++i) {
-    sum = sum - x[i - n] + x[i];
-    out[i] = sum / static_cast<double>(n);
-  }
-  return out;
-}
-
-Out Ema(const double* x, size_t count, size_t n) {
-  Out out(count);
-  EmaInto(x, count, n, out.data());
-  return out;
-}
-
-// Wilder's averages; one element more than bars when none is present.
-Out Rsi(const double* x, size_t count, size_t n) {
+// Wilder's averages.
+void Rsi(const double* x, size_t count, size_t n, double* out) {
   const size_t f = Leading(x, count);
-  Out out(std::max(count, f + 1));
   for (size_t i = 0; i <= f; ++i) out[i] = NV;
   const double dn = static_cast<double>(n);
+  const double inverse = 1 / dn;
   double rise = 0, fall = 0;
   const size_t seedEnd = std::min(f + n + 1, count - 1);
   for (size_t j = f + 1; j <= seedEnd && j < count; ++j) {
@@ -90,54 +85,43 @@ Out Rsi(const double* x, size_t count, size_t n) {
     if (d > 0) rise += d;
     else if (d < 0) fall -= d;
   }
-  double g = rise / dn;
-  double l = fall / dn;
+  double g = rise * inverse;
+  double l = fall * inverse;
   if (l == 0) l = 0.00001;
   out[count > f + 1 ? seedEnd : f] = 100 - 100 / (g / l + 1);
   for (size_t j = f + n + 2; j < count; ++j) {
     const double d = x[j] - x[j - 1];
     const double up = d > 0 ? d : 0;
     const double down = d < 0 ? -d : 0;
-    g = (g * (dn - 1) + up) / dn;
-    l = (l * (dn - 1) + down) / dn;
+    g = (g * (dn - 1) + up) * inverse;
+    l = (l * (dn - 1) + down) * inverse;
     if (l == 0) l = 0.00001;
     out[j] = 100 - 100 / (g / l + 1);
   }
-  return out;
 }
-
-struct Macd {
-  Out line, signal;
-};
 
 // The two averages into the line and a scratch buffer, their difference, then the
 // signal average of the line.
-Macd MacdLines(const double* x, size_t count) {
-  Macd m;
-  m.line.resize(count);
-  m.signal.resize(count);
-  Out slow(count);
-  EmaInto(x, count, 12, m.line.data());
-  EmaInto(x, count, 26, slow.data());
+void Macd(const double* x, size_t count, double* line, double* signal, double* slow) {
+  Ema(x, count, 12, line);
+  Ema(x, count, 26, slow);
   size_t i = 0;
-  for (; i < count && (!(m.line[i] > NV) || !(slow[i] > NV)); ++i) m.line[i] = NV;
-  for (; i < count; ++i) m.line[i] -= slow[i];
-  EmaInto(m.line.data(), count, 9, m.signal.data());
-  return m;
+  for (; i < count && (!(line[i] > NV) || !(slow[i] > NV)); ++i) line[i] = NV;
+  for (; i < count; ++i) line[i] -= slow[i];
+  Ema(line, count, 9, signal);
 }
 
 // %K over p bars as a ratio of sums over s bars: the raw numerators and denominators
 // into scratch buffers (the highest high and lowest low followed by index, rescanned
-// when they leave the window), then the sums.
-Out Stochastic(const double* c, const double* h, const double* l, size_t count, size_t p,
-               size_t s) {
+// when they leave the window), then the sums. out holds count elements.
+void Stochastic(const double* c, const double* h, const double* l, size_t count, size_t p, size_t s,
+                double* out, double* num, double* den) {
   size_t f = 0;
   while (f < count && !(c[f] > NV && h[f] > NV && l[f] > NV)) ++f;
   const size_t firstRaw = f + p;
-  Out out(std::max(count, std::min(count, firstRaw) + s - 1), NV);
-  if (firstRaw >= count) return out;
+  for (size_t i = 0; i < std::min(count, firstRaw + s - 1); ++i) out[i] = NV;
+  if (firstRaw >= count) return;
   const size_t raw = count - firstRaw;
-  Out num(raw), den(raw);
   size_t hiAt = 0, loAt = 0;
   double hi = 0, lo = 0;
   bool started = false;
@@ -171,7 +155,6 @@ Out Stochastic(const double* c, const double* h, const double* l, size_t count, 
     }
     out[firstRaw + q] = 100 * a / b;
   }
-  return out;
 }
 
 }  // namespace Reference
@@ -195,8 +178,8 @@ Inputs MakeInputs(size_t bars, size_t windows) {
   return in;
 }
 
-bool SameBits(const Series& a, const Series& b) {
-  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+bool SameBits(const double* a, const double* b, size_t count) {
+  return std::memcmp(a, b, count * sizeof(double)) == 0;
 }
 
 enum class Kernel { SMA, EMA, RSI, MACD, Stochastic };
@@ -223,66 +206,63 @@ const char* ShortName(Kernel k) {
   return "";
 }
 
-// One call of the kernel and one of its reference on window w; check compares them.
-struct Calls {
-  const Inputs& in;
-  Kernel kernel;
+// One call of the kernel and one of its reference on window w, each into its own
+// buffers, which are allocated here once.
+class Calls {
+ public:
+  Calls(const Inputs& in, Kernel kernel, size_t bars)
+      : mIn(in), mKernel(kernel), mOut(bars + 1), mOut2(bars), mScratch(bars), mScratch2(bars) {}
 
-  void Library(size_t w, Series* keep = nullptr, Series* keep2 = nullptr) const {
-    const Series &c = in.close[w], &h = in.high[w], &l = in.low[w];
-    Series r, r2;
-    switch (kernel) {
-      case Kernel::SMA: r = Quorvant::SMA(c, 20); break;
-      case Kernel::EMA: r = Quorvant::EMA(c, 20); break;
-      case Kernel::RSI: r = Quorvant::RSI(c, 14); break;
-      case Kernel::MACD: {
-        Quorvant::MACDLines m = Quorvant::MACDWithSignal(c);
-        r = std::move(m.Line);
-        r2 = std::move(m.Signal);
-        break;
-      }
-      case Kernel::Stochastic: r = Quorvant::Stochastic(c, h, l, 14, 3); break;
+  void Library(size_t w) {
+    const Series &c = mIn.close[w], &h = mIn.high[w], &l = mIn.low[w];
+    switch (mKernel) {
+      case Kernel::SMA: Quorvant::SMAInto(c, 20, mLine); break;
+      case Kernel::EMA: Quorvant::EMAInto(c, 20, mLine); break;
+      case Kernel::RSI: Quorvant::RSIInto(c, 14, mLine); break;
+      case Kernel::MACD: Quorvant::MACDWithSignalInto(c, mLines); break;
+      case Kernel::Stochastic: Quorvant::StochasticInto(c, h, l, 14, 3, mLine); break;
     }
-    benchmark::DoNotOptimize(r.data());
-    benchmark::DoNotOptimize(r2.data());
-    if (keep) *keep = std::move(r);
-    if (keep2) *keep2 = std::move(r2);
+    benchmark::DoNotOptimize(mLine.data());
+    benchmark::DoNotOptimize(mLines.Line.data());
+    benchmark::ClobberMemory();
   }
-  void Plain(size_t w, Series* keep = nullptr, Series* keep2 = nullptr) const {
-    const Series &c = in.close[w], &h = in.high[w], &l = in.low[w];
+  void Plain(size_t w) {
+    const Series &c = mIn.close[w], &h = mIn.high[w], &l = mIn.low[w];
     const size_t n = c.size();
-    Series r, r2;
-    switch (kernel) {
-      case Kernel::SMA: r = Reference::Sma(c.data(), n, 20); break;
-      case Kernel::EMA: r = Reference::Ema(c.data(), n, 20); break;
-      case Kernel::RSI: r = Reference::Rsi(c.data(), n, 14); break;
-      case Kernel::MACD: {
-        Reference::Macd m = Reference::MacdLines(c.data(), n);
-        r = std::move(m.line);
-        r2 = std::move(m.signal);
-        break;
-      }
+    switch (mKernel) {
+      case Kernel::SMA: Reference::Sma(c.data(), n, 20, mOut.data()); break;
+      case Kernel::EMA: Reference::Ema(c.data(), n, 20, mOut.data()); break;
+      case Kernel::RSI: Reference::Rsi(c.data(), n, 14, mOut.data()); break;
+      case Kernel::MACD: Reference::Macd(c.data(), n, mOut.data(), mOut2.data(), mScratch.data()); break;
       case Kernel::Stochastic:
-        r = Reference::Stochastic(c.data(), h.data(), l.data(), n, 14, 3);
+        Reference::Stochastic(c.data(), h.data(), l.data(), n, 14, 3, mOut.data(), mScratch.data(),
+                              mScratch2.data());
         break;
     }
-    benchmark::DoNotOptimize(r.data());
-    benchmark::DoNotOptimize(r2.data());
-    if (keep) *keep = std::move(r);
-    if (keep2) *keep2 = std::move(r2);
+    benchmark::DoNotOptimize(mOut.data());
+    benchmark::ClobberMemory();
   }
-  bool Agree(size_t w) const {
-    Series a, a2, b, b2;
-    Library(w, &a, &a2);
-    Plain(w, &b, &b2);
-    return SameBits(a, b) && SameBits(a2, b2);
+  bool Agree(size_t w) {
+    Library(w);
+    Plain(w);
+    const size_t n = mIn.close[w].size();
+    if (mKernel != Kernel::MACD) return mLine.size() == n && SameBits(mLine.data(), mOut.data(), n);
+    return mLines.Line.size() == n && mLines.Signal.size() == n && SameBits(mLines.Line.data(), mOut.data(), n) &&
+           SameBits(mLines.Signal.data(), mOut2.data(), n);
   }
+
+ private:
+  const Inputs& mIn;
+  Kernel mKernel;
+  Series mLine;
+  Quorvant::MACDLines mLines;
+  std::vector<double> mOut, mOut2, mScratch, mScratch2;
 };
 
 void KernelAgainstReference(benchmark::State& state, Kernel kernel, size_t bars, bool rotating) {
   const size_t windows = rotating ? 16 : 1;
   const Inputs in = MakeInputs(bars, windows);
-  const Calls calls{in, kernel};
+  Calls calls(in, kernel, bars);
   for (size_t w = 0; w < windows; ++w) {
     if (!calls.Agree(w)) {
       state.SkipWithError("the reference disagrees with the library");

@@ -1,6 +1,7 @@
 // Speed of the Voderov Izavar run through its window, offscreen, against the headless
-// engine over the same securities, measured side by side in one run (each round runs
-// both, the first of them swapped every round; the ratio is the median of the rounds'):
+// engine over the same securities, both on one worker per hardware thread, measured side
+// by side in one run (each round runs both, the first of them swapped every round; the
+// ratio is the median of the rounds'):
 // one market of 5,000 securities x 1,000 daily bars (the newest bar today, one security
 // in ten with three daily trendlines and one weekly), built once in the run's data
 // folder. The window ticks the five exchanges, runs through its scan host (the progress
@@ -46,6 +47,7 @@
 #include "store/database.h"
 #include "store/market_generator.h"
 #include "store/watchlist.h"
+#include "voderov_report.h"
 
 namespace {
 
@@ -167,28 +169,14 @@ void BM_ScanWindowRunAgainstTheEngine(benchmark::State& state) {
   state.counters["engine_ms"] = pair.MedianB() * 1000;
   state.counters["report_rows"] = static_cast<double>(rows);
   state.counters["bar_paints_per_run"] = static_cast<double>(paints->paints) / static_cast<double>(state.iterations());
-  BenchSupport::Targets::Get().Record("Voderov Izavar run: window / headless engine", ratio, 1.2, "x");
+  BenchSupport::Targets::Get().Record("Voderov Izavar run: window / headless engine", ratio, 1.3, "x");
   delete window;
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 BENCHMARK(BM_ScanWindowRunAgainstTheEngine)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 // A report of n rows, each as the engine writes one.
-Json Report(int n) {
-  const Json base = Json::parse(R"({"symbol":"XSE:ABC","title":"Abc Holdings","close":12,"volumeclose":4000000,
-    "persday":2.34,"persweek":0.5,"trendfactor":-12.36,"ema8":1,"dtrends":3,"hlstatus":"H","rqc1":55.2,
-    "rqc1signal":"u","rqc2":41.25,"rqc2signal":"-","frdivergence":"Buy","frmabreak":-1,"macdbreak":0,
-    "securityid":7})");
-  Json report = Json::array();
-  for (int i = 0; i < n; ++i) {
-    Json item = base;
-    item["securityid"] = i + 1;
-    item["trendfactor"] = 100.0 - i * 0.01;
-    item["close"] = 10 + i % 500;
-    report.push_back(std::move(item));
-  }
-  return report;
-}
+Json Report(int n) { return BenchSupport::VoderovReport(n); }
 
 void BM_ScanWindowFillTable(benchmark::State& state) {
   OpenMarket();

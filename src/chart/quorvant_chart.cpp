@@ -86,7 +86,16 @@ void QuorvantChart::Event_Open() {
 void QuorvantChart::Repaint(int spoiled) {
   mSpoiled |= spoiled;
   ++mRepaintRequests;
-  mCanChart->update();
+  // The pointer alone asks for where its layer was and where it will be, over the picture.
+  if (PointerAreaRepaints()) {
+    const QSizeF canvas = mPanesPicture.deviceIndependentSize();
+    const QRegion area = mPointerArea + PointerLayerArea(canvas.width(), canvas.height());
+    mRequestedArea += area;
+    mCanChart->update(area);
+  } else {
+    mRequestedArea = QRegion();
+    mCanChart->update();
+  }
 }
 
 void QuorvantChart::Invalidate(bool) { Repaint(SpoiledAll); }

@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QImage>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
@@ -95,7 +96,12 @@ class QuorvantChart : public QWidget {
   bool IsEventImplemented(const QString& name) const;
 
   // Canvas handlers, called by canChart with canvas pixels.
+  // areas: the parts of the canvas to paint; none, all of it.
   virtual void canChart_Paint(ChartCanvas* canvas, Quorvant::Graphics& g, const std::vector<QRect>& areas);
+  // The parts of the canvas the repaints asked for since the last paint; none when they
+  // asked for all of it.
+  const QRegion& RequestedArea() const { return mRequestedArea; }
+
   virtual bool canChart_ConstructContextualMenu(ChartCanvas* canvas, QMenu* base, int64_t x, int64_t y);
   virtual bool canChart_ContextualMenuAction(ChartCanvas* canvas, QAction* chosen);
   virtual bool canChart_MouseDown(ChartCanvas* canvas, int64_t x, int64_t y);
@@ -369,13 +375,17 @@ class QuorvantChart : public QWidget {
   // Sections of one paint pass, in their order. The pass writes the geometry fields
   // (mStartIndex..mEndIndex, mGraphWidth, mDayWidth, ChartDivider, the bands of Layout);
   // the pane routines only read them.
-  void PaintPass(Quorvant::Graphics& g);
+  void PaintPass(Quorvant::Graphics& g, const std::vector<QRect>& areas);
   // Everything below the pointer layer: background, header, timeline and panes.
   void PaintPanesLayer(Quorvant::Graphics& g, bool devMode);
   // Over the panes: the crosshair, the read-out box and the stale-data badge.
   void PaintPointerLayer(Quorvant::Graphics& g);
   // Whether the last picture of the panes can stand for this paint on g.
   bool PanesPictureFits(const Quorvant::Graphics& g, bool devMode) const;
+  // The canvas pixels the pointer layer covers on a canvas of width x height.
+  QRegion PointerLayerArea(double width, double height) const;
+  // Whether the next paint lays the picture and the pointer layer only.
+  bool PointerAreaRepaints() const;
   void PaintHeader(Quorvant::Graphics& g) const;
   // The visible bars and the horizontal geometry; gives the label column's width.
   int64_t PaintGeometry(Quorvant::Graphics& g);
@@ -387,6 +397,9 @@ class QuorvantChart : public QWidget {
   void PaintPriceOverlays(Quorvant::Graphics& g, size_t pane, int64_t top, int64_t bottom, int64_t scaleWidth,
                           double lowest, double highest, int64_t buyLevel);
   void PaintCrosshair(Quorvant::Graphics& g) const;
+  // The read-out box on a canvas width wide; left takes its x, LegendX moved to the
+  // pointer's left where the box would pass the edge.
+  QRectF ReadOutBox(double width, int64_t* left = nullptr) const;
   void PaintReadOutBox(Quorvant::Graphics& g);
   void PaintDataWarning(Quorvant::Graphics& g) const;
   // Series k of a pane, or null when the pane's stack does not hold it for every bar
@@ -430,9 +443,6 @@ class QuorvantChart : public QWidget {
   void plotRQC(Quorvant::Graphics& g, int64_t labelWidth, const QString& name, const Quorvant::Series& rqc,
                const Quorvant::Series& buyLevel, const Quorvant::Series& sellLevel) const;
   void plotHeat(Quorvant::Graphics& g, const Quorvant::Series& rqc) const;
-  // Whether no heat cell of bars first..end has an edge near a pixel centre, and the
-  // strip's height is whole.
-  bool CellsClearOfPixelCentres(int64_t first, int64_t end, double height) const;
   void plotTrendFactor(Quorvant::Graphics& g, int64_t labelWidth, const Quorvant::Series& values) const;
   void printTrendFactorScale(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t labelWidth,
                              double minimum, double maximum) const;
@@ -568,6 +578,9 @@ class QuorvantChart : public QWidget {
   bool mPanesValid = false;
   int64_t mPanesPaints = 0;
   int64_t mRepaintRequests = 0;
+  // Where the last paint drew the pointer layer, and what repaints asked for since.
+  QRegion mPointerArea;
+  QRegion mRequestedArea;
   bool mOpened = false;
 
   // Children.

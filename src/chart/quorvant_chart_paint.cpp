@@ -2,8 +2,10 @@
 // panes: the white background, the header band, the visible bars with the horizontal
 // geometry, and the crosshair, the read-out box and the stale-data badge over it all.
 // The pass keeps its picture of everything below the crosshair, so a paint that only the
-// pointer asked for lays that picture down and draws the pointer layer over it.
+// pointer asked for lays that picture down, only where the pointer layer was and will be,
+// and draws the pointer layer over it.
 #include <QPainter>
+#include <QRegion>
 #include <QRegularExpression>
 #include <cmath>
 #include <exception>
@@ -14,6 +16,7 @@
 #include "chart/chart_canvas.h"
 #include "chart_core/graphics.h"
 #include "chart/quorvant_chart.h"
+#include "platform/display_text.h"
 #include "platform/number_format.h"
 #include "platform/settings.h"
 
@@ -45,18 +48,19 @@ QString MoveText(double move, uint32_t& color) {
 
 }  // namespace
 
-void QuorvantChart::canChart_Paint(ChartCanvas*, Quorvant::Graphics& g, const std::vector<QRect>&) {
+void QuorvantChart::canChart_Paint(ChartCanvas*, Quorvant::Graphics& g, const std::vector<QRect>& areas) {
   // A failure stops this paint only: what was drawn stays, and the report opens after the
   // paint, once while its box is open.
+  mRequestedArea = QRegion();
   try {
-    PaintPass(g);
+    PaintPass(g, areas);
   } catch (...) {
     Quorvant::ReportUnhandledLater();
   }
   mSpoiled = 0;
 }
 
-void QuorvantChart::PaintPass(Quorvant::Graphics& g) {
+void QuorvantChart::PaintPass(Quorvant::Graphics& g, const std::vector<QRect>& areas) {
   // Read before anything is drawn; only the trend-factor pane's scale depends on it.
   const bool devMode = Platform::Settings::Get().LookupBool("devmode", false);
   if (!g.Paints()) {
@@ -89,10 +93,40 @@ void QuorvantChart::PaintPass(Quorvant::Graphics& g) {
     // What was drawn before a failure is shown.
     g.DrawPicture(mPanesPicture, 0, 0);
     if (failure) std::rethrow_exception(failure);
-  } else {
+  } else if (areas.empty()) {
     g.DrawPicture(mPanesPicture, 0, 0);
+  } else {
+    // Only the areas asked for: the rest of the canvas still shows this picture.
+    for (const QRect& area : areas) g.DrawPicturePart(mPanesPicture, area);
   }
   PaintPointerLayer(g);
+  mPointerArea = PointerLayerArea(g.Width(), g.Height());
+}
+
+QRegion QuorvantChart::PointerLayerArea(double width, double height) const {
+  // Whole pixels around each piece, with a pixel to spare for the painter's rounding.
+  QRegion area;
+  const auto add = [&area](const QRectF& r) { area += r.adjusted(-2, -2, 2, 2).toAlignedRect(); };
+  if (!mSecurityPeriod) return area;
+  if (mSecurityPeriod->LastIndex() >= 0) {
+    if (mCrosshairVisible) {
+      add(QRectF(0, static_cast<double>(PointerY), width, 0));
+      add(QRectF(static_cast<double>(PointerX), 0, 0, height));
+    }
+    if (!LegendStr.isEmpty()) add(ReadOutBox(width));
+  }
+  if (!DataUpToDate) {
+    if (const Quorvant::PicturePtr badge = Quorvant::imgDataWarning())
+      add(QRectF((width - badge->width()) * 0.5, kBadgeTop, badge->width(), badge->height()));
+  }
+  return area;
+}
+
+bool QuorvantChart::PointerAreaRepaints() const {
+  // The picture must stand for the next paint, as PanesPictureFits will find; a canvas
+  // that changed its size or screen is painted whole by its window.
+  return mPanesValid && (mSpoiled & ~SpoiledPointer) == 0 &&
+         mPanesDevMode == Platform::Settings::Get().LookupBool("devmode", false);
 }
 
 bool QuorvantChart::PanesPictureFits(const Quorvant::Graphics& g, bool devMode) const {
@@ -127,7 +161,8 @@ void QuorvantChart::PaintPointerLayer(Quorvant::Graphics& g) {
 
 void QuorvantChart::PaintHeader(Quorvant::Graphics& g) const {
   const Quorvant::Security& s = *mSecurityPeriod;
-  const QString title = s.Title + QStringLiteral(" (") + s.Symbol + QStringLiteral(")  ");
+  const QString title = Platform::CutForDisplay(s.Title) + QStringLiteral(" (") + Platform::CutForDisplay(s.Symbol) +
+                        QStringLiteral(")  ");
   g.SetColor(kHeaderBand);
   g.FillRect(0, 0, g.Width(), kHeaderHeight);
   g.SetFontSize(16);
@@ -186,7 +221,8 @@ void QuorvantChart::PaintCrosshair(Quorvant::Graphics& g) const {
   g.DrawLine(x, 0, x, g.Height());
 }
 
-void QuorvantChart::PaintReadOutBox(Quorvant::Graphics& g) {
+QRectF QuorvantChart::ReadOutBox(double width, int64_t* left) const {
+  Quorvant::Graphics g(width, 0);
   g.SetFontName(QStringLiteral("Arial"));
   g.SetFontSize(12);
   static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
@@ -202,14 +238,22 @@ void QuorvantChart::PaintReadOutBox(Quorvant::Graphics& g) {
   const int64_t boxHeight = static_cast<int64_t>(textHeight) + 10;
   // A box that would pass the right edge moves to the pointer's left; one that ends
   // exactly at the edge stays.
-  if (static_cast<double>(LegendX + boxWidth) > g.Width()) LegendX -= boxWidth;
-  const auto x = static_cast<double>(LegendX);
-  const auto y = static_cast<double>(LegendY);
+  int64_t x = LegendX;
+  if (static_cast<double>(x + boxWidth) > width) x -= boxWidth;
+  if (left) *left = x;
+  return QRectF(static_cast<double>(x), static_cast<double>(LegendY), static_cast<double>(boxWidth),
+                static_cast<double>(boxHeight));
+}
+
+void QuorvantChart::PaintReadOutBox(Quorvant::Graphics& g) {
+  const QRectF box = ReadOutBox(g.Width(), &LegendX);
+  g.SetFontName(QStringLiteral("Arial"));
+  g.SetFontSize(12);
   g.SetColor(kReadOutFill);
-  g.FillRect(x, y, static_cast<double>(boxWidth), static_cast<double>(boxHeight));
+  g.FillRect(box.x(), box.y(), box.width(), box.height());
   g.SetColor(kBlack);
-  g.DrawRect(x, y, static_cast<double>(boxWidth), static_cast<double>(boxHeight));
-  g.DrawText(LegendStr, x + 5, y + 5 + g.TextAscent(), static_cast<double>(boxWidth));
+  g.DrawRect(box.x(), box.y(), box.width(), box.height());
+  g.DrawText(LegendStr, box.x() + 5, box.y() + 5 + g.TextAscent(), box.width());
 }
 
 void QuorvantChart::PaintDataWarning(Quorvant::Graphics& g) const {

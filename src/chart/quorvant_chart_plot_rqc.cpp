@@ -35,29 +35,19 @@ void QuorvantChart::plotRQC(Quorvant::Graphics& g, int64_t, const QString& name,
   DrawLegend(g, 5, 5, name + QStringLiteral(" ") + LegendValue(rqc.back()));
 }
 
-bool QuorvantChart::CellsClearOfPixelCentres(int64_t first, int64_t end, double height) const {
-  if (!(height >= 0) || height != std::trunc(height)) return false;
-  for (int64_t bar = first; bar <= end; ++bar) {
-    const double left = static_cast<double>(bar - mStartIndex) * mDayWidth;
-    if (!Quorvant::ClearOfPixelCentres(left) || !Quorvant::ClearOfPixelCentres(left + (mDayWidth + 1))) return false;
-  }
-  return true;
-}
-
 void QuorvantChart::plotHeat(Quorvant::Graphics& g, const Quorvant::Series& rqc) const {
   if (rqc.empty()) return;
   const int64_t first = FirstDrawnBar(rqc, mStartIndex);
   const int64_t end = LastDrawnBar(rqc, mEndIndex);
   if (first > end) return;
   // Each cell is one pixel wider than its slot and the next one covers the overlap, so
-  // a column shows the colour of the last cell that holds its centre. With a slot of a
-  // pixel or more the cells are drawn as they are, oldest first, on a surface that only
-  // records or where a cell edge lies near a pixel centre. Otherwise, and with several
-  // bars to a pixel column, the strip is made column by column: the same pixels at a cost
-  // that follows the strip's width.
+  // a column shows the colour of the last cell that holds its centre, a cell holding
+  // the centres past its left edge up to its right edge. A surface that only
+  // records gets the cells, oldest first, while a slot has a pixel or more. Otherwise the
+  // strip is made device pixel column by column, at a cost that follows its width.
   const auto x = [this](int64_t bar) { return static_cast<double>(bar - mStartIndex) * mDayWidth; };
   const double height = g.Height();
-  if (mDayWidth >= 1 && (!g.Paints() || !CellsClearOfPixelCentres(first, end, height))) {
+  if (mDayWidth >= 1 && !g.Paints()) {
     for (int64_t bar = first; bar <= end; ++bar) {
       g.SetColor(HeatColor(rqc[static_cast<size_t>(bar)]));
       g.FillRect(x(bar), 0, mDayWidth + 1, height);
@@ -65,19 +55,21 @@ void QuorvantChart::plotHeat(Quorvant::Graphics& g, const Quorvant::Series& rqc)
     return;
   }
   // Column by column: the bar whose cell holds the column's centre, the last to begin
-  // by then. The columns make one row of the strip, laid down in one call.
-  const int64_t lastColumn = PixelOf(x(end) + mDayWidth + 1 - 0.5);
-  int64_t column = PixelOf(x(first) + 0.5);
-  if (x(first) > static_cast<double>(column) + 0.5) ++column;  // the first centre in a cell
-  const auto rows = static_cast<int>(std::ceil(height));
+  // before it. The columns make one row of the strip, laid down in one call.
+  const double ratio = g.DevicePixelRatio();
+  const int64_t lastColumn = PixelOf((x(end) + mDayWidth + 1) * ratio - 0.5);
+  int64_t column = PixelOf(x(first) * ratio + 0.5);
+  if (x(first) * ratio > static_cast<double>(column) + 0.5) ++column;  // the first centre in a cell
+  const auto rows = static_cast<int>(std::ceil(height * ratio));
   if (lastColumn < column || rows <= 0) return;
   QImage strip(static_cast<int>(lastColumn - column + 1), 1, QImage::Format_RGB32);
+  strip.setDevicePixelRatio(ratio);
   auto* line = reinterpret_cast<QRgb*>(strip.scanLine(0));
   int64_t bar = first;
   for (int64_t c = column; c <= lastColumn; ++c) {
-    const double centre = static_cast<double>(c) + 0.5;
-    while (bar < end && x(bar + 1) <= centre) ++bar;
+    const double centre = (static_cast<double>(c) + 0.5) / ratio;
+    while (bar < end && x(bar + 1) < centre) ++bar;
     line[c - column] = 0xFF000000u | HeatColor(rqc[static_cast<size_t>(bar)]);
   }
-  g.DrawRepeatedRow(strip, static_cast<double>(column), 0, rows);
+  g.DrawRepeatedRow(strip, static_cast<double>(column) / ratio, 0, rows);
 }

@@ -2,6 +2,7 @@
 // labels, and notes. Points lie at PriceMapping::X of their bar (unrounded) and the y of
 // their price; items are drawn in list order, each one whole before the next.
 #include <QPointF>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -10,6 +11,7 @@
 #include "chart_core/price_pane_color.h"
 #include "chart_core/price_pane_report.h"
 #include "chart/quorvant_chart.h"
+#include "platform/display_text.h"
 #include "platform/number_format.h"
 
 using Quorvant::DrawingItem;
@@ -24,6 +26,9 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kRise = 0x007700;
 constexpr uint32_t kFall = 0xAA0000;
 constexpr double kLabelTextSize = 16;
+// How far a gain ruler's label reaches above and below its baseline, at most: its box
+// (the ascent, 5 above, 10 below the text size) and any taller glyph.
+constexpr double kLabelReach = 3 * kLabelTextSize;
 
 // The item's opaque colour, or false (reported) for an empty slot or a colour text that
 // is no colour.
@@ -32,11 +37,12 @@ bool UsableItem(const DrawingItem* item, const char* kind, size_t index, uint32_
   if (!item) {
     fault = QStringLiteral("no item");
   } else if (!Quorvant::ColorFromText(item->Color, color)) {
-    fault = QStringLiteral("colour \"%1\" is not six hexadecimal digits").arg(item->Color);
+    fault = QStringLiteral("colour \"%1\" is not six hexadecimal digits").arg(Platform::CutForBox(item->Color));
   } else {
     return true;
   }
-  Quorvant::PricePaneReport::ForChart().Skipped(QStringLiteral("%1 %2: %3").arg(kind).arg(index).arg(fault));
+  Quorvant::PricePaneReport::ForChart().Skipped(QString::fromLatin1(kind),
+                                                QStringLiteral("%1 %2: %3").arg(kind).arg(index).arg(fault));
   return false;
 }
 
@@ -51,8 +57,26 @@ void ForEachUsable(const List& list, const char* kind, Draw draw) {
 
 QPointF PointOf(const PriceMapping& m, const DrawingPoint& p) { return {m.X(p.x), m.Y(p.y)}; }
 
+// Whether a box of the surface's coordinates lies wholly beside a painted surface, where
+// the clip would take all of it: such parts are not painted at all, so a list of many
+// drawings costs little for those off the pane. A surface that only records keeps every call.
+bool Beside(const Graphics& g, double left, double top, double right, double bottom) {
+  return g.Paints() && (right < 0 || bottom < 0 || left > g.Width() || top > g.Height());
+}
+
+// A line in the current pen, unless it lies wholly beside the surface.
+void Line(Graphics& g, double x1, double y1, double x2, double y2) {
+  const double pad = g.PenSize() / 2 + 2;  // the pen's half and its anti-aliased edge
+  if (Beside(g, std::min(x1, x2) - pad, std::min(y1, y2) - pad, std::max(x1, x2) + pad, std::max(y1, y2) + pad))
+    return;
+  g.DrawLine(x1, y1, x2, y2);
+}
+
 // The faded disc on a drawing's point, in the current colour.
-void Handle(Graphics& g, const QPointF& p) { g.FillOval(p.x() - 5, p.y() - 5, 11, 11); }
+void Handle(Graphics& g, const QPointF& p) {
+  if (Beside(g, p.x() - 7, p.y() - 7, p.x() + 7, p.y() + 7)) return;
+  g.FillOval(p.x() - 5, p.y() - 5, 11, 11);
+}
 
 }  // namespace
 
@@ -69,7 +93,7 @@ void QuorvantChart::plotTrendlines(Graphics& g, const PriceMapping& m, const Quo
     const QPointF a = PointOf(m, left);
     const QPointF b = PointOf(m, right);
     if (a.x() == b.x()) {
-      g.DrawLine(a.x(), a.y(), b.x(), b.y());
+      Line(g, a.x(), a.y(), b.x(), b.y());
       g.SetColor(color | Quorvant::kFadedTransparency);
     } else {
       const double slope = (b.y() - a.y()) / (b.x() - a.x());
@@ -77,9 +101,9 @@ void QuorvantChart::plotTrendlines(Graphics& g, const PriceMapping& m, const Quo
       const double endY = b.y() + (endX - b.x()) * slope;
       const double firstX = m.FirstX();
       const double firstY = a.x() > firstX ? a.y() - (a.x() - firstX) * slope : a.y();
-      if (left.x < m.lastBar) g.DrawLine(a.x(), a.y(), endX, endY);
+      if (left.x < m.lastBar) Line(g, a.x(), a.y(), endX, endY);
       g.SetColor(color | Quorvant::kFadedTransparency);
-      g.DrawLine(firstX, firstY, a.x(), a.y());
+      Line(g, firstX, firstY, a.x(), a.y());
     }
     // No test against the first visible bar: the clip hides what lies left of the pane.
     if (left.x <= m.lastBar) Handle(g, a);
@@ -93,7 +117,7 @@ void QuorvantChart::plotGainRulers(Graphics& g, const PriceMapping& m, const Quo
     g.SetPenSize(static_cast<double>(Quorvant::DrawnLineWidth(ruler.LineWidth)));
     const QPointF start = PointOf(m, ruler.Start);
     const QPointF end = PointOf(m, ruler.End);
-    g.DrawLine(start.x(), start.y(), end.x(), end.y());
+    Line(g, start.x(), start.y(), end.x(), end.y());
     g.SetColor(color | Quorvant::kFadedTransparency);
     if (ruler.Start.x <= m.lastBar) Handle(g, start);
     // The editor never marks a ruler horizontal; a stored mark still drops the end's disc.
@@ -109,6 +133,10 @@ void QuorvantChart::plotGainRulers(Graphics& g, const PriceMapping& m, const Quo
 // on one bar), whichever way the ruler was drawn. A base price of 0 gives no number.
 void QuorvantChart::plotGainRulerLabel(Graphics& g, const Quorvant::GainRulerItem& ruler, double x1, double y1,
                                        double x2, double y2) const {
+  g.SetFontName(QStringLiteral("Courier New"));
+  g.SetFontSize(kLabelTextSize);
+  // The label's box and text lie within this of its baseline, above and below.
+  if (Beside(g, -1e300, (y1 + y2) / 2 - kLabelReach, 1e300, (y1 + y2) / 2 + kLabelReach)) return;
   const bool endFirst = ruler.End.x < ruler.Start.x;
   const double base = endFirst ? ruler.End.y : ruler.Start.y;
   const double later = endFirst ? ruler.Start.y : ruler.End.y;
@@ -127,8 +155,10 @@ void QuorvantChart::plotGainRulerLabel(Graphics& g, const Quorvant::GainRulerIte
       text = number + text;
     }
   }
-  g.SetFontName(QStringLiteral("Courier New"));
-  g.SetFontSize(kLabelTextSize);
+  // A label beside the surface is not measured: no glyph is wider than two of its ems.
+  const double reach = text.size() * kLabelTextSize + 7;
+  if (Beside(g, (x1 + x2) / 2 - reach, (y1 + y2) / 2 - kLabelReach, (x1 + x2) / 2 + reach, (y1 + y2) / 2 + kLabelReach))
+    return;
   const double width = g.TextWidth(text);
   const double left = (x1 + x2) / 2 - width / 2;
   const double baseline = (y1 + y2) / 2;
@@ -151,6 +181,11 @@ void QuorvantChart::plotNotes(Graphics& g, const PriceMapping& m, const Quorvant
     g.SetFontName(QStringLiteral("Arial"));
     g.SetFontSize(12);
     const QPointF anchor = PointOf(m, note.Pos);
+    // Its lines run right and down from the baseline, no glyph wider or taller than two ems.
+    const double em = 2 * g.FontSize();
+    if (Beside(g, anchor.x() - em, anchor.y() - em, anchor.x() + em * note.Text.size(),
+               anchor.y() + em * (note.Text.count(QLatin1Char('\n')) + 1)))
+      return;
     g.DrawText(note.Text, anchor.x(), anchor.y());
   });
 }

@@ -122,7 +122,8 @@ void QuorvantChart::plotPriceOverlays(Graphics& g, const PriceMapping& m, const 
   if (!mIndicators || mIndicators->is_null()) return;
   const Json& list = *mIndicators;
   if (!list.is_array()) {
-    Quorvant::PricePaneReport::ForChart().Skipped(QStringLiteral("the overlay list is not a list"));
+    Quorvant::PricePaneReport::ForChart().Skipped(QStringLiteral("overlay list"),
+                                                  QStringLiteral("the overlay list is not a list"));
     return;
   }
   if (!mOverlayCache) mOverlayCache = std::make_shared<OverlayCache>();
@@ -132,7 +133,7 @@ void QuorvantChart::plotPriceOverlays(Graphics& g, const PriceMapping& m, const 
     IndicatorDrawing overlay;
     QString fault;
     if (!Quorvant::ReadIndicatorDrawing(list[i], overlay, fault)) {
-      Quorvant::PricePaneReport::ForChart().Skipped(QStringLiteral("overlay %1: %2").arg(i).arg(fault));
+      Quorvant::PricePaneReport::ForChart().Skipped(QStringLiteral("overlay"), QStringLiteral("overlay %1: %2").arg(i).arg(fault));
       continue;
     }
     if (overlay.kind == IndicatorKind::Other) continue;

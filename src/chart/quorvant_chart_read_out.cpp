@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "chart/quorvant_chart.h"
+#include "platform/display_text.h"
 #include "platform/number_format.h"
 #include "platform/settings.h"
 
@@ -117,7 +118,7 @@ QString QuorvantChart::ReadOutText(int64_t x, int64_t y) const {
   static const QString kWhole = QStringLiteral("###############0");
 
   ReadOutLines lines(bar);
-  lines.Append(s.Title);
+  lines.Append(Platform::CutForDisplay(s.Title));
   lines.Append(Quorvant::FormatDate(s.Date[at]));
 
   std::array<const Series*, DeveloperSeriesCount> developer{};

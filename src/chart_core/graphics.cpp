@@ -1,8 +1,5 @@
 #include "chart_core/graphics.h"
 
-#include "chart_core/band_raster.h"
-#include "chart_core/thin_lines.h"
-
 #include <QFontMetricsF>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -12,9 +9,6 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <utility>
 #include <vector>
 
@@ -32,18 +26,6 @@ QColor ColorFromValue(uint32_t value) {
   return QColor(static_cast<int>((value >> 16) & 0xFF), static_cast<int>((value >> 8) & 0xFF),
                 static_cast<int>(value & 0xFF), 255 - transparency);
 }
-
-namespace {
-// Sets spans of device pixels inside the clip of pixels, a surface's writable pixels.
-template <typename P>
-void SetSpans(const void* pixels, const BandRaster::Span* spans, int count) {
-  const P& p = *static_cast<const P*>(pixels);
-  for (const BandRaster::Span* s = spans; s != spans + count; ++s) {
-    uint32_t* row = p.bits + static_cast<qsizetype>(s->y) * p.stride;
-    for (int x = s->x0; x < s->x1; ++x) row[x] = p.value;
-  }
-}
-}  // namespace
 
 Graphics::Graphics(QPainter* painter, double width, double height)
     : mPainter(painter),
@@ -126,36 +108,137 @@ void Graphics::Record(DrawOp::Kind kind, const QRectF& rect, const QString& text
 }
 
 namespace {
-// Where a one-pixel pen's segments may be set directly: the painter's image under pixels.
-template <typename Pixels>
-ThinLines::Target ThinTarget(const QPainter& painter, const Pixels& pixels) {
-  return {pixels.bits, pixels.stride, static_cast<const QImage*>(painter.device())->size(), pixels.clip, pixels.offset,
-          pixels.value};
+// Whether r lies on whole pixels, within the range the painter's integer rectangles hold.
+bool OnWholePixels(const QRectF& r) {
+  constexpr double kLimit = 1 << 24;
+  const double values[] = {r.x(), r.y(), r.width(), r.height()};
+  for (double v : values)
+    if (!(std::fabs(v) < kLimit) || std::trunc(v) != v) return false;
+  return true;
+}
+// The middle of the pixel that holds v, within the range where that is exact.
+double PixelMiddle(double v) { return std::fabs(v) < (1 << 24) ? std::floor(v) + 0.5 : v; }
+QPointF PixelMiddle(QPointF p) { return {PixelMiddle(p.x()), PixelMiddle(p.y())}; }
+// The device pixel edge nearest to v on a device that scales by scale.
+int DeviceEdge(double v, double scale) {
+  constexpr double kLimit = 1 << 28;
+  return static_cast<int>(std::lround(std::clamp(v * scale, -kLimit, kLimit)));
+}
+QRect DeviceRect(const QRectF& r, double scale) {
+  const QRectF n = r.normalized();
+  const int left = DeviceEdge(n.left(), scale), top = DeviceEdge(n.top(), scale);
+  return QRect(left, top, DeviceEdge(n.right(), scale) - left, DeviceEdge(n.bottom(), scale) - top);
+}
+// The pixels that hold the points of a line across or along the canvas, as a one-pixel
+// pen sets them at one device pixel a pixel.
+std::optional<QRectF> LinePixels(const QLineF& l) {
+  const bool vertical = l.x1() == l.x2(), horizontal = l.y1() == l.y2();
+  if (!vertical && !horizontal) return std::nullopt;
+  for (double v : {l.x1(), l.y1(), l.x2(), l.y2()})
+    if (!(std::fabs(v) < (1 << 24))) return std::nullopt;
+  const double left = std::floor(std::min(l.x1(), l.x2())), top = std::floor(std::min(l.y1(), l.y2()));
+  return QRectF(left, top, std::floor(std::max(l.x1(), l.x2())) - left + 1,
+                std::floor(std::max(l.y1(), l.y2())) - top + 1);
 }
 }  // namespace
 
-inline bool Graphics::SetLine(const Pixels& pixels, const ThinLines::Target& thin, const QLineF& line) const {
-  QRect set;
-  if (LineAsPixels(line, set)) {
-    Fill(pixels, set.x(), set.y(), set.x() + set.width(), set.y() + set.height());
-    return true;
+bool Graphics::TranslatesOnly() const {
+  const QTransform device = mPainter->deviceTransform();
+  return device.type() <= QTransform::TxTranslate && device.dx() == std::trunc(device.dx()) &&
+         device.dy() == std::trunc(device.dy());
+}
+
+double Graphics::DeviceScale() const {
+  if (mAntiAlias) return 0;
+  const QTransform device = mPainter->deviceTransform();
+  if (device.type() != QTransform::TxScale || device.m11() != device.m22() || !(device.m11() > 0)) return 0;
+  if (device.dx() != std::trunc(device.dx()) || device.dy() != std::trunc(device.dy())) return 0;
+  return device.m11();
+}
+
+bool Graphics::CentresPen() const {
+  // At one device pixel a pixel the painter's aliased pen of an odd width sets the pixels
+  // right of and below its points, on other devices it strokes about them; on the middle
+  // of the pixels that hold them, a line lies where it lies at one device pixel a pixel.
+  if (mAntiAlias || std::fmod(mPenSize, 2) != 1) return false;
+  const QTransform device = mPainter->deviceTransform();
+  return device.type() == QTransform::TxScale;
+}
+
+QLineF Graphics::Placed(const QLineF& line) const {
+  return CentresPen() ? QLineF(PixelMiddle(line.p1()), PixelMiddle(line.p2())) : line;
+}
+
+QRectF Graphics::PlacedOutline(const QRectF& r) const {
+  const QRectF outline = Outline(r);
+  if (!CentresPen()) return outline;
+  return QRectF(PixelMiddle(outline.topLeft()), PixelMiddle(outline.bottomRight()));
+}
+
+void Graphics::FillDevicePixels(std::vector<QRect>& rects) const {
+  rects.erase(std::remove_if(rects.begin(), rects.end(), [](const QRect& r) { return r.isEmpty(); }), rects.end());
+  if (rects.empty()) return;
+  // The painter moved to the device's own pixels for the call: its integer batch fills
+  // them there at a fraction of the cost of its general fill.
+  const QTransform world = mPainter->worldTransform();
+  const QTransform device = mPainter->deviceTransform();
+  mPainter->setWorldTransform(QTransform::fromTranslate(device.dx(), device.dy()) * device.inverted() * world);
+  mPainter->drawRects(rects.data(), static_cast<int>(rects.size()));
+  mPainter->setWorldTransform(world);
+}
+
+bool Graphics::LinesAsDevicePixels(std::vector<QLineF>& lines) const {
+  // A one-pixel pen on a device that scales: lines across and along the canvas fill the
+  // device pixels of the pixels they set at one device pixel a pixel; the rest are left.
+  const double scale = mPenSize == 1 ? DeviceScale() : 0;
+  if (scale == 0) return false;
+  std::vector<QRect> pixels;
+  size_t kept = 0;
+  for (const QLineF& line : lines) {
+    if (const std::optional<QRectF> set = LinePixels(line))
+      pixels.push_back(DeviceRect(*set, scale));
+    else
+      lines[kept++] = line;
   }
-  if (mPenSize == 1) return ThinLines::Draw(thin, line.x1(), line.y1(), line.x2(), line.y2());
-  if (mPenSize == 2)
-    return BandRaster::PenLine(line, pixels.offset, mPenSize, true, pixels.clip,
-                               BandRaster::Ink{pixels.bits, pixels.stride, pixels.value});
-  return false;
+  lines.resize(kept);
+  if (pixels.empty()) return true;
+  Prepare(true);
+  FillDevicePixels(pixels);
+  return true;
+}
+
+bool Graphics::OutlinesAsDevicePixels(const std::vector<QRectF>& rects) const {
+  const double scale = mPenSize == 1 ? DeviceScale() : 0;
+  if (scale == 0) return false;
+  // The band between the rectangle and the rectangle a pixel inside it, each edge on the
+  // device pixel edge nearest to it, as the rectangle's fill has them; each side set once.
+  std::vector<QRect> pixels;
+  for (const QRectF& r : rects) {
+    const QRectF canvas = ToCanvas(r).normalized();
+    const QRect outer = DeviceRect(canvas, scale);
+    const QRect inner = DeviceRect(canvas.adjusted(1, 1, -1, -1), scale);
+    if (canvas.width() <= 2 || canvas.height() <= 2 || inner.isEmpty()) {
+      pixels.push_back(outer);
+      continue;
+    }
+    pixels.emplace_back(outer.left(), outer.top(), outer.width(), inner.top() - outer.top());
+    pixels.emplace_back(outer.left(), inner.bottom() + 1, outer.width(), outer.bottom() - inner.bottom());
+    pixels.emplace_back(outer.left(), inner.top(), inner.left() - outer.left(), inner.height());
+    pixels.emplace_back(inner.right() + 1, inner.top(), outer.right() - inner.right(), inner.height());
+  }
+  Prepare(true);
+  FillDevicePixels(pixels);
+  return true;
 }
 
 void Graphics::DrawLine(double x1, double y1, double x2, double y2) {
   if (!Ready({x1, y1, x2, y2})) return;
   Record(DrawOp::Line, QRectF(QPointF(x1, y1), QPointF(x2, y2)));
   if (!mPainter) return;
-  const QLineF line(QPointF(x1, y1) + mOrigin, QPointF(x2, y2) + mOrigin);
-  if (const std::optional<Pixels> pixels = Writable(); pixels && SetLine(*pixels, ThinTarget(*mPainter, *pixels), line))
-    return;
+  std::vector<QLineF> line = {QLineF(QPointF(x1, y1) + mOrigin, QPointF(x2, y2) + mOrigin)};
+  if (LinesAsDevicePixels(line) && line.empty()) return;
   Prepare(false);
-  mPainter->drawLine(line);
+  mPainter->drawLine(Placed(line.front()));
 }
 
 void Graphics::DrawLines(const std::vector<QLineF>& lines) {
@@ -167,18 +250,11 @@ void Graphics::DrawLines(const std::vector<QLineF>& lines) {
     drawn.push_back(line.translated(mOrigin));
   }
   if (!mPainter || drawn.empty()) return;
-  // Lines that are rectangles of pixels, and the one- and two-pixel pens' other segments,
-  // are set directly; the rest go to the painter in one call. All have the one opaque
-  // colour, so the order does not matter.
-  if (const std::optional<Pixels> pixels = Writable()) {
-    const ThinLines::Target thin = ThinTarget(*mPainter, *pixels);
-    size_t kept = 0;
-    for (const QLineF& line : drawn)
-      if (!SetLine(*pixels, thin, line)) drawn[kept++] = line;
-    drawn.resize(kept);
-    if (drawn.empty()) return;
-  }
+  // All have the one colour, so the order they are drawn in does not matter.
+  if (LinesAsDevicePixels(drawn) && drawn.empty()) return;
   Prepare(false);
+  if (CentresPen())
+    for (QLineF& line : drawn) line = QLineF(PixelMiddle(line.p1()), PixelMiddle(line.p2()));
   mPainter->drawLines(drawn.data(), static_cast<int>(drawn.size()));
 }
 
@@ -186,246 +262,10 @@ void Graphics::DrawRect(double x, double y, double w, double h) {
   if (!Ready({x, y, w, h})) return;
   Record(DrawOp::Rect, QRectF(x, y, w, h));
   if (!mPainter) return;
+  if (OutlinesAsDevicePixels({QRectF(x, y, w, h)})) return;
   Prepare(false);
   // The outline lies inside the rectangle, as the chart routines expect.
-  mPainter->drawRect(Outline(QRectF(x, y, w, h)));
-}
-
-bool ClearOfPixelCentres(double v) {
-  constexpr double kLimit = 1 << 24;
-  if (!(std::fabs(v) < kLimit)) return false;
-  // The part of v past the pixel's left edge, without the library call that floor is.
-  const double whole = static_cast<double>(static_cast<int64_t>(v));
-  const double part = whole > v ? v - whole + 1 : v - whole;
-  return std::fabs(part - 0.5) >= 1.0 / 32;
-}
-
-namespace {
-bool ClearOfPixelCentres(const QRectF& r) {
-  using Quorvant::ClearOfPixelCentres;
-  return ClearOfPixelCentres(r.left()) && ClearOfPixelCentres(r.right()) && ClearOfPixelCentres(r.top()) &&
-         ClearOfPixelCentres(r.bottom());
-}
-// Whether r lies on whole pixels, within the range the painter's integer rectangles hold.
-bool OnWholePixels(const QRectF& r) {
-  constexpr double kLimit = 1 << 24;
-  const double values[] = {r.x(), r.y(), r.width(), r.height()};
-  for (double v : values)
-    if (!(std::fabs(v) < kLimit) || static_cast<double>(static_cast<int64_t>(v)) != v) return false;
-  return true;
-}
-// floor(v) for |v| below 2^24, without the library call that floor is on processors
-// before SSE 4.1.
-inline double WholeBelow(double v) {
-  const double whole = static_cast<double>(static_cast<int64_t>(v));
-  return whole > v ? whole - 1 : whole;
-}
-// Whether v is a whole pixel or lies at least 1/64 of a pixel inside one: the painter's
-// one-pixel pen takes the pixel that holds such a coordinate, and its rounding of
-// coordinates to fixed point cannot carry it into the next.
-bool ClearOfPixelEdges(double v) {
-  constexpr double kLimit = 1 << 24;
-  if (!(std::fabs(v) < kLimit)) return false;
-  const double part = v - WholeBelow(v);
-  return part == 0 || (part >= 1.0 / 64 && part <= 1 - 1.0 / 64);
-}
-// Sets the pixels the painter sets for r, canvas coordinates, off whole pixels, through
-// fill: its rectangle fill rounds the edges where they lie clear of pixel centres (the
-// call the surface makes there), its general fill takes the band along the middle
-// elsewhere.
-template <typename P, void (*fill)(const P&, int64_t, int64_t, int64_t, int64_t)>
-bool FillFraction(const P& pixels, const QRectF& r) {
-  // Wide rows are left to the painter, whose row fill is the faster there.
-  if (!(std::fabs(r.width()) < 32)) return false;
-  const QPointF offset(pixels.offset);
-  if (!ClearOfPixelCentres(r)) return BandRaster::Rect(r, offset, pixels.clip, SetSpans<P>, &pixels);
-  const QRectF on = r.translated(offset);
-  const int x1 = qRound(on.x()), x2 = qRound(on.right()), y1 = qRound(on.y()), y2 = qRound(on.bottom());
-  const int64_t dx = pixels.offset.x(), dy = pixels.offset.y();
-  fill(pixels, std::min(x1, x2) - dx, std::min(y1, y2) - dy, std::max(x1, x2) - dx, std::max(y1, y2) - dy);
-  return true;
-}
-}  // namespace
-
-std::optional<Graphics::Pixels> Graphics::Writable() const {
-  if (!mPainter || mAntiAlias) return std::nullopt;
-  // The painter fills with the colour's 16-bit channels cut to 8 bits: exact only for
-  // channels that are 8-bit values widened.
-  const QRgba64 c = mColor.rgba64();
-  if (c.alpha() != 0xFFFF || c.red() % 257 != 0 || c.green() % 257 != 0 || c.blue() % 257 != 0) return std::nullopt;
-  std::optional<Pixels> pixels = Surface();
-  if (pixels) {
-    pixels->value = 0xFF000000u | (static_cast<uint32_t>(c.red() / 257) << 16) |
-                    (static_cast<uint32_t>(c.green() / 257) << 8) | static_cast<uint32_t>(c.blue() / 257);
-  }
-  return pixels;
-}
-
-std::optional<Graphics::Pixels> Graphics::Surface() const {
-  if (!mPainter || mAntiAlias) return std::nullopt;
-  QPaintDevice* device = mPainter->device();
-  if (!device || device->devType() != QInternal::Image) return std::nullopt;
-  const QImage& image = *static_cast<const QImage*>(device);
-  const QImage::Format format = image.format();
-  if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
-      format != QImage::Format_ARGB32_Premultiplied) {
-    return std::nullopt;
-  }
-  if (mPainter->opacity() != 1.0 || mPainter->compositionMode() != QPainter::CompositionMode_SourceOver)
-    return std::nullopt;
-  if (!FillsByRounding() || !OnWholePixels(mClip)) return std::nullopt;
-  const QTransform transform = mPainter->deviceTransform();
-  Pixels pixels;
-  pixels.offset = QPoint(static_cast<int>(transform.dx()), static_cast<int>(transform.dy()));
-  pixels.clip = QRect(static_cast<int>(mClip.x()), static_cast<int>(mClip.y()), static_cast<int>(mClip.width()),
-                      static_cast<int>(mClip.height()))
-                    .translated(pixels.offset)
-                    .intersected(image.rect());
-  // The painter draws into the image's own buffer, which it detached when it began.
-  pixels.bits = reinterpret_cast<uint32_t*>(const_cast<uchar*>(image.constBits()));
-  pixels.stride = image.bytesPerLine() / 4;
-  pixels.format = format;
-  return pixels;
-}
-
-namespace {
-// Source over: the picture's pixel plus what its alpha leaves of the one below, each
-// channel scaled by (255 - alpha) / 255 with the painter's rounding,
-// (x + (x >> 8) + 0x80) >> 8 for x = channel * (255 - alpha), exact for a clear pixel (255)
-// and an opaque one (0).
-uint32_t BlendPixel(uint32_t s, uint32_t d) {
-  const uint32_t keep = 255 - (s >> 24);
-  uint32_t rb = (d & 0x00FF00FFu) * keep;
-  rb = ((rb + ((rb >> 8) & 0x00FF00FFu) + 0x00800080u) >> 8) & 0x00FF00FFu;
-  uint32_t ag = ((d >> 8) & 0x00FF00FFu) * keep;
-  ag = (ag + ((ag >> 8) & 0x00FF00FFu) + 0x00800080u) & 0xFF00FF00u;
-  return s + (ag | rb);
-}
-
-#if defined(__SSE2__)
-// Four pixels blended at a time, each channel in a 16-bit lane: channel * keep stays below
-// 2^16. A clear source pixel leaves its pixel as it was.
-inline void BlendFour(uint32_t* to, const uint32_t* from) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-  if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) == 0xFFFF) return;
-  const __m128i half = _mm_set1_epi16(0x80);
-  const __m128i alpha = _mm_srli_epi32(s, 24);
-  const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to));
-  // keep per pixel in both 16-bit halves of its 32-bit lane, then per channel lane.
-  __m128i keep = _mm_sub_epi32(_mm_set1_epi32(255), alpha);
-  keep = _mm_or_si128(keep, _mm_slli_epi32(keep, 16));
-  const __m128i keepLo = _mm_unpacklo_epi32(keep, keep);
-  const __m128i keepHi = _mm_unpackhi_epi32(keep, keep);
-  __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), keepLo);
-  __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), keepHi);
-  lo = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), half), 8);
-  hi = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), half), 8);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_add_epi32(s, _mm_packus_epi16(lo, hi)));
-}
-#endif
-
-// room: the pixels that may be read and written from to on (the rest of its row), so the
-// last few are blended four at a time with clear pixels after them.
-void BlendRow(uint32_t* to, const uint32_t* from, int count, int64_t room) {
-  int i = 0;
-#if defined(__SSE2__)
-  for (; i + 4 <= count; i += 4) BlendFour(to + i, from + i);
-  if (i < count && room >= i + 4) {
-    uint32_t last[4] = {0, 0, 0, 0};
-    std::memcpy(last, from + i, static_cast<size_t>(count - i) * 4);
-    BlendFour(to + i, last);
-    return;
-  }
-#endif
-  (void)room;
-  for (; i < count; ++i) {
-    const uint32_t s = from[i];
-    if (s != 0) to[i] = s >= 0xFF000000u ? s : BlendPixel(s, to[i]);
-  }
-}
-
-}  // namespace
-
-void Graphics::Blend(const Pixels& pixels, const QImage& picture, int x, int y) {
-  const QRect placed(x + pixels.offset.x(), y + pixels.offset.y(), picture.width(), picture.height());
-  const QRect set = placed.intersected(pixels.clip);
-  if (set.isEmpty()) return;
-  const bool opaque = picture.format() == QImage::Format_RGB32;
-  const uchar* const bits = picture.constBits();
-  const qsizetype line = picture.bytesPerLine();
-  for (int row = set.top(); row <= set.bottom(); ++row) {
-    const auto* from = reinterpret_cast<const uint32_t*>(bits + (row - placed.top()) * line) +
-                       (set.left() - placed.left());
-    uint32_t* to = pixels.bits + row * pixels.stride + set.left();
-    if (opaque) {
-      std::memcpy(to, from, static_cast<size_t>(set.width()) * 4);
-      continue;
-    }
-    BlendRow(to, from, set.width(), pixels.stride - set.left());
-  }
-}
-
-void Graphics::Fill(const Pixels& pixels, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
-  const QRect& clip = pixels.clip;
-  x0 = std::max<int64_t>(x0 + pixels.offset.x(), clip.x());
-  x1 = std::min<int64_t>(x1 + pixels.offset.x(), static_cast<int64_t>(clip.x()) + clip.width());
-  y0 = std::max<int64_t>(y0 + pixels.offset.y(), clip.y());
-  y1 = std::min<int64_t>(y1 + pixels.offset.y(), static_cast<int64_t>(clip.y()) + clip.height());
-  if (x0 >= x1 || y0 >= y1) return;
-  // Four pixels a store along wide rows.
-  typedef uint32_t Quad __attribute__((vector_size(16)));
-  const uint32_t v = pixels.value;
-  // Columns a pixel or two wide, the most common: a store or two a row.
-  uint32_t* row = pixels.bits + y0 * pixels.stride + x0;
-  if (x1 - x0 == 1) {
-    for (int64_t y = y0; y < y1; ++y, row += pixels.stride) row[0] = v;
-    return;
-  }
-  if (x1 - x0 == 2) {
-    for (int64_t y = y0; y < y1; ++y, row += pixels.stride) row[0] = row[1] = v;
-    return;
-  }
-  const Quad quad = {v, v, v, v};
-  for (int64_t y = y0; y < y1; ++y) {
-    uint32_t* p = pixels.bits + y * pixels.stride + x0;
-    uint32_t* const end = p + (x1 - x0);
-    for (; end - p >= 4; p += 4) std::memcpy(p, &quad, sizeof quad);
-    for (; p < end; ++p) *p = v;
-  }
-}
-
-bool Graphics::LineAsPixels(const QLineF& line, QRect& pixels) const {
-  // A one-pixel pen on a line across or along the canvas, a pixel long at least, sets
-  // the pixels that hold its points, its square caps reaching half a pixel past its ends.
-  if (mPenSize != 1) return false;
-  const bool vertical = line.x1() == line.x2();
-  if (vertical == (line.y1() == line.y2())) return false;
-  const double across = vertical ? line.x1() : line.y1();
-  const double a = vertical ? line.y1() : line.x1(), b = vertical ? line.y2() : line.x2();
-  const double from = std::min(a, b), to = std::max(a, b);
-  if (!(to - from >= 1) || !ClearOfPixelEdges(across) || !ClearOfPixelEdges(from) || !ClearOfPixelEdges(to))
-    return false;
-  // All three lie within 2^24 (ClearOfPixelEdges).
-  const int column = static_cast<int>(WholeBelow(across));
-  const int first = static_cast<int>(WholeBelow(from)), count = static_cast<int>(WholeBelow(to)) - first + 1;
-  pixels = vertical ? QRect(column, first, 1, count) : QRect(first, column, count, 1);
-  return true;
-}
-
-void Graphics::FillWhole(const Pixels& pixels, const QRectF& r) {
-  // A rectangle of negative size fills from its corner the other way.
-  const QRectF n = r.width() >= 0 && r.height() >= 0 ? r : r.normalized();
-  Fill(pixels, static_cast<int64_t>(n.x()), static_cast<int64_t>(n.y()), static_cast<int64_t>(n.x() + n.width()),
-       static_cast<int64_t>(n.y() + n.height()));
-}
-
-bool Graphics::FillsByRounding() const {
-  // Without anti-aliasing, on a device whose pixels are the surface's own.
-  if (mAntiAlias) return false;
-  const QTransform device = mPainter->deviceTransform();
-  return device.type() <= QTransform::TxTranslate && device.dx() == std::trunc(device.dx()) &&
-         device.dy() == std::trunc(device.dy());
+  mPainter->drawRect(PlacedOutline(QRectF(x, y, w, h)));
 }
 
 void Graphics::FillRect(double x, double y, double w, double h) {
@@ -433,18 +273,17 @@ void Graphics::FillRect(double x, double y, double w, double h) {
   Record(DrawOp::FillRect, QRectF(x, y, w, h));
   if (!mPainter) return;
   const QRectF r = ToCanvas(QRectF(x, y, w, h));
-  if (const std::optional<Pixels> pixels = Writable()) {
-    if (OnWholePixels(r)) {
-      FillWhole(*pixels, r);
-      return;
-    }
-    if (FillFraction<Pixels, &Graphics::Fill>(*pixels, r)) return;
-  }
-  // The painter's rectangle fill takes no brush, which costs more to set than the fill
-  // of a small rectangle; it fills the same pixels where the rounding of its edges does.
-  if (FillsByRounding() && ClearOfPixelCentres(r)) {
+  // On whole pixels of a device that only moves, the painter's rectangle fill sets the
+  // pixels its general fill sets, and takes no brush.
+  if (!mAntiAlias && OnWholePixels(r) && TranslatesOnly()) {
     PrepareArea();
-    mPainter->fillRect(r, mColor);
+    mPainter->fillRect(r.toRect(), mColor);
+    return;
+  }
+  if (const double scale = DeviceScale()) {
+    std::vector<QRect> pixels = {DeviceRect(r, scale)};
+    Prepare(true);
+    FillDevicePixels(pixels);
     return;
   }
   Prepare(true);
@@ -464,8 +303,8 @@ std::vector<QRectF> Graphics::Admit(const std::vector<QRectF>& rects, DrawOp::Ki
 
 void Graphics::DrawRects(const std::vector<QRectF>& rects) {
   std::vector<QRectF> drawn = Admit(rects, DrawOp::Rect);
-  for (QRectF& r : drawn) r = Outline(r);
-  if (!mPainter || drawn.empty()) return;
+  if (!mPainter || drawn.empty() || OutlinesAsDevicePixels(drawn)) return;
+  for (QRectF& r : drawn) r = PlacedOutline(r);
   Prepare(false);
   // One by one as DrawRect does: the painter's batch call treats degenerate rectangles
   // in its own way.
@@ -473,44 +312,36 @@ void Graphics::DrawRects(const std::vector<QRectF>& rects) {
 }
 
 void Graphics::FillRects(const std::vector<QRectF>& rects) {
-  // Rectangles on whole pixels in an opaque colour are set directly, and those off them
-  // that FillFraction takes; in any order, as they all have the one colour. The rest are
-  // left for the painter.
-  const std::optional<Pixels> pixels = mPainter ? Writable() : std::nullopt;
-  std::vector<QRectF> drawn;
-  for (const QRectF& r : rects) {
-    if (!Ready({r.x(), r.y(), r.width(), r.height()})) continue;
-    Record(DrawOp::FillRect, r);
-    if (!mPainter) continue;
-    const QRectF c = ToCanvas(r);
-    if (pixels) {
-      if (OnWholePixels(c)) {
-        FillWhole(*pixels, c);
-        continue;
-      }
-      if (FillFraction<Pixels, &Graphics::Fill>(*pixels, c)) continue;
-    }
-    drawn.push_back(c);
-  }
-  if (drawn.empty()) return;
+  std::vector<QRectF> drawn = Admit(rects, DrawOp::FillRect);
+  if (!mPainter || drawn.empty()) return;
+  for (QRectF& r : drawn) r = ToCanvas(r);
   Prepare(true);
-  // Rectangles on whole pixels go to the painter's integer batch, which fills them as
-  // one by one at a fraction of the cost; every rectangle has the same colour, so the
-  // order they are filled in does not matter.
-  const bool rounding = FillsByRounding();
-  std::vector<QRect> whole;
-  if (rounding) whole.reserve(drawn.size());
-  for (const QRectF& r : drawn) {
-    if (rounding && OnWholePixels(r)) {
-      whole.emplace_back(static_cast<int>(r.x()), static_cast<int>(r.y()), static_cast<int>(r.width()),
-                         static_cast<int>(r.height()));
-    } else if (rounding && ClearOfPixelCentres(r)) {
-      mPainter->fillRect(r, mColor);
-    } else {
-      mPainter->drawRect(r);
-    }
+  // Every rectangle has the one colour, so the order they are filled in does not matter:
+  // those on whole pixels of a device that only moves go to the painter's integer batch,
+  // which fills them as its general fill does at a fraction of the cost, the rest to its
+  // general batch.
+  if (const double scale = DeviceScale()) {
+    std::vector<QRect> pixels;
+    pixels.reserve(drawn.size());
+    for (const QRectF& r : drawn) pixels.push_back(DeviceRect(r, scale));
+    FillDevicePixels(pixels);
+    return;
   }
-  if (!whole.empty()) mPainter->drawRects(whole.data(), static_cast<int>(whole.size()));
+  if (!mAntiAlias && TranslatesOnly()) {
+    std::vector<QRect> whole;
+    whole.reserve(drawn.size());
+    size_t kept = 0;
+    for (const QRectF& r : drawn) {
+      if (OnWholePixels(r))
+        whole.emplace_back(static_cast<int>(r.x()), static_cast<int>(r.y()), static_cast<int>(r.width()),
+                           static_cast<int>(r.height()));
+      else
+        drawn[kept++] = r;
+    }
+    drawn.resize(kept);
+    if (!whole.empty()) mPainter->drawRects(whole.data(), static_cast<int>(whole.size()));
+  }
+  if (!drawn.empty()) mPainter->drawRects(drawn.data(), static_cast<int>(drawn.size()));
 }
 
 void Graphics::DrawRoundRect(double x, double y, double w, double h, double arcW, double arcH) {
@@ -595,58 +426,40 @@ void Graphics::DrawText(const QString& text, double x, double y, double wrapWidt
 }
 
 void Graphics::DrawPicture(const QImage& picture, double x, double y) {
-  std::optional<std::optional<Pixels>> surface;
-  LayPicture(picture, x, y, surface);
+  if (!Ready({x, y}) || picture.isNull()) return;
+  Record(DrawOp::Picture, QRectF(QPointF(x, y), picture.deviceIndependentSize()));
+  if (!mPainter) return;
+  PrepareArea();
+  mPainter->drawImage(QPointF(x, y) + mOrigin, picture);
+}
+
+void Graphics::DrawPicturePart(const QImage& picture, const QRectF& area) {
+  if (!Ready({area.x(), area.y(), area.width(), area.height()}) || picture.isNull()) return;
+  const double ratio = picture.devicePixelRatio();
+  const QRect source =
+      QRectF(area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio)
+          .toAlignedRect()
+          .intersected(picture.rect());
+  if (source.isEmpty()) return;
+  const QRectF target(QPointF(source.topLeft()) / ratio, QSizeF(source.size()) / ratio);
+  Record(DrawOp::Picture, target);
+  if (!mPainter) return;
+  PrepareArea();
+  mPainter->drawImage(target.translated(mOrigin), picture, QRectF(source));
 }
 
 void Graphics::DrawPictures(const std::vector<PlacedPicture>& pictures) {
-  std::optional<std::optional<Pixels>> surface;
   for (const PlacedPicture& p : pictures)
-    if (p.picture) LayPicture(*p.picture, p.x, p.y, surface);
+    if (p.picture) DrawPicture(*p.picture, p.x, p.y);
 }
 
 void Graphics::DrawRepeatedRow(const QImage& row, double x, double y, int rows) {
   if (!Ready({x, y}) || row.isNull() || rows <= 0) return;
-  const double left = x + mOrigin.x(), top = y + mOrigin.y();
-  const auto whole = [](double v) { return std::fabs(v) < (1 << 24) && v == std::trunc(v); };
-  if (mPainter && row.format() == QImage::Format_RGB32 && row.height() == 1 && row.devicePixelRatio() == 1 &&
-      whole(left) && whole(top)) {
-    if (const std::optional<Pixels> pixels = Surface()) {
-      Record(DrawOp::Picture, QRectF(x, y, row.width(), rows));
-      for (int r = 0; r < rows; ++r) Blend(*pixels, row, static_cast<int>(left), static_cast<int>(top) + r);
-      return;
-    }
-  }
   QImage picture(row.width(), rows, row.format());
+  picture.setDevicePixelRatio(row.devicePixelRatio());
   for (int r = 0; r < rows; ++r)
     std::memcpy(picture.scanLine(r), row.constScanLine(0), static_cast<size_t>(row.bytesPerLine()));
   DrawPicture(picture, x, y);
-}
-
-void Graphics::LayPicture(const QImage& picture, double x, double y, std::optional<std::optional<Pixels>>& surface) {
-  if (!Ready({x, y}) || picture.isNull()) return;
-  Record(DrawOp::Picture, QRectF(x, y, picture.width(), picture.height()));
-  if (!mPainter) return;
-  // The painter lays a picture at its position rounded to whole pixels, half up; within
-  // the range where that rounding is plain, the pixels are set here.
-  const QImage::Format format = picture.format();
-  const double left = x + mOrigin.x(), top = y + mOrigin.y();
-  const auto placeable = [](double v) {
-    return std::fabs(v) < (1 << 24) && (v == std::trunc(v) || (v > 0 && v - std::trunc(v) == 0.5));
-  };
-  if ((format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_RGB32) && placeable(left) &&
-      placeable(top) && picture.devicePixelRatio() == 1) {
-    // Laying pictures changes nothing that the surface's pixels depend on.
-    if (!surface) surface = Surface();
-    // A premultiplied picture blends so onto an opaque or premultiplied image only.
-    if (const std::optional<Pixels>& pixels = *surface;
-        pixels && (format == QImage::Format_RGB32 || pixels->format != QImage::Format_ARGB32)) {
-      Blend(*pixels, picture, static_cast<int>(std::floor(left + 0.5)), static_cast<int>(std::floor(top + 0.5)));
-      return;
-    }
-  }
-  Prepare(true);
-  mPainter->drawImage(QPointF(x, y) + mOrigin, picture);
 }
 
 namespace {
@@ -705,11 +518,13 @@ double Graphics::TextWidth(const QString& text) const {
 const QStaticText* Graphics::Shaped(const QString& text, QPointF at) const {
   // The painter places a shaped text as it places the text itself only from a top-left
   // corner at or right of and below the origin, through a move by whole pixels; one line
-  // without tabs.
+  // without tabs. On a device that scales it lays the shape out again only when the
+  // scale changes.
   FontTable& table = Table();
   const QTransform device = mPainter->deviceTransform();
-  if (device.type() > QTransform::TxTranslate || device.dx() < 0 || device.dy() < 0 ||
-      device.dx() != std::trunc(device.dx()) || device.dy() != std::trunc(device.dy()))
+  if (device.type() > QTransform::TxScale) return nullptr;
+  if (device.type() <= QTransform::TxTranslate &&
+      (device.dx() < 0 || device.dy() < 0 || !TranslatesOnly()))
     return nullptr;
   if (!(at.x() >= 0 && at.y() - table.ascent >= 0 && at.x() < (1 << 24) && at.y() < (1 << 24))) return nullptr;
   for (const QChar c : text)

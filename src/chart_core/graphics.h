@@ -40,17 +40,8 @@ struct DrawOp {
   double penSize = 1;
 };
 
-// Whether a fill edge at v lies clear of the middle of a pixel (and within the range of
-// whole pixels): the painter's fill of a rectangle rounds its edges to whole pixels, its
-// general fill snaps them to 1/64 of a pixel and then takes the pixels whose centres lie
-// inside, and the two choose the same pixels unless an edge lies that close to a centre.
-bool ClearOfPixelCentres(double v);
-
 // The widths of a font's texts and their shaped forms, kept across paints.
 struct FontTable;
-namespace ThinLines {
-struct Target;
-}
 
 class Graphics {
  public:
@@ -111,10 +102,13 @@ class Graphics {
   // Text from its baseline at y; a positive wrap width wraps it at that width.
   void DrawText(const QString& text, double x, double y, double wrapWidth = 0);
   void DrawPicture(const QImage& picture, double x, double y);
+  // The part of picture, laid at (0, 0), that covers area: whole device pixels of the
+  // picture, copied one to one where the device's pixels are the picture's.
+  void DrawPicturePart(const QImage& picture, const QRectF& area);
   // The pictures laid one after another as DrawPicture lays each, in one call.
   void DrawPictures(const std::vector<PlacedPicture>& pictures);
-  // The picture of rows copies of row, a one-row opaque picture, laid as DrawPicture lays
-  // it, without making it where its rows can be set directly.
+  // The picture of rows copies of row, a one-row picture, laid as DrawPicture lays it; the
+  // picture keeps row's device pixel ratio.
   void DrawRepeatedRow(const QImage& row, double x, double y, int rows);
 
   // Metrics of the current font. A text's width is measured once per font and kept for
@@ -133,38 +127,25 @@ class Graphics {
   void Prepare(bool fill) const;
   // The clip and the hints of Prepare, for calls that take their colour directly.
   void PrepareArea() const;
-  // Whether the painter fills a rectangle without anti-aliasing on the surface's own
-  // pixels, so that its rectangle calls may stand in for one another.
-  bool FillsByRounding() const;
-  // The painted image's pixels, where this surface's colour may be written into them
-  // directly and come out as the painter would set them: an opaque colour, without
-  // anti-aliasing, onto a 32-bit image, through a clip on whole pixels.
-  struct Pixels {
-    uint32_t* bits = nullptr;
-    qsizetype stride = 0;  // in pixels
-    QRect clip;            // on the image
-    QPoint offset;         // of the canvas on the image
-    uint32_t value = 0;
-    QImage::Format format = QImage::Format_RGB32;
-  };
-  std::optional<Pixels> Writable() const;
-  // The same without the colour: a surface whose pixels the painter sets as its own, as
-  // pictures are laid on it.
-  std::optional<Pixels> Surface() const;
-  // Lays picture on the pixels at (x, y), painter pixels, within the clip, as the painter
-  // does: a premultiplied picture blended over them, an opaque one copied.
-  static void Blend(const Pixels& pixels, const QImage& picture, int x, int y);
-  // DrawPicture with the surface's pixels looked up once for several pictures.
-  void LayPicture(const QImage& picture, double x, double y, std::optional<std::optional<Pixels>>& surface);
-  // Sets the pixels from (x0, y0) up to (x1, y1), canvas coordinates, within the clip.
-  static void Fill(const Pixels& pixels, int64_t x0, int64_t y0, int64_t x1, int64_t y1);
-  // The same for a rectangle on whole pixels.
-  static void FillWhole(const Pixels& pixels, const QRectF& r);
-  // Whether the pen sets the pixels of line as one rectangle that Fill can set, and which.
-  bool LineAsPixels(const QLineF& line, QRect& pixels) const;
-  // Sets the pixels the pen sets for line (painter coordinates) where that is worked out
-  // here: rectangles of pixels, and the one- and two-pixel pens' segments; false elsewhere.
-  bool SetLine(const Pixels& pixels, const ThinLines::Target& thin, const QLineF& line) const;
+  // Whether the painter's device only moves by whole pixels: one device pixel a pixel.
+  bool TranslatesOnly() const;
+  // Whether lines and outlines of the pen are placed on the middle of the pixels that
+  // hold their points, so that they lie where they lie at one device pixel a pixel.
+  bool CentresPen() const;
+  // line (painter coordinates) and the outline of r (this surface's) where the pen draws them.
+  QLineF Placed(const QLineF& line) const;
+  QRectF PlacedOutline(const QRectF& r) const;
+  // The device's scale where it scales both ways alike, moved by whole device pixels,
+  // without anti-aliasing (a HiDPI screen); 0 elsewhere.
+  double DeviceScale() const;
+  // Fills rects, device pixels from the painter's origin, with the brush set.
+  void FillDevicePixels(std::vector<QRect>& rects) const;
+  // On a device that scales, a one-pixel pen's lines (painter coordinates) across and
+  // along the canvas and the outlines of rects (this surface's) as the device pixels of
+  // the pixels the pen sets at one device pixel a pixel. The lines left are those drawn
+  // otherwise; false, nothing drawn, on other devices and pens.
+  bool LinesAsDevicePixels(std::vector<QLineF>& lines) const;
+  bool OutlinesAsDevicePixels(const std::vector<QRectF>& rects) const;
   FontTable& Table() const;
   // The text shaped once in the current font, where the painter lays it at at exactly as
   // it draws the text itself; null elsewhere.

@@ -1,6 +1,7 @@
 #include "chart_core/indicator_item.h"
 
 #include "chart_core/price_pane_color.h"
+#include "platform/display_text.h"
 #include "platform/number_format.h"
 
 using Platform::Json;
@@ -18,7 +19,7 @@ bool ReadKey(const Json& record, const char* key, T& out, bool (*convert)(const 
     out = value;
     return true;
   }
-  if (fault) *fault = QStringLiteral("\"%1\" holds %2").arg(QLatin1String(key), QString::fromStdString(it->dump()));
+  if (fault) *fault = QStringLiteral("\"%1\" holds %2").arg(QLatin1String(key), Platform::CutForBox(QString::fromStdString(it->dump())));
   return false;
 }
 
@@ -60,7 +61,7 @@ bool ReadIndicatorDrawing(const Json& record, IndicatorDrawing& drawing, QString
   QString color = QStringLiteral("000000");
   if (!ReadKey(record, "color", color, Platform::ToText, &fault)) return false;
   if (!ColorFromText(color, drawing.color)) {
-    fault = QStringLiteral("colour \"%1\" is not six hexadecimal digits").arg(color);
+    fault = QStringLiteral("colour \"%1\" is not six hexadecimal digits").arg(Platform::CutForBox(color));
     return false;
   }
   return ReadKey(record, "linewidth", drawing.lineWidth, Platform::ToInt64, &fault);

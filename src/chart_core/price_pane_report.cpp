@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <algorithm>
 
+#include "platform/display_text.h"
 #include "platform/ui.h"
 
 namespace Quorvant {
@@ -16,13 +18,30 @@ QString PricePaneReport::MessageText(const QString& fault) {
   return QStringLiteral("The chart passed over an item it cannot draw: %1").arg(fault);
 }
 
-void PricePaneReport::Skipped(const QString& fault) {
+QString PricePaneReport::PendingText() const {
+  QStringList lines;
+  for (const Pending& kind : mPending) {
+    if (kind.count == 1) {
+      lines.append(MessageText(Platform::CutForBox(kind.first.front())));
+      continue;
+    }
+    lines.append(QStringLiteral("The chart passed over %1 items it cannot draw (%2):").arg(kind.count).arg(kind.kind));
+    lines.append(Platform::ListForBox(kind.first, kind.count));
+  }
+  return lines.join(QLatin1Char('\n'));
+}
+
+void PricePaneReport::Skipped(const QString& kind, const QString& fault) {
   if (mSeen[fault]++ > 0) return;
-  mPending.append(MessageText(fault));
-  if (mPending.size() > 1) return;  // one message for all the faults of a paint is on its way
+  const bool shown = !mPending.empty();  // one message for all the faults of a paint is on its way
+  auto pending = std::find_if(mPending.begin(), mPending.end(), [&](const Pending& p) { return p.kind == kind; });
+  if (pending == mPending.end()) pending = mPending.insert(mPending.end(), Pending{kind, {}, 0});
+  if (pending->first.size() < Platform::kBoxListLength) pending->first.append(fault);
+  ++pending->count;
+  if (shown) return;
   auto show = [this] {
-    if (mPending.isEmpty()) return;
-    const QString text = mPending.join(QLatin1Char('\n'));
+    if (mPending.empty()) return;
+    const QString text = PendingText();
     mPending.clear();
     Platform::Ui::Show(Platform::MessageIcon::Stop, QStringLiteral("Unexpected Error"), text);
   };

@@ -2,12 +2,14 @@
 // Tells the user once about an overlay or drawing that a price pane could not draw and
 // passed over. The paint goes on without the item; one message naming the new faults
 // opens from the event loop afterwards, never inside the paint. A fault seen again at a
-// later paint is only counted.
+// later paint is only counted. Many faults of one kind are told by their count and the
+// first few, so the message stays short whatever the files hold.
 
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <map>
+#include <vector>
 
 namespace Quorvant {
 
@@ -16,8 +18,9 @@ class PricePaneReport {
   // The report of the program's chart.
   static PricePaneReport& ForChart();
 
-  // fault names the item and what is wrong with it ("overlay 2: not an object").
-  void Skipped(const QString& fault);
+  // kind names the items ("overlay", "gain ruler"); fault names the item and what is
+  // wrong with it ("overlay 2: not an object").
+  void Skipped(const QString& kind, const QString& fault);
   // How often the fault was passed over since the start (or the last Clear).
   int64_t Count(const QString& fault) const;
   int64_t Faults() const { return static_cast<int64_t>(mSeen.size()); }
@@ -29,8 +32,16 @@ class PricePaneReport {
   static QString MessageText(const QString& fault);
 
  private:
+  // The new faults of one kind not yet told: their number and the first few.
+  struct Pending {
+    QString kind;
+    QStringList first;
+    qsizetype count = 0;
+  };
+  QString PendingText() const;
+
   std::map<QString, int64_t> mSeen;
-  QStringList mPending;  // lines of the message not yet shown
+  std::vector<Pending> mPending;  // in the order the kinds were first met
 };
 
 }  // namespace Quorvant

@@ -1,7 +1,6 @@
 #include "core/averages.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace Quorvant {
 
@@ -35,24 +34,35 @@ double WriteSeed(const double* x, double* r, Seed seed, double n) {
   return sum;
 }
 
-// The seed as WriteSeed writes it, in a result with room for count elements that holds
-// only the seed so far: the caller appends the rest, and no element is written twice.
-Series SeededResult(const double* x, size_t count, Seed seed, double n, double& sum) {
-  sum = SeedSum(x, seed);
-  Series r;
-  r.reserve(count);
-  if (seed.from > 0) {
-    r.assign(seed.from - 1, NoValue);
-    r.push_back(sum / n);
-  }
-  return r;
-}
-
 // Appends to a result whose room was reserved; the hint lets the loop keep its state in
 // registers, with no growth path to spill them for.
 inline void AppendReserved(Series& r, double value) {
   if (r.size() == r.capacity()) __builtin_unreachable();
   r.push_back(value);
+}
+
+// r as count elements: NoValue over 0 .. from - 2, first at from - 1, then next(i) for i
+// from `from` on, in order. A buffer that holds count elements already is written
+// through; any other is refilled in reserved room (what room it had is kept), so the
+// elements of a fresh result are written once.
+template <typename Next>
+void WriteSeeded(Series& r, size_t count, size_t from, double first, Next next) {
+  if (r.size() == count) {
+    double* out = r.data();
+    if (from > 0) {
+      std::fill(out, out + from - 1, NoValue);
+      out[from - 1] = first;
+    }
+    for (size_t i = from; i < count; ++i) out[i] = next(i);
+    return;
+  }
+  r.clear();
+  r.reserve(count);
+  if (from > 0) {
+    r.assign(from - 1, NoValue);
+    r.push_back(first);
+  }
+  for (size_t i = from; i < count; ++i) AppendReserved(r, next(i));
 }
 
 double Alpha(int64_t n) { return 2.0 / (static_cast<double>(n) + 1); }
@@ -93,38 +103,43 @@ int64_t LeadingMissing(const Series& x) {
 Series AllMissing(const Series& x) { return Series(x.size(), NoValue); }
 
 Series SMA(const Series& x, int64_t n) {
-  if (n < 1) return AllMissing(x);
-  const size_t count = x.size();
-  const Seed seed = SeedRange(x, n);
-  const double period = static_cast<double>(n);
-  const double* in = x.data();
-  double sum;
-  Series r = SeededResult(in, count, seed, period, sum);
-  // Runs only when the seed was complete, so i - n stays inside x.
-  const auto un = static_cast<size_t>(n);
-  for (size_t i = seed.from; i < count; ++i) {
-    sum = (sum - in[i - un]) + in[i];
-    AppendReserved(r, sum / period);
-  }
+  Series r;
+  SMAInto(x, n, r);
   return r;
 }
 
+void SMAInto(const Series& x, int64_t n, Series& r) {
+  if (n < 1) return r.assign(x.size(), NoValue);
+  const size_t count = x.size();
+  const Seed seed = SeedRange(x, n);
+  const double inverse = 1 / static_cast<double>(n);
+  const double* in = x.data();
+  double sum = SeedSum(in, seed);
+  // Steps only when the seed was complete, so i - n stays inside x.
+  WriteSeeded(r, count, seed.from, sum * inverse,
+              [in, inverse, sum, un = static_cast<size_t>(n)](size_t i) mutable {
+                sum = (sum - in[i - un]) + in[i];
+                return sum * inverse;
+              });
+}
+
 Series EMA(const Series& x, int64_t n) {
-  if (n < 1) return AllMissing(x);
+  Series r;
+  EMAInto(x, n, r);
+  return r;
+}
+
+void EMAInto(const Series& x, int64_t n, Series& r) {
+  if (n < 1) return r.assign(x.size(), NoValue);
   const size_t count = x.size();
   const Seed seed = SeedRange(x, n);
   const double* in = x.data();
-  double sum;
-  Series r = SeededResult(in, count, seed, static_cast<double>(n), sum);
-  if (seed.from >= count) return r;
   const double alpha = Alpha(n);
-  const double keep = 1 - alpha;
-  double previous = r.back();
-  for (size_t i = seed.from; i < count; ++i) {
+  const double first = SeedSum(in, seed) / static_cast<double>(n);
+  WriteSeeded(r, count, seed.from, first, [in, alpha, keep = 1 - alpha, previous = first](size_t i) mutable {
     previous = previous * keep + in[i] * alpha;
-    AppendReserved(r, previous);
-  }
-  return r;
+    return previous;
+  });
 }
 
 namespace {
@@ -287,7 +302,7 @@ class BesideChains {
     }
     for (Sma& sma : mSma) {
       if (!sma.out) continue;
-      if (sma.from > 0) sma.out[sma.from - 1] = sma.sum / sma.period;
+      if (sma.from > 0) sma.out[sma.from - 1] = sma.sum * sma.inverse;
       for (size_t i = sma.from; i < s + kFast; ++i) sma.Step(i);
     }
   }
@@ -324,32 +339,32 @@ class BesideChains {
       this->n = static_cast<size_t>(n);
       // Steps run only after a complete seed, so i - n stays inside y.
       from = seed.from;
-      period = static_cast<double>(n);
+      inverse = 1 / static_cast<double>(n);
       sum = SeedSum(in, seed);
       series->assign(y->size(), NoValue);
       out = series->data();
     }
     void Step(size_t i) {
       sum = (sum - in[i - n]) + in[i];
-      out[i] = sum / period;
+      out[i] = sum * inverse;
     }
     const double* in = nullptr;
     size_t n = 0, from = 0;
-    double period = 1, sum = 0;
+    double inverse = 1, sum = 0;
     double* out = nullptr;
   };
   Ema mEma;
   Sma mSma[2];
 };
 
-// The one-pass MACD with `beside` stepped at every bar from s + kFast on; nothing where
-// the definition has to decide (too short, or a warm-up ending at or below NoValue).
+// The one-pass MACD into lines with `beside` stepped at every bar from s + kFast on; false
+// where the definition has to decide (too short, or a warm-up ending at or below NoValue).
 template <class Beside>
-std::optional<MACDLines> MACDPass(const Series& x, Beside& beside) {
+bool MACDPass(const Series& x, Beside& beside, MACDLines& lines) {
   const size_t count = x.size();
   const auto s = static_cast<size_t>(LeadingMissing(x));
   // The line starts at s + 25 and the signal's seed takes its first nine values.
-  if (count - s < kSlow + kSignal) return std::nullopt;
+  if (count - s < kSlow + kSignal) return false;
   const size_t lineFirst = s + kSlow - 1;
   const size_t signalFirst = lineFirst + kSignal - 1;
   const double* in = x.data();
@@ -357,11 +372,10 @@ std::optional<MACDLines> MACDPass(const Series& x, Beside& beside) {
   const double aSlow = Alpha(kSlow), kpSlow = 1 - aSlow;
   const double aSignal = Alpha(kSignal), kpSignal = 1 - aSignal;
 
-  // Allocated before the averages start: no call then comes between their steps, which
-  // would push them out of registers for the whole loop.
-  MACDLines lines;
-  lines.Line = Series(count);
-  lines.Signal = Series(count);
+  // Sized before the averages start: no call then comes between their steps, which would
+  // push them out of registers for the whole loop.
+  lines.Line.resize(count);
+  lines.Signal.resize(count);
   beside.Start(s);
   double sumFast = 0, sumSlow = 0;
   for (size_t i = s; i < s + kFast; ++i) sumFast += in[i];
@@ -372,7 +386,7 @@ std::optional<MACDLines> MACDPass(const Series& x, Beside& beside) {
     beside.Step(i);
   }
   double slow = sumSlow / static_cast<double>(kSlow);
-  if (!IsPresent(fast) || !IsPresent(slow) || !IsPresent(fast - slow)) return std::nullopt;
+  if (!IsPresent(fast) || !IsPresent(slow) || !IsPresent(fast - slow)) return false;
 
   double* line = lines.Line.data();
   double* signal = lines.Signal.data();
@@ -399,26 +413,37 @@ std::optional<MACDLines> MACDPass(const Series& x, Beside& beside) {
     signal[i] = value;
     beside.Step(i);
   }
-  return lines;
+  return true;
 }
 
 }  // namespace
 
 MACDLines MACDWithSignal(const Series& x) {
+  MACDLines lines;
+  MACDWithSignalInto(x, lines);
+  return lines;
+}
+
+void MACDWithSignalInto(const Series& x, MACDLines& lines) {
   NoChains none;
-  if (std::optional<MACDLines> lines = MACDPass(x, none)) return std::move(*lines);
-  return ComposedMACD(x);
+  if (!MACDPass(x, none, lines)) lines = ComposedMACD(x);
 }
 
 MACDLines MACDWithSignal(const Series& x, const MACDBeside& beside) {
+  MACDLines lines;
+  MACDWithSignalInto(x, beside, lines);
+  return lines;
+}
+
+void MACDWithSignalInto(const Series& x, const MACDBeside& beside, MACDLines& lines) {
   if (BesideChains::Fit(x, beside)) {
     BesideChains chains(x, beside);
-    if (std::optional<MACDLines> lines = MACDPass(x, chains)) return std::move(*lines);
+    if (MACDPass(x, chains, lines)) return;
   }
-  if (beside.ema) *beside.ema = EMA(x, beside.emaPeriod);
+  if (beside.ema) EMAInto(x, beside.emaPeriod, *beside.ema);
   for (size_t k = 0; k < 2; ++k)
-    if (beside.sma[k]) *beside.sma[k] = SMA(*beside.smaOf, beside.smaPeriods[k]);
-  return MACDWithSignal(x);
+    if (beside.sma[k]) SMAInto(*beside.smaOf, beside.smaPeriods[k], *beside.sma[k]);
+  MACDWithSignalInto(x, lines);
 }
 
 }  // namespace Quorvant

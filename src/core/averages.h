@@ -22,11 +22,17 @@ inline int64_t CapToBars(int64_t period, size_t bars) {
   return std::min<int64_t>(period, static_cast<int64_t>(bars) + 1);
 }
 
-// First value at s + n - 1 (s the leading missing run). With fewer than n present
-// elements only the last position gets a value: their sum divided by n.
+// First value at s + n - 1 (s the leading missing run), each the window's running sum
+// times 1 / n. With fewer than n present elements only the last position gets a value:
+// their sum times 1 / n.
 Series SMA(const Series& x, int64_t n);
-// Seeded with the simple average at s + n - 1, then alpha = 2 / (n + 1).
+// Seeded with the simple average at s + n - 1 (the sum divided by n), then
+// alpha = 2 / (n + 1).
 Series EMA(const Series& x, int64_t n);
+// The forms that write into r (its room kept, so a caller computing many series reuses
+// one buffer) give the same elements; r is not x.
+void SMAInto(const Series& x, int64_t n, Series& r);
+void EMAInto(const Series& x, int64_t n, Series& r);
 // 2 * EMA - EMA of the EMA; first value at s + 2n - 2.
 Series Dema(const Series& x, int64_t n);
 // Dema(a, na) and Dema(b, nb), the two stepped in one loop.
@@ -41,6 +47,7 @@ struct MACDLines {
   Series Signal;
 };
 MACDLines MACDWithSignal(const Series& x);
+void MACDWithSignalInto(const Series& x, MACDLines& lines);
 // Averages computed with the MACD lines, each to the bit of the function named: where
 // they fit (an EMA period of 1 to 12, SMA periods of at least 1 over a series as long as
 // x) their steps run beside the MACD's in its pass, whose time they then hide. An
@@ -53,5 +60,6 @@ struct MACDBeside {
   Series* sma[2] = {nullptr, nullptr};
 };
 MACDLines MACDWithSignal(const Series& x, const MACDBeside& beside);
+void MACDWithSignalInto(const Series& x, const MACDBeside& beside, MACDLines& lines);
 
 }  // namespace Quorvant

@@ -38,7 +38,7 @@ Series DerivativeOscillatorOfRSI(const Series& rsi) {
   const double* in = rsi.data();
   const double innerAlpha = 2.0 / (static_cast<double>(kInner) + 1), innerKeep = 1 - innerAlpha;
   const double outerAlpha = 2.0 / (static_cast<double>(kOuter) + 1), outerKeep = 1 - outerAlpha;
-  const double simplePeriod = static_cast<double>(kSimple);
+  const double simpleInverse = 1 / static_cast<double>(kSimple);
   double sum = 0;
   for (size_t i = s; i <= innerFirst; ++i) sum += in[i];
   double inner = sum / static_cast<double>(kInner);
@@ -66,17 +66,17 @@ Series DerivativeOscillatorOfRSI(const Series& rsi) {
   }
   Series r = LeadingMissingSeries(count, simpleFirst);
   double* out = r.data();
-  auto put = [out](size_t i, double average, double simpleSum, double period) {
-    const double simpleAverage = simpleSum / period;
+  auto put = [out](size_t i, double average, double simpleSum, double inverse) {
+    const double simpleAverage = simpleSum * inverse;
     out[i] = IsPresent(average) & IsPresent(simpleAverage) ? average - simpleAverage : NoValue;
   };
-  put(simpleFirst, outer, simple, simplePeriod);
+  put(simpleFirst, outer, simple, simpleInverse);
   for (size_t i = simpleFirst + 1; i < count; ++i) {
     inner = inner * innerKeep + in[i] * innerAlpha;
     outer = outer * outerKeep + inner * outerAlpha;
     simple = (simple - outers[(i - kSimple) % 16]) + outer;
     outers[i % 16] = outer;
-    put(i, outer, simple, simplePeriod);
+    put(i, outer, simple, simpleInverse);
   }
   return r;
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/averages.h"
@@ -37,21 +38,22 @@ void StrengthValues(const Pair* pairs, size_t count, double* out) {
   if (j < count) out[j] = StrengthValue(pairs[j][0], pairs[j][1]);
 }
 
-// One RSI or RMI line (lookback 1, seed from F + 1 to F + n + 1; or lookback m, seed from
-// F + m to F + n): NoValue at 0..F + lookback - 1 and over the seed, then values. The two
-// averages are Wilder's, (average * (n - 1) + change) / n, smoothed as one pair.
+// One RSI or RMI line into `line` (lookback 1, seed from F + 1 to F + n + 1; or lookback
+// m, seed from F + m to F + n): NoValue at 0..F + lookback - 1 and over the seed, then
+// values. The two averages are Wilder's, (average * (n - 1) + change) * (1 / n), smoothed
+// as one pair.
 struct StrengthChain {
-  StrengthChain(const Series& x, int64_t n, int64_t lookback, int64_t seedLast)
-      : count(static_cast<int64_t>(x.size())), lookback(lookback), in(x.data()) {
+  StrengthChain(const Series& x, int64_t n, int64_t lookback, int64_t seedLast, Series& line)
+      : count(static_cast<int64_t>(x.size())), lookback(lookback), in(x.data()), line(line) {
     const int64_t f = LeadingMissing(x);
     const int64_t warm = f + lookback;  // the first change
     const int64_t seedEnd = std::min(seedLast, count - 1);
     // The first value stands at the seed's last bar, and the chain writes every bar after.
     const int64_t seedBar = std::max(warm - 1, seedEnd);
-    line = LeadingMissingSeries(static_cast<size_t>(std::max(count, warm)), static_cast<size_t>(seedBar));
+    LeadingMissingInto(static_cast<size_t>(std::max(count, warm)), static_cast<size_t>(seedBar), line);
     const double period = static_cast<double>(n);
     keep = Pair{period - 1, period - 1};
-    divisor = Pair{period, period};
+    inverse = Pair{1, 1} / period;
     double rise = 0;
     double fall = 0;
     for (int64_t k = warm; k <= seedEnd; ++k) {
@@ -62,7 +64,8 @@ struct StrengthChain {
         fall += -change;
       }
     }
-    averages = Pair{rise / period, Floor(fall / period)};
+    averages = Pair{rise, fall} * inverse;
+    averages[1] = Floor(averages[1]);
     line[static_cast<size_t>(seedBar)] = StrengthValue(averages[0], averages[1]);
     start = std::max(warm, seedLast + 1);
   }
@@ -70,17 +73,17 @@ struct StrengthChain {
   int64_t count;
   int64_t lookback;
   const double* in;
-  Series line;
-  Pair keep, divisor, averages;
+  Series& line;
+  Pair keep, inverse, averages;
   int64_t start;  // the first bar after the seed
 };
 
 // The averages of bar k from those of bar k - 1.
 inline Pair StrengthStep(Pair averages, const double* in, int64_t k, int64_t lookback, Pair keep,
-                         Pair divisor) {
+                         Pair inverse) {
   const double change = in[k] - in[k - lookback];
   const Pair moves{change > 0 ? change : 0, change < 0 ? -change : 0};
-  averages = (averages * keep + moves) / divisor;
+  averages = (averages * keep + moves) * inverse;
   if (averages[1] == 0) averages[1] = kLossFloor;
   return averages;
 }
@@ -97,7 +100,7 @@ void RunStrengthChain(StrengthChain& c, int64_t from, int64_t to) {
     const int64_t blockStart = k;
     const int64_t blockEnd = std::min(to, k + kStrengthBlock);
     for (; k < blockEnd; ++k) {
-      averages = StrengthStep(averages, c.in, k, c.lookback, c.keep, c.divisor);
+      averages = StrengthStep(averages, c.in, k, c.lookback, c.keep, c.inverse);
       buffer[k - blockStart] = averages;
     }
     StrengthValues(buffer, static_cast<size_t>(blockEnd - blockStart), out + blockStart);
@@ -130,7 +133,7 @@ void RunStrengthChains(std::array<StrengthChain*, N> chains) {
 #pragma GCC unroll 8
       for (size_t i = 0; i < N; ++i) {
         const StrengthChain& c = *chains[i];
-        averages[i] = StrengthStep(averages[i], c.in, k, c.lookback, c.keep, c.divisor);
+        averages[i] = StrengthStep(averages[i], c.in, k, c.lookback, c.keep, c.inverse);
       }
 #pragma GCC unroll 4
       for (size_t i = 0; i < kPaired; i += 2) {
@@ -148,17 +151,15 @@ void RunStrengthChains(std::array<StrengthChain*, N> chains) {
   }
 }
 
-// The chain of a line; nullptr for a period or lookback below 1.
-std::unique_ptr<StrengthChain> MakeStrengthChain(const StrengthLine& request) {
+// The chain of a line into `line`; none for a period or lookback below 1.
+void MakeStrengthChain(const StrengthLine& request, Series& line, std::optional<StrengthChain>& chain) {
   const Series& x = *request.x;
   const int64_t n = request.period;
   if (!request.momentum) {
-    if (n < 1) return nullptr;
-    return std::make_unique<StrengthChain>(x, n, 1, LeadingMissing(x) + CapToBars(n, x.size()) + 1);
+    if (n >= 1) chain.emplace(x, n, 1, LeadingMissing(x) + CapToBars(n, x.size()) + 1, line);
+  } else if (n >= 1 && request.lookback >= 1) {
+    chain.emplace(x, n, CapToBars(request.lookback, x.size()), LeadingMissing(x) + CapToBars(n, x.size()), line);
   }
-  if (n < 1 || request.lookback < 1) return nullptr;
-  return std::make_unique<StrengthChain>(x, n, CapToBars(request.lookback, x.size()),
-                                         LeadingMissing(x) + CapToBars(n, x.size()));
 }
 
 // Sums of the last s entries, oldest first, kept in a ring that is written twice so
@@ -236,21 +237,18 @@ void SmoothStochastic(const Series& close, const Series& high, const Series& low
 
 }  // namespace
 
-Series RSI(const Series& x, int64_t n) { return StrengthLines<1>({{{&x, n}}})[0]; }
+namespace {
 
-Series RMI(const Series& x, int64_t n, int64_t m) {
-  return StrengthLines<1>({{{&x, n, true, m}}})[0];
-}
-
+// The lines into out[0 .. N - 1].
 template <size_t N>
-std::array<Series, N> StrengthLines(const std::array<StrengthLine, N>& lines) {
-  std::array<Series, N> result;
-  std::array<std::unique_ptr<StrengthChain>, N> chains;
+void StrengthLinesInto(const std::array<StrengthLine, N>& lines, const std::array<Series*, N>& out) {
+  std::array<std::optional<StrengthChain>, N> chains;
   std::array<StrengthChain*, N> joint{};
   size_t running = 0;
   for (size_t i = 0; i < N; ++i) {
-    chains[i] = MakeStrengthChain(lines[i]);
-    if (chains[i]) joint[running++] = chains[i].get();
+    MakeStrengthChain(lines[i], *out[i], chains[i]);
+    if (chains[i]) joint[running++] = &*chains[i];
+    else out[i]->assign(lines[i].x->size(), NoValue);
   }
   bool sameBars = true;
   for (size_t i = 1; i < running; ++i) sameBars &= joint[i]->count == joint[0]->count;
@@ -259,8 +257,30 @@ std::array<Series, N> StrengthLines(const std::array<StrengthLine, N>& lines) {
   } else {
     for (size_t i = 0; i < running; ++i) RunStrengthChain(*joint[i], joint[i]->start, joint[i]->count);
   }
-  for (size_t i = 0; i < N; ++i)
-    result[i] = chains[i] ? std::move(chains[i]->line) : AllMissing(*lines[i].x);
+}
+
+}  // namespace
+
+Series RSI(const Series& x, int64_t n) {
+  Series r;
+  RSIInto(x, n, r);
+  return r;
+}
+
+void RSIInto(const Series& x, int64_t n, Series& r) { StrengthLinesInto<1>({{{&x, n}}}, {&r}); }
+
+Series RMI(const Series& x, int64_t n, int64_t m) {
+  Series r;
+  StrengthLinesInto<1>({{{&x, n, true, m}}}, {&r});
+  return r;
+}
+
+template <size_t N>
+std::array<Series, N> StrengthLines(const std::array<StrengthLine, N>& lines) {
+  std::array<Series, N> result;
+  std::array<Series*, N> out;
+  for (size_t i = 0; i < N; ++i) out[i] = &result[i];
+  StrengthLinesInto(lines, out);
   return result;
 }
 
@@ -301,7 +321,14 @@ std::vector<Series> StrengthLines(const std::vector<StrengthLine>& lines) {
 
 Series Stochastic(const Series& close, const Series& high, const Series& low, int64_t p,
                   int64_t s) {
-  if (p < 1 || s < 1) return AllMissing(close);
+  Series r;
+  StochasticInto(close, high, low, p, s, r);
+  return r;
+}
+
+void StochasticInto(const Series& close, const Series& high, const Series& low, int64_t p, int64_t s,
+                    Series& r) {
+  if (p < 1 || s < 1) return r.assign(close.size(), NoValue);
   p = CapToBars(p, close.size());
   s = CapToBars(s, close.size());
   const int64_t count = static_cast<int64_t>(close.size());
@@ -313,8 +340,8 @@ Series Stochastic(const Series& close, const Series& high, const Series& low, in
   }
   const int64_t firstRaw = f + p;
   const int64_t warm = std::min(count, firstRaw) + s - 1;
-  Series r = LeadingMissingSeries(static_cast<size_t>(std::max(count, warm)), static_cast<size_t>(firstRaw + s - 1));
-  if (firstRaw >= count) return r;
+  LeadingMissingInto(static_cast<size_t>(std::max(count, warm)), static_cast<size_t>(firstRaw + s - 1), r);
+  if (firstRaw >= count) return;
 
   switch (s) {
     case 1: SmoothStochastic<LastSums<1>>(close, high, low, p, firstRaw, s, r); break;
@@ -325,7 +352,6 @@ Series Stochastic(const Series& close, const Series& high, const Series& low, in
     case 6: SmoothStochastic<LastSums<6>>(close, high, low, p, firstRaw, s, r); break;
     default: SmoothStochastic<EntryRing>(close, high, low, p, firstRaw, s, r); break;
   }
-  return r;
 }
 
 namespace {

@@ -15,6 +15,8 @@ namespace Quorvant {
 // Wilder's RSI. F the first present element: NoValue at 0..F, a seed of up to n + 1
 // changes, the first value at F + n + 1. N elements, N + 1 when none is present.
 Series RSI(const Series& x, int64_t n);
+// The same into r, whose room is kept from call to call; r is not x.
+void RSIInto(const Series& x, int64_t n, Series& r);
 // Relative momentum index: as RSI, with the change over m bars. NoValue at F..F + m - 1;
 // first value at F + n, or at F + m - 1 when m > n.
 Series RMI(const Series& x, int64_t n, int64_t m);
@@ -37,6 +39,8 @@ std::vector<Series> StrengthLines(const std::vector<StrengthLine>& lines);
 // F + p + s - 1. The three series have the same length.
 Series Stochastic(const Series& close, const Series& high, const Series& low, int64_t p,
                   int64_t s);
+void StochasticInto(const Series& close, const Series& high, const Series& low, int64_t p, int64_t s,
+                    Series& r);
 // Stochastic(p, s) and Stochastic(p + 1, t) of the same bars, equal to computing each
 // alone: a window of p + 1 bars is one of p bars and the bar before it, so one walk serves
 // both where the smoothings are 4 and 5 and the bars hold no NaN.

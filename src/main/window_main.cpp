@@ -25,6 +25,7 @@
 #include "main/security_list_model.h"
 #include "main/view_row_tag.h"
 #include "net/socket.h"
+#include "platform/display_text.h"
 #include "platform/ui.h"
 #include "scan/windows/scanner_frame.h"
 #include "store/data_driver.h"
@@ -299,7 +300,7 @@ SecurityPtr WindowMain::ReadSecurity(int64_t securityId) {
     Platform::MessageRequest message;
     message.icon = Platform::MessageIcon::Stop;
     message.title = QStringLiteral("Price Data Error");
-    message.text = QStringLiteral("The prices of %1 (%2) could not be read.").arg(error.Title, error.Symbol);
+    message.text = QStringLiteral("The prices of %1 (%2) could not be read.").arg(Platform::CutForBox(error.Title), Platform::CutForBox(error.Symbol));
     message.explanation = QDir::toNativeSeparators(error.Path) + QStringLiteral(": ") + error.Reason;
     Platform::Ui::Get().Message(message);
     return nullptr;

@@ -7,6 +7,7 @@
 #include "main/security_list_model.h"
 #include "main/view_row_tag.h"
 #include "main/window_main.h"
+#include "platform/display_text.h"
 #include "store/data_driver.h"
 
 namespace Quorvant {
@@ -71,11 +72,12 @@ void WindowMain::DisplayWatchlists(int64_t index) {
       if (auto it = exchange.find("exchangesymbol"); it != exchange.end()) Platform::ToText(*it, symbol);
       int64_t id = 0;
       if (auto it = exchange.find("exchangeid"); it != exchange.end()) Platform::ToInt64(*it, id);
-      mComWatchlists->addItem(name, QVariant::fromValue(ExchangeRowTag{symbol + QLatin1Char(':'), id}));
+      mComWatchlists->addItem(Platform::CutForDisplay(name),
+                              QVariant::fromValue(ExchangeRowTag{symbol + QLatin1Char(':'), id}));
     }
     // The popup shows its texts as written, so a name with "&" goes in unchanged.
     for (const WatchlistPtr& watchlist : App::Get().Watchlists())
-      mComWatchlists->addItem(watchlist->Name, QVariant::fromValue(watchlist));
+      mComWatchlists->addItem(Platform::CutForDisplay(watchlist->Name), QVariant::fromValue(watchlist));
     mComWatchlists->setCurrentIndex(-1);
   }
   const int row = index >= 0 && index < mComWatchlists->count() ? static_cast<int>(index) : 0;

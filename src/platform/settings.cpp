@@ -2,13 +2,25 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace Platform {
 
+namespace {
+
+thread_local Settings* tThreadSettings = nullptr;
+
+}  // namespace
+
 Settings& Settings::Get() {
+  if (tThreadSettings) return *tThreadSettings;
   static Settings instance;
   return instance;
 }
+
+ThreadSettings::ThreadSettings(Settings& settings) : mPrevious(std::exchange(tThreadSettings, &settings)) {}
+
+ThreadSettings::~ThreadSettings() { tThreadSettings = mPrevious; }
 
 void Settings::Reset(Json object) {
   mObject = object.is_object() ? std::move(object) : Json::object();

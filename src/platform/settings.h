@@ -3,6 +3,9 @@
 // object loads from and saves to settings.dat. Readers look keys up with their own
 // default at every use, so a value stored by an options window takes effect at the
 // next calculation. A lookup never changes the object.
+//
+// The object belongs to the GUI thread. A worker thread that calculates reads a copy of
+// its own instead, installed for that thread with ThreadSettings.
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -14,7 +17,7 @@ using Json = nlohmann::ordered_json;
 
 class Settings {
  public:
-  // The process-wide instance.
+  // The process-wide instance; on a thread with a ThreadSettings, that thread's copy.
   static Settings& Get();
 
   Json& Object() { return mObject; }
@@ -38,6 +41,19 @@ class Settings {
 
  private:
   Json mObject = Json::object();
+};
+
+// While it lives, Settings::Get() on the thread that made it answers with `settings`,
+// which must outlive it. Made and destroyed on one thread.
+class ThreadSettings {
+ public:
+  explicit ThreadSettings(Settings& settings);
+  ~ThreadSettings();
+  ThreadSettings(const ThreadSettings&) = delete;
+  ThreadSettings& operator=(const ThreadSettings&) = delete;
+
+ private:
+  Settings* mPrevious;
 };
 
 // Conversions of a JSON value, as the settings lookup and the record readers use them.

@@ -1,9 +1,12 @@
 #include "scan/market_loop.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <exception>
+#include <optional>
+#include <thread>
 #include <utility>
 
 namespace Quorvant {
@@ -15,6 +18,112 @@ SkippedSecurity Skipped(int64_t id, const std::string& symbol, const QString& re
   return {id, QString::fromStdString(symbol), reason};
 }
 
+size_t WorkerCount(int asked, size_t entries) {
+  const size_t threads = asked > 0 ? static_cast<size_t>(asked) : std::max(1u, std::thread::hardware_concurrency());
+  return std::min(threads, entries);
+}
+
+// What a worker made of one entry.
+struct EntryOutcome {
+  EntryRows rows;
+  std::optional<SkippedSecurity> skipped;
+  std::exception_ptr failure;  // thrown again when the entry is taken
+  std::atomic<int> done{0};
+};
+
+void AnalyseEntry(const EntryAnalysis& analyse, const Json& item, EntryOutcome& out) {
+  ListedSecurity listed{item, 0,
+                        ReportText(Member(item, "exchangesymbol")) + ":" +
+                            ReportText(Member(item, "securitysymbol"))};
+  if (!item.is_object() || !Platform::ToInt64(Member(item, "securityid"), listed.securityId)) {
+    out.skipped = Skipped(0, listed.symbol, QStringLiteral("The list entry has no security id."));
+    return;
+  }
+  try {
+    analyse(listed, out.rows);
+  } catch (const std::exception& e) {
+    out.skipped = Skipped(listed.securityId, listed.symbol, QString::fromUtf8(e.what()));
+  } catch (...) {
+    out.failure = std::current_exception();
+  }
+}
+
+// The worker threads of one run. Each takes the next entry not yet taken, in list order,
+// and leaves its outcome in the entry's slot, where the run's thread waits for it. No
+// lock: the slot's flag hands an outcome over, and the workers share only the counter of
+// entries given out.
+class WorkerPool {
+ public:
+  WorkerPool(const ScanSources& sources, const Json& list, size_t workers, const MakeEntryAnalysis& make)
+      : mSources(sources), mList(list), mSlots(list.size()) {
+    try {
+      for (size_t w = 0; w < workers; ++w) mThreads.emplace_back([this, &make] { Work(make); });
+    } catch (...) {
+      Stop();
+      throw;
+    }
+  }
+  ~WorkerPool() { Stop(); }
+  WorkerPool(const WorkerPool&) = delete;
+  WorkerPool& operator=(const WorkerPool&) = delete;
+
+  // Entry i's outcome, once analysed.
+  EntryOutcome& Wait(size_t i) {
+    EntryOutcome& out = mSlots[i];
+    while (out.done.load(std::memory_order_acquire) == 0) out.done.wait(0, std::memory_order_acquire);
+    return out;
+  }
+
+  // Entry i taken: what it held is freed.
+  void Taken(size_t i) {
+    EntryOutcome& out = mSlots[i];
+    out.rows = EntryRows();
+    out.skipped.reset();
+  }
+
+ private:
+  // The workers finish the entries they are on and take no more.
+  void Stop() {
+    mStop.store(true, std::memory_order_relaxed);
+    for (std::thread& thread : mThreads) thread.join();
+    mThreads.clear();
+  }
+
+  void Work(const MakeEntryAnalysis& make) {
+    // In this order, so the analysis goes first, then the settings view, then its copy.
+    std::optional<ScanSources> own;
+    std::optional<Platform::ThreadSettings> settings;
+    EntryAnalysis analyse;
+    std::exception_ptr failure;
+    try {
+      own.emplace(mSources);
+      settings.emplace(own->Settings());
+      analyse = make(*own);
+    } catch (...) {
+      // The entries this worker takes end the run with the failure.
+      failure = std::current_exception();
+    }
+    while (!mStop.load(std::memory_order_relaxed)) {
+      const size_t i = mNext.fetch_add(1, std::memory_order_relaxed);
+      if (i >= mSlots.size()) return;
+      EntryOutcome& out = mSlots[i];
+      if (failure)
+        out.failure = failure;
+      else
+        AnalyseEntry(analyse, mList[i], out);
+      out.done.store(1, std::memory_order_release);
+      out.done.notify_one();
+    }
+  }
+
+  const ScanSources& mSources;
+  const Json& mList;
+  std::vector<EntryOutcome> mSlots;
+  std::atomic<size_t> mNext{0};  // the next entry to give out
+  std::atomic<bool> mStop{false};
+  std::vector<std::thread> mThreads;
+};
+
 }  // namespace
 
 const Json& Member(const Json& item, const char* key) {
@@ -24,39 +133,32 @@ const Json& Member(const Json& item, const char* key) {
   return it == item.end() ? kNull : *it;
 }
 
-void RunMarketLoop(const Json& securities, ScanHost& host, ScanResult& result,
-                   const std::function<void(const ListedSecurity&)>& analyse) {
-  const auto count = [&securities] {
-    return securities.is_array() ? securities.size() : static_cast<size_t>(0);
-  };
-  host.StartProgress(static_cast<int64_t>(count()));
+void RunMarketLoop(const ScanSources& sources, const Json& securities, ScanHost& host, ScanResult& result,
+                   const std::vector<Json*>& lists, const MakeEntryAnalysis& makeAnalysis) {
+  // The event passes may change the caller's list; the workers read this copy.
+  const Json list = securities.is_array() ? securities : Json::array();
+  host.StartProgress(static_cast<int64_t>(list.size()));
   host.ProcessEvents();
-  for (size_t i = 0; i < count(); ++i) {
+  if (list.empty()) return;
+  if (!host.Analyzing()) {
+    result.stopped = true;
+    return;
+  }
+  WorkerPool pool(sources, list, WorkerCount(sources.Workers(), list.size()), makeAnalysis);
+  for (size_t i = 0; i < list.size(); ++i) {
     if (!host.Analyzing()) {
       result.stopped = true;
       break;
     }
-    const Json& item = securities[i];
-    ListedSecurity listed{item, 0,
-                          ReportText(Member(item, "exchangesymbol")) + ":" +
-                              ReportText(Member(item, "securitysymbol"))};
-    SkippedSecurity skipped;
-    bool skip = false;
-    if (!item.is_object() || !Platform::ToInt64(Member(item, "securityid"), listed.securityId)) {
-      skipped = Skipped(0, listed.symbol, QStringLiteral("The list entry has no security id."));
-      skip = true;
-    } else {
-      try {
-        analyse(listed);
-      } catch (const std::exception& e) {
-        skipped = Skipped(listed.securityId, listed.symbol, QString::fromUtf8(e.what()));
-        skip = true;
-      }
+    EntryOutcome& out = pool.Wait(i);
+    result.drawingsLeftOut += out.rows.drawingsLeftOut;
+    for (auto& [index, row] : out.rows.rows) lists.at(index)->push_back(std::move(row));
+    if (out.failure) std::rethrow_exception(out.failure);
+    if (out.skipped) {
+      host.NoteSkipped(*out.skipped);
+      result.skipped.push_back(std::move(*out.skipped));
     }
-    if (skip) {
-      host.NoteSkipped(skipped);
-      result.skipped.push_back(std::move(skipped));
-    }
+    pool.Taken(i);
     host.ProcessEvents();
     if (host.Analyzing()) host.AdvanceProgress();
   }

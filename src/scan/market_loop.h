@@ -1,18 +1,21 @@
 #pragma once
+#pragma once
 // The market loop that the four scanner engines share, and the pieces of their reports
 // that are alike: the stable sort by a key, greatest first, and the print form of the
 // single-precision readings.
 //
-// An engine plugs in its per-security analysis (which appends its rows to the engine's
-// own lists), then sorts its lists with SortRowsDescending by its key.
+// An engine plugs in its per-security analysis (which gives the rows of one security),
+// then sorts its lists with SortRowsDescending by its key.
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/settings.h"
 #include "scan/scan_host.h"
+#include "scan/security_scan.h"
 
 namespace Quorvant {
 
@@ -34,17 +37,39 @@ struct ListedSecurity {
   std::string symbol;          // "exchangesymbol:securitysymbol", e.g. "XYZ:ABC"
 };
 
-// Runs `analyse` over the list in order, as every scanner's market run does:
+// What the analysis of one list entry gives: the report rows it adds, each with the
+// index of the engine's list it goes to, and the count of drawing files and items it
+// could not read (kept also when the analysis throws after reading them).
+struct EntryRows {
+  std::vector<std::pair<size_t, Platform::Json>> rows;
+  int64_t drawingsLeftOut = 0;
+  void Add(Platform::Json row, size_t list = 0) { rows.emplace_back(list, std::move(row)); }
+};
+
+// The analysis of one entry as a worker runs it, with that worker's own sources.
+using EntryAnalysis = std::function<void(const ListedSecurity&, EntryRows&)>;
+// Makes a worker's analysis, on the worker's thread: the analysis keeps its readings and
+// buffers from one security to the next of that worker.
+using MakeEntryAnalysis = std::function<EntryAnalysis(const ScanSources& worker)>;
+
+// Runs the analysis over the list as every scanner's market run does. The list is
+// copied first; the entries are analysed on sources.Workers() threads (each with a
+// copy of the sources of its own, and Platform::Settings::Get() answering from it),
+// while this thread takes them in list order:
 //   StartProgress(list size); one event pass; then for each entry, while the host's
-//   Analyzing() holds: analyse, one event pass, and AdvanceProgress() unless the flag was
-//   cleared in that pass.
-// A stopped run ends with result.stopped set; what the engine gathered so far stands.
-// An entry that is no object or has no readable "securityid", and an entry whose
-// analysis throws (a price file that cannot be read, a failing step), is left out: it
-// goes to result.skipped and to the host's NoteSkipped, and the run goes on. Such an
-// entry still counts on the progress.
-void RunMarketLoop(const Platform::Json& securities, ScanHost& host, ScanResult& result,
-                   const std::function<void(const ListedSecurity&)>& analyse);
+//   Analyzing() holds: wait for its analysis, append its rows to `lists` (a row's list
+//   index into it), one event pass, and AdvanceProgress() unless the flag was cleared in
+//   that pass.
+// So the report, the skipped entries and the counts are the same for any number of
+// workers, and a stopped run (result.stopped set) keeps the entries taken before the
+// stop, as one thread taking them in turn would. An entry that is no object or has no
+// readable "securityid", and an entry whose analysis throws a std::exception (a price
+// file that cannot be read, a failing step), is left out: it goes to result.skipped and
+// to the host's NoteSkipped, and the run goes on. Such an entry still counts on the
+// progress. Another exception from an analysis is thrown here when its entry is taken.
+void RunMarketLoop(const ScanSources& sources, const Platform::Json& securities, ScanHost& host,
+                   ScanResult& result, const std::vector<Platform::Json*>& lists,
+                   const MakeEntryAnalysis& makeAnalysis);
 
 // A report row opened with the list entry's three keys: "symbol", "title" (its
 // "securityname" as listed, empty when absent) and "securityid" (as listed, 0 when

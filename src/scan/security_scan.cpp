@@ -4,20 +4,16 @@
 #include <limits>
 
 #include "platform/clock.h"
-#include "platform/settings.h"
-#include "store/data_driver.h"
-#include "store/database.h"
 
 namespace Quorvant {
 
 ScanSources::ScanSources(const DataDriver& prices, const Database& drawings,
                          const Platform::Settings& settings)
-    : mPrices(prices),
+    : mRun(std::make_shared<const RunSnapshot>(
+          RunSnapshot{Platform::Clock::Today(), prices.SecurityIds(), drawings.TrendlineSecurityIds()})),
+      mPrices(prices.Prices()),
       mDrawings(drawings),
-      mSettings(settings),
-      mToday(Platform::Clock::Today()),
-      mCatalogueIds(prices.SecurityIds()),
-      mTrendlineIds(drawings.TrendlineSecurityIds()) {}
+      mSettings(settings) {}
 
 SecurityPtr LoadScanSecurity(const ScanSources& sources, int64_t securityId, int64_t records,
                              int64_t* wholeBars) {

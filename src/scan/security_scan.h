@@ -8,49 +8,61 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <unordered_set>
 
+#include "core/averages.h"
 #include "core/security.h"
 #include "core/series.h"
+#include "platform/settings.h"
+#include "store/data_driver.h"
+#include "store/database.h"
 #include "store/drawing_items.h"
-
-namespace Platform {
-class Settings;
-}
 
 namespace Quorvant {
 
-class DataDriver;
-class Database;
-
-// What an engine reads besides its list, made once per run: the market store (the
-// catalogue and the price files), the drawing store, the settings (the signal lines; the
-// indicator library reads its own periods from the program's settings) and the clock.
-// It takes the catalogue's ids, the ids with trendline files and today's date when it is
-// made, so a run asks the catalogue and lists the trendline folder once, not once per
-// listed security, and judges every security by one today.
+// What an engine reads besides its list, made once per run on the GUI thread: the price
+// files, the drawing store, a copy of the settings (the signal lines; the indicator
+// library reads its own periods from the program's settings, which a worker thread
+// answers from this copy) and the clock. It takes the catalogue's ids, the ids with
+// trendline files and today's date when it is made, so a run asks the catalogue and lists
+// the trendline folder once, not once per listed security, and judges every security by
+// one today; nothing that another window changes during the run reaches it.
+//
+// A copy shares that snapshot and holds its own price folder, drawing store and settings:
+// each worker thread of a run analyses with a copy of its own.
 class ScanSources {
  public:
   ScanSources(const DataDriver& prices, const Database& drawings, const Platform::Settings& settings);
 
-  const DataDriver& Prices() const { return mPrices; }
+  const PriceFolder& Prices() const { return mPrices; }
   const Database& Drawings() const { return mDrawings; }
   const Platform::Settings& Settings() const { return mSettings; }
+  Platform::Settings& Settings() { return mSettings; }
   // Today's date on the platform clock when the run began.
-  const QDate& Today() const { return mToday; }
+  const QDate& Today() const { return mRun->today; }
   // Whether the catalogue held the security when the run began.
-  bool InCatalogue(int64_t securityId) const { return mCatalogueIds.count(securityId) > 0; }
+  bool InCatalogue(int64_t securityId) const { return mRun->catalogueIds.count(securityId) > 0; }
   // Whether the security had a trendline file of any period when the run began.
-  bool HasTrendlineFiles(int64_t securityId) const { return mTrendlineIds.count(securityId) > 0; }
+  bool HasTrendlineFiles(int64_t securityId) const { return mRun->trendlineIds.count(securityId) > 0; }
+
+  // The worker threads of a market run: 0 (the default) for one per hardware thread.
+  // Never more than the list holds.
+  int Workers() const { return mWorkers; }
+  void SetWorkers(int workers) { mWorkers = workers; }
 
  private:
-  const DataDriver& mPrices;
-  const Database& mDrawings;
-  const Platform::Settings& mSettings;
-  QDate mToday;
-  std::unordered_set<int64_t> mCatalogueIds;
-  std::unordered_set<int64_t> mTrendlineIds;
+  struct RunSnapshot {
+    QDate today;
+    std::unordered_set<int64_t> catalogueIds;
+    std::unordered_set<int64_t> trendlineIds;
+  };
+  std::shared_ptr<const RunSnapshot> mRun;
+  PriceFolder mPrices;
+  Database mDrawings;
+  Platform::Settings mSettings;
+  int mWorkers = 0;
 };
 
 // Records of the tail load: the analysis sees at most the newest this many records.
@@ -129,5 +141,13 @@ int8_t LineCrossing(const ScanLine& line, int64_t position, double close, double
 // and y >= x at the one before, -1 when y > x at the last and x >= y before, the upward
 // test first; 0 otherwise and for fewer than two bars.
 int8_t CrossAtLast(const Series& x, const Series& y);
+
+// The MACD's lines and the averages computed beside them, kept by an analysis from one
+// security to the next so that a run reuses their room.
+struct MacdSeries {
+  MACDLines lines;
+  Series ema;
+  Series average[2];
+};
 
 }  // namespace Quorvant

@@ -54,10 +54,11 @@ bool AnalyseSecuritySpotlight(const ScanSources& sources, int64_t securityId,
 
   // Past the gate, the MACD's pass also gives the line's 4- and 5-bar averages.
   const bool longEnough = s.LastIndex() > kLastIndexGate;
-  Series average4, average5;
-  MACDLines macd;
+  Series& average4 = r.macd.average[0];
+  Series& average5 = r.macd.average[1];
+  const MACDLines& macd = r.macd.lines;
   if (longEnough)
-    macd = MACDWithSignal(s.Close, MACDBeside{0, nullptr, &line, {4, 5}, {&average4, &average5}});
+    MACDWithSignalInto(s.Close, MACDBeside{0, nullptr, &line, {4, 5}, {&average4, &average5}}, r.macd.lines);
   if (longEnough) RudiruzirirTrigger(line, average4, extremes, r);
   GapTrigger(s.High, s.Low, r);
   EngulfingTrigger(s.Open, s.Close, r);
@@ -94,11 +95,13 @@ ScanResult AnalyseMarketSpotlight(const ScanSources& sources, ScanHost& host, co
   Json& positive = result.report["posalerts"];
   Json& negative = result.report["negalerts"];
   const SpotlightParameters parameters{TurnoverMinimum(minVolumeClose), {p1, p2, p3, p4}};
-  SpotlightReadings readings;
-  RunMarketLoop(securities, host, result, [&](const ListedSecurity& listed) {
-    if (!AnalyseSecuritySpotlight(sources, listed.securityId, parameters, readings)) return;
-    if (!(static_cast<double>(readings.lastClose) >= minClose)) return;
-    (readings.positive ? positive : negative).push_back(SpotlightAlert(listed, readings));
+  RunMarketLoop(sources, securities, host, result, {&positive, &negative}, [&](const ScanSources& worker) {
+    return [&worker, &parameters, minClose, readings = SpotlightReadings()](const ListedSecurity& listed,
+                                                                            EntryRows& out) mutable {
+      if (!AnalyseSecuritySpotlight(worker, listed.securityId, parameters, readings)) return;
+      if (!(static_cast<double>(readings.lastClose) >= minClose)) return;
+      out.Add(SpotlightAlert(listed, readings), readings.positive ? 0 : 1);
+    };
   });
   SortRowsDescending(positive, "trendfactor");
   SortRowsDescending(negative, "trendfactor");

@@ -12,6 +12,7 @@
 
 #include "core/averages.h"
 #include "core/series.h"
+#include "scan/security_scan.h"
 
 namespace Platform {
 class Settings;
@@ -19,7 +20,7 @@ class Settings;
 
 namespace Quorvant {
 
-// What one Spotlight analysis hands back; the market run owns one set for the whole run.
+// What one Spotlight analysis hands back; each worker of a market run owns one set.
 struct SpotlightReadings {
   int64_t lastClose = 0;     // last close truncated toward zero
   uint64_t volumeClose = 0;  // last volume x lastClose
@@ -32,6 +33,7 @@ struct SpotlightReadings {
   bool negPower = false;   // the downward one at a cyclic high
   bool posPower2 = false;  // positive power signal
   bool negPower2 = false;  // negative power signal
+  MacdSeries macd;  // the analysis' own series
 };
 
 // Whether a cyclic line stood at an extreme on one of its last four positions: a present

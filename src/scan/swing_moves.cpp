@@ -91,11 +91,13 @@ Json SwingReportRow(const ListedSecurity& listed, const SwingFigures& f) {
 ScanResult AnalyseMarketSwings(const ScanSources& sources, ScanHost& host, const Json& securities,
                                double closeMin, double vcMin, double zigZagPercent) {
   ScanResult result;
-  SwingFigures figures;
-  RunMarketLoop(securities, host, result, [&](const ListedSecurity& listed) {
-    if (AnalyseSecuritySwings(sources, listed.securityId, vcMin, zigZagPercent, figures) &&
-        figures.close >= closeMin)
-      result.report.push_back(SwingReportRow(listed, figures));
+  RunMarketLoop(sources, securities, host, result, {&result.report}, [&](const ScanSources& worker) {
+    return [&worker, closeMin, vcMin, zigZagPercent, figures = SwingFigures()](const ListedSecurity& listed,
+                                                                                EntryRows& out) mutable {
+      if (AnalyseSecuritySwings(worker, listed.securityId, vcMin, zigZagPercent, figures) &&
+          figures.close >= closeMin)
+        out.Add(SwingReportRow(listed, figures));
+    };
   });
   SortRowsDescending(result.report, "bullup");
   return result;

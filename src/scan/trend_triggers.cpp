@@ -80,10 +80,11 @@ Json AnalyseSecurityTriggers(const ScanSources& sources, const ListedSecurity& l
 
 ScanResult AnalyseTriggers(const ScanSources& sources, ScanHost& host, const Json& securities) {
   ScanResult result;
-  auto& items = result.report.get_ref<Json::array_t&>();
-  RunMarketLoop(securities, host, result, [&](const ListedSecurity& listed) {
-    Json found = AnalyseSecurityTriggers(sources, listed, result.drawingsLeftOut);
-    for (Json& item : found) items.push_back(std::move(item));
+  RunMarketLoop(sources, securities, host, result, {&result.report}, [](const ScanSources& worker) {
+    return [&worker](const ListedSecurity& listed, EntryRows& out) {
+      Json found = AnalyseSecurityTriggers(worker, listed, out.drawingsLeftOut);
+      for (Json& item : found) out.Add(std::move(item));
+    };
   });
   SortRowsDescending(result.report, "date");
   return result;

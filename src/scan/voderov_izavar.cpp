@@ -63,12 +63,13 @@ bool AnalyseSecurity(const ScanSources& sources, int64_t securityId,
   // The Rudiruzirir and MACD steps read nothing of 60 bars or fewer. Where they run, the
   // MACD's pass also gives the 8-bar average of the closes and the line's 4-bar average.
   const bool readsMacd = s.LastIndex() >= 60;
-  Series ema8, lineAverage;
-  MACDLines macd;
+  Series& ema8 = r.macd.ema;
+  Series& lineAverage = r.macd.average[0];
+  const MACDLines& macd = r.macd.lines;
   if (readsMacd)
-    macd = MACDWithSignal(s.Close, MACDBeside{8, &ema8, &line, {4, 0}, {&lineAverage, nullptr}});
+    MACDWithSignalInto(s.Close, MACDBeside{8, &ema8, &line, {4, 0}, {&lineAverage, nullptr}}, r.macd.lines);
   else
-    ema8 = EMA(s.Close, 8);
+    EMAInto(s.Close, 8, ema8);
   r.ema8 = Ema8Position(s.Close, ema8);
   r.frdivergence.clear();
   r.frmabreak = 0;
@@ -108,12 +109,13 @@ ScanResult AnalyseMarket(const ScanSources& sources, ScanHost& host, const Json&
                          uint64_t p4, uint64_t highLowPeriod) {
   ScanResult result;
   const ExpertParameters parameters{TurnoverMinimum(vcMin), {p1, p2, p3, p4}, highLowPeriod};
-  ExpertReadings readings;
-  RunMarketLoop(securities, host, result, [&](const ListedSecurity& listed) {
-    if (!AnalyseSecurity(sources, listed.securityId, parameters, readings, result.drawingsLeftOut))
-      return;
-    if (static_cast<double>(readings.close) >= closeMin)
-      result.report.push_back(ExpertReportRow(listed, readings));
+  RunMarketLoop(sources, securities, host, result, {&result.report}, [&](const ScanSources& worker) {
+    return [&worker, &parameters, closeMin, readings = ExpertReadings()](const ListedSecurity& listed,
+                                                                         EntryRows& out) mutable {
+      if (AnalyseSecurity(worker, listed.securityId, parameters, readings, out.drawingsLeftOut) &&
+          static_cast<double>(readings.close) >= closeMin)
+        out.Add(ExpertReportRow(listed, readings));
+    };
   });
   SortRowsDescending(result.report, "trendfactor");
   return result;

@@ -13,8 +13,8 @@
 
 namespace Quorvant {
 
-// The readings of one security, named after the report keys that they feed. The market
-// run owns one set for the whole run; AnalyseSecurity writes each reading only when it
+// The readings of one security, named after the report keys that they feed. Each worker
+// of a market run owns one set; AnalyseSecurity writes each reading only when it
 // reaches the step that owns it.
 struct ExpertReadings {
   int64_t close = 0;
@@ -32,6 +32,7 @@ struct ExpertReadings {
   std::string frdivergence;
   int8_t frmabreak = 0;
   int8_t macdbreak = 0;
+  MacdSeries macd;  // the analysis' own series
 };
 
 // The run's filters and periods as AnalyseSecurity takes them.

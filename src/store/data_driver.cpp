@@ -46,12 +46,13 @@ QString DataDriver::DatabasePath() const {
   return mDataFolder.filePath(QStringLiteral("securities.db"));
 }
 
-QString DataDriver::PriceFilePath(int64_t securityId) const {
-  return mDataFolder.filePath(QString::number(securityId) + QStringLiteral(".dat"));
+QString PriceFolder::PriceFilePath(int64_t securityId) const {
+  return mFolder.filePath(QString::number(securityId) + QStringLiteral(".dat"));
 }
 
 void DataDriver::InitDatabase() {
   mDataFolder = Platform::ProductSubfolder(QStringLiteral("data"));
+  mPrices = PriceFolder(mDataFolder);
   const bool existed = QFileInfo::exists(DatabasePath());
   if (!mDb.Open(DatabasePath(), SqliteDb::OpenMode::CreateIfMissing)) {
     ShowDatabaseError(mDb.ErrorMessage());

@@ -38,6 +38,27 @@ struct WholeSeriesBars {
   int64_t months = 0;
 };
 
+// The price files of the data folder, read without the catalogue. It holds nothing but
+// the folder: a copy reads the same files, so each thread of a market run keeps one.
+class PriceFolder {
+ public:
+  PriceFolder() = default;
+  explicit PriceFolder(QDir folder) : mFolder(std::move(folder)) {}
+
+  QString PriceFilePath(int64_t securityId) const;
+  // As DataDriver::GetSecurityPrices, DailyBarCount and WholeSeriesBarCounts say.
+  SecurityPtr GetSecurityPrices(int64_t securityId, bool skipCalculations, int64_t recordCount,
+                                int64_t* wholeBars = nullptr) const;
+  int64_t DailyBarCount(int64_t securityId) const;
+  WholeSeriesBars WholeSeriesBarCounts(int64_t securityId, bool weeks, bool months) const;
+  // The price file's bars into the security (its ID set), with the moves and, unless
+  // skipped, the derived series. `wholeBars` as GetSecurityPrices sets it.
+  void LoadPrices(Security& security, bool skipCalculations, int64_t recordCount,
+                  int64_t* wholeBars = nullptr) const;
+
+ private:
+  QDir mFolder;
+};
 
 class DataDriver {
  public:
@@ -51,7 +72,9 @@ class DataDriver {
   // The folder of the catalogue file, where the price files lie.
   QDir DataFolder() const { return mDataFolder; }
   QString DatabasePath() const;
-  QString PriceFilePath(int64_t securityId) const;
+  QString PriceFilePath(int64_t securityId) const { return mPrices.PriceFilePath(securityId); }
+  // The price files alone.
+  const PriceFolder& Prices() const { return mPrices; }
 
   // Transactions of the list updates. BeginTransaction while one is open is refused
   // (false) and the statements join the open one; refused by the database, it leaves
@@ -118,7 +141,9 @@ class DataDriver {
   // comes back without bars. When the load took every record of the file, `wholeBars`
   // gets the count DailyBarCount would give, else -1.
   SecurityPtr GetSecurityPrices(int64_t securityId, bool skipCalculations, int64_t recordCount,
-                                int64_t* wholeBars = nullptr) const;
+                                int64_t* wholeBars = nullptr) const {
+    return mPrices.GetSecurityPrices(securityId, skipCalculations, recordCount, wholeBars);
+  }
   // Every security id the catalogue holds, read in one query; empty when the query fails.
   // The scanners take it once per run instead of asking for each listed security.
   std::unordered_set<int64_t> SecurityIds() const;
@@ -128,12 +153,14 @@ class DataDriver {
   // throws PriceFileError like GetSecurity when the file cannot be read. A tail load
   // (recordCount > 0) ends at the same last bar, so the scanners place a drawing's
   // points with this count.
-  int64_t DailyBarCount(int64_t securityId) const;
+  int64_t DailyBarCount(int64_t securityId) const { return mPrices.DailyBarCount(securityId); }
   // The bar counts of the security's whole daily series and, when asked for, of the
   // weekly and monthly series that WeekData and MonthData build from it: the series the
   // chart shows in each period and places that period's drawings in. One read of the
   // price file, by the same rules as DailyBarCount; a count not asked for stays 0.
-  WholeSeriesBars WholeSeriesBarCounts(int64_t securityId, bool weeks, bool months) const;
+  WholeSeriesBars WholeSeriesBarCounts(int64_t securityId, bool weeks, bool months) const {
+    return mPrices.WholeSeriesBarCounts(securityId, weeks, months);
+  }
 
   // The sign-in store user.db in the product folder.
   void GetSignInDetails(QString& userName, QString& password) const;
@@ -142,10 +169,6 @@ class DataDriver {
 
  private:
   void InitDatabase();
-  // The price file's bars into the security (its ID set), with the moves and, unless
-  // skipped, the derived series. `wholeBars` as GetSecurityPrices sets it.
-  void LoadPrices(Security& security, bool skipCalculations, int64_t recordCount,
-                  int64_t* wholeBars = nullptr) const;
   bool CreateMissingSchema();
   // Runs a write; records the failure and spoils an open transaction.
   bool RunWrite(SqliteStatement& statement);
@@ -183,6 +206,7 @@ class DataDriver {
 
   SqliteDb mDb;
   QDir mDataFolder;
+  PriceFolder mPrices;
   std::optional<SqliteTransaction> mTransaction;
   bool mTransactionFailed = false;
   QString mTransactionError;

@@ -71,7 +71,7 @@ SecurityPtr DataDriver::GetSecurity(int64_t securityId, bool skipCalculations,
     security->Title = row->ColumnText(2);
   }
   try {
-    LoadPrices(*security, skipCalculations, recordCount);
+    mPrices.LoadPrices(*security, skipCalculations, recordCount);
   } catch (PriceFileError& error) {
     error.Symbol = security->Symbol;
     error.Title = security->Title;
@@ -80,7 +80,7 @@ SecurityPtr DataDriver::GetSecurity(int64_t securityId, bool skipCalculations,
   return security;
 }
 
-SecurityPtr DataDriver::GetSecurityPrices(int64_t securityId, bool skipCalculations,
+SecurityPtr PriceFolder::GetSecurityPrices(int64_t securityId, bool skipCalculations,
                                           int64_t recordCount, int64_t* wholeBars) const {
   auto security = std::make_shared<Security>();
   security->ID = securityId;
@@ -88,7 +88,7 @@ SecurityPtr DataDriver::GetSecurityPrices(int64_t securityId, bool skipCalculati
   return security;
 }
 
-void DataDriver::LoadPrices(Security& security, bool skipCalculations, int64_t recordCount,
+void PriceFolder::LoadPrices(Security& security, bool skipCalculations, int64_t recordCount,
                             int64_t* wholeBars) const {
   security.DataFile = PriceFilePath(security.ID);
   bool whole = true;
@@ -111,11 +111,11 @@ void DataDriver::LoadPrices(Security& security, bool skipCalculations, int64_t r
   }
 }
 
-int64_t DataDriver::DailyBarCount(int64_t securityId) const {
+int64_t PriceFolder::DailyBarCount(int64_t securityId) const {
   return WholeSeriesBarCounts(securityId, false, false).days;
 }
 
-WholeSeriesBars DataDriver::WholeSeriesBarCounts(int64_t securityId, bool weeks, bool months) const {
+WholeSeriesBars PriceFolder::WholeSeriesBarCounts(int64_t securityId, bool weeks, bool months) const {
   WholeSeriesBars counts;
   if (!weeks && !months) {
     counts.days = TallyPriceFile(PriceFilePath(securityId)).bars;

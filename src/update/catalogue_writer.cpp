@@ -23,6 +23,18 @@ QString TextMember(const Halvorsk::Json& row, const char* key) {
   return value;
 }
 
+// A member held to kStoredTextLength characters, never splitting a surrogate pair; a cut
+// is counted.
+QString KeptMember(const Halvorsk::Json& row, const char* key, int64_t& cut) {
+  QString value = TextMember(row, key).trimmed();
+  if (value.size() <= kStoredTextLength) return value;
+  ++cut;
+  qsizetype keep = kStoredTextLength;
+  if (value.at(keep - 1).isHighSurrogate()) --keep;
+  value.truncate(keep);
+  return value;
+}
+
 // Runs mark, one add per row, sweep in one transaction; stops at the first failed step.
 // A reply with a row that is no object, or with an id that is present but no service id,
 // is refused whole before anything is written: the exchange reply stands for the complete
@@ -53,24 +65,31 @@ WriterResult Rewrite(DataDriver& driver, const Halvorsk::Json& rows, const char*
 }  // namespace
 
 WriterResult WriteExchanges(DataDriver& driver, const Halvorsk::Json& rows) {
-  return Rewrite(
+  int64_t cut = 0;
+  WriterResult result = Rewrite(
       driver, rows, "exchange", {"exchangeid"}, [&] { return driver.MarkExchangesRemoved(); },
       [&](const Halvorsk::Json& row) {
-        return driver.AddExchange(IdMember(row, "exchangeid"), TextMember(row, "exchangename"),
+        return driver.AddExchange(IdMember(row, "exchangeid"), KeptMember(row, "exchangename", cut),
                                   TextMember(row, "exchangesymbol"));
       },
       [&] { return driver.VacuumExchanges(); });
+  if (result.ok) result.cut = cut;
+  return result;
 }
 
 WriterResult WriteSecurities(DataDriver& driver, int64_t exchangeId, const Halvorsk::Json& rows) {
-  return Rewrite(
-      driver, rows, "security", {"securityid", "exchangeid"}, [&] { return driver.MarkSecuritiesRemoved(exchangeId); },
+  int64_t cut = 0;
+  WriterResult result = Rewrite(
+      driver, rows, "security", {"securityid", "exchangeid"},
+      [&] { return driver.MarkSecuritiesRemoved(exchangeId); },
       [&](const Halvorsk::Json& row) {
         return driver.AddSecurity(IdMember(row, "securityid"), IdMember(row, "exchangeid"),
-                                  TextMember(row, "securityname"),
-                                  TextMember(row, "securitysymbol"), TextMember(row, "fullsymbol"));
+                                  KeptMember(row, "securityname", cut), KeptMember(row, "securitysymbol", cut),
+                                  TextMember(row, "fullsymbol"));
       },
       [&] { return driver.VacuumSecurities(); });
+  if (result.ok) result.cut = cut;
+  return result;
 }
 
 }  // namespace Quorvant::CatalogueWriter

@@ -5,6 +5,7 @@
 // first failure stops the rewrite, which is rolled back with the "Database error: " box
 // (DataDriver::Commit), and the result carries the database's message.
 
+#include <QtGlobal>
 #include <cstdint>
 
 #include "net/api_reply.h"
@@ -15,6 +16,11 @@ namespace Quorvant {
 class DataDriver;
 
 namespace CatalogueWriter {
+
+// Characters kept of a security's name and symbol and of an exchange's name: a longer text
+// in a reply is stored cut to this many (after the store's trim), and counted in the
+// result's cut, so the update goes on and the window can say how many.
+inline constexpr qsizetype kStoredTextLength = 1000;
 
 // rows: [{"exchangeid", "exchangename", "exchangesymbol"}]; a missing member is 0 or "",
 // a present id must be a service id (service_id.h) or nothing is written.

@@ -17,6 +17,7 @@
 #include "kit/dialog_frame.h"
 #include "kit/single_window.h"
 #include "platform/app_state.h"
+#include "platform/display_text.h"
 #include "platform/ui.h"
 #include "store/data_driver.h"
 
@@ -318,7 +319,7 @@ void WindowUpdate::SetStatus(const QString& text, const QColor& color) {
   QPalette palette = mStatus->palette();
   palette.setColor(QPalette::WindowText, color);
   mStatus->setPalette(palette);
-  mStatus->setText(text);
+  mStatus->setText(Platform::CutForDisplay(text));
 }
 
 void WindowUpdate::SetStartButtonsVisible(bool visible) {

@@ -148,6 +148,8 @@ class WindowUpdate : public QDialog {
   // Ends the update as failed after a writer's failure; false then. stored: the writer
   // stored something.
   bool AfterWriter(const WriterResult& result, bool stored);
+  // Says once how many catalogue texts of this update were stored cut, when there are any.
+  void TellCutTexts();
   // Has the main window chart its selected security afresh, when this opening has stored
   // anything since the last time: with nothing stored, the chart keeps its view.
   void RefreshChart();
@@ -165,6 +167,7 @@ class WindowUpdate : public QDialog {
   std::unordered_set<int64_t> mBatchIds;  // the securities of the batch in flight
   int64_t mRowsLeftOut = 0;                // price rows of this update that could not be read
   bool mUnshownWrites = false;  // stored data that the chart was not refreshed for
+  int64_t mCutTexts = 0;        // catalogue texts of this update stored cut, not yet told
   bool mOpened = false;
   bool mClosed = false;
   bool mInCloseQuery = false;

@@ -154,6 +154,7 @@ void WindowUpdate::OnFailure(const Halvorsk::ApiReply& reply) {
 
 void WindowUpdate::EndFailed(const QString& status, const Halvorsk::ApiReply* reply) {
   SetStatus(status, Red);
+  TellCutTexts();
   State = 0;
   ShowContinue();
   RefreshChart();

@@ -6,7 +6,9 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "platform/display_text.h"
 #include "platform/settings.h"
+#include "platform/ui.h"
 #include "store/data_driver.h"
 #include "update/catalogue_writer.h"
 #include "update/full_history_writer.h"
@@ -51,7 +53,7 @@ void WindowUpdate::LoadExchanges() {
     if (entry != checks->end()) Platform::ToBool(*entry, ticked);
     auto* row = new QTreeWidgetItem(mExchanges);
     row->setText(0, QStringLiteral(" "));
-    row->setText(1, name);
+    row->setText(1, Platform::CutForDisplay(name));
     row->setCheckState(0, ticked ? Qt::Checked : Qt::Unchecked);
     row->setData(0, TagRole, QVariant::fromValue<qlonglong>(id));
   }
@@ -84,6 +86,7 @@ void WindowUpdate::cmdStart_Action() {
   mProgress->show();
   mCancel->show();
   InProgress = true;
+  mCutTexts = 0;
   State = 50;
   SetStatus(QStringLiteral("Getting announcements..."), Black);
   mSocket->ListAnnouncements(mContext.version);
@@ -97,6 +100,8 @@ void WindowUpdate::NextExchange() {
     ++CurrentIndex;
     return;
   }
+  TellCutTexts();
+  if (!InProgress) return;  // cancelled while the box was open
   State = 5;
   SetStatus(QStringLiteral("Updating system watchlists..."), Black);
   mSocket->ListSystemWatchlists();
@@ -181,15 +186,28 @@ bool WindowUpdate::AfterWriter(const WriterResult& result, bool stored) {
   return true;
 }
 
+void WindowUpdate::TellCutTexts() {
+  if (mCutTexts == 0) return;
+  const int64_t cut = mCutTexts;
+  mCutTexts = 0;
+  Platform::Ui::Show(Platform::MessageIcon::Caution, QStringLiteral("Update Data"),
+                     QStringLiteral("%1 of the names and symbols the data service sent were longer than %2 "
+                                    "characters; they were stored cut to %2 characters.")
+                         .arg(cut)
+                         .arg(CatalogueWriter::kStoredTextLength));
+}
+
 bool WindowUpdate::UpdateExchanges(const Json& data) {
   if (!mContext.dataDriver) return false;
   const WriterResult result = CatalogueWriter::WriteExchanges(*mContext.dataDriver, data);
+  mCutTexts += result.cut;
   return AfterWriter(result, result.ok);
 }
 
 bool WindowUpdate::UpdateSecurities(int64_t exchangeId, const Json& data) {
   if (!mContext.dataDriver) return false;
   const WriterResult result = CatalogueWriter::WriteSecurities(*mContext.dataDriver, exchangeId, data);
+  mCutTexts += result.cut;
   return AfterWriter(result, result.ok);
 }
 

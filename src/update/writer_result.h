@@ -12,6 +12,7 @@ struct WriterResult {
   bool cancelled = false;
   QString error;
   int64_t rowsLeftOut = 0;  // rows of the reply that could not be read and wrote nothing
+  int64_t cut = 0;  // texts of the reply stored cut to the length the store keeps
 
   static WriterResult Failed(const QString& error) { return {false, false, error, 0}; }
   static WriterResult Cancelled() { return {true, true, QString(), 0}; }

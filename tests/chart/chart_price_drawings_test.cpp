@@ -1,6 +1,10 @@
 // Trendlines, gain rulers with their change labels, and notes on the three price panes.
 #include <QComboBox>
+#include <QImage>
+#include <QPainter>
 #include <set>
+#include <tuple>
+#include <utility>
 
 #include "chart_price_fixture.h"
 #include "support/base/scripted_ui.h"
@@ -341,5 +345,69 @@ TEST_F(PricePaneTest, MalformedDrawingsAreSkippedAndReportedOnce) {
   EXPECT_EQ(report.Count("note 0: no item"), 9);
   QCoreApplication::processEvents();
   ASSERT_EQ(ui->messages.size(), 1u);
-  EXPECT_TRUE(ui->messages[0].text.startsWith("The chart passed over an item it cannot draw: trendline 0: no item"));
+  EXPECT_EQ(ui->messages[0].text,
+            "The chart passed over 2 items it cannot draw (trendline):\n"
+            "trendline 0: no item\n"
+            "trendline 1: colour \"red\" is not six hexadecimal digits\n"
+            "The chart passed over an item it cannot draw: gain ruler 0: no item\n"
+            "The chart passed over an item it cannot draw: note 0: no item");
+}
+
+TEST_F(PricePaneTest, ManyMalformedDrawingsMakeAShortMessage) {
+  // 20,000 notes with a colour that is none and one whose colour is 5 MB of text: one
+  // message with the count and the first five, each colour quoted short.
+  TestSupport::ScopedScriptedUi ui;
+  View(0, 99, 8);
+  const PaneBars bars = PaneBars::Flat(100, 50, 50);
+  chart.NotesDaily = {Note(1, 10, "huge")};
+  chart.NotesDaily[0]->Color = QString(5'000'000, QLatin1Char('q'));
+  for (int i = 0; i < 20'000; ++i) chart.NotesDaily.push_back(Note(i % 100, 10, "zz note", "zz"));
+  Graphics g(800, 100);
+  Plot(PricePane::Candlesticks, g, 0, 100, bars);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(ui->messages.size(), 1u);
+  const QStringList lines = ui->messages[0].text.split('\n');
+  ASSERT_EQ(lines.size(), 7);
+  EXPECT_EQ(lines[0], "The chart passed over 20001 items it cannot draw (note):");
+  EXPECT_EQ(lines[1], "note 0: colour \"" + QString(84, 'q') + QChar(0x2026));  // the line cut for the box
+  EXPECT_EQ(lines[2], "note 1: colour \"zz\" is not six hexadecimal digits");
+  EXPECT_EQ(lines[6], QStringLiteral("\u2026 and 19996 more."));
+  EXPECT_LT(ui->messages[0].text.size(), 1000);
+}
+
+TEST_F(PricePaneTest, DrawingsBesideAPaintedPaneAddNothing) {
+  // Drawings wholly left, right, above or below the pane add no call and no pixel; one
+  // reaching into it from outside still paints.
+  View(0, 99, 8);
+  const PaneBars bars = PaneBars::Flat(100, 50, 50);
+  const Quorvant::TrendlineList insideLines = {Line(10, 40, 30, 60, "0000ff")};
+  const Quorvant::GainRulerList insideRulers = {Ruler(20, 30, 40, 70, "0000ff")};
+  const Quorvant::NoteList insideNotes = {Note(50, 50, "inside", "0000ff"), Note(-5, 50, QString(200, 'W'), "0000ff")};
+  auto paint = [&](QImage& image) {
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    Graphics g(&painter, image.width(), image.height());
+    g.StartRecording();
+    Plot(PricePane::Candlesticks, g, 0, 100, bars);
+    return g.Recorded().size();
+  };
+  chart.TrendLinesDaily = insideLines;
+  chart.GainRulersDaily = insideRulers;
+  chart.NotesDaily = insideNotes;
+  QImage alone(800, 100, QImage::Format_RGB32);
+  const size_t aloneCalls = paint(alone);
+  chart.TrendLinesDaily.push_back(Line(10, 900, 30, 900, "0000ff"));
+  for (auto [x1, y1, x2, y2] : {std::tuple{-50, 40.0, -40, 60.0}, {150, 40.0, 160, 60.0}, {20, 500.0, 40, 600.0},
+                                {20, -500.0, 40, -600.0}})
+    chart.GainRulersDaily.push_back(Ruler(x1, y1, x2, y2, "0000ff"));
+  for (auto [x, y] : {std::pair{150, 50.0}, {20, 900.0}, {20, -900.0}, {-90, 50.0}})
+    chart.NotesDaily.push_back(Note(x, y, "beside", "0000ff"));
+  QImage crowded(800, 100, QImage::Format_RGB32);
+  EXPECT_EQ(paint(crowded), aloneCalls);
+  EXPECT_EQ(crowded, alone);
+  // The note from left of the pane reaches in.
+  chart.NotesDaily = {insideNotes[0]};
+  QImage withoutLongNote(800, 100, QImage::Format_RGB32);
+  EXPECT_LT(paint(withoutLongNote), aloneCalls);
+  EXPECT_NE(withoutLongNote, alone);
 }

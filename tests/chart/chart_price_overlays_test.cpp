@@ -140,7 +140,9 @@ TEST_F(PricePaneTest, MalformedOverlaysAreSkippedAndReportedOnce) {
   ASSERT_EQ(ui->messages.size(), 1u);  // one message for the six faults
   EXPECT_EQ(ui->messages[0].title, "Unexpected Error");
   EXPECT_EQ(ui->messages[0].icon, Platform::MessageIcon::Stop);
-  EXPECT_EQ(ui->messages[0].text.count('\n'), 5);
+  EXPECT_TRUE(ui->messages[0].text.startsWith("The chart passed over 6 items it cannot draw (overlay):\n"));
+  EXPECT_EQ(ui->messages[0].text.count('\n'), 6);  // the first five and "… and 1 more."
+  EXPECT_TRUE(ui->messages[0].text.endsWith(QStringLiteral("\u2026 and 1 more.")));
   EXPECT_TRUE(ui->messages[0].text.contains("overlay 4: colour \"blue\" is not six hexadecimal digits"));
 }
 

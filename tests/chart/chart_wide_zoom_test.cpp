@@ -119,7 +119,7 @@ TEST_F(WideZoomTest, EachColumnShowsTheExtremesOfItsBars) {
 }
 
 // Lines and the heat strip at the widest zoom: each column covers its bars' values, and
-// a heat column shows the colour of the last bar that began by its centre.
+// a heat column shows the colour of the last bar that began before its centre.
 TEST_F(WideZoomTest, LinesReachTheirExtremesAndHeatShowsTheLastBar) {
   const Walk w = MakeWalk(10000);
   Series values(10000);
@@ -149,14 +149,16 @@ TEST_F(WideZoomTest, LinesReachTheirExtremesAndHeatShowsTheLastBar) {
   for (int x = 0; x < 1500; x += 7) {
     SCOPED_TRACE(testing::Message() << "column " << x);
     int64_t last = 1;
-    while (last + 1 < 10000 && static_cast<double>(last + 1) * dayWidth <= x + 0.5) ++last;
+    while (last + 1 < 10000 && static_cast<double>(last + 1) * dayWidth < x + 0.5) ++last;
     EXPECT_EQ(PixelAt(heat, x, 50), Quorvant::PanePaint::HeatColor(rqc[static_cast<size_t>(last)]));
   }
 }
 
 // The heat strip with a slot of a pixel or more: pixel for pixel the cells drawn one by
 // one, oldest first, on a pane clip away from the canvas origin; slots on whole pixels,
-// on fractions of them, and with cell edges on pixel centres.
+// on fractions of them, and with cell edges on pixel centres. A column whose centre lies
+// on a cell edge or within 1/64 of a pixel of one may differ: the painter snaps the
+// edges of its fill to that grid and decides such a centre by its own rounding.
 TEST_F(WideZoomTest, HeatAtAPixelOrMoreIsAsDrawnCellByCell) {
   Series rqc(400);
   for (size_t i = 0; i < rqc.size(); ++i) rqc[i] = 50 + 50 * std::sin(0.37 * static_cast<double>(i));
@@ -174,10 +176,22 @@ TEST_F(WideZoomTest, HeatAtAPixelOrMoreIsAsDrawnCellByCell) {
           g->FillRect(static_cast<double>(bar - start) * dayWidth, 0, dayWidth + 1, 47);
         }
       });
+      const auto onAnEdge = [&](int x) {
+        const double centre = x - 3 + 0.5;
+        for (int64_t bar = std::max<int64_t>(start, 1); bar <= end; ++bar) {
+          const double left = static_cast<double>(bar - start) * dayWidth;
+          for (const double edge : {left, left + dayWidth + 1})
+            if (std::fabs(edge - centre) <= 1.0 / 64) return true;
+        }
+        return false;
+      };
       int differing = 0, firstX = -1, firstY = -1;
-      for (int y = 0; y < drawn.height(); ++y)
-        for (int x = 0; x < drawn.width(); ++x)
-          if (drawn.pixel(x, y) != reference.pixel(x, y) && differing++ == 0) firstX = x, firstY = y;
+      for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+          if (drawn.pixel(x, y) == reference.pixel(x, y)) continue;
+          if (!onAnEdge(x) && differing++ == 0) firstX = x, firstY = y;
+        }
+      }
       EXPECT_EQ(differing, 0) << "first at " << firstX << ", " << firstY;
     }
   }

@@ -274,3 +274,62 @@ TEST(KernelPaths, WindowLevelsEqualThePlainScan) {
     }
   }
 }
+
+// The forms that write into a caller's buffer give the returned series bit for bit,
+// whatever the buffer held before: nothing, a longer series, a shorter one, NaN.
+TEST(KernelPaths, BufferFormsEqualTheReturnedSeries) {
+  const TestSupport::Bars walk = TestSupport::RandomWalk(90);
+  struct Input {
+    const char* name;
+    Series close, high, low;
+  };
+  Series gapped = walk.close;
+  gapped[40] = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<Input> inputs{
+      {"walk", walk.close, walk.high, walk.low},
+      {"leading missing", Closes(90, 7), walk.high, walk.low},
+      {"NaN inside", gapped, walk.high, walk.low},
+      {"too short", Closes(3), Series(walk.high.begin(), walk.high.begin() + 3),
+       Series(walk.low.begin(), walk.low.begin() + 3)},
+      {"only missing", Series(30, NV), Series(30, NV), Series(30, NV)},
+      {"empty", {}, {}, {}},
+  };
+  const std::vector<Series> before{{}, Series(200, 7.5), {1, 2}, Series(90, std::numeric_limits<double>::quiet_NaN())};
+  for (const Input& in : inputs) {
+    for (size_t b = 0; b < before.size(); ++b) {
+      SCOPED_TRACE(testing::Message() << in.name << ", buffer " << b);
+      for (int64_t n : {0, 1, 3, 14, 20, 200}) {
+        SCOPED_TRACE(testing::Message() << "period " << n);
+        Series r = before[b];
+        SMAInto(in.close, n, r);
+        EXPECT_TRUE(SameBits(r, SMA(in.close, n)));
+        r = before[b];
+        EMAInto(in.close, n, r);
+        EXPECT_TRUE(SameBits(r, EMA(in.close, n)));
+        r = before[b];
+        RSIInto(in.close, n, r);
+        EXPECT_TRUE(SameBits(r, RSI(in.close, n)));
+        for (int64_t s : {1, 3, 7}) {
+          r = before[b];
+          StochasticInto(in.close, in.high, in.low, n, s, r);
+          EXPECT_TRUE(SameBits(r, Stochastic(in.close, in.high, in.low, n, s))) << "smoothing " << s;
+        }
+      }
+      MACDLines lines{before[b], before[b]};
+      MACDWithSignalInto(in.close, lines);
+      const MACDLines fresh = MACDWithSignal(in.close);
+      EXPECT_TRUE(SameBits(lines.Line, fresh.Line));
+      EXPECT_TRUE(SameBits(lines.Signal, fresh.Signal));
+
+      Series ema = before[b], average = before[b], freshEma, freshAverage;
+      const Series& line = fresh.Line;
+      lines = {before[b], before[b]};
+      MACDWithSignalInto(in.close, MACDBeside{8, &ema, &line, {4, 0}, {&average, nullptr}}, lines);
+      const MACDLines alone = MACDWithSignal(in.close, MACDBeside{8, &freshEma, &line, {4, 0}, {&freshAverage, nullptr}});
+      EXPECT_TRUE(SameBits(lines.Line, alone.Line));
+      EXPECT_TRUE(SameBits(lines.Signal, alone.Signal));
+      EXPECT_TRUE(SameBits(ema, freshEma));
+      EXPECT_TRUE(SameBits(average, freshAverage));
+    }
+  }
+}

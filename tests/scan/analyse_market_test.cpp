@@ -8,6 +8,7 @@
 
 #include "scan/voderov_izavar.h"
 #include "scan_fixture.h"
+#include "store/whole_file.h"
 
 namespace {
 
@@ -182,6 +183,36 @@ TEST_F(AnalyseMarketTest, ASecurityThatCannotBeReadNeverEndsTheScan) {
   EXPECT_EQ(host.Progress(), 6);
   EXPECT_EQ(FilesOnDisk(), before);
   EXPECT_TRUE((**ui).messages.empty());
+}
+
+TEST_F(AnalyseMarketTest, ADrawingFileSavedDuringTheRunIsReadOldOrNewNeverHalf) {
+  // Each security's daily file holds one breaking line, then two, saved again and again
+  // in the event passes while the workers read.
+  const QByteArray breaks = ScanTest::Line(0, 10.5, 1, 10.5);
+  const QByteArray one = ScanTest::Lines({breaks});
+  const QByteArray two = ScanTest::Lines({breaks, breaks});
+  constexpr int kSecurities = 40;
+  Json list = Json::array();
+  for (int id = 1; id <= kSecurities; ++id) {
+    const QString symbol = QStringLiteral("S%1").arg(id);
+    AddSecurity(id, symbol, Bars({10, 11}));
+    WriteDailyLines(id, one);
+    list.push_back(Item(id, symbol));
+  }
+  const QDir lines = Platform::ProductSubfolder("tlines");
+  host.OnEvents([&](int64_t pass) {
+    for (int64_t k = 0; k < 4; ++k) {
+      const int64_t id = (pass * 4 + k) % kSecurities + 1;
+      ASSERT_TRUE(Quorvant::WholeFile::Write(lines.filePath(QString::number(id) + ".tld"), pass % 2 ? one : two));
+    }
+  });
+  const Quorvant::ScanResult result = Run(list);
+  ASSERT_EQ(result.report.size(), static_cast<size_t>(kSecurities));
+  for (const auto& row : result.report) {
+    const int64_t dtrends = row["dtrends"];
+    EXPECT_TRUE(dtrends == 1 || dtrends == 2) << row["symbol"] << " " << dtrends;
+  }
+  EXPECT_EQ(result.drawingsLeftOut, 0);
 }
 
 TEST(ReportFloatTest, ShortestSinglePrecisionForm) {

@@ -7,6 +7,12 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+#include <functional>
+#include <ostream>
+#include <random>
+#include <string>
+
 #include "scan/spotlight.h"
 #include "scan/swing_moves.h"
 #include "scan/trend_triggers.h"
@@ -78,50 +84,108 @@ class GoldenReportTest : public ScanTest::ScanFixture {
   }
 };
 
-TEST_F(GoldenReportTest, VoderovIzavar) {
-  const Json market = BuildMarket("voderov_izavar");
-  const Json& run = market["run"];
-  Quorvant::HeadlessScanHost host;
+// A run of a folder's engine over a list, on the sources' workers, with the market's "run" values.
+using EngineRun = std::function<Quorvant::ScanResult(const Quorvant::ScanSources&, Quorvant::ScanHost&, const Json& list,
+                                                     const Json& run)>;
+
+struct GoldenEngine {
+  const char* folder;
+  const char* report;  // the expected report's name
+  EngineRun run;
+};
+
+void PrintTo(const GoldenEngine& engine, std::ostream* out) { *out << engine.folder; }
+
+const GoldenEngine kEngines[] = {
+    {"voderov_izavar", "expected.aer",
+     [](const Quorvant::ScanSources& sources, Quorvant::ScanHost& host, const Json& list, const Json& run) {
+       return Quorvant::AnalyseMarket(sources, host, list, run["closemin"], run["vcmin"], run["p1"], run["p2"],
+                                      run["p3"], run["p4"], run["highlowperiod"]);
+     }},
+    {"spotlight", "expected.aer",
+     [](const Quorvant::ScanSources& sources, Quorvant::ScanHost& host, const Json& list, const Json& run) {
+       return Quorvant::AnalyseMarketSpotlight(sources, host, list, run["minclose"], run["minvolumeclose"],
+                                               run["p1"], run["p2"], run["p3"], run["p4"]);
+     }},
+    {"swing_moves", "expected.smr",
+     [](const Quorvant::ScanSources& sources, Quorvant::ScanHost& host, const Json& list, const Json& run) {
+       return Quorvant::AnalyseMarketSwings(sources, host, list, run["closemin"], run["vcmin"], run["zigzagpercent"]);
+     }},
+    {"trend_triggers", "expected.ttl",
+     [](const Quorvant::ScanSources& sources, Quorvant::ScanHost& host, const Json& list, const Json&) {
+       return Quorvant::AnalyseTriggers(sources, host, list);
+     }},
+};
+
+class GoldenEngineTest : public GoldenReportTest, public ::testing::WithParamInterface<GoldenEngine> {};
+
+// The report byte for byte, and the counts beside it, with one worker and with one per
+// hardware thread.
+TEST_P(GoldenEngineTest, SameReportForAnyNumberOfWorkers) {
+  const GoldenEngine& engine = GetParam();
+  const Json market = BuildMarket(engine.folder);
   const Json list = TickedExchanges();
   ASSERT_GT(list.size(), 0u);
-  const Quorvant::ScanResult result =
-      Quorvant::AnalyseMarket(Sources(), host, list, run["closemin"], run["vcmin"], run["p1"], run["p2"],
-                              run["p3"], run["p4"], run["highlowperiod"]);
-  EXPECT_TRUE(result.skipped.empty());
-  EXPECT_EQ(result.drawingsLeftOut, run["drawingsleftout"].get<int64_t>());
-  ExpectReport("voderov_izavar", QByteArray::fromStdString(result.report.dump()));
+  for (int workers : {1, 0}) {
+    SCOPED_TRACE(workers == 1 ? "one worker" : "all workers");
+    Quorvant::HeadlessScanHost host;
+    const Quorvant::ScanResult result = engine.run(Sources(workers), host, list, market["run"]);
+    EXPECT_TRUE(result.skipped.empty());
+    EXPECT_EQ(host.Progress(), static_cast<int64_t>(list.size()));
+    if (market["run"].contains("drawingsleftout"))
+      EXPECT_EQ(result.drawingsLeftOut, market["run"]["drawingsleftout"].get<int64_t>());
+    ExpectReport(engine.folder, QByteArray::fromStdString(result.report.dump()), engine.report);
+  }
 }
 
-TEST_F(GoldenReportTest, Spotlight) {
-  const Json market = BuildMarket("spotlight");
-  const Json& run = market["run"];
-  Quorvant::HeadlessScanHost host;
+// Settings that another window stores during the run reach none of its securities: the
+// run reads them as they stood when it began.
+TEST_P(GoldenEngineTest, SettingsStoredDuringTheRunChangeNothing) {
+  const GoldenEngine& engine = GetParam();
+  const Json market = BuildMarket(engine.folder);
   const Json list = TickedExchanges();
-  ASSERT_GT(list.size(), 0u);
-  const Quorvant::ScanResult result =
-      Quorvant::AnalyseMarketSpotlight(Sources(), host, list, run["minclose"], run["minvolumeclose"], run["p1"],
-                                       run["p2"], run["p3"], run["p4"]);
-  EXPECT_TRUE(result.skipped.empty());
-  ExpectReport("spotlight", QByteArray::fromStdString(result.report.dump()));
+  const Quorvant::ScanSources sources = Sources();
+  Quorvant::HeadlessScanHost host;
+  host.OnEvents([](int64_t pass) {
+    Platform::Settings::Get().Reset({{"rq1rsiperiod", 3 + pass % 5},
+                                     {"rq5period", 2},
+                                     {"rqc1tf3buyline", 90},
+                                     {"rqc2tf3buyline", 90}});
+  });
+  const Quorvant::ScanResult result = engine.run(sources, host, list, market["run"]);
+  ExpectReport(engine.folder, QByteArray::fromStdString(result.report.dump()), engine.report);
 }
 
-TEST_F(GoldenReportTest, SwingMoves) {
-  const Json market = BuildMarket("swing_moves");
-  const Json& run = market["run"];
-  Quorvant::HeadlessScanHost host;
-  const Quorvant::ScanResult result = Quorvant::AnalyseMarketSwings(
-      Sources(), host, TickedExchanges(), run["closemin"], run["vcmin"], run["zigzagpercent"]);
-  EXPECT_TRUE(result.skipped.empty());
-  ExpectReport("swing_moves", QByteArray::fromStdString(result.report.dump()), "expected.smr");
+// A run on all workers stopped in the event pass after a random security keeps what a
+// whole run over the securities before the stop gives, byte for byte.
+TEST_P(GoldenEngineTest, StoppedRunKeepsTheSecuritiesBeforeTheStop) {
+  const GoldenEngine& engine = GetParam();
+  const Json market = BuildMarket(engine.folder);
+  const Json list = TickedExchanges();
+  std::mt19937 random(54);
+  std::uniform_int_distribution<int64_t> pass(0, static_cast<int64_t>(list.size()));
+  for (int round = 0; round < 20; ++round) {
+    const int64_t stopAfter = pass(random);
+    SCOPED_TRACE("stopped after " + std::to_string(stopAfter));
+    Platform::AppState::Get().Analyzing = true;
+    Quorvant::HeadlessScanHost stopped;
+    stopped.StopAfter(stopAfter);
+    const Quorvant::ScanResult cut = engine.run(Sources(), stopped, list, market["run"]);
+
+    Platform::AppState::Get().Analyzing = true;
+    const Json before(list.begin(), list.begin() + stopAfter);
+    Quorvant::HeadlessScanHost whole;
+    const Quorvant::ScanResult expected = engine.run(Sources(1), whole, before, market["run"]);
+
+    EXPECT_EQ(cut.stopped, stopAfter < static_cast<int64_t>(list.size()));
+    EXPECT_EQ(cut.report.dump(), expected.report.dump());
+    EXPECT_EQ(cut.skipped.size(), expected.skipped.size());
+    EXPECT_EQ(cut.drawingsLeftOut, expected.drawingsLeftOut);
+    EXPECT_EQ(stopped.Progress(), std::max<int64_t>(0, stopAfter - 1));
+  }
 }
 
-TEST_F(GoldenReportTest, TrendTriggers) {
-  const Json market = BuildMarket("trend_triggers");
-  Quorvant::HeadlessScanHost host;
-  const Quorvant::ScanResult result = Quorvant::AnalyseTriggers(Sources(), host, TickedExchanges());
-  EXPECT_TRUE(result.skipped.empty());
-  EXPECT_EQ(result.drawingsLeftOut, market["run"]["drawingsleftout"].get<int64_t>());
-  ExpectReport("trend_triggers", QByteArray::fromStdString(result.report.dump()), "expected.ttl");
-}
+INSTANTIATE_TEST_SUITE_P(Engines, GoldenEngineTest, ::testing::ValuesIn(kEngines),
+                         [](const auto& info) { return std::string(info.param.folder); });
 
 }  // namespace

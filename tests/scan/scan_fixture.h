@@ -78,7 +78,12 @@ class ScanFixture : public ::testing::Test {
     ui.reset();
   }
 
-  Quorvant::ScanSources Sources() const { return {*driver, *drawings, Platform::Settings::Get()}; }
+  // The sources of a run on `workers` threads (0: one per hardware thread).
+  Quorvant::ScanSources Sources(int workers = 0) const {
+    Quorvant::ScanSources sources(*driver, *drawings, Platform::Settings::Get());
+    sources.SetWorkers(workers);
+    return sources;
+  }
 
   // A catalogue row EXA:<symbol> and its price file (none when bars is empty).
   void AddSecurity(int64_t id, const QString& symbol, const std::vector<PriceRecord>& bars) {

@@ -133,5 +133,42 @@ TEST_F(CatalogueWriterTest, APresentIdThatIsNoServiceIdRefusesTheReply) {
   EXPECT_EQ(Driver().ListExchanges().at(0)["exchangeid"], 0);
 }
 
+// Names and symbols of more than 1,000 characters are stored cut to 1,000 (after the trim)
+// and counted; the reply is written all the same, other texts stay as they came.
+TEST_F(CatalogueWriterTest, OverlongNamesAndSymbolsAreStoredCutAndCounted) {
+  const std::string huge(5'000'000, 'N');
+  const std::string fits(1000, 'F');
+  const std::string smile = std::string(999, 'P') + "\xF0\x9F\x98\x80";  // a surrogate pair at the cut
+  Json exchanges = Json::array({Json{{"exchangeid", 1}, {"exchangename", huge}, {"exchangesymbol", huge}},
+                                Json{{"exchangeid", 2}, {"exchangename", "  " + fits + "  "}}});
+  const Quorvant::WriterResult exchangeResult = Writer::WriteExchanges(Driver(), exchanges);
+  ASSERT_TRUE(exchangeResult.ok);
+  EXPECT_EQ(exchangeResult.cut, 1);
+  const Json listed = Driver().ListExchanges();
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[0]["exchangename"], fits);
+  EXPECT_EQ(listed[1]["exchangename"], std::string(1000, 'N'));
+  EXPECT_EQ(listed[1]["exchangesymbol"].get_ref<const std::string&>().size(), huge.size());
+
+  Json securities = Json::array({Json{{"securityid", 10}, {"exchangeid", 1}, {"securityname", huge},
+                                      {"securitysymbol", smile}, {"fullsymbol", "X:" + huge}},
+                                 Json{{"securityid", 11}, {"exchangeid", 1}, {"securityname", fits}}});
+  const Quorvant::WriterResult securityResult = Writer::WriteSecurities(Driver(), 1, securities);
+  ASSERT_TRUE(securityResult.ok);
+  EXPECT_EQ(securityResult.cut, 2);
+  const Json items = Driver().ListSecurities(QString(), 1);
+  ASSERT_EQ(items.size(), 2u);
+  for (const Json& item : items) {
+    const std::string& name = item["securityname"].get_ref<const std::string&>();
+    if (item["securityid"] == 11) {
+      EXPECT_EQ(name, fits);
+      continue;
+    }
+    EXPECT_EQ(name, std::string(1000, 'N'));
+    EXPECT_EQ(item["securitysymbol"], std::string(999, 'P'));  // the pair is not split
+  }
+  EXPECT_EQ(SecurityIds(), (std::vector<int64_t>{10, 11}));
+}
+
 }  // namespace
 }  // namespace UpdateTest

@@ -185,6 +185,32 @@ TEST_F(UpdateEndToEndTest, AnEmptySecuritiesListKeepsEveryWatchlistEntry) {
   EXPECT_EQ(listed.back(), 2u);
 }
 
+// Names of 5 MB from the service: stored cut, each update goes on to its end, and the
+// window tells the count once per update.
+TEST_F(UpdateEndToEndTest, OverlongNamesAreStoredCutAndToldOnce) {
+  FillMarket();
+  auto& market = service.Market();
+  market.exchanges[0].name = QString(5'000'000, QLatin1Char('E'));
+  market.securities[0].name = QString(5'000'000, QLatin1Char('N'));
+  market.securities[1].symbol = QString(1001, QLatin1Char('S'));
+  auto told = [&] {
+    std::vector<QString> texts;
+    for (const auto& m : ui->messages)
+      if (m.title == "Update Data") texts.push_back(m.text);
+    return texts;
+  };
+  RunUpdate();
+  ASSERT_EQ(told().size(), 1u);
+  EXPECT_TRUE(told()[0].startsWith("3 of the names and symbols the data service sent were longer than 1000 characters"));
+  bool found = false;
+  for (const Json& exchange : Driver().ListExchanges())
+    found = found || exchange["exchangename"] == std::string(1000, 'E');
+  EXPECT_TRUE(found);
+  RunUpdate();  // the cut exchange is listed and ticked: its prices come in
+  ExpectPricesMatchMarket();
+  EXPECT_EQ(told().size(), 2u);
+}
+
 // The window's Cancel pressed while a batch is being written: the writer stops before
 // its next row and no further batch goes out.
 TEST_F(UpdateEndToEndTest, CancelDuringThePriceBatchesStopsBeforeTheNextRow) {

@@ -4,6 +4,7 @@
 #include <numeric>
 #include <stdexcept>
 
+#include "platform/display_text.h"
 #include "platform/number_format.h"
 
 namespace Quorvant {
@@ -117,7 +118,7 @@ void ScanResultRows::SetTextNumber(int column, double value, const QString& patt
   mNumbers.push_back({value, PatternIndex(pattern)});
 }
 
-QString ScanResultRows::Read(size_t row, int column, bool tag) const {
+QString ScanResultRows::Read(size_t row, int column, bool tag, qsizetype limit) const {
   if (row >= size() || column < 0 || column >= mColumns) return QString();
   const Cell& cell = mCells[row * 2 * static_cast<size_t>(mColumns) + static_cast<size_t>(tag ? mColumns + column : column)];
   if (cell.size == kNumber) {
@@ -125,10 +126,15 @@ QString ScanResultRows::Read(size_t row, int column, bool tag) const {
     return Platform::FormatNumber(number.value, mPatterns[number.pattern]);
   }
   if (cell.size == 0) return QString();
-  return QString(reinterpret_cast<const QChar*>(mChars.data() + cell.start), static_cast<qsizetype>(cell.size));
+  const auto size = static_cast<qsizetype>(cell.size);
+  return QString(reinterpret_cast<const QChar*>(mChars.data() + cell.start), limit < 0 ? size : std::min(size, limit));
 }
 
 QString ScanResultRows::Text(size_t row, int column) const { return Read(row, column, false); }
+QString ScanResultRows::DisplayText(size_t row, int column) const {
+  // One character past the display length tells a long text from one that just fits.
+  return Platform::CutForDisplay(Read(row, column, false, Platform::kDisplayTextLength + 1));
+}
 QString ScanResultRows::Tag(size_t row, int column) const { return Read(row, column, true); }
 
 void ScanResultRows::Append(ScanResultRows&& other) {
@@ -273,7 +279,7 @@ int ScanResultModel::columnCount(const QModelIndex& parent) const { return paren
 QVariant ScanResultModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= Count() || index.column() >= ColumnCount()) return QVariant();
   switch (role) {
-    case Qt::DisplayRole: return CellText(index.row(), index.column());
+    case Qt::DisplayRole: return mRows.DisplayText(Stored(index.row()), index.column());
     case CellTagRole: return CellTag(index.row(), index.column());
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(ColumnAlignment(index.column()) | Qt::AlignVCenter);

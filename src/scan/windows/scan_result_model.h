@@ -131,6 +131,8 @@ class ScanResultRows {
   void SetTextNumber(int column, double value, const QString& pattern);
 
   QString Text(size_t row, int column) const;
+  // The text as a list shows it: cut for display, without reading more of a long one.
+  QString DisplayText(size_t row, int column) const;
   QString Tag(size_t row, int column) const;
   const Platform::Json& RowTag(size_t row) const { return mTags[row]; }
   Platform::Json& RowTag(size_t row) { return mTags[row]; }
@@ -163,7 +165,8 @@ class ScanResultRows {
   Cell* LastRowCell(int column, bool tag);
   void Write(int column, bool tag, QStringView text);
   void WriteUtf8(int column, bool tag, std::string_view text);
-  QString Read(size_t row, int column, bool tag) const;
+  // At most limit characters of a text cell when limit is not negative.
+  QString Read(size_t row, int column, bool tag, qsizetype limit = -1) const;
   uint32_t PatternIndex(const QString& pattern);
 
   int mColumns;

@@ -23,6 +23,7 @@
 #include "platform/pictures.h"
 #include "app/watchlist_menu.h"
 #include "platform/clock.h"
+#include "platform/display_text.h"
 #include "platform/ui.h"
 #include "scan/data_groups.h"
 #include "scan/windows/scan_result_model.h"
@@ -313,14 +314,14 @@ void ScannerFrame::ViewSelectedReport() {
   if (row < 0 || row >= mHistory->Count()) return;
   const HistoryModel::Row selected = mHistory->RowAt(row);
   setWindowTitle(mKind.title + QStringLiteral(" - ") + selected.date + QStringLiteral(", ") + selected.time +
-                 QStringLiteral(", ") + selected.entry.exchanges);
-  const ReadScanReportResult read = ReadScanReport(selected.entry.reportPath);
+                 QStringLiteral(", ") + Platform::CutForDisplay(selected.entry.exchanges));
+  ReadScanReportResult read = ReadScanReport(selected.entry.reportPath);
   if (!read.problem.isEmpty()) {
     setWindowTitle(mKind.title);
     Platform::Ui::Show(Platform::MessageIcon::Stop, mKind.title, read.problem);
     return;
   }
-  Run(&read.report);
+  Run(std::move(read.report));
 }
 
 void ScannerFrame::cmdBack_Action(QPushButton*) { RestoreSetUp(); }
@@ -356,7 +357,7 @@ void ScannerFrame::RunChanged() {
 
 // The run.
 
-void ScannerFrame::Run(const Json* given) {
+void ScannerFrame::Run(const Json* given, Json* movable) {
   if (gRunning || mClosed) return;
   ++mBusy;
   AppContext& app = App::Get();
@@ -379,7 +380,9 @@ void ScannerFrame::Run(const Json* given) {
       for (QTreeView* list : mSortableLists) list->header()->setSortIndicator(-1, Qt::AscendingOrder);
       ClearResults();
       Json report;
-      if (given) {
+      if (movable) {
+        report = std::move(*movable);
+      } else if (given) {
         report = *given;
       } else {
         const QString& folder = (app.*mKind.historyFolder)();
@@ -423,7 +426,7 @@ void ScannerFrame::TellLeftOut(const ScanResult& result, int itemsNotShown) cons
   if (skipped > 0) {
     QStringList symbols;
     for (int64_t i = 0; i < std::min<int64_t>(skipped, kNamesShown); ++i)
-      symbols.push_back(result.skipped[static_cast<size_t>(i)].symbol);
+      symbols.push_back(Platform::CutForBox(result.skipped[static_cast<size_t>(i)].symbol));
     QString names = symbols.join(QStringLiteral(", "));
     if (skipped > kNamesShown) names += QStringLiteral(" and %1 more").arg(skipped - kNamesShown);
     paragraphs.push_back(Counted(skipped, "security", "securities") +

@@ -190,9 +190,11 @@ class ScannerFrame : public QWidget {
   static constexpr int kWideBottom = Anchors::Left | Anchors::Right | Anchors::Bottom;
   static constexpr int kTallLeft = Anchors::Left | Anchors::Top | Anchors::Bottom;
 
-  // The run: a fresh one without a report, the showing of a saved one with it. Does
-  // nothing while any scanner window's run is in progress.
-  void Run(const Json* report);
+  // The run: a fresh one without a report, the showing of a saved one with it (a copy of
+  // it; a report handed over is moved). Does nothing while any scanner window's run is in
+  // progress.
+  void Run(const Json* report) { Run(report, nullptr); }
+  void Run(Json&& report) { Run(&report, &report); }
   // The scanner's engine over the collected securities, with its own fields; the host
   // drives the progress bar, lets events run and reads the stop flag.
   virtual ScanResult Analyse(const Json& securities, ScanHost& host) = 0;
@@ -245,6 +247,8 @@ class ScannerFrame : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
+  // The run, taking the report from movable when it is given.
+  void Run(const Json* report, Json* movable);
   // Places a control on its page.
   void Place(int page, QWidget* control, QRect design, int edges);
   // The result-row menu at a point of the list's viewport.

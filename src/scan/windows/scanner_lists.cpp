@@ -1,5 +1,7 @@
 #include "scan/windows/scanner_lists.h"
 
+#include "platform/display_text.h"
+
 namespace Quorvant {
 
 void DataGroupModel::SetGroups(std::vector<DataGroup> groups) {
@@ -22,7 +24,7 @@ QVariant DataGroupModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= Count()) return QVariant();
   const DataGroup& group = mGroups[static_cast<size_t>(index.row())];
   if (index.column() == 0 && role == Qt::CheckStateRole) return group.ticked ? Qt::Checked : Qt::Unchecked;
-  if (index.column() == 1 && role == Qt::DisplayRole) return group.Name();
+  if (index.column() == 1 && role == Qt::DisplayRole) return Platform::CutForDisplay(group.Name());
   return QVariant();
 }
 
@@ -70,7 +72,7 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const {
   switch (index.column()) {
     case 0: return row.date;
     case 1: return row.time;
-    case 2: return row.entry.exchanges;
+    case 2: return Platform::CutForDisplay(row.entry.exchanges);
     default: return QVariant();
   }
 }

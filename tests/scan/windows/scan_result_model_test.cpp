@@ -169,3 +169,17 @@ TEST(ScanResultModelSort, TagsSortByTheirFirstLetterTheLaterFirstAndRowsWithoutA
   model.sort(0, Qt::DescendingOrder);
   EXPECT_EQ(Ids(model), (std::vector<int>{2, 4, 7, 1, 8, 6, 3, 5}));
 }
+
+TEST(ScanResultModelDisplay, LongTextsAreShownCutAndKeptWhole) {
+  // A list shows 256 characters and "…" of a longer text; readers of the row get all of it.
+  const QString huge(5'000'000, QLatin1Char('T'));
+  const QString fits(256, QLatin1Char('F'));
+  ScanResultModel model(QStringList{"Security", "Bull Up %"});
+  ScanResultModel::Row row = model.NewRow();
+  row.texts = {huge, fits};
+  model.AppendRows(std::vector<ScanResultModel::Row>{row});
+  const QString shown = model.data(model.index(0, 0), Qt::DisplayRole).toString();
+  EXPECT_EQ(shown, QString(256, QLatin1Char('T')) + QChar(0x2026));
+  EXPECT_EQ(model.data(model.index(0, 1), Qt::DisplayRole).toString(), fits);
+  EXPECT_EQ(model.CellText(0, 0), huge);
+}

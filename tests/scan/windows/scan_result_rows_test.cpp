@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/display_text.h"
 #include "platform/number_format.h"
 #include "scan/windows/report_cells.h"
 #include "scan/windows/scan_result_model.h"
@@ -119,7 +120,8 @@ void ExpectRowsOf(const ScanResultModel& model, const std::vector<Json>& items) 
     for (int column = 0; column < model.ColumnCount(); ++column) {
       SCOPED_TRACE(testing::Message() << "column " << column);
       const QModelIndex index = model.index(row, column);
-      EXPECT_EQ(model.data(index, Qt::DisplayRole).toString(), expected.texts[static_cast<size_t>(column)]);
+      EXPECT_EQ(model.data(index, Qt::DisplayRole).toString(),
+                Platform::CutForDisplay(expected.texts[static_cast<size_t>(column)]));
       EXPECT_EQ(model.data(index, ScanResultModel::CellTagRole).toString(), expected.tags[static_cast<size_t>(column)]);
       EXPECT_EQ(model.CellText(row, column), expected.texts[static_cast<size_t>(column)]);
       EXPECT_EQ(model.CellTag(row, column), expected.tags[static_cast<size_t>(column)]);
@@ -193,7 +195,9 @@ TEST(ScanResultRows, HandWrittenRowsReadBackCellByCell) {
     EXPECT_EQ(model.RowTag(row)["securityid"], row);
     for (int column = 0; column < 3; ++column) {
       SCOPED_TRACE(testing::Message() << row << "," << column);
-      EXPECT_EQ(model.data(model.index(row, column), Qt::DisplayRole).toString(), texts[size_t(row)][size_t(column)]);
+      EXPECT_EQ(model.CellText(row, column), texts[size_t(row)][size_t(column)]);
+      EXPECT_EQ(model.data(model.index(row, column), Qt::DisplayRole).toString(),
+                Platform::CutForDisplay(texts[size_t(row)][size_t(column)]));
       EXPECT_EQ(model.data(model.index(row, column), ScanResultModel::CellTagRole).toString(),
                 tags[size_t(row)][size_t(column)]);
     }

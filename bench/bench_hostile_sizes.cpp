@@ -1,0 +1,287 @@
+// Inputs of hostile size, each timed where the window would wait on it: 250,000 gain
+// rulers charted across a 10,000-bar series, 20,000 notes with a colour that is none (and
+// one whose colour is 5 MB of text) painted and reported, a saved scanner report reopened
+// from the history, with 5 MB row texts or with 250,000 rows, a security reply with a
+// 5 MB name written, and the main window opened on a catalogue holding such names. Each
+// time is recorded against the one second the window may take.
+#include "bench_main.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QItemSelectionModel>
+#include <QPainter>
+#include <QPushButton>
+#include <QTreeView>
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "app/app.h"
+#include "chart/chart_canvas.h"
+#include "chart_core/graphics.h"
+#include "chart_core/price_pane_report.h"
+#include "chart/quorvant_chart.h"
+#include "platform/ui.h"
+#include "chart_repaint.h"
+#include "random_walk_security.h"
+#include "voderov_report.h"
+#include "scan/scan_history.h"
+#include "scan/windows/scan_result_model.h"
+#include "scan/windows/scanner_lists.h"
+#include "scan/windows/window_voderov_izavar.h"
+#include "main/window_main.h"
+#include "store/data_driver.h"
+#include "store/drawing_items.h"
+#include "store/market_generator.h"
+#include "store/watchlist.h"
+#include "update/catalogue_writer.h"
+
+namespace {
+
+using Platform::Json;
+
+constexpr double kWindowBoundMs = 1000;
+
+
+// Records the boxes shown instead of opening them.
+class RecordingUi : public Platform::Ui {
+ public:
+  int Message(const Platform::MessageRequest& request) override {
+    ++messages;
+    characters += request.text.size();
+    return request.defaultButton;
+  }
+  std::optional<QColor> ChooseColor(const QColor&, const QString&) override { return std::nullopt; }
+  QString SaveFile(const Platform::SaveRequest&) override { return QString(); }
+  bool OpenUrl(const QUrl&) override { return false; }
+  int messages = 0;
+  qsizetype characters = 0;
+};
+
+RecordingUi& InstalledUi() {
+  static RecordingUi* ui = [] {
+    auto owned = std::make_unique<RecordingUi>();
+    RecordingUi* raw = owned.get();
+    Platform::Ui::Install(std::move(owned));
+    return raw;
+  }();
+  return *ui;
+}
+
+// A chart of the default panes over a 10,000-bar random walk, the newest 150 bars shown.
+std::unique_ptr<QuorvantChart> Chart(const QString& title = QStringLiteral("Benchmark")) {
+  auto security = std::make_shared<Quorvant::Security>(BenchSupport::RandomWalkSecurity(10000));
+  security->Symbol = "BNCH";
+  security->Title = title;
+  security->CalculateHeikinAshi();
+  security->CalculateRQC();
+  auto chart = std::make_unique<QuorvantChart>();
+  chart->SetChartItems(Quorvant::CopyChartItems(*Quorvant::App::Get().DefaultTemplate()));
+  chart->SetSecurity(security);
+  chart->SetZoomDays(150);
+  return chart;
+}
+
+// Full repaints of the chart, each round with the events after it (where a box opens).
+void TimeRepaints(benchmark::State& state, QuorvantChart& chart, const std::string& target) {
+  QImage image(1600, 1000, QImage::Format_ARGB32_Premultiplied);
+  BenchSupport::RoundTimer timer;
+  for (auto _ : state) {
+    state.SetIterationTime(timer.Round([&] {
+      BenchSupport::Repaint(chart, image);
+      QCoreApplication::processEvents();
+    }));
+    benchmark::DoNotOptimize(image.constBits());
+  }
+  const double ms = timer.MedianSeconds() * 1e3;
+  state.counters["median_ms"] = ms;
+  BenchSupport::Targets::Get().Record(target, ms, kWindowBoundMs, "ms");
+}
+
+// 250,000 rulers over the whole series, one in 40 on the bars shown.
+void BM_GainRulersCharted(benchmark::State& state) {
+  auto chart = Chart();
+  for (int i = 0; i < 250000; ++i) {
+    auto ruler = std::make_shared<Quorvant::GainRulerItem>();
+    const int64_t bar = i % 40 == 0 ? 9850 + i % 140 : (i * 7919) % 10000;
+    ruler->Start = {bar, 50.0 + i % 97};
+    ruler->End = {bar + 5, 55.0 + i % 89};
+    chart->GainRulersDaily.push_back(ruler);
+  }
+  TimeRepaints(state, *chart, "250,000 gain rulers charted");
+}
+BENCHMARK(BM_GainRulersCharted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// 20,000 notes with the colour "zz" and one with 5 MB of text for its colour: the paint and
+// the one message about them, after the first paint only counted.
+void BM_MalformedNotesReported(benchmark::State& state) {
+  RecordingUi& ui = InstalledUi();
+  auto chart = Chart();
+  auto huge = std::make_shared<Quorvant::NoteItem>();
+  huge->Pos = {9990, 100};
+  huge->Color = QString(5'000'000, QLatin1Char('q'));
+  chart->NotesDaily.push_back(huge);
+  for (int i = 0; i < 20000; ++i) {
+    auto note = std::make_shared<Quorvant::NoteItem>();
+    note->Pos = {9850 + i % 150, 100};
+    note->Color = "zz";
+    chart->NotesDaily.push_back(note);
+  }
+  Quorvant::PricePaneReport::ForChart().Clear();
+  ui.messages = 0;
+  ui.characters = 0;
+  TimeRepaints(state, *chart, "20,000 malformed notes painted and reported");
+  state.counters["messages"] = ui.messages;
+  state.counters["message_characters"] = static_cast<double>(ui.characters);
+}
+BENCHMARK(BM_MalformedNotesReported)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A security whose name is 5 MB of text charted: the header and the read-out show it cut.
+void BM_LongSecurityNameCharted(benchmark::State& state) {
+  auto chart = Chart(QString(5'000'000, QLatin1Char('N')));
+  TimeRepaints(state, *chart, "Security with a 5 MB name charted");
+}
+BENCHMARK(BM_LongSecurityNameCharted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A report as the Voderov Izavar engine writes one, of n rows, with texts of a length.
+Json Report(int n, size_t textLength) {
+  Json report = BenchSupport::VoderovReport(n);
+  if (textLength == 0) return report;
+  for (Json& item : report) {
+    item["symbol"] = std::string(textLength, 'S');
+    item["title"] = std::string(textLength, 'T');
+    item["hlstatus"] = std::string(textLength, 'H');
+  }
+  return report;
+}
+
+// The application's stores in the run's data folder, opened once.
+void OpenStores() {
+  static bool opened = false;
+  if (!opened) Quorvant::App::Get().Event_Open();
+  opened = true;
+  InstalledUi();
+}
+
+// The report saved in the history and reopened by "View", the rows shown and painted.
+void TimeReopening(benchmark::State& state, const Json& report, const std::string& target) {
+  OpenStores();
+  const QString folder = Quorvant::App::Get().AEHistoryFolder();
+  QDir(folder).removeRecursively();
+  QDir().mkpath(folder);
+  Quorvant::SaveScanReport(folder, QDateTime::currentDateTime(), report, {QString(1'000'000, QLatin1Char('E'))},
+                           {".aer", ", "});
+  auto* window = Quorvant::WindowVoderovIzavar::Get(nullptr);
+  window->show();
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+  const QString path = window->History()->RowAt(0).entry.reportPath;
+  BenchSupport::RoundTimer timer, parse;
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      Quorvant::ReadScanReportResult read;
+      parse.Round([&] { read = Quorvant::ReadScanReport(path); });  // freed outside the round
+    }
+    state.ResumeTiming();
+    window->lstHistory()->selectionModel()->select(window->lstHistory()->model()->index(0, 0),
+                                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    state.SetIterationTime(timer.Round([&] {
+      window->cmdView()->click();
+      QCoreApplication::processEvents();  // the rows laid out and painted
+    }));
+    state.PauseTiming();
+    if (window->Results()->Count() != static_cast<int>(report.size())) state.SkipWithError("rows missing");
+    window->cmdBack()->click();
+    state.ResumeTiming();
+  }
+  const double ms = timer.MedianSeconds() * 1e3;
+  const double readMs = parse.MedianSeconds() * 1e3;
+  state.counters["median_ms"] = ms;
+  state.counters["file_mb"] = static_cast<double>(QFileInfo(path).size()) / 1e6;
+  state.counters["read_and_parse_ms"] = readMs;
+  BenchSupport::Targets::Get().Record(target, ms, kWindowBoundMs, "ms");
+  BenchSupport::Targets::Get().Record(target + ", beyond the file's parse", ms - readMs, kWindowBoundMs / 4, "ms");
+  delete window;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QDir(folder).removeRecursively();
+}
+
+void BM_ReportWithLongTextsReopened(benchmark::State& state) {
+  TimeReopening(state, Report(1, 5'000'000), "Saved report with 5 MB row texts reopened");
+}
+BENCHMARK(BM_ReportWithLongTextsReopened)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ReportOf250000RowsReopened(benchmark::State& state) {
+  TimeReopening(state, Report(250000, 0), "Saved report of 250,000 rows reopened");
+}
+BENCHMARK(BM_ReportOf250000RowsReopened)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A reply of 1,000 securities, one of them with a 5 MB name and a 5 MB symbol, written to
+// the catalogue: the two texts are stored cut.
+void BM_SecurityReplyWithLongNamesWritten(benchmark::State& state) {
+  OpenStores();
+  Json rows = Json::array();
+  for (int i = 0; i < 1000; ++i)
+    rows.push_back(Json{{"securityid", 700000 + i}, {"exchangeid", 70}, {"securityname", "Security " + std::to_string(i)},
+                        {"securitysymbol", "S" + std::to_string(i)}, {"fullsymbol", "LNG:S" + std::to_string(i)}});
+  rows[0]["securityname"] = std::string(5'000'000, 'N');
+  rows[0]["securitysymbol"] = std::string(5'000'000, 'S');
+  BenchSupport::RoundTimer timer;
+  for (auto _ : state) {
+    state.SetIterationTime(timer.Round([&] {
+      const Quorvant::WriterResult result =
+          Quorvant::CatalogueWriter::WriteSecurities(*Quorvant::App::Get().DataDriver(), 70, rows);
+      if (!result.ok || result.cut != 2) state.SkipWithError("reply not written as cut");
+    }));
+  }
+  // 10 MB of text in the reply: a tenth of a second per megabyte at most.
+  BenchSupport::Targets::Get().Record("Security reply with a 5 MB name and symbol written", timer.MedianSeconds() * 1e3,
+                                      1000, "ms");
+}
+BENCHMARK(BM_SecurityReplyWithLongNamesWritten)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The main window opened on a catalogue of 2,000 securities and one exchange, one security
+// and a watchlist whose names and symbols are 5 MB long, as an older catalogue may hold them.
+void BM_MainWindowWithLongNamesShown(benchmark::State& state) {
+  OpenStores();
+  Quorvant::DataDriver& store = *Quorvant::App::Get().DataDriver();
+  Quorvant::MarketSpec spec;
+  spec.exchanges = 2;
+  spec.securitiesPerExchange = 1000;
+  spec.bars = 5;
+  const QString huge(5'000'000, QLatin1Char('L'));
+  store.BeginTransaction();
+  store.AddExchange(71, huge, huge);
+  store.AddSecurity(710000, 71, huge, huge, huge);
+  if (!store.Commit() || !Quorvant::GenerateMarket(store, spec)) {
+    state.SkipWithError("no catalogue");
+    return;
+  }
+  Quorvant::Watchlist watchlist;
+  watchlist.Name = huge;
+  watchlist.Securities.emplace_back(710000, 0);
+  watchlist.Save(QDir(Quorvant::App::Get().WatchlistFolder()).filePath(QStringLiteral("long.wl")));
+  BenchSupport::RoundTimer timer;
+  for (auto _ : state) {
+    state.SetIterationTime(timer.Round([&] {
+      Quorvant::App::Get().Event_Open();
+      Quorvant::WindowMain* window = Quorvant::WindowMain::Get();
+      window->show();
+      QCoreApplication::processEvents();
+    }));
+    state.PauseTiming();
+    delete Quorvant::WindowMain::Get();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    state.ResumeTiming();
+  }
+  BenchSupport::Targets::Get().Record("Main window shown with 5 MB names in the catalogue", timer.MedianSeconds() * 1e3,
+                                      kWindowBoundMs, "ms");
+}
+BENCHMARK(BM_MainWindowWithLongNamesShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+QUORVANT_BENCHMARK_MAIN_WITH(QApplication)
