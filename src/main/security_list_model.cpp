@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string_view>
 
 #include "platform/display_text.h"
 
@@ -10,18 +11,18 @@ namespace {
 
 constexpr const char* Keys[] = {"exchangesymbol", "securitysymbol", "securityname"};
 
-// A text as the list shows it: cut for display, without converting more of a long name
-// than is shown. No character takes more than four bytes, so the prefix holds more than is
-// shown.
-QString Text(std::string_view utf8) {
+// A column's text as the list shows it: cut for display, without converting more of a
+// long name than is shown.
+QString DisplayText(std::string_view utf8) {
+  // No character takes more than four bytes: the prefix holds more than is shown.
   const size_t bytes = std::min(utf8.size(), static_cast<size_t>(4 * (Platform::kDisplayTextLength + 1)));
   return Platform::CutForDisplay(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(bytes)));
 }
 
-QString Text(const Platform::Json& item, const char* key) {
+QString DisplayText(const Platform::Json& item, const char* key) {
   const auto it = item.find(key);
   if (it == item.end()) return QString();
-  if (it->is_string()) return Text(std::string_view(it->get_ref<const std::string&>()));
+  if (it->is_string()) return DisplayText(std::string_view(it->get_ref<const std::string&>()));
   QString text;
   Platform::ToText(*it, text);
   return Platform::CutForDisplay(text);
@@ -63,9 +64,9 @@ int64_t SecurityListModel::SecurityID(int row) const {
 
 QString SecurityListModel::CellText(int row, int column) const {
   if (row < 0 || row >= Count() || column < 0 || column > 2) return QString();
-  if (!mRows) return Text(mItems[static_cast<size_t>(row)], Keys[column]);
+  if (!mRows) return DisplayText(mItems[static_cast<size_t>(row)], Keys[column]);
   const size_t at = mPicked[static_cast<size_t>(row)];
-  return Text(column == 0 ? mRows->ExchangeSymbol(at) : column == 1 ? mRows->Symbol(at) : mRows->Name(at));
+  return DisplayText(column == 0 ? mRows->ExchangeSymbol(at) : column == 1 ? mRows->Symbol(at) : mRows->Name(at));
 }
 
 int SecurityListModel::rowCount(const QModelIndex& parent) const {

@@ -2,6 +2,7 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
+#include <functional>
 
 #include "app/delete_watchlist_item.h"
 #include "main_window_fixture.h"
@@ -263,13 +264,25 @@ TEST(SecurityListDisplay, LongTextsAreShownCutAndKeptWhole) {
   // its item keeps the whole text.
   const std::string huge(5'000'000, 'N');
   const std::string wide = std::string(255, 'W') + "\xF0\x9F\x98\x80";  // 257 characters, a pair at the cut
-  SecurityListModel model;
-  model.SetItems(Platform::Json::array({Platform::Json{{"securityid", 1}, {"exchangesymbol", "X"},
-                                                       {"securitysymbol", wide}, {"securityname", huge}}}));
-  EXPECT_EQ(model.data(model.index(0, 0), Qt::DisplayRole).toString(), "X");
-  EXPECT_EQ(model.data(model.index(0, 1), Qt::DisplayRole).toString(), QString(255, 'W') + QChar(0x2026));
-  EXPECT_EQ(model.data(model.index(0, 2), Qt::DisplayRole).toString(), QString(256, 'N') + QChar(0x2026));
-  EXPECT_EQ(model.Item(0)["securityname"].get_ref<const std::string&>().size(), huge.size());
+  // The same row as a watchlist's item and as the catalogue's compact row.
+  auto rows = std::make_shared<Quorvant::SecurityRows>();
+  rows->Add(1, huge, wide, 0, 1, "X");
+  const std::vector<std::function<void(SecurityListModel&)>> fills = {
+      [&](SecurityListModel& model) {
+        model.SetItems(Platform::Json::array({Platform::Json{{"securityid", 1}, {"exchangesymbol", "X"},
+                                                             {"securitysymbol", wide}, {"securityname", huge}}}));
+      },
+      [&](SecurityListModel& model) { model.SetRows(rows); },
+  };
+  for (size_t fill = 0; fill < fills.size(); ++fill) {
+    SCOPED_TRACE(fill);
+    SecurityListModel model;
+    fills[fill](model);
+    EXPECT_EQ(model.data(model.index(0, 0), Qt::DisplayRole).toString(), "X");
+    EXPECT_EQ(model.data(model.index(0, 1), Qt::DisplayRole).toString(), QString(255, 'W') + QChar(0x2026));
+    EXPECT_EQ(model.data(model.index(0, 2), Qt::DisplayRole).toString(), QString(256, 'N') + QChar(0x2026));
+    EXPECT_EQ(model.Item(0)["securityname"].get_ref<const std::string&>().size(), huge.size());
+  }
 }
 
 TEST_F(MainWindowTest, LongWatchlistNamesAreShownCutInThePopup) {
