@@ -4,8 +4,8 @@
 
 #include <QGuiApplication>
 
-#include "app/pictures.h"
-#include "chart/chart_layout.h"
+#include "platform/pictures.h"
+#include "chart_core/chart_layout.h"
 
 static void PictureAccessor(benchmark::State& state) {
   Quorvant::imgBuyArrow();

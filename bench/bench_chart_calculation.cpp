@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "chart/chart_calculation.h"
+#include "chart_core/chart_calculation.h"
 #include "platform/settings.h"
 #include "random_walk_security.h"
 

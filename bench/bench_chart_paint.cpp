@@ -14,7 +14,7 @@
 
 #include "app/app.h"
 #include "chart/chart_canvas.h"
-#include "chart/graphics.h"
+#include "chart_core/graphics.h"
 #include "chart/quorvant_chart.h"
 #include "random_walk_security.h"
 

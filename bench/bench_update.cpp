@@ -84,12 +84,14 @@ BENCHMARK(BM_WriteBatchReply64x250)->Unit(benchmark::kMillisecond);
 
 // A catalogue made anew (LastDate 0) over price files already there: the reply sends the
 // whole history again. state.range(0) days stored and sent; with range(1) = 1 only every
-// other day is stored, so half the rows are inserts. The time per row stays flat as the
-// history grows (a walk back from the end would grow with it).
+// other day is stored, so half the rows are inserts, and with range(1) = 2 the file also
+// holds its first day twice, as earlier builds could leave it. The time per row stays
+// flat as the history grows (a walk back from the end would grow with it).
 void BM_WriteBatchOverStoredHistory(benchmark::State& state) {
   DataDriver& driver = *Market().driver;
   const int days = static_cast<int>(state.range(0));
-  const bool gaps = state.range(1) == 1;
+  const bool gaps = state.range(1) >= 1;
+  const bool repeat = state.range(1) == 2;
   const auto history = Quorvant::GeneratePriceHistory(11, days, 20241231);
   QByteArray stored;
   Json reply = Json::array();
@@ -99,6 +101,7 @@ void BM_WriteBatchOverStoredHistory(benchmark::State& state) {
     if (!gaps || i % 2 == 0) {
       Quorvant::EncodePriceRecord(r, bytes);
       stored.append(bytes, Quorvant::PriceRecordSize);
+      if (repeat && i == 0) stored.append(bytes, Quorvant::PriceRecordSize);
     }
     reply.push_back(Json::array({1, r.date, r.open, r.high, r.low, r.close, r.volume}));
   }
@@ -119,6 +122,9 @@ BENCHMARK(BM_WriteBatchOverStoredHistory)
     ->Args({1000, 1})
     ->Args({5000, 1})
     ->Args({20000, 1})
+    ->Args({1000, 2})
+    ->Args({5000, 2})
+    ->Args({20000, 2})
     ->Unit(benchmark::kMillisecond);
 
 void BM_WriteFullHistory5000(benchmark::State& state) {

@@ -1,7 +1,7 @@
 #include "app/app.h"
 
 #include "app/main_menu_bar.h"
-#include "app/resources.h"
+#include "platform/resources.h"
 #include "app/unhandled_error.h"
 #include "quorvant_config.h"
 

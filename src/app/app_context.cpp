@@ -83,14 +83,19 @@ void AppContext::Event_Open() {
   // The import runs before any file of the data folder is read, so that what it copies is
   // what this run uses.
   ImportKorvasiData();
+  mStartingUp = true;
+  struct EndOfStart {
+    bool& flag;
+    ~EndOfStart() { flag = false; }
+  } endOfStart{mStartingUp};
   LoadViewedAnnouncements();
   OpenCatalogue();
   OpenDrawingStore();
   ReadSettings();
   ReadChartLayout();
-  ReportSetAside();
   LoadTemplates();
   LoadWatchlists();
+  ReportSetAside();
 }
 
 void AppContext::BuildFolderTree() {
@@ -124,15 +129,9 @@ void AppContext::ImportKorvasiData() {
 }
 
 void AppContext::LoadViewedAnnouncements() {
-  mViewedAnnouncements = Platform::Json::object();
-  try {
-    // A list that is no object only means the announcements show again; its text is kept.
-    auto value = ReadOwnFile(mViewedAnnouncementsFile, IsObject, true);
-    if (value) mViewedAnnouncements = std::move(*value);
-  } catch (const std::exception&) {
-    // A file that cannot be read is left alone, and the announcements show again.
-    mViewedAnnouncements = Platform::Json::object();
-  }
+  // A list that cannot be used only means the announcements show again; its text is kept.
+  auto value = ReadOwnFile(mViewedAnnouncementsFile, IsObject);
+  mViewedAnnouncements = value ? std::move(*value) : Platform::Json::object();
 }
 
 void AppContext::OpenCatalogue() { mDataDriver = std::make_shared<Quorvant::DataDriver>(); }
@@ -155,62 +154,52 @@ void AppContext::ReadChartLayout() {
   mChartLayoutStored = layout && !layout->empty();
 }
 
-std::optional<Platform::Json> AppContext::ReadOwnFile(const QString& path, bool (*shapeOk)(const Platform::Json&),
-                                                      bool notJsonSetAside) {
+std::optional<Platform::Json> AppContext::ReadOwnFile(const QString& path, bool (*shapeOk)(const Platform::Json&)) {
+  if (path.isEmpty() || WholeFile::IsHeld(path)) return std::nullopt;
   std::optional<Platform::Json> value;
+  bool usable = true;
   try {
     value = ReadJsonFile(path);
+  } catch (const std::runtime_error&) {
+    usable = false;  // cannot be opened or read
   } catch (const Platform::Json::parse_error&) {
-    if (!notJsonSetAside) throw;
-    SetAside(path);
-    return std::nullopt;
+    usable = false;  // not JSON, or past the reader's bounds
   }
-  if (value && !shapeOk(*value)) {
+  if (!usable || (value && !shapeOk(*value))) {
     SetAside(path);
     return std::nullopt;
   }
   return value;
 }
 
-void AppContext::SetAside(const QString& path) {
-  const QString name = QFileInfo(path).fileName();
-  const std::optional<QByteArray> bytes = WholeFile::Read(path);
-  QString keptAs;
-  WholeFile::WriteFailure failure;
-  if (bytes && WholeFile::KeepCopy(path, *bytes, &failure, &keptAs)) {
-    mSetAside.append(name + QStringLiteral(": its text was kept as ") + QFileInfo(keptAs).fileName());
-  } else {
-    mSetAside.append(name + QStringLiteral(": its text could not be kept aside (") +
-                     (bytes ? failure.reason : QStringLiteral("it cannot be read")) + QStringLiteral(")"));
-  }
-}
+void AppContext::SetAside(const QString& path) { mSetAside.push_back(WholeFile::SetAside(path)); }
 
 void AppContext::ReportSetAside() {
-  if (mSetAside.isEmpty()) return;
-  Platform::Ui::Show(Platform::MessageIcon::Caution, QStringLiteral("Unusable File"),
-                     QStringLiteral("These files of the data folder do not hold what Quorvant reads, so the "
-                                    "defaults are used and the files will be replaced at the next save:\n\n") +
-                         mSetAside.join('\n'));
+  WholeFile::ReportSetAside(mSetAside, ProductFolder());
   mSetAside.clear();
 }
 
-void AppContext::LoadTemplates() { mTemplates = LoadTemplateFolder(mTemplatesFolder); }
+void AppContext::LoadTemplates() { mTemplates = LoadTemplateFolder(mTemplatesFolder, &mSetAside); }
 
 void AppContext::LoadWatchlists() {
   mWatchlists.clear();
   std::vector<DeleteWatchlistEntry> entries;
   const WatchlistFolderListing listing = ListWatchlistFolder(mWatchlistFolder);
   // System watchlists first, then the user's, each in folder order. A file that cannot be
-  // read is skipped with a message, so that one broken file does not end every start.
+  // used is set aside, so that one broken file does not end every start; one that could
+  // not be moved is left out of every reload in this run.
   auto load = [&](const QString& path, bool system) {
+    if (WholeFile::IsHeld(path)) return;
     auto list = std::make_shared<Quorvant::Watchlist>();
+    bool usable = true;
     try {
       list->Open(path);
+      usable = list->ReadAsJson();
     } catch (const Quorvant::WatchlistFileError&) {
-      if (!mToldUnreadableWatchlists.contains(path)) {
-        mToldUnreadableWatchlists.insert(path);
-        ReportUnreadableWatchlist(path);
-      }
+      usable = false;
+    }
+    if (!usable) {
+      SetAside(path);
       return;
     }
     list->System = system;
@@ -220,11 +209,22 @@ void AppContext::LoadWatchlists() {
   for (const QString& path : listing.System) load(path, true);
   for (const QString& path : listing.User) load(path, false);
   RebuildDeleteWatchlistMenu(entries);
+  if (!mStartingUp) ReportSetAside();
 }
 
 void AppContext::SaveChartLayout() { WriteAppFile(mChartLayoutFile, ChartItemsToJson(*mChartLayout)); }
 
 void AppContext::SaveSettings() { WriteAppFile(mSettingsFile, Settings().Object()); }
+
+bool AppContext::SaveReported(void (AppContext::*writer)(), const QString& note) {
+  try {
+    (this->*writer)();
+  } catch (const FileWriteError& error) {
+    WholeFile::ReportWriteFailure(error.Failure(), note);
+    return false;
+  }
+  return true;
+}
 
 void AppContext::SaveViewedAnnouncements() { WriteAppFile(mViewedAnnouncementsFile, mViewedAnnouncements); }
 

@@ -13,10 +13,11 @@
 #include <optional>
 #include <vector>
 
-#include "chart/chart_item.h"
-#include "chart/chart_template.h"
+#include "chart_core/chart_item.h"
+#include "chart_core/chart_template.h"
 #include "platform/app_state.h"
 #include "platform/settings.h"
+#include "store/whole_file.h"
 
 namespace Quorvant {
 class DataDriver;
@@ -36,18 +37,25 @@ class AppContext {
   // The start-up: builds the data folder tree (clearing its folders of what saves killed
   // part-way left), imports the earlier product's data, reads
   // the viewed announcements, opens the stores, reads the settings and the chart layout and
-  // loads the templates and watchlists. The first failing step ends it with its error.
+  // loads the templates and watchlists. A file of its own, a template or a watchlist that
+  // cannot be used is set aside and named in one box at the end, and its default taken;
+  // any other failing step ends it with its error.
   virtual void Event_Open();
 
   virtual void ImportKorvasiData();
   virtual void LoadTemplates();
   virtual void LoadViewedAnnouncements();
+  // Outside the start, names in a box of its own what it sets aside.
   virtual void LoadWatchlists();
   // The Save* writers replace their file whole; a file that cannot be written throws
   // FileWriteError (app/json_file.h) and keeps its old content.
   virtual void SaveChartLayout();
   virtual void SaveSettings();
   virtual void SaveViewedAnnouncements();
+  // Runs one of the Save* writers for a window that goes on whatever happens: a file that
+  // cannot be written is shown in the "File Error" box ("File Permission Error" for a
+  // refused access), with note as its last paragraph, and false comes back.
+  bool SaveReported(void (AppContext::*writer)(), const QString& note = QString());
   // Reads chartlayout.dat into ChartLayout, as the start-up does.
   void ReadChartLayout();
 
@@ -99,15 +107,12 @@ class AppContext {
   void BuildFolderTree();
   void ReadSettings();
   // One of the program's own JSON files, when it holds the shape the program reads whole.
-  // Missing: nothing. A text that is not JSON throws, as ReadJsonFile does, unless
-  // notJsonSetAside. A file of another shape (or, with notJsonSetAside, not JSON) is set
+  // Missing: nothing. A file that cannot be read, is not JSON or has another shape is set
   // aside, and nothing comes back: the caller takes its default.
-  std::optional<Platform::Json> ReadOwnFile(const QString& path, bool (*shapeOk)(const Platform::Json&),
-                                            bool notJsonSetAside = false);
-  // Keeps the file's bytes beside it as <file>.bad, so that the next save of the default
-  // loses nothing, and notes it for the start's one message.
+  std::optional<Platform::Json> ReadOwnFile(const QString& path, bool (*shapeOk)(const Platform::Json&));
+  // Moves an unusable file aside (WholeFile::SetAside) and notes it for the pass's one box.
   void SetAside(const QString& path);
-  // The one message about the files set aside by this start, when there are any.
+  // The one box about the files set aside in this pass, when there are any.
   void ReportSetAside();
   // Store steps of the start-up, each behind its own method.
   void OpenCatalogue();
@@ -126,12 +131,10 @@ class AppContext {
   ChartTemplateList mTemplates;
   Platform::Json mViewedAnnouncements = Platform::Json::object();
   std::vector<std::shared_ptr<Quorvant::Watchlist>> mWatchlists;
-  // Unreadable watchlist files already named to the user: every reload (the
-  // synchronisation reloads at each listing) names a file once per run.
-  QSet<QString> mToldUnreadableWatchlists;
   std::shared_ptr<Quorvant::DataDriver> mDataDriver;
   std::shared_ptr<Quorvant::Database> mDB;
-  QStringList mSetAside;  // lines of the start's message about files set aside
+  std::vector<WholeFile::SetAsideResult> mSetAside;  // files set aside in this pass
+  bool mStartingUp = false;  // the start names what it set aside once, at its end
 };
 
 }  // namespace Quorvant

@@ -1,11 +1,10 @@
 #include "app/template_loader.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 
-#include "app/resources.h"
+#include "platform/resources.h"
 #include "store/whole_file.h"
 
 namespace Quorvant {
@@ -14,13 +13,11 @@ namespace {
 // The template of one file, or nullptr when it does not read as a JSON object.
 ChartTemplatePtr ReadTemplate(const QFileInfo& entry) {
   if (entry.isDir()) return nullptr;
-  QFile file(entry.filePath());
-  if (!file.open(QIODevice::ReadOnly)) return nullptr;
-  const QByteArray text = file.readAll();
-  if (file.error() != QFileDevice::NoError) return nullptr;
+  const std::optional<QByteArray> text = WholeFile::Read(entry.filePath());
+  if (!text) return nullptr;
   Platform::Json value = Platform::Json::object();
-  if (!text.trimmed().isEmpty()) {
-    value = WholeFile::ParseJson(text);
+  if (!text->trimmed().isEmpty()) {
+    value = WholeFile::ParseJson(*text);
     if (value.is_discarded()) return nullptr;
   }
   auto t = ChartTemplateFromJson(value);
@@ -44,7 +41,7 @@ ChartTemplateList SystemTemplates() {
   return list;
 }
 
-ChartTemplateList LoadTemplateFolder(const QString& folder) {
+ChartTemplateList LoadTemplateFolder(const QString& folder, std::vector<WholeFile::SetAsideResult>* setAside) {
   ChartTemplateList list = SystemTemplates();
   const size_t shipped = list.size();
   auto isShipped = [&](const ChartTemplate& t) {
@@ -52,7 +49,9 @@ ChartTemplateList LoadTemplateFolder(const QString& folder) {
                                    [&](const ChartTemplatePtr& s) { return s->Name == t.Name; });
   };
   for (const QFileInfo& entry : Entries(folder)) {
+    if (WholeFile::IsSetAsideName(entry.fileName()) || WholeFile::IsHeld(entry.filePath())) continue;
     auto t = ReadTemplate(entry);
+    if (!t && setAside && !entry.isDir()) setAside->push_back(WholeFile::SetAside(entry.filePath()));
     if (t && !isShipped(*t)) list.push_back(std::move(t));
   }
   return list;

@@ -4,16 +4,20 @@
 
 #include <QString>
 
-#include "chart/chart_template.h"
+#include "chart_core/chart_template.h"
+#include "store/whole_file.h"
 
 namespace Quorvant {
 
 // The four system templates compiled in from resources/templates.
 ChartTemplateList SystemTemplates();
-// The system templates followed by the folder's templates. An entry that cannot be read,
-// is not JSON or not an object is skipped without a message; its "filename" becomes the
-// entry's name. A folder copy of a system template (same name, marked system) is left
-// out, since the shipped one stands for it.
-ChartTemplateList LoadTemplateFolder(const QString& folder);
+// The system templates followed by the folder's templates; "filename" becomes the entry's
+// name. Names that a set-aside file takes (".bad", ".badN") are passed over. An entry that
+// cannot be read, is not JSON or not an object is left out; with setAside given it is
+// also moved aside (WholeFile::SetAside) and its result appended there. A folder copy of a
+// system template (same name, marked system) is left out, since the shipped one stands
+// for it.
+ChartTemplateList LoadTemplateFolder(const QString& folder,
+                                     std::vector<WholeFile::SetAsideResult>* setAside = nullptr);
 
 }  // namespace Quorvant

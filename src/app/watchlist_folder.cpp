@@ -3,8 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "platform/ui.h"
-
 namespace Quorvant {
 
 WatchlistFolderListing ListWatchlistFolder(const QString& folder) {
@@ -17,12 +15,6 @@ WatchlistFolderListing ListWatchlistFolder(const QString& folder) {
     else if (name.endsWith(QLatin1String(".wl"))) listing.User.append(entry.filePath());
   }
   return listing;
-}
-
-void ReportUnreadableWatchlist(const QString& path) {
-  Platform::Ui::Show(Platform::MessageIcon::Caution, QStringLiteral("Watchlist Error"),
-                     QStringLiteral("The watchlist file \"") + QFileInfo(path).fileName() +
-                         QStringLiteral("\" could not be read and was skipped."));
 }
 
 }  // namespace Quorvant

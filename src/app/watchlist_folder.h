@@ -1,6 +1,6 @@
 #pragma once
 // What the watchlist loader needs of the watchlist folder: its system (".swl") and user
-// (".wl") files in folder order, and the note shown for a file that cannot be read.
+// (".wl") files in folder order.
 
 #include <QString>
 #include <QStringList>
@@ -12,9 +12,7 @@ struct WatchlistFolderListing {
   QStringList User;    // paths of the ".wl" files
 };
 
-// Other entries (a parked "x.wl.del", folders) are left out.
+// Other entries (a parked "x.wl.del", one set aside as "x.wl.bad", folders) are left out.
 WatchlistFolderListing ListWatchlistFolder(const QString& folder);
-// Tells the user that one watchlist file was skipped, naming it.
-void ReportUnreadableWatchlist(const QString& path);
 
 }  // namespace Quorvant

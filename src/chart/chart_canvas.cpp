@@ -9,17 +9,22 @@
 #include <QWheelEvent>
 
 #include "app/unhandled_error.h"
-#include "chart/graphics.h"
+#include "chart_core/graphics.h"
 #include "chart/quorvant_chart.h"
 
 namespace {
 
-// Whole wheel notches, at least one in the direction of any movement; positive when the
-// wheel turns toward the user (the platform's downward delta).
-int64_t WheelSteps(int angle) {
-  const int steps = -angle / 120;
-  if (steps != 0) return steps;
-  return angle < 0 ? 1 : angle > 0 ? -1 : 0;
+constexpr int64_t kNotch = 120;  // the wheel angle of one notch, in eighths of a degree
+
+// Adds angle to what the wheel turned since its last whole notch, and takes the whole
+// notches out: positive when the wheel turns toward the user (the platform's downward
+// delta). A turn the other way starts again from nothing.
+int64_t WheelSteps(int64_t& turned, int angle) {
+  if ((angle < 0 && turned > 0) || (angle > 0 && turned < 0)) turned = 0;
+  turned += angle;
+  const int64_t notches = turned / kNotch;
+  turned -= notches * kNotch;
+  return -notches;
 }
 
 }  // namespace
@@ -80,15 +85,16 @@ void ChartCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void ChartCanvas::leaveEvent(QEvent* event) {
+  mWheelTurnedX = mWheelTurnedY = 0;
   mChart->canChart_MouseExit(this);
   QWidget::leaveEvent(event);
 }
 
 void ChartCanvas::wheelEvent(QWheelEvent* event) {
   const QPoint p = event->position().toPoint();
-  const bool consumed = mChart->canChart_MouseWheel(this, p.x(), p.y(), WheelSteps(event->angleDelta().x()),
-                                                    WheelSteps(event->angleDelta().y()));
-  event->setAccepted(consumed);
+  const int64_t stepsX = WheelSteps(mWheelTurnedX, event->angleDelta().x());
+  const int64_t stepsY = WheelSteps(mWheelTurnedY, event->angleDelta().y());
+  event->setAccepted(mChart->canChart_MouseWheel(this, p.x(), p.y(), stepsX, stepsY));
 }
 
 void ChartCanvas::contextMenuEvent(QContextMenuEvent* event) {

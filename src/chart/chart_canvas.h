@@ -1,7 +1,7 @@
 #pragma once
 // The chart's drawing canvas. It only translates Qt's events into the chart's canvas
 // handlers (canChart_Paint, canChart_MouseDown, ...), with canvas pixels from its top-left
-// corner, and keeps no chart state of its own.
+// corner and the wheel in whole notches, and keeps no chart state of its own.
 
 #include <QWidget>
 
@@ -33,4 +33,7 @@ class ChartCanvas : public QWidget {
   // A left press that the chart took: its moves are drags until its release.
   bool mPressed = false;
   bool mContextualClick = false;
+  // What the wheel turned since its last whole notch, per axis; cleared on leaving.
+  int64_t mWheelTurnedX = 0;
+  int64_t mWheelTurnedY = 0;
 };

@@ -5,9 +5,9 @@
 #include <QPainter>
 #include <stdexcept>
 
-#include "app/pictures.h"
+#include "platform/pictures.h"
 #include "chart/chart_canvas.h"
-#include "chart/graphics.h"
+#include "chart_core/graphics.h"
 #include "chart/quorvant_chart.h"
 #include "platform/ui.h"
 #include "store/whole_file.h"

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-#include "app/anchors.h"
+#include "kit/anchors.h"
 #include "app/app.h"
 #include "chart/chart_canvas.h"
 

@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "chart/chart_item.h"
-#include "chart/chart_layout.h"
-#include "chart/indicator_item.h"
+#include "chart_core/chart_item.h"
+#include "chart_core/chart_layout.h"
+#include "chart_core/indicator_item.h"
 #include "core/security.h"
 #include "platform/settings.h"
 #include "store/drawing_items.h"

@@ -4,7 +4,7 @@
 #include "chart/chart_canvas.h"
 #include "chart/dialogs/window_note.h"
 #include "chart/dialogs/window_trend_line.h"
-#include "chart/graphics.h"
+#include "chart_core/graphics.h"
 #include "chart/quorvant_chart.h"
 
 void QuorvantChart::canChart_DoubleClick(ChartCanvas*, int64_t, int64_t) {

@@ -11,10 +11,10 @@
 #include <exception>
 #include <stdexcept>
 
-#include "app/pictures.h"
+#include "platform/pictures.h"
 #include "app/unhandled_error.h"
 #include "chart/chart_canvas.h"
-#include "chart/graphics.h"
+#include "chart_core/graphics.h"
 #include "chart/quorvant_chart.h"
 #include "platform/number_format.h"
 #include "platform/settings.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "chart/graphics.h"
+#include "chart_core/graphics.h"
 #include "chart/quorvant_chart.h"
 #include "core/quorvant_util.h"
 #include "core/signal_generator.h"

@@ -6,10 +6,10 @@
 
 #include "app/app.h"
 #include "chart/chart_canvas.h"
-#include "chart/chart_template.h"
+#include "chart_core/chart_template.h"
 #include "chart/quorvant_chart.h"
 
-#include "chart/chart_calculation.h"
+#include "chart_core/chart_calculation.h"
 #include "platform/ui.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "chart/graphics.h"
+#include "chart_core/graphics.h"
 #include "chart/quorvant_chart.h"
-#include "chart/quorvant_chart_plot_support.h"
+#include "chart_core/quorvant_chart_plot_support.h"
 #include "core/quorvant_util.h"
 #include "platform/number_format.h"
 
@@ -50,22 +50,40 @@ void QuorvantChart::plotMACDHistogram(Quorvant::Graphics& g, const Quorvant::Ser
   const int64_t last = static_cast<int64_t>(histogram.size()) - 1;
   if (last < 1) return;
   g.SetPenSize(2);
-  // Slots of 2 pixels or less leave no width for a column; none is drawn then.
-  const double width = std::ceil(mDayWidth - 2);
   // Bar 0 has no predecessor to compare with.
   int64_t bar = mStartIndex > 0 ? mStartIndex : 1;
   while (bar < last && histogram[static_cast<size_t>(bar)] <= Quorvant::NoValue) ++bar;
   const double height = g.Height();
   const double zeroRow = height - (0 - valueBase) * yScale;
   const int64_t end = std::min(mEndIndex, last);
-  for (; width > 0 && bar <= end; ++bar) {
-    const double value = histogram[static_cast<size_t>(bar)];
-    g.SetColor(HistogramColor(value, histogram[static_cast<size_t>(bar - 1)]));
-    const double x = static_cast<double>(bar - mStartIndex) * mDayWidth + 1;
+  const auto left = [&](int64_t i) { return static_cast<double>(i - mStartIndex) * mDayWidth + 1; };
+  // The column of bar i at x, width wide: from the zero row to row + 1, upward above zero,
+  // downward below.
+  const auto column = [&](int64_t i, double x, double width) {
+    const double value = histogram[static_cast<size_t>(i)];
+    g.SetColor(HistogramColor(value, histogram[static_cast<size_t>(i - 1)]));
     const double row = height - (value - valueBase) * yScale;
-    // The column spans the zero row to row + 1: upward above zero, downward below.
     const double span = row - zeroRow + 1;
     g.FillRect(x, span < 0 ? zeroRow + span : zeroRow, width, std::abs(span));
+  };
+  if (mDayWidth >= 1) {
+    // Every column keeps a pixel, also where the slot leaves no room for the gaps.
+    const double width = std::max(std::ceil(mDayWidth - 2), 1.0);
+    for (; bar <= end; ++bar) column(bar, left(bar), width);
+  } else if (mDayWidth > 0) {
+    // Bars sharing a pixel column: the column shows the one farthest from zero.
+    while (bar <= end) {
+      const double x = static_cast<double>(PixelOf(left(bar)));
+      const int64_t lastInColumn = LastBefore(bar, end, 1 / mDayWidth, x + 1, left);
+      int64_t largest = bar;
+      for (int64_t i = bar + 1; i <= lastInColumn; ++i) {
+        const double size = std::abs(histogram[static_cast<size_t>(i)]);
+        const double most = std::abs(histogram[static_cast<size_t>(largest)]);
+        if (size > most || most != most) largest = i;
+      }
+      column(largest, x, 1);
+      bar = lastInColumn + 1;
+    }
   }
   g.SetPenSize(1);
 }

@@ -2,9 +2,9 @@
 // the newest values, and their scales of shaded bands or level lines.
 #include <utility>
 
-#include "chart/graphics.h"
+#include "chart_core/graphics.h"
 #include "chart/quorvant_chart.h"
-#include "chart/quorvant_chart_plot_support.h"
+#include "chart_core/quorvant_chart_plot_support.h"
 #include "platform/settings.h"
 
 using namespace Quorvant::PanePaint;

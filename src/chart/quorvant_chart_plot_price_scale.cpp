@@ -3,10 +3,10 @@
 // the period shown whose price lies in the pane's range.
 #include <cmath>
 
-#include "chart/graphics.h"
-#include "chart/price_pane_color.h"
+#include "chart_core/graphics.h"
+#include "chart_core/price_pane_color.h"
 #include "chart/quorvant_chart.h"
-#include "chart/quorvant_chart_plot_support.h"
+#include "chart_core/quorvant_chart_plot_support.h"
 #include "platform/number_format.h"
 
 using namespace Quorvant::PanePaint;

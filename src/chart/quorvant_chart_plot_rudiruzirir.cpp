@@ -2,9 +2,9 @@
 // a legend with the newest value, and the scale of seven fixed reference levels.
 #include <cmath>
 
-#include "chart/graphics.h"
+#include "chart_core/graphics.h"
 #include "chart/quorvant_chart.h"
-#include "chart/quorvant_chart_plot_support.h"
+#include "chart_core/quorvant_chart_plot_support.h"
 #include "core/quorvant_util.h"
 
 using namespace Quorvant::PanePaint;

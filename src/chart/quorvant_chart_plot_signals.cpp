@@ -7,8 +7,8 @@
 #include <initializer_list>
 #include <vector>
 
-#include "app/pictures.h"
-#include "chart/graphics.h"
+#include "platform/pictures.h"
+#include "chart_core/graphics.h"
 #include "chart/quorvant_chart.h"
 #include "core/window_extremes.h"
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "chart/graphics.h"
+#include "chart_core/graphics.h"
 #include "chart/quorvant_chart.h"
-#include "chart/quorvant_chart_plot_support.h"
+#include "chart_core/quorvant_chart_plot_support.h"
 
 using namespace Quorvant::PanePaint;
 

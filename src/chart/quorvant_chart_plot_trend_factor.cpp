@@ -3,9 +3,9 @@
 // developer-mode scale.
 #include <cmath>
 
-#include "chart/graphics.h"
+#include "chart_core/graphics.h"
 #include "chart/quorvant_chart.h"
-#include "chart/quorvant_chart_plot_support.h"
+#include "chart_core/quorvant_chart_plot_support.h"
 #include "core/momentum.h"
 #include "core/quorvant_util.h"
 #include "platform/number_format.h"

@@ -5,9 +5,9 @@
 #include <limits>
 #include <vector>
 
-#include "chart/graphics.h"
+#include "chart_core/graphics.h"
 #include "chart/quorvant_chart.h"
-#include "chart/quorvant_chart_plot_support.h"
+#include "chart_core/quorvant_chart_plot_support.h"
 #include "platform/number_format.h"
 
 using namespace Quorvant::PanePaint;
@@ -47,16 +47,36 @@ void QuorvantChart::plotVolume(Quorvant::Graphics& g, int64_t top, int64_t botto
       DrawScaleLabel(g, mGraphWidth, static_cast<double>(bottom), QString::number(base));
 
       g.SetColor(0x00CC00);
-      const double width = mDayWidth - 2;  // not widened: slots of 2 pixels or less get no bars
       const double k = static_cast<double>(bottom - top) / static_cast<double>(highest - base);
+      const auto left = [&](int64_t bar) { return std::trunc(static_cast<double>(bar - mStartIndex) * mDayWidth + 1); };
+      const auto row = [&](int64_t bar) {
+        return std::trunc(static_cast<double>(bottom) -
+                          (volumes[static_cast<size_t>(bar)] - static_cast<double>(base)) * k);
+      };
       // The bars side by side, in one call.
       std::vector<QRectF> bars;
-      bars.reserve(width > 0 ? static_cast<size_t>(end - mStartIndex + 1) : 0);
-      for (int64_t bar = mStartIndex; width > 0 && bar <= end; ++bar) {
-        const double x = std::trunc(static_cast<double>(bar - mStartIndex) * mDayWidth + 1);
-        const double y =
-            std::trunc(static_cast<double>(bottom) - (volumes[static_cast<size_t>(bar)] - static_cast<double>(base)) * k);
-        bars.emplace_back(x, y, width, static_cast<double>(bottom) - y);
+      if (mDayWidth >= 1) {
+        // Every bar keeps a pixel, also where the slot leaves no room for the gaps.
+        const double width = std::max(mDayWidth - 2, 1.0);
+        bars.reserve(static_cast<size_t>(end - mStartIndex + 1));
+        for (int64_t bar = mStartIndex; bar <= end; ++bar) {
+          const double y = row(bar);
+          bars.emplace_back(left(bar), y, width, static_cast<double>(bottom) - y);
+        }
+      } else if (mDayWidth > 0) {
+        // Bars sharing a pixel column: the column shows the tallest of them.
+        for (int64_t bar = mStartIndex; bar <= end;) {
+          const double x = left(bar);
+          const int64_t last = LastBefore(bar, end, 1 / mDayWidth, x + 1, left);
+          int64_t tallest = bar;
+          for (int64_t i = bar + 1; i <= last; ++i) {
+            const double volume = volumes[static_cast<size_t>(i)], most = volumes[static_cast<size_t>(tallest)];
+            if (volume > most || most != most) tallest = i;
+          }
+          const double y = row(tallest);
+          bars.emplace_back(x, y, 1, static_cast<double>(bottom) - y);
+          bar = last + 1;
+        }
       }
       g.FillRects(bars);
     }

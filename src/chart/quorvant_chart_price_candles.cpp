@@ -6,10 +6,10 @@
 #include <initializer_list>
 #include <vector>
 
-#include "chart/graphics.h"
-#include "chart/price_mapping.h"
+#include "chart_core/graphics.h"
+#include "chart_core/price_mapping.h"
 #include "chart/quorvant_chart.h"
-#include "chart/quorvant_chart_plot_support.h"
+#include "chart_core/quorvant_chart_plot_support.h"
 #include "platform/number_format.h"
 
 using Quorvant::Graphics;

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <utility>
 
-#include "chart/graphics.h"
-#include "chart/price_mapping.h"
-#include "chart/price_pane_color.h"
-#include "chart/price_pane_report.h"
+#include "chart_core/graphics.h"
+#include "chart_core/price_mapping.h"
+#include "chart_core/price_pane_color.h"
+#include "chart_core/price_pane_report.h"
 #include "chart/quorvant_chart.h"
 #include "platform/number_format.h"
 

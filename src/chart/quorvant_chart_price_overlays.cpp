@@ -4,10 +4,10 @@
 #include <cstring>
 #include <optional>
 
-#include "chart/graphics.h"
-#include "chart/indicator_item.h"
-#include "chart/price_mapping.h"
-#include "chart/price_pane_report.h"
+#include "chart_core/graphics.h"
+#include "chart_core/indicator_item.h"
+#include "chart_core/price_mapping.h"
+#include "chart_core/price_pane_report.h"
 #include "chart/quorvant_chart.h"
 #include "core/averages.h"
 #include "core/zig_zag.h"

@@ -56,9 +56,12 @@ void QuorvantChart::LoadDrawings() {
     for (auto* list : {&NotesDaily, &NotesWeekly, &NotesMonthly}) list->clear();
     return;
   }
-  db->LoadTrendlines(mSecurity.get(), TrendLinesDaily, TrendLinesWeekly, TrendLinesMonthly);
-  db->LoadGainRulers(mSecurity.get(), GainRulersDaily, GainRulersWeekly, GainRulersMonthly);
-  db->LoadNotes(mSecurity.get(), NotesDaily, NotesWeekly, NotesMonthly);
+  // Files that cannot be used are moved aside and named in one box for the security.
+  std::vector<Quorvant::WholeFile::SetAsideResult> setAside;
+  db->LoadTrendlines(mSecurity.get(), TrendLinesDaily, TrendLinesWeekly, TrendLinesMonthly, &setAside);
+  db->LoadGainRulers(mSecurity.get(), GainRulersDaily, GainRulersWeekly, GainRulersMonthly, &setAside);
+  db->LoadNotes(mSecurity.get(), NotesDaily, NotesWeekly, NotesMonthly, &setAside);
+  Quorvant::WholeFile::ReportSetAside(setAside, Quorvant::App::Get().ProductFolder());
 }
 
 void QuorvantChart::SetSecurityPeriod() {

@@ -28,8 +28,8 @@ double StrengthValue(double gain, double loss) { return 100 - 100 / (gain / loss
 void StrengthValues(const Pair* pairs, size_t count, double* out) {
   size_t j = 0;
   for (; j + 2 <= count; j += 2) {
-    const Pair gain = __builtin_shuffle(pairs[j], pairs[j + 1], PairMask{0, 2});
-    const Pair loss = __builtin_shuffle(pairs[j], pairs[j + 1], PairMask{1, 3});
+    const Pair gain = FirstLanes(pairs[j], pairs[j + 1]);
+    const Pair loss = SecondLanes(pairs[j], pairs[j + 1]);
     const Pair value = 100 - 100 / (gain / loss + 1);
     out[j] = value[0];
     out[j + 1] = value[1];
@@ -134,8 +134,8 @@ void RunStrengthChains(std::array<StrengthChain*, N> chains) {
       }
 #pragma GCC unroll 4
       for (size_t i = 0; i < kPaired; i += 2) {
-        const Pair gain = __builtin_shuffle(averages[i], averages[i + 1], PairMask{0, 2});
-        const Pair loss = __builtin_shuffle(averages[i], averages[i + 1], PairMask{1, 3});
+        const Pair gain = FirstLanes(averages[i], averages[i + 1]);
+        const Pair loss = SecondLanes(averages[i], averages[i + 1]);
         const Pair value = 100 - 100 / (gain / loss + 1);
         out[i][k] = value[0];
         out[i + 1][k] = value[1];

@@ -19,4 +19,8 @@ inline Pair LoadPair(const double* p) {
 
 inline void StorePair(double* p, Pair v) { std::memcpy(p, &v, sizeof v); }
 
+// The first lanes of a and b side by side, and their second lanes.
+inline Pair FirstLanes(Pair a, Pair b) { return __builtin_shufflevector(a, b, 0, 2); }
+inline Pair SecondLanes(Pair a, Pair b) { return __builtin_shufflevector(a, b, 1, 3); }
+
 }  // namespace Quorvant

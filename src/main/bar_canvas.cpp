@@ -4,7 +4,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-#include "chart/graphics.h"
+#include "chart_core/graphics.h"
 
 namespace Quorvant {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/reorderable_list_model.h"
+#include "kit/reorderable_list_model.h"
 #include "platform/settings.h"
 
 namespace Quorvant {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "chart/chart_template.h"
+#include "chart_core/chart_template.h"
 #include "store/watchlist.h"
 
 namespace Quorvant {

@@ -16,7 +16,7 @@
 #include <QTreeView>
 #include <algorithm>
 
-#include "app/anchors.h"
+#include "kit/anchors.h"
 #include "app/app.h"
 #include "app/delete_watchlist_item.h"
 #include "app/main_menu_bar.h"
@@ -219,7 +219,7 @@ void WindowMain::chartMain_ViewSecurityData(QuorvantChart*) { actionViewSecurity
 void WindowMain::chartMain_ChartLayoutChanged(QuorvantChart*, const ChartItemListPtr& layout) {
   App::Get().ChartLayout() = layout;
   App::Get().ChartLayoutStored() = layout && !layout->empty();
-  App::Get().SaveChartLayout();
+  App::Get().SaveReported(&AppContext::SaveChartLayout);
   mComTemplate->setCurrentIndex(-1);
 }
 
@@ -246,7 +246,10 @@ void WindowMain::LoadTemplates() {
 }
 
 void WindowMain::comTemplate_Change(QComboBox* popup) {
+  // A failed save leaves the chart as picked: one box for the pick.
+  const QString notSaved = QStringLiteral("The chart shows the chosen template, but the choice was not saved.");
   const int row = popup->currentIndex();
+  bool saved = true;
   if (row >= 0) {
     const auto chosen = popup->itemData(row).value<ChartTemplatePtr>();
     if (chosen) {
@@ -257,20 +260,21 @@ void WindowMain::comTemplate_Change(QComboBox* popup) {
       mChartMain->SetChartItems(CopyChartItems(*chosen->Layout));
       mChartMain->SetIndicators(std::make_shared<Json>(chosen->Indicators));
       App::Get().ChartLayoutStored() = chosen->Layout && !chosen->Layout->empty();
-      App::Get().SaveChartLayout();
+      saved = App::Get().SaveReported(&AppContext::SaveChartLayout, notSaved);
     }
   }
   // The name finds the template again when others have been added or removed since.
   App::Get().Settings().Set("templateindex", row);
   App::Get().Settings().Set("templatename", (row >= 0 ? popup->itemText(row) : QString()).toStdString());
-  App::Get().SaveSettings();
+  if (saved) App::Get().SaveReported(&AppContext::SaveSettings, notSaved);
 }
 
 void WindowMain::comSignalGenerator_Change(QComboBox* popup) {
   static const char* values[] = {"none", "rqc1", "rqc2", "macd", "powersignals", "powersignals2"};
   const int row = popup->currentIndex();
   App::Get().Settings().Set("signalgenerator", row >= 1 && row <= 5 ? values[row] : "none");
-  App::Get().SaveSettings();
+  App::Get().SaveReported(&AppContext::SaveSettings,
+                          QStringLiteral("The chart uses the chosen signal generator, but the choice was not saved."));
   mChartMain->CalculateData();
   mChartMain->RefreshRQC();
   mChartMain->Invalidate(false);

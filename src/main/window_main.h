@@ -23,7 +23,7 @@
 #include <optional>
 #include <vector>
 
-#include "chart/chart_item.h"
+#include "chart_core/chart_item.h"
 #include "core/security.h"
 #include "main/sync_line.h"
 #include "net/api_reply.h"

@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QUrl>
 
-#include "app/address_opener.h"
+#include "kit/address_opener.h"
 #include "app/app.h"
 #include "app/main_menu_bar.h"
 #include "chart/dialogs/window_moving_average.h"
@@ -138,10 +138,18 @@ bool WindowMain::_HelpDeveloperMode_Action() {
   const bool on = app.Settings().LookupBool("devmode", false);
   // Choosing the item has already flipped its check mark; it follows the mode alone.
   if (QAction* item = MainMenuBar::Get()->Item(QStringLiteral("HelpDeveloperMode"))) item->setChecked(on);
+  // A switch that cannot be saved leaves the mode, the menus and the settings as they were.
+  auto switchTo = [&](bool mode) {
+    Platform::Json before = app.Settings().Object();
+    app.Settings().Set("devmode", mode);
+    if (!app.SaveReported(&AppContext::SaveSettings)) {
+      app.Settings().Object() = std::move(before);
+      return false;
+    }
+    return true;
+  };
   if (on) {
-    app.Settings().Set("devmode", false);
-    app.SaveSettings();
-    DisableDeveloperMode();
+    if (switchTo(false)) DisableDeveloperMode();
     return true;
   }
   QString& typed = app.DevPassword();
@@ -153,9 +161,7 @@ bool WindowMain::_HelpDeveloperMode_Action() {
   typed.fill(QChar(0));
   typed.clear();
   if (matches) {
-    app.Settings().Set("devmode", true);
-    app.SaveSettings();
-    EnableDeveloperMode();
+    if (switchTo(true)) EnableDeveloperMode();
   } else if (!empty) {
     Platform::Ui::Show(Platform::MessageIcon::Stop, QStringLiteral("Password Error"),
                        QStringLiteral("Developer authorization failed."));

@@ -8,8 +8,8 @@
 #include <QTimer>
 #include <QTreeView>
 
-#include "app/anchors.h"
-#include "app/multi_column_list.h"
+#include "kit/anchors.h"
+#include "kit/multi_column_list.h"
 #include "chart/quorvant_chart.h"
 #include "main/bar_canvas.h"
 #include "main/security_list_model.h"

@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <QTreeView>
 
-#include "app/anchors.h"
+#include "kit/anchors.h"
 #include "chart/quorvant_chart.h"
 #include "main/window_main.h"
 

@@ -16,6 +16,7 @@
 #include "main/window_main.h"
 #include "net/service_messages.h"
 #include "net/socket.h"
+#include "platform/pace.h"
 #include "store/data_driver.h"
 
 namespace Quorvant {
@@ -181,7 +182,7 @@ bool WindowMain::SyncBusy() const {
 
 void WindowMain::DeferSyncStep(void (WindowMain::*step)()) {
   ++mSyncStepsDeferred;
-  QTimer::singleShot(100, this, [this, step] {
+  QTimer::singleShot(Platform::Pace::Wait(100), this, [this, step] {
     --mSyncStepsDeferred;
     (this->*step)();
   });

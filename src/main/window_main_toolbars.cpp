@@ -5,8 +5,8 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "app/pictures.h"
-#include "chart/graphics.h"
+#include "platform/pictures.h"
+#include "chart_core/graphics.h"
 #include "chart/quorvant_chart.h"
 #include "main/window_main.h"
 

@@ -6,8 +6,8 @@
 #include <QTabWidget>
 #include <algorithm>
 
-#include "app/pictures.h"
-#include "app/single_window.h"
+#include "platform/pictures.h"
+#include "kit/single_window.h"
 #include "chart/quorvant_chart.h"
 
 namespace Quorvant {

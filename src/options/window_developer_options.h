@@ -13,7 +13,7 @@
 #include <QPointer>
 #include <span>
 
-#include "app/dialog_frame.h"
+#include "kit/dialog_frame.h"
 #include "options/settings_fields.h"
 
 class QLabel;

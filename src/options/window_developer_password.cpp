@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/single_window.h"
+#include "kit/single_window.h"
 #include "platform/app_state.h"
 
 namespace Quorvant {

@@ -5,7 +5,7 @@
 // Developer Mode command does. It can be enlarged (the field widens, the buttons keep to
 // the bottom-right corner) but never made smaller than its design size.
 
-#include "app/dialog_frame.h"
+#include "kit/dialog_frame.h"
 
 class QKeyEvent;
 class QLineEdit;

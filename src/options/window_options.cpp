@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "app/pictures.h"
-#include "app/single_window.h"
+#include "platform/pictures.h"
+#include "kit/single_window.h"
 #include "chart/quorvant_chart.h"
 
 namespace Quorvant {

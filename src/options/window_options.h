@@ -8,7 +8,7 @@
 
 #include <QPointer>
 
-#include "app/dialog_frame.h"
+#include "kit/dialog_frame.h"
 #include "options/settings_fields.h"
 
 class QLabel;

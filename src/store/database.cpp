@@ -1,6 +1,10 @@
 #include "store/database.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/folders.h"
 #include "store/whole_file.h"
@@ -52,8 +56,8 @@ QString Database::DrawingFilePath(const Security& security, DrawingKind kind, Dr
 }
 
 template <class Item>
-int64_t Database::LoadKind(DrawingKind kind, const Security* security,
-                           std::vector<std::shared_ptr<Item>>* lists[3]) const {
+int64_t Database::LoadKind(DrawingKind kind, const Security* security, std::vector<std::shared_ptr<Item>>* lists[3],
+                           std::vector<WholeFile::SetAsideResult>* setAside) const {
   for (int p = 0; p < 3; ++p)
     if (lists[p]) lists[p]->clear();
   if (!security || security->Close.empty() || security->ID < 0) return 0;
@@ -64,13 +68,10 @@ int64_t Database::LoadKind(DrawingKind kind, const Security* security,
     const QString path = DrawingFilePath(*security, kind, kPeriods[p]);
     if (!QFileInfo::exists(path)) continue;
     found = true;
-    const std::optional<QByteArray> text = WholeFile::Read(path);
-    if (!text) {
-      ++problems;
-      continue;
-    }
-    const DrawingListRead read = ReadDrawingList(*text, *lists[p]);
+    const std::optional<QByteArray> text = WholeFile::IsHeld(path) ? std::nullopt : WholeFile::Read(path);
+    const DrawingListRead read = text ? ReadDrawingList(*text, *lists[p]) : DrawingListRead{false, 0};
     problems += read.skipped + (read.parsed ? 0 : 1);
+    if (!read.parsed && setAside && !WholeFile::IsHeld(path)) setAside->push_back(WholeFile::SetAside(path));
   }
   // A file found stands in its folder; otherwise the folder is made for a later save.
   if (!found) GroupFolderPath(*security, kind, true);
@@ -88,14 +89,19 @@ bool Database::SaveKind(DrawingKind kind, const Security* security,
     WholeFile::ReportWriteFailure(failure);
     return false;
   }
+  // The files this save has replaced, with what each held (nothing: there was none), so
+  // that a failure part-way leaves all three as they were.
+  std::vector<std::pair<QString, std::optional<QByteArray>>> replaced;
   for (int p = 0; p < 3; ++p) {
     const QString path = DrawingFilePath(*security, kind, kPeriods[p]);
     bool ok = true;
     QByteArray old;
+    std::optional<QByteArray> previous;
     if (QFileInfo::exists(path)) {
       // Elements of the present list that are no item of the kind go back in with the new
       // list; a text that is no list at all is kept beside the file.
       const std::optional<QByteArray> text = WholeFile::Read(path);
+      previous = text;
       std::vector<std::shared_ptr<Item>> oldItems;
       if (!text) {
         failure = {path, false, QStringLiteral("The present file could not be read, so it was left as it was.")};
@@ -108,34 +114,43 @@ bool Database::SaveKind(DrawingKind kind, const Security* security,
     }
     if (ok) ok = WholeFile::Write(path, DrawingListText(*lists[p], old), &failure);
     if (!ok) {
+      for (const auto& [written, bytes] : replaced) {
+        if (bytes) {
+          WholeFile::Write(written, *bytes);
+        } else {
+          QFile::remove(written);
+        }
+      }
       WholeFile::ReportWriteFailure(failure);
       return false;
     }
+    replaced.emplace_back(path, std::move(previous));
   }
   return true;
 }
 
 int64_t Database::LoadGainRulers(const Security* security, GainRulerList& day, GainRulerList& week,
-                                 GainRulerList& month) const {
+                                 GainRulerList& month, std::vector<WholeFile::SetAsideResult>* setAside) const {
   GainRulerList* lists[3] = {&day, &week, &month};
-  return LoadKind(DrawingKind::GainRulers, security, lists);
+  return LoadKind(DrawingKind::GainRulers, security, lists, setAside);
 }
 
-int64_t Database::LoadNotes(const Security* security, NoteList& day, NoteList& week, NoteList& month) const {
+int64_t Database::LoadNotes(const Security* security, NoteList& day, NoteList& week, NoteList& month,
+                            std::vector<WholeFile::SetAsideResult>* setAside) const {
   NoteList* lists[3] = {&day, &week, &month};
-  return LoadKind(DrawingKind::Notes, security, lists);
+  return LoadKind(DrawingKind::Notes, security, lists, setAside);
 }
 
 int64_t Database::LoadTrendlines(const Security* security, TrendlineList& day, TrendlineList& week,
-                                 TrendlineList& month) const {
+                                 TrendlineList& month, std::vector<WholeFile::SetAsideResult>* setAside) const {
   TrendlineList* lists[3] = {&day, &week, &month};
-  return LoadKind(DrawingKind::Trendlines, security, lists);
+  return LoadKind(DrawingKind::Trendlines, security, lists, setAside);
 }
 
 int64_t Database::LoadPeriodTrendlines(const Security* security, DrawingPeriod period, TrendlineList& list) const {
   TrendlineList* lists[3] = {nullptr, nullptr, nullptr};
   lists[static_cast<int>(period)] = &list;
-  return LoadKind(DrawingKind::Trendlines, security, lists);
+  return LoadKind(DrawingKind::Trendlines, security, lists, nullptr);
 }
 
 std::unordered_set<int64_t> Database::TrendlineSecurityIds() const {

@@ -16,6 +16,7 @@
 
 #include "core/security.h"
 #include "store/drawing_items.h"
+#include "store/whole_file.h"
 
 namespace Quorvant {
 
@@ -34,15 +35,20 @@ class Database {
 
   // Each loader empties the three lists in place and fills them from the security's files.
   // No security, or one without price bars, gives empty lists and reads nothing. A missing
-  // file gives an empty list; so does a file that is not a JSON array, and elements that are
-  // no item of the kind are left out of the list (a save keeps them in the file). The
-  // files are never changed. Returns the number of
+  // file gives an empty list; so does a file that cannot be read or is not a JSON array, and
+  // elements that are no item of the kind are left out of the list (a save keeps them in the
+  // file). The files are never changed, but with setAside given a file that cannot be read
+  // or is not a JSON array is moved aside (WholeFile::SetAside) and its result appended
+  // there. A file left in place by a failed move reads as empty. Returns the number of
   // files and elements that could not be read, 0 when all went well.
   virtual int64_t LoadGainRulers(const Security* security, GainRulerList& day, GainRulerList& week,
-                                 GainRulerList& month) const;
-  virtual int64_t LoadNotes(const Security* security, NoteList& day, NoteList& week, NoteList& month) const;
+                                 GainRulerList& month,
+                                 std::vector<WholeFile::SetAsideResult>* setAside = nullptr) const;
+  virtual int64_t LoadNotes(const Security* security, NoteList& day, NoteList& week, NoteList& month,
+                            std::vector<WholeFile::SetAsideResult>* setAside = nullptr) const;
   virtual int64_t LoadTrendlines(const Security* security, TrendlineList& day, TrendlineList& week,
-                                 TrendlineList& month) const;
+                                 TrendlineList& month,
+                                 std::vector<WholeFile::SetAsideResult>* setAside = nullptr) const;
   // One period's trendlines alone, by the same rules; the other periods' files are not
   // read (the scanners that need only the daily lines).
   int64_t LoadPeriodTrendlines(const Security* security, DrawingPeriod period, TrendlineList& list) const;
@@ -58,8 +64,9 @@ class Database {
   // from the file go back as they were read, but for the changes made to them; elements
   // of the present file that are no item of the kind (no points, say) go back in at their
   // places. A present file that is no JSON array is first kept beside it as <file>.bad. The first failure stops the save: files written before it
-  // keep their new text, the later ones their old text; the failure is shown through
-  // Platform::Ui and the saver returns false. The lists are not changed.
+  // get their old text back (a file that was not there goes again), so that all three stay
+  // as they were; the failure is shown through Platform::Ui and the saver returns false.
+  // The lists are not changed.
   virtual bool SaveGainRulers(const Security* security, const GainRulerList& day, const GainRulerList& week,
                               const GainRulerList& month) const;
   virtual bool SaveNotes(const Security* security, const NoteList& day, const NoteList& week,
@@ -81,7 +88,8 @@ class Database {
   QString GroupFolderPath(const Security& security, DrawingKind kind, bool create) const;
 
   template <class Item>
-  int64_t LoadKind(DrawingKind kind, const Security* security, std::vector<std::shared_ptr<Item>>* lists[3]) const;
+  int64_t LoadKind(DrawingKind kind, const Security* security, std::vector<std::shared_ptr<Item>>* lists[3],
+                   std::vector<WholeFile::SetAsideResult>* setAside) const;
   template <class Item>
   bool SaveKind(DrawingKind kind, const Security* security,
                 const std::vector<std::shared_ptr<Item>>* lists[3]) const;

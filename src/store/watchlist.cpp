@@ -47,6 +47,7 @@ void Watchlist::Open(const QString& file) {
   ClearSecurities();
   File = file;
   mKeepOldText = false;
+  mReadAsJson = true;
   mOtherMembers = Json::object();
   const std::optional<QByteArray> text = WholeFile::Read(file);
   if (!text) ThrowFileError(QStringLiteral("The watchlist file could not be read"), file);
@@ -55,6 +56,7 @@ void Watchlist::Open(const QString& file) {
   if (!text->trimmed().isEmpty()) root = WholeFile::ParseJson(*text);
   // From here on a value of the wrong kind ends the reading quietly, keeping what was set.
   mKeepOldText = true;
+  mReadAsJson = !root.is_discarded();
   if (!root.is_object()) return;
 
   auto name = root.find("name");

@@ -60,6 +60,9 @@ class Watchlist {
   // such a watchlist must not be sent, rewritten or moved on the strength of what it shows.
   // True for a new watchlist and after a successful Save.
   bool ReadWhole() const { return !mKeepOldText; }
+  // False when the text of the file last opened is not JSON or passes the reader's bounds:
+  // nothing of a watchlist could be read from it.
+  bool ReadAsJson() const { return mReadAsJson; }
 
   // Writes the file form to file (which becomes File) or, when none is given, to File.
   // Atomic; a failure is shown through Platform::Ui ("File Permission Error" for a refused
@@ -82,6 +85,7 @@ class Watchlist {
 
  private:
   bool mKeepOldText = false;  // the file read last held something Save would lose
+  bool mReadAsJson = true;
   // Members of the file that this program does not know, in file order; Save writes them
   // after the three it knows.
   Platform::Json mOtherMembers = Platform::Json::object();

@@ -3,9 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSaveFile>
 #include <QSet>
 #include <algorithm>
+
+#include "platform/display_text.h"
 
 namespace Quorvant::WholeFile {
 namespace {
@@ -17,6 +20,20 @@ bool AccessDenied(const QString& path, QFileDevice::FileError error) {
   const QFileInfo folder(file.absolutePath());
   return folder.isDir() && !folder.isWritable();
 }
+
+// The files SetAside could not move in this run, by absolute path. Writers on scan
+// threads ask too.
+struct HeldFiles {
+  QMutex mutex;
+  QSet<QString> paths;
+};
+
+HeldFiles& Held() {
+  static HeldFiles held;
+  return held;
+}
+
+QString HeldKey(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
 
 }  // namespace
 
@@ -44,6 +61,14 @@ bool WriteAll(QFileDevice& file, const char* data, qint64 size) {
 }
 
 bool Write(const QString& path, const QByteArray& bytes, WriteFailure* failure) {
+  if (IsHeld(path)) {
+    if (failure) {
+      *failure = {path, false,
+                  QStringLiteral("The file could not be used or moved aside, so it is left as it is until "
+                                 "Quorvant starts again.")};
+    }
+    return false;
+  }
   QSaveFile file(path);
   bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
   if (ok) ok = WriteAll(file, bytes.constData(), bytes.size());
@@ -58,7 +83,7 @@ bool Write(const QString& path, const QByteArray& bytes, WriteFailure* failure) 
   return false;
 }
 
-Platform::MessageRequest WriteFailureMessage(const WriteFailure& failure) {
+Platform::MessageRequest WriteFailureMessage(const WriteFailure& failure, const QString& note) {
   Platform::MessageRequest r;
   const QString native = QDir::toNativeSeparators(QFileInfo(failure.path).absoluteFilePath());
   if (failure.denied) {
@@ -71,11 +96,12 @@ Platform::MessageRequest WriteFailureMessage(const WriteFailure& failure) {
     r.text = QStringLiteral("The following file could not be written:\n") + native;
     r.explanation = failure.reason;
   }
+  if (!note.isEmpty()) r.text += QStringLiteral("\n\n") + note;
   return r;
 }
 
-void ReportWriteFailure(const WriteFailure& failure) {
-  Platform::Ui::Get().Message(WriteFailureMessage(failure));
+void ReportWriteFailure(const WriteFailure& failure, const QString& note) {
+  Platform::Ui::Get().Message(WriteFailureMessage(failure, note));
 }
 
 Platform::MessageRequest ReadFailureMessage(const QString& path, const QString& reason) {
@@ -95,6 +121,79 @@ bool KeepCopy(const QString& path, const QByteArray& bytes, WriteFailure* failur
     if (!QFileInfo::exists(copy)) return Write(copy, bytes, failure);
     if (Read(copy) == bytes) return true;
   }
+}
+
+SetAsideResult SetAside(const QString& path) {
+  SetAsideResult result;
+  result.path = path;
+  QFile file(path);
+  for (int n = 1;; ++n) {
+    const QString target = path + (n == 1 ? QStringLiteral(".bad") : QStringLiteral(".bad%1").arg(n));
+    const QFileInfo info(target);
+    if (info.exists() || info.isSymLink()) continue;
+    if (file.rename(target)) {
+      result.movedTo = target;
+      return result;
+    }
+    // A name taken between the look and the move is passed over; any other failure is final.
+    if (QFileInfo::exists(target) && QFileInfo::exists(path)) continue;
+    break;
+  }
+  result.reason = file.errorString();
+  if (QFileInfo::exists(path)) {
+    HeldFiles& held = Held();
+    const QMutexLocker lock(&held.mutex);
+    held.paths.insert(HeldKey(path));
+  }
+  return result;
+}
+
+bool IsSetAsideName(const QString& name) {
+  const qsizetype at = name.lastIndexOf(QLatin1String(".bad"));
+  if (at < 0) return false;
+  const QStringView tail = QStringView(name).mid(at + 4);
+  return std::all_of(tail.begin(), tail.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+bool IsHeld(const QString& path) {
+  HeldFiles& held = Held();
+  const QMutexLocker lock(&held.mutex);
+  return !held.paths.isEmpty() && held.paths.contains(HeldKey(path));
+}
+
+std::optional<Platform::MessageRequest> SetAsideMessage(const std::vector<SetAsideResult>& results,
+                                                        const QString& folder) {
+  if (results.empty()) return std::nullopt;
+  const QDir base(folder);
+  auto name = [&](const QString& path) { return QDir::toNativeSeparators(base.relativeFilePath(path)); };
+  QStringList moved, kept;
+  for (const SetAsideResult& r : results) {
+    if (r.Moved()) moved.append(name(r.movedTo));
+    else kept.append(r.reason + QStringLiteral(": ") + name(r.path));
+  }
+  const auto count = static_cast<qsizetype>(results.size());
+  Platform::MessageRequest r;
+  r.icon = Platform::MessageIcon::Caution;
+  r.title = QStringLiteral("Unusable File");
+  QStringList paragraphs;
+  paragraphs.append((count == 1 ? QStringLiteral("A file of the data folder could not be used")
+                                : QStringLiteral("%1 files of the data folder could not be used").arg(count)) +
+                    QStringLiteral(", so Quorvant goes on with the defaults in their place."));
+  if (!moved.isEmpty()) {
+    paragraphs.append(QStringLiteral("Their contents were moved, unchanged, to:\n") +
+                      Platform::ListForBox(moved).join('\n'));
+  }
+  if (!kept.isEmpty()) {
+    paragraphs.append(QStringLiteral("These could not be moved and are left as they are; Quorvant does not write "
+                                     "over them until it starts again:\n") +
+                      Platform::ListForBox(kept).join('\n'));
+  }
+  r.text = paragraphs.join(QStringLiteral("\n\n"));
+  return r;
+}
+
+void ReportSetAside(const std::vector<SetAsideResult>& results, const QString& folder) {
+  if (auto message = SetAsideMessage(results, folder)) Platform::Ui::Get().Message(*message);
 }
 
 int RemoveInterruptedSaves(const QString& folder) {

@@ -7,6 +7,7 @@
 #include <QFileDevice>
 #include <QString>
 #include <optional>
+#include <vector>
 
 #include "platform/settings.h"
 #include "platform/ui.h"
@@ -24,7 +25,7 @@ struct WriteFailure {
 std::optional<QByteArray> Read(const QString& path, QString* reason = nullptr);
 
 // Replaces the file with bytes atomically. On failure the old file is untouched and
-// failure (when given) says why.
+// failure (when given) says why. A file that SetAside could not move is never replaced.
 bool Write(const QString& path, const QByteArray& bytes, WriteFailure* failure = nullptr);
 
 // Writes all of data to a file opened Unbuffered, going on after a short write, so that
@@ -33,9 +34,10 @@ bool Write(const QString& path, const QByteArray& bytes, WriteFailure* failure =
 bool WriteAll(QFileDevice& file, const char* data, qint64 size);
 
 // The message shown for a failed write: the permission box for a refused access, a
-// "File Error" box with the file layer's reason otherwise.
-Platform::MessageRequest WriteFailureMessage(const WriteFailure& failure);
-void ReportWriteFailure(const WriteFailure& failure);
+// "File Error" box with the file layer's reason otherwise; note, when given, closes the
+// text as a paragraph of its own.
+Platform::MessageRequest WriteFailureMessage(const WriteFailure& failure, const QString& note = QString());
+void ReportWriteFailure(const WriteFailure& failure, const QString& note = QString());
 // The stop box for a file that exists but could not be read: the file and the reason.
 Platform::MessageRequest ReadFailureMessage(const QString& path, const QString& reason);
 
@@ -45,6 +47,31 @@ Platform::MessageRequest ReadFailureMessage(const QString& path, const QString& 
 // the copy's path.
 bool KeepCopy(const QString& path, const QByteArray& bytes, WriteFailure* failure = nullptr,
               QString* keptAs = nullptr);
+
+// What became of a file that could not be used.
+struct SetAsideResult {
+  QString path;     // the file as it was found
+  QString movedTo;  // where its bytes lie now; empty when they could not be moved
+  QString reason;   // the system's reason when the move failed
+  bool Moved() const { return !movedTo.isEmpty(); }
+};
+
+// Moves (renames) a file that cannot be used to path + ".bad", or the first free ".bad2",
+// ".bad3", ..., its bytes unchanged, so that it is never read again. When even the move
+// fails the file stays where it is, and for the rest of the run Write refuses to replace it.
+SetAsideResult SetAside(const QString& path);
+// Whether a file name is one SetAside gives: ending in ".bad" or ".bad" and a number.
+// Loaders skip such names.
+bool IsSetAsideName(const QString& name);
+// Whether the file stayed in place when SetAside failed for it in this run.
+bool IsHeld(const QString& path);
+
+// The "Unusable File" box for the files set aside in one pass (the start, a charting): how
+// many, where the bytes of the first few went (named from folder) and that the defaults
+// are used. Nothing to show when results is empty.
+std::optional<Platform::MessageRequest> SetAsideMessage(const std::vector<SetAsideResult>& results,
+                                                        const QString& folder);
+void ReportSetAside(const std::vector<SetAsideResult>& results, const QString& folder);
 
 // The JSON value of text, or a discarded value when it is not valid JSON, nests deeper than
 // kMaxJsonDepth arrays and objects (deeper values would exhaust the stack when copied) or

@@ -1,7 +1,7 @@
 #include "update/app_update_context.h"
 
 #include "app/app.h"
-#include "app/pictures.h"
+#include "platform/pictures.h"
 #include "quorvant_config.h"
 
 namespace Quorvant {
@@ -20,7 +20,8 @@ UpdateContext AppUpdateContext() {
                         .arg(AppContext::MinorVersion())
                         .arg(AppContext::BugVersion());
   context.watchlistFolder = QDir(app.WatchlistFolder());
-  context.saveSettings = [] { App::Get().SaveSettings(); };
+  // The update goes on when settings.dat cannot be written; the box says so.
+  context.saveSettings = [] { App::Get().SaveReported(&AppContext::SaveSettings); };
   context.loadWatchlists = [] { App::Get().LoadWatchlists(); };
   context.setAnnouncements = [](const std::optional<Halvorsk::Json>& announcements) {
     App::Get().Announcements() = announcements;

@@ -15,19 +15,20 @@
 namespace Quorvant {
 namespace {
 
-// One price file open for placing records. The newest stored date is kept in memory, so
-// the usual rows, later than every stored one, are gathered and appended in one write
-// (through WriteAll, so that a full disk fails with its reason) and the file is never read
-// whole. The first row that lands among the stored records reads the file once; from then
-// on the rows are gathered in memory and Close merges them into the records, in one pass
-// over them, and swaps the new whole file in atomically (when anything changed), so a
-// failure part-way leaves the old file as it was.
+// One price file open for placing records. The rows of a security are gathered in memory
+// and written when its file closes, all in one of two ways:
+//  - rows all later than the last stored record (the usual case) are appended in one
+//    write, the file never read whole; a write that fails cuts the file back to its old
+//    length, and a kill leaves at most a trailing fragment, which the next Open cuts;
+//  - with any row at or before the last stored record, the file is read once, the rows
+//    are merged into its records and the new whole file is swapped in atomically (when
+//    anything changed), so a failure or a kill leaves the old file as it was.
 class PriceFileCursor {
  public:
   explicit PriceFileCursor(const QString& path) : mFile(path) {}
 
   bool Open(QString& error) {
-    // Unbuffered: the appends are gathered here and written with WriteAll.
+    // Unbuffered: an append is one WriteAll, so that a full disk fails with its reason.
     if (!mFile.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) return Fail(error);
     mSize = mFile.size();
     // A trailing fragment is no record and would misalign every record after it.
@@ -39,94 +40,91 @@ class PriceFileCursor {
     return true;
   }
 
-  bool Place(const PriceRecord& record, QString& error) {
-    if (!mInMemory && (mSize + mAppends.size() == 0 || record.date > mLastDate)) {
-      char bytes[PriceRecordSize];
-      EncodePriceRecord(record, bytes);
-      mAppends.append(bytes, PriceRecordSize);
-      mLastDate = record.date;
-      return true;
-    }
-    if (!mInMemory && !(WriteAppends(error) && ReadWhole(error))) return false;
-    mPending.push_back(record);
-    return true;
+  void Place(const PriceRecord& record) {
+    if (mSize > 0 && record.date <= mLastDate) mAmongStored = true;
+    mRows.push_back(record);
   }
 
   bool Close(QString& error) {
-    const bool appended = WriteAppends(error);
+    const bool written = mRows.empty() || (mAmongStored ? Merge(error) : Append(error));
     mFile.close();
-    if (!appended) return false;
-    if (!mInMemory) return true;
-    const QByteArray merged = Merged();
-    if (merged == mStored) return true;
+    return written;
+  }
+
+ private:
+  // The gathered rows in date order, one per date, the later of two rows of a date kept.
+  std::vector<PriceRecord> SortedRows() const {
+    std::vector<PriceRecord> rows = mRows;
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const PriceRecord& a, const PriceRecord& b) { return a.date < b.date; });
+    size_t kept = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      if (kept > 0 && rows[kept - 1].date == rows[i].date) rows[kept - 1] = rows[i];
+      else rows[kept++] = rows[i];
+    }
+    rows.resize(kept);
+    return rows;
+  }
+
+  static QByteArray Encoded(const std::vector<PriceRecord>& rows) {
+    QByteArray bytes(static_cast<qsizetype>(rows.size()) * PriceRecordSize, Qt::Uninitialized);
+    for (size_t i = 0; i < rows.size(); ++i) EncodePriceRecord(rows[i], bytes.data() + i * PriceRecordSize);
+    return bytes;
+  }
+
+  bool Append(QString& error) {
+    const QByteArray bytes = Encoded(SortedRows());
+    if ((mFile.pos() == mSize || mFile.seek(mSize)) && WholeFile::WriteAll(mFile, bytes.constData(), bytes.size()))
+      return true;
+    Fail(error);
+    mFile.resize(mSize);  // the old records, without what part of the write put after them
+    return false;
+  }
+
+  bool Merge(QString& error) {
+    if (!mFile.seek(0)) return Fail(error);
+    const QByteArray stored = mFile.read(mSize);
+    if (stored.size() != mSize) return Fail(error);
+    const QByteArray merged = Merged(stored, SortedRows());
+    if (merged == stored) return true;
     QString reason;
     if (WritePriceBytes(mFile.fileName(), merged, &reason)) return true;
     error = QStringLiteral("Cannot write %1: %2").arg(mFile.fileName(), reason);
     return false;
   }
 
- private:
-  // Brings the whole file into memory, in one read.
-  bool ReadWhole(QString& error) {
-    if (!mFile.seek(0)) return Fail(error);
-    mStored = mFile.read(mSize);
-    if (mStored.size() != mSize) return Fail(error);
-    mInMemory = true;
-    return true;
-  }
-
   static uint32_t DateAt(const QByteArray& records, int64_t index) {
     return qFromLittleEndian<uint32_t>(records.constData() + index * PriceRecordSize);
   }
 
-  // The stored records with the gathered rows placed, a later row for a date replacing
-  // an earlier one. Records in date order take the rows in one merge; a file out of date
-  // order (earlier builds could leave one) takes each row by a walk back from its end to
-  // the first record not later than the row, as it always did.
-  QByteArray Merged() const {
-    const int64_t count = mStored.size() / PriceRecordSize;
-    bool sorted = true;
-    for (int64_t i = 1; i < count && sorted; ++i) sorted = DateAt(mStored, i - 1) < DateAt(mStored, i);
-    char bytes[PriceRecordSize];
-    if (!sorted) {
-      QByteArray records = mStored;
-      for (const PriceRecord& r : mPending) {
-        EncodePriceRecord(r, bytes);
-        int64_t at = records.size() / PriceRecordSize;
-        while (at > 0 && DateAt(records, at - 1) > r.date) --at;
-        if (at > 0 && DateAt(records, at - 1) == r.date)
-          std::memcpy(records.data() + (at - 1) * PriceRecordSize, bytes, PriceRecordSize);
-        else
-          records.insert(at * PriceRecordSize, bytes, PriceRecordSize);
-      }
-      return records;
-    }
-    std::vector<PriceRecord> rows = mPending;
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const PriceRecord& a, const PriceRecord& b) { return a.date < b.date; });
+  // The stored records with the rows (in date order, one per date) placed as a walk back
+  // from the file's end places each: after the last record not later than the row,
+  // replacing that record when it has the row's date. In a file out of date order (earlier
+  // builds could leave one, and repeated dates) that record is the last one whose date is
+  // not later than the row, so it is found in one pass over the smallest date from each
+  // record to the end, which never falls along the file.
+  static QByteArray Merged(const QByteArray& stored, const std::vector<PriceRecord>& rows) {
+    const int64_t count = stored.size() / PriceRecordSize;
+    std::vector<uint32_t> smallestFrom(static_cast<size_t>(count));
+    for (int64_t i = count - 1; i >= 0; --i)
+      smallestFrom[i] = i + 1 < count ? std::min(DateAt(stored, i), smallestFrom[i + 1]) : DateAt(stored, i);
     QByteArray records;
-    records.reserve(mStored.size() + static_cast<qsizetype>(rows.size()) * PriceRecordSize);
-    int64_t stored = 0;
-    for (size_t i = 0; i < rows.size(); ++i) {
-      if (i + 1 < rows.size() && rows[i + 1].date == rows[i].date) continue;  // a later row wins
-      while (stored < count && DateAt(mStored, stored) < rows[i].date) {
-        records.append(mStored.constData() + stored * PriceRecordSize, PriceRecordSize);
-        ++stored;
-      }
-      if (stored < count && DateAt(mStored, stored) == rows[i].date) ++stored;
-      EncodePriceRecord(rows[i], bytes);
-      records.append(bytes, PriceRecordSize);
+    records.reserve(stored.size() + static_cast<qsizetype>(rows.size()) * PriceRecordSize);
+    int64_t next = 0;  // the first stored record not copied yet
+    char bytes[PriceRecordSize];
+    for (const PriceRecord& row : rows) {
+      const int64_t from = next;
+      while (next < count && smallestFrom[next] <= row.date) ++next;
+      records.append(stored.constData() + from * PriceRecordSize, (next - from) * PriceRecordSize);
+      EncodePriceRecord(row, bytes);
+      // Only a stored record can share the row's date: the rows before it are earlier.
+      if (next > from && DateAt(stored, next - 1) == row.date)
+        std::memcpy(records.data() + records.size() - PriceRecordSize, bytes, PriceRecordSize);
+      else
+        records.append(bytes, PriceRecordSize);
     }
-    records.append(mStored.constData() + stored * PriceRecordSize, (count - stored) * PriceRecordSize);
+    records.append(stored.constData() + next * PriceRecordSize, (count - next) * PriceRecordSize);
     return records;
-  }
-
-  bool WriteAppends(QString& error) {
-    if (mAppends.isEmpty()) return true;
-    if (!WriteAt(mSize, mAppends.constData(), mAppends.size())) return Fail(error);
-    mSize += mAppends.size();
-    mAppends.clear();
-    return true;
   }
 
   bool ReadDate(int64_t position, uint32_t& date) {
@@ -135,22 +133,16 @@ class PriceFileCursor {
     date = qFromLittleEndian<uint32_t>(bytes);
     return true;
   }
-  bool WriteAt(int64_t position, const char* bytes, int64_t size) {
-    if (mFile.pos() != position && !mFile.seek(position)) return false;
-    return WholeFile::WriteAll(mFile, bytes, size);
-  }
   bool Fail(QString& error) {
     error = QStringLiteral("Cannot write %1: %2").arg(mFile.fileName(), mFile.errorString());
     return false;
   }
 
   QFile mFile;
-  int64_t mSize = 0;
-  uint32_t mLastDate = 0;
-  QByteArray mAppends;                // records after the file's end, not written yet
-  bool mInMemory = false;             // the rows since the file was read wait in mPending
-  QByteArray mStored;                 // the whole file as read
-  std::vector<PriceRecord> mPending;  // in the order given
+  int64_t mSize = 0;               // whole records stored
+  uint32_t mLastDate = 0;          // of the last stored record
+  bool mAmongStored = false;       // a row at or before mLastDate: the rows are merged
+  std::vector<PriceRecord> mRows;  // in the order given
 };
 
 bool ReadRecord(const Halvorsk::Json& row, PriceRecord& record) {
@@ -204,8 +196,10 @@ WriterResult PriceBatchWriter::Write(const Halvorsk::Json& rows,
     greatest = 0;
     return true;
   };
+  int64_t leftOut = 0;  // rows that could not be read
   auto end = [&](WriterResult result) {
     mDriver.UpdateLastDates(lastDates);
+    result.rowsLeftOut = leftOut;
     return result;
   };
 
@@ -216,8 +210,9 @@ WriterResult PriceBatchWriter::Write(const Halvorsk::Json& rows,
     }
     const Halvorsk::Json& row = rows[i];
     int64_t id = 0;
-    if (row.is_array() && !row.empty() && PriceRow::ReadId(row[0], id) &&
-        (!allowed || allowed->count(id))) {
+    if (!(row.is_array() && !row.empty() && PriceRow::ReadId(row[0], id))) {
+      ++leftOut;
+    } else if (!allowed || allowed->count(id)) {
       if (id != current || !file) {
         if (!finishSecurity()) return end(WriterResult::Failed(error));
         current = id;
@@ -226,8 +221,10 @@ WriterResult PriceBatchWriter::Write(const Halvorsk::Json& rows,
       }
       PriceRecord record;
       if (ReadRecord(row, record)) {
-        if (!file->Place(record, error)) return end(WriterResult::Failed(error));
+        file->Place(record);
         greatest = std::max<int64_t>(greatest, record.date);
+      } else {
+        ++leftOut;
       }
     }
     if (i % 100 == 0 && mHooks.processEvents) mHooks.processEvents();

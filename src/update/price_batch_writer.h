@@ -2,10 +2,13 @@
 // Writes the rows of a price batch reply into the securities' price files. Each row
 // [securityid, date, open, high, low, close, volume] becomes one PriceRecord: a date later
 // than every stored one is appended, an earlier one inserted, a stored date replaced, so
-// a file stays in date order with one record per date. Appending never reads or writes a
-// file whole; a row among the stored records reads the file once, finds its place by
-// halves, and the file is swapped in whole and atomically when the security's rows are
-// done, so a failure leaves the old file and its last date as they were.
+// a file stays in date order with one record per date. A security's rows are written when
+// its run of rows ends: rows all later than the stored ones are appended in one write,
+// the file never read whole, and a failed append cuts the file back to its old length;
+// with any row at or before the last stored day the file is read once, the rows merged in
+// and the whole file swapped in atomically. Either way a failure leaves the old file and
+// its last date as they were, and a kill leaves at most a trailing fragment after the old
+// records, which the next write cuts.
 //
 // A security's last date moves to the greatest date written for it once its rows are
 // written; the dates of one call are stored together in one transaction.
@@ -39,10 +42,11 @@ class PriceBatchWriter {
   static std::unordered_set<int64_t> BatchIds(const Halvorsk::Json& batch);
 
   // Writes the rows of securities in `allowed` (every security when absent); rows of other
-  // securities, rows whose id is not a positive integer and rows without exactly seven
-  // numbers are skipped. A row with a price that is not a finite number fails the call
-  // before anything is written. A file that cannot be opened, read or written ends the
-  // call with the error; the securities finished before stay written.
+  // securities are skipped. Rows that cannot be read (an id that is not a positive
+  // integer, not exactly seven values, a value that is no number) write nothing and are
+  // counted in rowsLeftOut. A row with a price that is a number but not a finite one fails
+  // the call before anything is written. A file that cannot be opened, read or written
+  // ends the call with the error; the securities finished before stay written.
   WriterResult Write(const Halvorsk::Json& rows,
                      const std::optional<std::unordered_set<int64_t>>& allowed = std::nullopt);
 

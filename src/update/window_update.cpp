@@ -14,8 +14,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "app/dialog_frame.h"
-#include "app/single_window.h"
+#include "kit/dialog_frame.h"
+#include "kit/single_window.h"
 #include "platform/app_state.h"
 #include "platform/ui.h"
 #include "store/data_driver.h"

@@ -163,6 +163,7 @@ class WindowUpdate : public QDialog {
   QString mUsername;
   QString mPassword;
   std::unordered_set<int64_t> mBatchIds;  // the securities of the batch in flight
+  int64_t mRowsLeftOut = 0;                // price rows of this update that could not be read
   bool mUnshownWrites = false;  // stored data that the chart was not refreshed for
   bool mOpened = false;
   bool mClosed = false;

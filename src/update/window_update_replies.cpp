@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 
 #include "net/service_messages.h"
+#include "platform/pace.h"
 #include "platform/ui.h"
 #include "store/data_driver.h"
 #include "update/system_watchlist_writer.h"
@@ -35,7 +36,7 @@ QString ShownResponse(const QString& response) {
 }  // namespace
 
 void WindowUpdate::Later(void (WindowUpdate::*step)()) {
-  QTimer::singleShot(StepDelayMs, this, step);
+  QTimer::singleShot(Platform::Pace::Wait(StepDelayMs), this, step);
 }
 
 void WindowUpdate::APISocket_Response(Halvorsk::Socket*, const Halvorsk::ApiReply& reply) {
@@ -71,7 +72,7 @@ void WindowUpdate::OnSuccess(const Halvorsk::ApiReply& reply) {
       if (reply.Has("data") && mContext.setAnnouncements) mContext.setAnnouncements(data);
       State = 2;
       SetStatus(QStringLiteral("Updating exhanges..."), Black);
-      QTimer::singleShot(StepDelayMs, mSocket, [socket = mSocket] { socket->ListExchanges(); });
+      QTimer::singleShot(Platform::Pace::Wait(StepDelayMs), mSocket, [socket = mSocket] { socket->ListExchanges(); });
       return;
     case 2:
       if (!UpdateExchanges(data)) return;

@@ -131,6 +131,7 @@ void WindowUpdate::NextSystemWatchlist() {
     mProgress->setMaximum(static_cast<int>(Securities.size()));
   }
   State = 4;
+  mRowsLeftOut = 0;
   SetStatus(QStringLiteral("Updating prices..."), Black);
   NextPriceBatch();
 }
@@ -139,7 +140,14 @@ void WindowUpdate::NextPriceBatch() {
   if (!InProgress) return;
   if (!Securities.is_array() || Securities.empty()) {
     InProgress = false;
-    SetStatus(QStringLiteral("Successfully updated data."), Green);
+    if (mRowsLeftOut == 0) {
+      SetStatus(QStringLiteral("Successfully updated data."), Green);
+    } else {
+      SetStatus(mRowsLeftOut == 1 ? QStringLiteral("Updated data, but 1 price row could not be read and was left out.")
+                                  : QStringLiteral("Updated data, but %1 price rows could not be read and were left out.")
+                                        .arg(mRowsLeftOut),
+                Green);
+    }
     mProgress->setValue(mProgress->maximum());
     ShowContinue();
     Call(MainWindow.displaySecurities);
@@ -215,7 +223,9 @@ bool WindowUpdate::UpdatePrices(const Json& data) {
                              progress->repaint();
                            },
                            ProcessEvents});
-  return AfterWriter(writer.Write(data, mBatchIds), false);
+  const WriterResult result = writer.Write(data, mBatchIds);
+  mRowsLeftOut += result.rowsLeftOut;
+  return AfterWriter(result, false);
 }
 
 bool WindowUpdate::UpdateFullEOD(int64_t securityId, const Json& data) {

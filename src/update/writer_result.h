@@ -3,6 +3,7 @@
 // with a text for the status line (the writer has already kept the files whole).
 
 #include <QString>
+#include <cstdint>
 
 namespace Quorvant {
 
@@ -10,9 +11,10 @@ struct WriterResult {
   bool ok = true;
   bool cancelled = false;
   QString error;
+  int64_t rowsLeftOut = 0;  // rows of the reply that could not be read and wrote nothing
 
-  static WriterResult Failed(const QString& error) { return {false, false, error}; }
-  static WriterResult Cancelled() { return {true, true, QString()}; }
+  static WriterResult Failed(const QString& error) { return {false, false, error, 0}; }
+  static WriterResult Cancelled() { return {true, true, QString(), 0}; }
 };
 
 }  // namespace Quorvant

@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-#include "app/dialog_frame.h"
+#include "kit/dialog_frame.h"
 
 class QLabel;
 class QLineEdit;

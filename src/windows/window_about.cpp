@@ -4,10 +4,10 @@
 #include <QLabel>
 #include <QMouseEvent>
 
-#include "app/address_opener.h"
+#include "kit/address_opener.h"
 #include "app/app_context.h"
-#include "app/pictures.h"
-#include "app/single_window.h"
+#include "platform/pictures.h"
+#include "kit/single_window.h"
 #include "quorvant_config.h"
 
 namespace Quorvant {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "app/dialog_frame.h"
+#include "kit/dialog_frame.h"
 
 class QLabel;
 

@@ -11,11 +11,11 @@
 #include <limits>
 #include <string>
 
-#include "app/address_opener.h"
+#include "kit/address_opener.h"
 #include "app/app.h"
 #include "app/json_file.h"
-#include "app/pictures.h"
-#include "app/single_window.h"
+#include "platform/pictures.h"
+#include "kit/single_window.h"
 #include "store/whole_file.h"
 #include "windows/announcement_markup.h"
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/dialog_frame.h"
+#include "kit/dialog_frame.h"
 
 class QCheckBox;
 class QLabel;

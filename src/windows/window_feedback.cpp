@@ -9,8 +9,8 @@
 #include <QStackedWidget>
 
 #include "app/app.h"
-#include "app/pictures.h"
-#include "app/single_window.h"
+#include "platform/pictures.h"
+#include "kit/single_window.h"
 #include "net/service_messages.h"
 #include "platform/app_state.h"
 #include "platform/ui.h"

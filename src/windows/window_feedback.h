@@ -18,7 +18,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "app/dialog_frame.h"
+#include "kit/dialog_frame.h"
 #include "net/socket.h"
 
 class QLabel;

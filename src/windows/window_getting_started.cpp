@@ -8,8 +8,8 @@
 #include <stdexcept>
 
 #include "app/app.h"
-#include "app/pictures.h"
-#include "app/single_window.h"
+#include "platform/pictures.h"
+#include "kit/single_window.h"
 #include "platform/ui.h"
 #include "store/whole_file.h"
 

@@ -8,7 +8,7 @@
 
 #include <QString>
 
-#include "app/dialog_frame.h"
+#include "kit/dialog_frame.h"
 
 class QCheckBox;
 class QLabel;

@@ -4,7 +4,7 @@
 #include <QDir>
 
 #include "app/app.h"
-#include "app/single_window.h"
+#include "kit/single_window.h"
 #include "store/watchlist.h"
 
 namespace Quorvant {

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QTextEdit>
 
-#include "app/single_window.h"
+#include "kit/single_window.h"
 #include "platform/ui.h"
 #include "store/whole_file.h"
 

@@ -4,7 +4,7 @@
 // margin of 20 pixels on every side as the window is resized. The Help menu's Release
 // Notes command shows it modally.
 
-#include "app/dialog_frame.h"
+#include "kit/dialog_frame.h"
 
 class QTextEdit;
 

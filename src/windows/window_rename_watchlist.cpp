@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QLineEdit>
 
-#include "app/single_window.h"
+#include "kit/single_window.h"
 
 namespace Quorvant {
 

@@ -6,10 +6,10 @@
 #include <QPushButton>
 #include <QTreeView>
 
-#include "app/anchors.h"
-#include "app/column_shares.h"
-#include "app/multi_column_list.h"
-#include "app/single_window.h"
+#include "kit/anchors.h"
+#include "kit/column_shares.h"
+#include "kit/multi_column_list.h"
+#include "kit/single_window.h"
 #include "platform/ui.h"
 #include "windows/price_table_model.h"
 #include "windows/security_data_csv.h"

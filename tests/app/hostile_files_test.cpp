@@ -1,12 +1,20 @@
 // settings.dat, chartlayout.dat and viewann.dat holding texts that the JSON reader
 // refuses (nested too deep, objects too wide): the start-up treats each like the same file
-// holding text that is not JSON, and a file at the depth limit reads.
+// holding text that is not JSON, and a file at the depth limit reads when its shape is right.
 #include <gtest/gtest.h>
 
 #include <QDir>
 
+#include <QTemporaryDir>
+#include <functional>
+#include <optional>
+
 #include "app/app_context.h"
+#include "app/template_loader.h"
+#include "chart_core/chart_template.h"
 #include "data_home.h"
+#include "store/drawing_items.h"
+#include "store/watchlist.h"
 #include "support/base/hostile_json.h"
 #include "support/base/scripted_ui.h"
 
@@ -51,11 +59,12 @@ TEST(HostileFiles, RefusedTextsAreHandledLikeTextThatIsNoJson) {
     const char* name;
     QByteArray atLimit;  // a value at the depth limit in the file's own shape
     QByteArray pastLimit;
+    bool nests = true;  // false: a pane holds no nested value, so one at the limit has the wrong shape
   };
   const std::vector<File> files = {
       {"settings.dat", R"({"deep":)" + H::Nested(99) + "}", R"({"deep":)" + H::Nested(100) + "}"},
       {"chartlayout.dat", R"([{"chart":"rsi","height":1,"deep":)" + H::Nested(98) + "}]",
-       R"([{"chart":"rsi","height":1,"deep":)" + H::Nested(99) + "}]"},
+       R"([{"chart":"rsi","height":1,"deep":)" + H::Nested(99) + "}]", false},
       {"viewann.dat", R"({"_12":true,"deep":)" + H::Nested(99) + "}", R"({"_12":true,"deep":)" + H::Nested(100) + "}"},
   };
   for (const File& f : files) {
@@ -63,7 +72,8 @@ TEST(HostileFiles, RefusedTextsAreHandledLikeTextThatIsNoJson) {
     const Outcome notJson = StartWith(f.name, "{oops");
     const Outcome atLimit = StartWith(f.name, f.atLimit);
     EXPECT_FALSE(atLimit.threw);
-    EXPECT_NE(atLimit, notJson);
+    if (f.nests) EXPECT_NE(atLimit, notJson);
+    else EXPECT_EQ(atLimit, notJson) << "set aside like text that is not JSON";
     std::vector<H::Text> cases = {
         {"one level past the limit", f.pastLimit, true},
         {"100,000 arrays", H::Nested(100000), true},
@@ -81,6 +91,66 @@ TEST(HostileFiles, RefusedTextsAreHandledLikeTextThatIsNoJson) {
         EXPECT_EQ(o.messages, notJson.messages);
         EXPECT_EQ(o.files.size(), notJson.files.size());
       }
+    }
+  }
+}
+
+// Many members that a reader does not know, in an item of each file kind: each reader
+// keeps every one and writes them back in order, the item's own members around them.
+TEST(HostileFiles, ManyUnknownMembersAreKeptAndWrittenBack) {
+  constexpr size_t kUnknown = 160000;
+  QByteArray unknown;
+  for (size_t i = 0; i < kUnknown; ++i) unknown += ",\"k" + QByteArray::number(qulonglong(i)) + "\":" + QByteArray::number(qulonglong(i));
+  struct Kept {
+    std::optional<size_t> unknown;  // members kept beside the item's own, where the reader shows them
+    QByteArray written;             // the text written back
+    size_t writtenMembers = 0;      // of the item written back, where the reader writes no text
+  };
+  struct Reader {
+    const char* name;
+    QByteArray before, after;  // the file's text around the unknown members
+    std::function<Kept(const QString& path)> readAndWrite;
+    size_t writtenMembers;  // of the item written back; 0: the text written is the text read
+  };
+  const std::vector<Reader> readers = {
+      {"template", R"({"name":"Unknown keys")", "}",
+       [](const QString& path) {
+         const ChartTemplateList all = LoadTemplateFolder(QFileInfo(path).path());
+         const auto t = std::find_if(all.begin(), all.end(), [](const auto& t) { return t->FileName == "e.kvs"; });
+         if (t == all.end()) return Kept{};
+         return Kept{(*t)->Extra.size(), QByteArray(), ChartTemplateToJson(**t).size()};
+       },
+       kUnknown + 5},
+      {"watchlist", R"({"name":"W","watchlistid":0,"securities":[{"securityid":5,"shares":1}])", "}",
+       [](const QString& path) {
+         Watchlist list;
+         list.Open(path);
+         const QString saved = path + ".saved";
+         if (!list.Save(saved)) return Kept{};
+         return Kept{std::nullopt, TestSupport::ReadFile(saved)};
+       },
+       0},
+      {"drawings", R"([{"pos":{"x":1,"y":1})", R"(,"type":"note"}])",
+       [](const QString& path) {
+         NoteList list;
+         ReadDrawingList(TestSupport::ReadFile(path), list);
+         if (list.size() != 1) return Kept{};
+         return Kept{list[0]->Extra.size(), DrawingListText(list)};
+       },
+       0},
+  };
+  for (const Reader& r : readers) {
+    SCOPED_TRACE(r.name);
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath("e.kvs");
+    const QByteArray text = r.before + unknown + r.after;
+    TestSupport::WriteFile(path, text);
+    const Kept kept = r.readAndWrite(path);
+    if (kept.unknown) EXPECT_EQ(*kept.unknown, kUnknown);
+    if (r.writtenMembers == 0) {
+      EXPECT_EQ(kept.written, text) << "written back as read";
+    } else {
+      EXPECT_EQ(kept.writtenMembers, r.writtenMembers);
     }
   }
 }

@@ -104,31 +104,46 @@ TEST(StartUp, FilesThatDoNotParse) {
     const char* name;
     const char* file;
     QByteArray text;
-    bool ends;  // the start-up ends with an error
+    bool setAside;  // moved to <file>.bad and named in the box; the default is used
   } cases[] = {
       {"settings not JSON", "settings.dat", "{rsiperiod", true},
       {"chart layout not JSON", "chartlayout.dat", "[{", true},
       {"settings blank", "settings.dat", "  \n", false},
-      {"viewed announcements not JSON", "viewann.dat", "nonsense", false},
+      {"viewed announcements not JSON", "viewann.dat", "nonsense", true},
       {"viewed announcements empty", "viewann.dat", "", false},
-      {"viewed announcements not an object", "viewann.dat", "[12]", false},
+      {"viewed announcements not an object", "viewann.dat", "[12]", true},
+      {"settings cut short", "settings.dat", R"({"rsiperiod":)", true},
+      {"settings not UTF-8", "settings.dat", "{\"rsiperiod\":\"\xff\xfe\"}", true},
+      {"settings nested past the bound", "settings.dat", "{\"a\":" + QByteArray(200, '[') + QByteArray(200, ']') + "}",
+       true},
+      {"settings number too large", "settings.dat", R"({"rsiperiod":1e400})", true},
+      {"chart layout cut short", "chartlayout.dat", R"([{"chart":"rsi","height":)", true},
+      {"chart layout not UTF-8", "chartlayout.dat", "[{\"chart\":\"\xc3\"}]", true},
+      {"chart layout number too large", "chartlayout.dat", R"([{"chart":"rsi","height":1e400}])", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TestSupport::ScopedDataHome home;
-    WriteFile(QDir(home.Product()).filePath(c.file), c.text);
-    WriteFile(QDir(home.Product()).filePath("templates/mine.kvs"), R"({"name":"Mine"})");
+    TestSupport::ScopedScriptedUi ui;
+    const QDir product(home.Product());
+    WriteFile(product.filePath(c.file), c.text);
+    WriteFile(product.filePath("templates/mine.kvs"), R"({"name":"Mine"})");
     AppContext app;
-    if (c.ends) {
-      EXPECT_ANY_THROW(app.Event_Open());
-      EXPECT_TRUE(app.Templates().empty()) << "templates are not loaded after a failed step";
+    EXPECT_NO_THROW(app.Event_Open());
+    EXPECT_TRUE(app.Settings().Object().empty());
+    EXPECT_EQ(LayoutText(*app.ChartLayout()), kDefaultLayout);
+    EXPECT_TRUE(app.ViewedAnnouncements().empty());
+    EXPECT_EQ(app.Templates().back()->Name, "Mine") << "the rest of the start runs";
+    if (c.setAside) {
+      EXPECT_FALSE(QFileInfo::exists(product.filePath(c.file)));
+      EXPECT_EQ(ReadFile(product.filePath(c.file) + ".bad"), c.text) << "the bytes as they were";
+      ASSERT_EQ(ui->messages.size(), 1u);
+      EXPECT_EQ(ui->messages[0].title, "Unusable File");
+      EXPECT_TRUE(ui->messages[0].text.contains(QString(c.file) + ".bad")) << ui->messages[0].text.toStdString();
     } else {
-      EXPECT_NO_THROW(app.Event_Open());
-      EXPECT_TRUE(app.Settings().Object().empty());
-      EXPECT_TRUE(app.ViewedAnnouncements().empty());
-      EXPECT_FALSE(app.Templates().empty());
+      EXPECT_EQ(ReadFile(product.filePath(c.file)), c.text) << "the file is left as it is";
+      EXPECT_TRUE(ui->messages.empty());
     }
-    EXPECT_EQ(ReadFile(QDir(home.Product()).filePath(c.file)), c.text) << "the file is left as it is";
   }
 }
 
@@ -170,7 +185,7 @@ TEST(StartUp, FilesOfTheWrongShapeAreKeptAsBadAndNamedOnce) {
     EXPECT_EQ(ReadFile(product.filePath(c.file) + ".bad"), c.text);
     ASSERT_EQ(ui->messages.size(), 1u);
     EXPECT_EQ(ui->messages[0].title, "Unusable File");
-    EXPECT_TRUE(ui->messages[0].text.endsWith(QString(c.file) + ": its text was kept as " + c.file + ".bad"))
+    EXPECT_TRUE(ui->messages[0].text.endsWith("moved, unchanged, to:\n" + QString(c.file) + ".bad"))
         << ui->messages[0].text.toStdString();
     app.SaveSettings();
     app.SaveChartLayout();
@@ -257,10 +272,12 @@ TEST(StartUp, VersionNumbers) {
   EXPECT_EQ(AppContext::BugVersion(), 5);
 }
 
-TEST(StartUp, UnparsableSettingsEndInTheErrorReport) {
+// Settings that do not parse once ended every start in the unhandled-error report.
+TEST(StartUp, UnparsableSettingsDoNotEndTheStart) {
   TestSupport::ScopedDataHome home;
   TestSupport::ScopedScriptedUi ui;
-  WriteFile(QDir(home.Product()).filePath("settings.dat"), "{oops");
+  const QDir product(home.Product());
+  WriteFile(product.filePath("settings.dat"), "{oops");
   AppContext app;
   bool failed = false;
   DeliverGuarded(
@@ -269,13 +286,17 @@ TEST(StartUp, UnparsableSettingsEndInTheErrorReport) {
         return true;
       },
       failed);
-  EXPECT_TRUE(failed);
+  EXPECT_FALSE(failed);
   ASSERT_EQ(ui->messages.size(), 1u);
-  EXPECT_EQ(ui->messages[0].title, "Unexpected Error");
-  const QStringList lines = ui->messages[0].text.split('\n');
-  EXPECT_TRUE(lines.contains("Quorvant::AppContext::Event_Open")) << ui->messages[0].text.toStdString();
-  EXPECT_TRUE(lines.contains("Quorvant::ReadJsonFile")) << ui->messages[0].text.toStdString();
-  EXPECT_FALSE(ui->messages[0].text.contains("parse error")) << "no message text, only methods";
+  EXPECT_EQ(ui->messages[0].title, "Unusable File");
+  EXPECT_EQ(ui->messages[0].text,
+            "A file of the data folder could not be used, so Quorvant goes on with the defaults in their place.\n\n"
+            "Their contents were moved, unchanged, to:\nsettings.dat.bad");
+  EXPECT_EQ(ReadFile(product.filePath("settings.dat.bad")), "{oops");
+  app.Settings().Set("rsiperiod", 9);
+  app.SaveSettings();
+  EXPECT_EQ(ReadFile(product.filePath("settings.dat")), R"({"rsiperiod":9})") << "a fresh file under the old name";
+  EXPECT_EQ(ReadFile(product.filePath("settings.dat.bad")), "{oops");
 }
 
 TEST(StartUp, OpensTheStoresAndLoadsWatchlistsSystemFirst) {
@@ -301,4 +322,74 @@ TEST(StartUp, OpensTheStoresAndLoadsWatchlistsSystemFirst) {
   const QList<QAction*> entries = DataDeleteWatchlist()->actions();
   ASSERT_EQ(entries.size(), 1);
   EXPECT_EQ(entries[0]->text(), "R&&D");
+}
+
+// Templates and watchlists that cannot be used are moved aside when the start reads them
+// and named with the start's other such files in one box; set-aside names are not read.
+TEST(StartUp, BrokenTemplatesAndWatchlistsAreSetAsideInOneBox) {
+  TestSupport::ScopedDataHome home;
+  TestSupport::ScopedScriptedUi ui;
+  const QDir product(home.Product());
+  const std::vector<std::pair<QString, QByteArray>> broken = {
+      {"settings.dat", "{x"},          {"templates/bad.kvs", "{not json"}, {"templates/list.kvs", "[1]"},
+      {"watchlists/b1.wl", "{\"name\""}, {"watchlists/c1.wl", ""},           {"watchlists/7.swl", R"({"name":"Top",)"},
+  };
+  for (const auto& [file, text] : broken) WriteFile(product.filePath(file), text);
+  WriteFile(product.filePath("templates/mine.kvs"), R"({"name":"Mine"})");
+  WriteFile(product.filePath("templates/old.kvs.bad"), R"({"name":"Old"})");
+  WriteFile(product.filePath("templates/old.kvs.bad2"), R"({"name":"Older"})");
+  WriteFile(product.filePath("watchlists/a1.wl"), R"({"name":"Alpha","watchlistid":0,"securities":[]})");
+  AppContext app;
+  app.Event_Open();
+  for (const auto& [file, text] : broken) {
+    SCOPED_TRACE(file.toStdString());
+    EXPECT_FALSE(QFileInfo::exists(product.filePath(file)));
+    EXPECT_EQ(ReadFile(product.filePath(file + ".bad")), text);
+  }
+  QStringList folderTemplates;
+  for (const auto& t : app.Templates())
+    if (!t->System) folderTemplates << t->FileName;
+  EXPECT_EQ(folderTemplates, QStringList({"mine.kvs"})) << "set-aside names are never read";
+  ASSERT_EQ(app.Watchlists().size(), 1u);
+  EXPECT_EQ(app.Watchlists()[0]->Name, "Alpha");
+
+  ASSERT_EQ(ui->messages.size(), 1u) << "one box for the whole start";
+  const QString text = ui->messages[0].text;
+  EXPECT_TRUE(text.startsWith("6 files of the data folder could not be used")) << text.toStdString();
+  EXPECT_TRUE(text.contains("settings.dat.bad\n")) << text.toStdString();
+  EXPECT_TRUE(text.endsWith("\n\u2026 and 1 more.")) << "the first five and a count";
+
+  AppContext again;
+  again.Event_Open();
+  EXPECT_EQ(ui->messages.size(), 1u) << "a file set aside is named once";
+}
+
+// A file whose move fails stays where it is, the box gives the system's reason, and
+// nothing writes over it in this run.
+TEST(StartUp, AFileThatCannotBeMovedStaysAndIsNotWrittenOver) {
+  TestSupport::ScopedDataHome home;
+  TestSupport::ScopedScriptedUi ui;
+  const QDir product(home.Product());
+  // The longest name a folder entry can take: with ".bad" added it is too long.
+  const QString file = product.filePath("watchlists/" + QString(252, 'w') + ".wl");
+  WriteFile(file, "{not json");
+  AppContext app;
+  app.Event_Open();
+  EXPECT_TRUE(app.Watchlists().empty());
+  EXPECT_EQ(ReadFile(file), "{not json");
+  ASSERT_EQ(ui->messages.size(), 1u);
+  const QString text = ui->messages[0].text;
+  EXPECT_TRUE(text.contains("could not be moved and are left as they are")) << text.toStdString();
+  EXPECT_TRUE(text.contains("File name too long: watchlists" + QString(QDir::separator()) + "www"))
+      << text.toStdString();
+  EXPECT_LT(text.size(), 400) << "the long name is cut";
+
+  Watchlist list;
+  list.Name = "Over";
+  EXPECT_FALSE(list.Save(file));
+  EXPECT_EQ(ReadFile(file), "{not json");
+  EXPECT_EQ(ui->messages.size(), 2u);
+  EXPECT_EQ(ui->messages[1].title, "File Error");
+  app.LoadWatchlists();
+  EXPECT_EQ(ui->messages.size(), 2u) << "named once in the run";
 }

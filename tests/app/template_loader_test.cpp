@@ -102,7 +102,7 @@ TEST(TemplateLoader, CopyIsIndependent) {
 }
 
 // Template files the reader refuses (too deep, too wide) are skipped like any unreadable
-// file; one at the depth limit, or with many unknown keys, loads.
+// file; one at the depth limit loads.
 TEST(TemplateLoader, HostileFilesAreSkippedLikeUnreadableOnes) {
   namespace H = TestSupport::HostileJson;
   QTemporaryDir dir;
@@ -116,9 +116,6 @@ TEST(TemplateLoader, HostileFilesAreSkippedLikeUnreadableOnes) {
   put("b.kvs", R"({"name":"Past","indicators":)" + H::Nested(100) + "}", false);
   put("c.kvs", R"({"name":"Deeper","indicators":)" + H::Nested(100000) + "}", false);
   put("d.kvs", H::TooWide(), false);
-  QByteArray unknown = R"({"name":"Unknown keys")";
-  for (int i = 0; i < 160000; ++i) unknown += ",\"k" + QByteArray::number(i) + "\":" + QByteArray::number(i);
-  put("e.kvs", unknown + "}", true);
   int n = 0;
   for (const auto& t : H::FiveMegabytes())
     put(QStringLiteral("f%1.kvs").arg(n++), t.text, !t.refused && t.text.startsWith('{'));
@@ -129,6 +126,4 @@ TEST(TemplateLoader, HostileFilesAreSkippedLikeUnreadableOnes) {
   EXPECT_EQ(loaded, expected);
   ASSERT_FALSE(list.empty());
   EXPECT_EQ(list[0]->Indicators.dump(), H::Nested(99).toStdString());
-  EXPECT_EQ(list[1]->Extra.size(), 160000u);
-  EXPECT_EQ(ChartTemplateToJson(*list[1]).size(), 160005u);
 }

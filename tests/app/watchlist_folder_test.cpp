@@ -5,7 +5,6 @@
 #include <QTemporaryDir>
 
 #include "data_home.h"
-#include "support/base/scripted_ui.h"
 
 using namespace Quorvant;
 
@@ -19,13 +18,4 @@ TEST(WatchlistFolder, SystemAndUserFilesInFolderOrder) {
   EXPECT_EQ(listing.System, QStringList({d.filePath("a.swl"), d.filePath("z.swl")}));
   EXPECT_EQ(listing.User, QStringList({d.filePath("a.wl"), d.filePath("b.wl")}));
   EXPECT_TRUE(ListWatchlistFolder(d.filePath("missing")).System.isEmpty());
-}
-
-TEST(WatchlistFolder, UnreadableFileIsNamedInTheNote) {
-  TestSupport::ScopedScriptedUi ui;
-  ReportUnreadableWatchlist("/somewhere/watchlists/Banks <b>.wl");
-  ASSERT_EQ(ui->messages.size(), 1u);
-  EXPECT_EQ(ui->messages[0].title, "Watchlist Error");
-  EXPECT_TRUE(ui->messages[0].text.contains("\"Banks <b>.wl\""));
-  EXPECT_FALSE(ui->messages[0].text.contains("/somewhere"));
 }

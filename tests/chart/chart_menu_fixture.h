@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "chart/chart_template.h"
+#include "chart_core/chart_template.h"
 #include "chart/quorvant_chart.h"
 #include "chart_drawing_fixture.h"
 #include "chart_menu_items.h"

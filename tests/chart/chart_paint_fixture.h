@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "chart/chart_canvas.h"
-#include "chart/graphics.h"
+#include "chart_core/graphics.h"
 #include "chart_fixture.h"
 
 namespace ChartTestSupport {

@@ -1,4 +1,6 @@
 #include <QScrollBar>
+#include <cmath>
+#include <vector>
 
 #include "chart_paint_fixture.h"
 
@@ -89,4 +91,48 @@ TEST_F(PaintTest, LabelColumnFitsTheLongerOfPriceAndVolume) {
   Paint(1000, 600);
   const auto narrow = static_cast<int64_t>(6 * Measured("A", "Courier New", 16));
   EXPECT_DOUBLE_EQ(QuorvantChartProbe::GraphWidth(chart), 1000.0 - 20 - static_cast<double>(narrow));
+}
+
+// Every visible bar of a 10,000-day security keeps a volume bar and a histogram column in
+// its pixel column, from a few bars to all of them, in each period.
+TEST_F(PaintTest, VolumeBarsAndHistogramColumnsShowAtEveryZoom) {
+  Chart(MakeSecurity(10000));
+  SetPanes({{"candlesticks", 0.5}, {"volume", 0.25}, {"macd", 0.25}});
+  const auto histogramColor = [](const QColor& c) {
+    const QRgb rgb = c.rgb() & 0xFFFFFF;
+    return rgb == 0x960000 || rgb == 0xC80000 || rgb == 0x00C800 || rgb == 0x009600;
+  };
+  for (int period : {0, 1, 2}) {
+    chart.SetPeriodRow(period);
+    for (int64_t zoom : {10, 60, 200, 430, 1000, 2500, 10000}) {
+      chart.SetZoomDays(zoom);
+      const auto g = Paint(1100, 700);
+      const int64_t start = chart.mStartIndex, end = chart.mEndIndex;
+      const double dayWidth = QuorvantChartProbe::DayWidth(chart);
+      SCOPED_TRACE(testing::Message() << "period " << period << ", zoom " << zoom << ": " << end - start + 1
+                                      << " bars, " << dayWidth << " pixels each");
+      ASSERT_GT(dayWidth, 0);
+      std::vector<bool> volume(1100), histogram(1100);
+      for (const DrawOp& op : OpsOf(*g, DrawOp::FillRect)) {
+        std::vector<bool>* columns = (op.color.rgb() & 0xFFFFFF) == 0x00CC00 ? &volume
+                                     : histogramColor(op.color)               ? &histogram
+                                                                              : nullptr;
+        if (!columns) continue;
+        EXPECT_GE(op.rect.width(), 1);
+        // The pixel columns the rectangle reaches into.
+        for (auto x = static_cast<int64_t>(std::floor(op.rect.left())); static_cast<double>(x) < op.rect.right(); ++x)
+          if (x >= 0 && x < 1100) (*columns)[static_cast<size_t>(x)] = true;
+      }
+      const auto& layout = QuorvantChartProbe::Layout(chart);
+      const Quorvant::Series& values = layout->Data[2]->GetArray(2);
+      int64_t missingVolume = 0, missingHistogram = 0;
+      for (int64_t bar = start; bar <= end; ++bar) {
+        const auto x = static_cast<size_t>(static_cast<double>(bar - start) * dayWidth + 1);
+        missingVolume += volume[x] ? 0 : 1;
+        if (bar >= 1 && values[static_cast<size_t>(bar)] > Quorvant::NoValue) missingHistogram += histogram[x] ? 0 : 1;
+      }
+      EXPECT_EQ(missingVolume, 0);
+      EXPECT_EQ(missingHistogram, 0);
+    }
+  }
 }

@@ -1,4 +1,4 @@
-#include "app/pictures.h"
+#include "platform/pictures.h"
 #include "chart_paint_fixture.h"
 
 using namespace ChartTestSupport;

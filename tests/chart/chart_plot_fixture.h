@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "chart/graphics.h"
+#include "chart_core/graphics.h"
 #include "chart_fixture.h"
 #include "core/series.h"
 #include "platform/settings.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "chart/quorvant_chart_plot_support.h"
+#include "chart_core/quorvant_chart_plot_support.h"
 #include "chart_plot_fixture.h"
 
 namespace ChartTestSupport {
@@ -63,6 +63,37 @@ TEST_F(PlotMACDTest, HistogramColumnsRunFromTheZeroRow) {
   EXPECT_EQ(Rgb(columns[2]), 0x960000u);
   EXPECT_EQ(Rgb(columns[3]), 0x960000u);
   EXPECT_EQ(g.PenSize(), 1);
+}
+
+TEST_F(PlotMACDTest, NarrowSlotsKeepAPixelPerColumn) {
+  for (double dayWidth : {2.0, 1.0}) {
+    SCOPED_TRACE(dayWidth);
+    View(1, 4, dayWidth, 400);
+    Graphics g(500, 100);
+    Run(Probe::plotMACDHistogram, g, Series{0, 4, 2, -2, -6}, -10.0, 5.0);
+    const auto columns = OpsOf(g, DrawOp::FillRect);
+    ASSERT_EQ(columns.size(), 4u);
+    const double tops[] = {31, 41, 50, 50}, heights[] = {19, 9, 11, 31};
+    for (size_t i = 0; i < 4; ++i)
+      EXPECT_EQ(columns[i].rect, QRectF(1 + dayWidth * static_cast<double>(i), tops[i], 1, heights[i]));
+  }
+}
+
+TEST_F(PlotMACDTest, BarsSharingAPixelColumnShowTheOneFarthestFromZero) {
+  // Four bars a column (bar 0 is never drawn): columns 1 to 4; zero on row 50.
+  View(0, 12, 0.25, 400);
+  Graphics g(500, 100);
+  Run(Probe::plotMACDHistogram, g, Series{0, 1, -3, 2, 1, 1.5, -0.5, -6, -5, -1, -2, 0.5, 3}, -10.0, 5.0);
+  const auto columns = OpsOf(g, DrawOp::FillRect);
+  ASSERT_EQ(columns.size(), 4u);
+  EXPECT_EQ(columns[0].rect, QRectF(1, 50, 1, 16));  // -3 of 1, -3, 2
+  EXPECT_EQ(columns[1].rect, QRectF(2, 50, 1, 31));  // -6
+  EXPECT_EQ(columns[2].rect, QRectF(3, 50, 1, 26));  // -5, above the -6 before it: red
+  EXPECT_EQ(columns[3].rect, QRectF(4, 36, 1, 14));  // 3
+  EXPECT_EQ(Rgb(columns[0]), 0x960000u);
+  EXPECT_EQ(Rgb(columns[1]), 0x960000u);
+  EXPECT_EQ(Rgb(columns[2]), 0xC80000u);
+  EXPECT_EQ(Rgb(columns[3]), 0x00C800u);
 }
 
 TEST_F(PlotMACDTest, HistogramStartsAtBarOneAndSkipsLeadingMissingEntries) {

@@ -1,7 +1,7 @@
 // The price scales with their trendline tags, and the OHLC read-out.
 #include <algorithm>
 
-#include "chart/quorvant_chart_plot_support.h"
+#include "chart_core/quorvant_chart_plot_support.h"
 #include "chart_plot_fixture.h"
 
 namespace ChartTestSupport {

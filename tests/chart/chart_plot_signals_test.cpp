@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/pictures.h"
-#include "chart/chart_layout.h"
+#include "platform/pictures.h"
+#include "chart_core/chart_layout.h"
 #include "chart_plot_fixture.h"
 #include "core/series_test_support.h"
 

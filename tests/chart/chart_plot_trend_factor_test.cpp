@@ -1,6 +1,6 @@
 // The trend factor pane: its data gate per period, zone colours and cells, the developer
 // line and the scale.
-#include "chart/quorvant_chart_plot_support.h"
+#include "chart_core/quorvant_chart_plot_support.h"
 #include "chart_plot_fixture.h"
 
 namespace ChartTestSupport {

@@ -75,8 +75,37 @@ TEST_F(PlotVolumeTest, BarsKeepTheirSlotLessOnePixelEachSide) {
   EXPECT_EQ(OpsOf(Plot(volumes), DrawOp::FillRect)[1].rect, QRectF(11, 400, 8, 100));
   View(5, 6, 7.5, 300);
   EXPECT_EQ(OpsOf(Plot(volumes), DrawOp::FillRect)[1].rect, QRectF(8, 400, 5.5, 100));
-  View(5, 6, 2, 300);
-  EXPECT_EQ(OpsOf(Plot(volumes), DrawOp::FillRect).size(), 1u);  // no width left: only the legend
+}
+
+TEST_F(PlotVolumeTest, NarrowSlotsKeepAPixelPerBar) {
+  Series volumes(10, 100);
+  volumes[6] = 200;
+  struct Case {
+    double dayWidth;
+    QRectF bar;
+  } cases[] = {{3, QRectF(4, 400, 1, 100)},  // slot less two pixels: one pixel, as before
+               {2.5, QRectF(3, 400, 1, 100)},
+               {2, QRectF(3, 400, 1, 100)},
+               {1, QRectF(2, 400, 1, 100)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dayWidth);
+    View(5, 6, c.dayWidth, 300);
+    const auto fills = OpsOf(Plot(volumes), DrawOp::FillRect);
+    ASSERT_EQ(fills.size(), 3u);
+    EXPECT_EQ(fills[0].rect, QRectF(1, 500, 1, 0));
+    EXPECT_EQ(fills[1].rect, c.bar);
+  }
+}
+
+TEST_F(PlotVolumeTest, BarsSharingAPixelColumnShowTheTallest) {
+  // Four bars a column: columns 1, 2 and 3; base 0, 100 rows for 9.
+  View(0, 11, 0.25, 300);
+  const auto fills = OpsOf(Plot({1, 5, 2, 3, 9, 0, 0, 0, 4, 4, 4, 7}), DrawOp::FillRect);
+  ASSERT_EQ(fills.size(), 4u);
+  EXPECT_EQ(fills[0].rect, QRectF(1, 444, 1, 56));
+  EXPECT_EQ(fills[1].rect, QRectF(2, 400, 1, 100));
+  EXPECT_EQ(fills[2].rect, QRectF(3, 422, 1, 78));
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(Rgb(fills[i]), 0x00CC00u);
 }
 
 TEST_F(PlotVolumeTest, ScrollingChangesTheBarsButNotTheLegend) {

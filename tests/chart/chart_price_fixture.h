@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "chart/graphics.h"
-#include "chart/price_mapping.h"
-#include "chart/price_pane_report.h"
+#include "chart_core/graphics.h"
+#include "chart_core/price_mapping.h"
+#include "chart_core/price_pane_report.h"
 #include "chart_fixture.h"
 #include "drawing_items_fixture.h"
 #include "core/series.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "chart/quorvant_chart_plot_support.h"
+#include "chart_core/quorvant_chart_plot_support.h"
 #include "chart_plot_fixture.h"
 #include "platform/number_format.h"
 

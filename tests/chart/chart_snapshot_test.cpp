@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "app/pictures.h"
+#include "platform/pictures.h"
 #include "chart_menu_fixture.h"
 #include "support/base/file_size_limit.h"
 

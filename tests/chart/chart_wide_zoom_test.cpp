@@ -8,8 +8,8 @@
 #include <map>
 #include <vector>
 
-#include "chart/price_mapping.h"
-#include "chart/quorvant_chart_plot_support.h"
+#include "chart_core/price_mapping.h"
+#include "chart_core/quorvant_chart_plot_support.h"
 #include "chart_plot_fixture.h"
 #include "core/series_test_support.h"
 

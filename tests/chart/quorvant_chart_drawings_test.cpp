@@ -4,6 +4,7 @@
 #include "chart_fixture.h"
 #include "drawing_items_fixture.h"
 #include "store/database.h"
+#include "support/base/scripted_ui.h"
 
 using namespace ChartTestSupport;
 using Quorvant::App;
@@ -136,4 +137,39 @@ TEST_F(ChartTest, RemoveAllWithNoSecurityDoesNothing) {
   chart.RemoveAllGainRulers();
   EXPECT_EQ(chart.NotesDaily.size(), 1u);
   EXPECT_EQ(QuorvantChartProbe::RepaintRequests(chart), before);
+}
+
+// Drawing files that are no list once dropped out of the chart without a word: charting
+// the security moves them aside and names them in one box; the others load as before.
+TEST_F(ChartTest, BrokenDrawingFilesAreSetAsideInOneBoxPerCharting) {
+  TestSupport::ScopedScriptedUi ui;
+  auto security = MakeSecurity(100, QDate(2020, 1, 6), 64);
+  const auto& db = *App::Get().DB();
+  ASSERT_TRUE(db.SaveNotes(security.get(), Items<Quorvant::NoteItem>(2), {}, {}));
+  const QString lines = db.DrawingFilePath(*security, DrawingKind::Trendlines, DrawingPeriod::Day);
+  const QString rulers = db.DrawingFilePath(*security, DrawingKind::GainRulers, DrawingPeriod::Month);
+  for (const QString& file : {lines, rulers}) {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("{not json");
+  }
+  Chart(security);
+  EXPECT_EQ(chart.NotesDaily.size(), 2u);
+  EXPECT_TRUE(chart.TrendLinesDaily.empty());
+  for (const QString& file : {lines, rulers}) {
+    EXPECT_FALSE(QFile::exists(file));
+    QFile f(file + ".bad");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "{not json");
+  }
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(ui->messages[0].title, "Unusable File");
+  EXPECT_TRUE(ui->messages[0].text.startsWith("2 files")) << ui->messages[0].text.toStdString();
+  EXPECT_TRUE(ui->messages[0].text.contains("tlines/64.tld.bad")) << ui->messages[0].text.toStdString();
+
+  Chart(security);
+  EXPECT_EQ(ui->messages.size(), 1u) << "named once";
+  chart.TrendLinesDaily = Items<Quorvant::TrendlineItem>(1);
+  ASSERT_TRUE(chart.SaveTrendlines());
+  EXPECT_EQ(FileText(*security, DrawingKind::Trendlines, DrawingPeriod::Day).left(1), "[");
 }

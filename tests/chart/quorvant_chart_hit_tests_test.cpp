@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "chart/graphics.h"
+#include "chart_core/graphics.h"
 #include "chart_drawing_fixture.h"
 
 using namespace ChartTestSupport;

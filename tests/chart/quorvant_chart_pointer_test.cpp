@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "chart/chart_canvas.h"
-#include "chart/graphics.h"
+#include "chart_core/graphics.h"
 #include "chart_pointer_fixture.h"
 
 using namespace ChartTestSupport;

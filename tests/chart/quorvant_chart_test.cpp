@@ -3,8 +3,9 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
+#include <functional>
 
-#include "app/anchors.h"
+#include "kit/anchors.h"
 #include "chart/chart_canvas.h"
 #include "chart_fixture.h"
 
@@ -183,7 +184,7 @@ TEST_F(ChartTest, CanvasTranslatesWheelAndLeave) {
   } cases[] = {
       {"a notch toward the user zooms out", -120, 200},
       {"a notch away zooms in", 120, 150},
-      {"a fine step still counts", 15, 100},
+      {"a fine step alone does not", 15, 150},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -193,4 +194,39 @@ TEST_F(ChartTest, CanvasTranslatesWheelAndLeave) {
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(chart.canChart(), &leave);
   EXPECT_EQ(chart.PointerX, -1);
+}
+
+TEST_F(ChartTest, FineWheelStepsAddUpToWholeNotches) {
+  Chart(MakeSecurity(1000));
+  auto wheel = [&](std::initializer_list<int> angles) {
+    for (int angle : angles) {
+      QWheelEvent event(QPointF(20, 20), chart.canChart()->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, angle),
+                        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(chart.canChart(), &event);
+    }
+  };
+  auto leave = [&] {
+    QEvent event(QEvent::Leave);
+    QApplication::sendEvent(chart.canChart(), &event);
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> turn;
+    int64_t zoom;  // from 150
+  } cases[] = {
+      {"one notch in eight events: one step", [&] { wheel({-15, -15, -15, -15, -15, -15, -15, -15}); }, 200},
+      {"two notches in events of 40: two steps", [&] { wheel({-40, -40, -40, -40, -40, -40}); }, 250},
+      {"the remainder counts toward the next notch", [&] { wheel({-100, -100}); }, 200},
+      {"a turn the other way starts again", [&] { wheel({-100, 20, -100}); }, 150},
+      {"leaving the canvas starts again", [&] { wheel({-100}); leave(); wheel({-100}); }, 150},
+      {"a classic wheel: a step per notch", [&] { wheel({-120, -120, 120}); }, 200},
+      {"many notches in one event: one step", [&] { wheel({-90, -600}); }, 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    chart.SetZoomDays(150);
+    leave();
+    c.turn();
+    EXPECT_EQ(chart.ZoomDays(), c.zoom);
+  }
 }

@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "app/color_swatch.h"
+#include "kit/color_swatch.h"
 #include "chart/dialogs/color_picker.h"
 #include "chart_paint_fixture.h"
 #include "modal_drive.h"

@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/color_swatch.h"
-#include "chart/price_pane_color.h"
+#include "kit/color_swatch.h"
+#include "chart_core/price_pane_color.h"
 #include "drawing_dialog_fixture.h"
 
 using namespace ChartTestSupport;
@@ -197,8 +197,40 @@ TEST_F(NotePropertiesTest, AFailedSaveIsShownAndTheDialogStaysOpen) {
     ASSERT_EQ(ui->messages.size(), 1u);
     EXPECT_EQ(ui->messages[0].title, "File Error");
     EXPECT_EQ(Files()[8], before[8]) << "the monthly file keeps its content";
+    EXPECT_EQ(Files()[6], before[6]) << "the daily file written before the failure is put back";
+    EXPECT_EQ(chart.NotesDaily[0]->Text, "day") << "the note as its files hold it";
+    EXPECT_EQ(d->txtNote()->text(), "new") << "the dialog keeps what was typed";
+    // Once the file can be written, Update again saves and closes.
+    QDir(blocked).removeRecursively();
+    QTest::mouseClick(d->cmdAdd(), Qt::LeftButton);
+    EXPECT_FALSE(d->isVisible());
+  });
+  WindowNote::Edit(&chart, chart.NotesDaily[0]);
+  EXPECT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(chart.NotesDaily[0]->Text, "new");
+  EXPECT_EQ(KindOf(Files(), 2), NoteTexts());
+}
+
+TEST_F(NotePropertiesTest, AFailedSaveOfTheNotesOwnFilePutsTheNoteBack) {
+  PricePanes(5401);
+  chart.NotesDaily = {Note(10, 100, "day", "00FF00")};
+  SaveAll();
+  const QString blocked =
+      App::Get().DB()->DrawingFilePath(*chart.Security(), Quorvant::DrawingKind::Notes, Quorvant::DrawingPeriod::Day);
+  QFile::remove(blocked);
+  ASSERT_TRUE(QDir().mkpath(blocked));
+  WhileModal<WindowNote>([&](WindowNote* d) {
+    Type(d->txtNote(), "new");
+    PickOnWheel(d->ColorPicker1());
+    QTest::mouseClick(d->cmdAdd(), Qt::LeftButton);
+    EXPECT_TRUE(d->isVisible());
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(chart.NotesDaily[0]->Text, "day");
+    EXPECT_EQ(chart.NotesDaily[0]->Color, "00FF00");
+    EXPECT_EQ(d->txtNote()->text(), "new") << "the dialog keeps what was typed";
     d->close();
   });
   WindowNote::Edit(&chart, chart.NotesDaily[0]);
+  EXPECT_EQ(chart.NotesDaily[0]->Text, "day");
   QDir(blocked).removeRecursively();
 }

@@ -6,8 +6,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/color_swatch.h"
-#include "chart/price_pane_color.h"
+#include "kit/color_swatch.h"
+#include "chart_core/price_pane_color.h"
 #include "drawing_dialog_fixture.h"
 
 using namespace ChartTestSupport;
@@ -280,10 +280,11 @@ TEST_F(LinePropertiesTest, TheCloseBoxAfterAPickAndReturnAndEscapeChangeNothing)
 }
 
 TEST_F(LinePropertiesTest, AFailedSaveIsShownAndTheDialogStaysOpenForAnotherTry) {
+  enum Blocked { kLaterFile, kOwnFile, kSettings };
   struct Case {
     const char* name;
-    bool settingsFails;  // else the weekly trendline file
-  } cases[] = {{"a drawing file", false}, {"settings.dat", true}};
+    Blocked blocked;
+  } cases[] = {{"a later drawing file", kLaterFile}, {"the line's own file", kOwnFile}, {"settings.dat", kSettings}};
   int64_t id = 4500;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -296,10 +297,11 @@ TEST_F(LinePropertiesTest, AFailedSaveIsShownAndTheDialogStaysOpenForAnotherTry)
     const std::vector<QByteArray> before = Files();
     const QByteArray settingsBefore = SettingsFileText();
     // A folder where the file belongs: the write fails, whoever runs the test.
-    const QString blocked = c.settingsFails ? App::Get().SettingsFile()
-                                            : App::Get().DB()->DrawingFilePath(*chart.Security(),
-                                                                               Quorvant::DrawingKind::Trendlines,
-                                                                               Quorvant::DrawingPeriod::Week);
+    const auto period = c.blocked == kOwnFile ? Quorvant::DrawingPeriod::Day : Quorvant::DrawingPeriod::Week;
+    const QString blocked =
+        c.blocked == kSettings
+            ? App::Get().SettingsFile()
+            : App::Get().DB()->DrawingFilePath(*chart.Security(), Quorvant::DrawingKind::Trendlines, period);
     QFile::remove(blocked);
     ASSERT_TRUE(QDir().mkpath(blocked));
     const auto item = chart.TrendLinesDaily[0];
@@ -308,22 +310,29 @@ TEST_F(LinePropertiesTest, AFailedSaveIsShownAndTheDialogStaysOpenForAnotherTry)
       Type(d->txtLineWidth(), "3");
       QTest::mouseClick(d->cmdAdd(), Qt::LeftButton);
       EXPECT_TRUE(d->isVisible());
+      EXPECT_EQ(d->txtLineWidth()->text(), "3") << "the dialog keeps what was typed";
       ASSERT_EQ(ui->messages.size(), 1u);
       EXPECT_EQ(ui->messages[0].icon, Platform::MessageIcon::Stop);
       EXPECT_EQ(ui->messages[0].title, "File Error");
-      if (c.settingsFails) {
-        EXPECT_TRUE(ui->messages[0].text.startsWith("Cannot write ")) << ui->messages[0].text.toStdString();
+      EXPECT_EQ(Setting("lasttline"), kTrendlineStyle) << "the style as settings.dat holds it";
+      if (c.blocked == kSettings) {
+        EXPECT_TRUE(ui->messages[0].text.startsWith("The line was saved, but its style was not saved."))
+            << ui->messages[0].text.toStdString();
+        EXPECT_TRUE(ui->messages[0].text.endsWith(QDir::toNativeSeparators(blocked)));
         EXPECT_EQ(KindOf(Files(), 0), TrendlineTexts()) << "the lines were saved before";
+        EXPECT_EQ(item->LineWidth, 3) << "the line keeps what its file holds";
       } else {
         const std::vector<QByteArray> files = Files();
-        EXPECT_EQ(files[0], TrendlineTexts()[0]) << "written before the failure";
-        EXPECT_EQ(files[2], before[2]) << "the file after it keeps its content";
-        EXPECT_EQ(Setting("lasttline"), kTrendlineStyle) << "no style stored after a failed save";
+        for (size_t i = 0; i < files.size(); ++i) {
+          if (i == static_cast<size_t>(period)) continue;
+          EXPECT_EQ(files[i], before[i]) << "file " << i << " as it was";
+        }
+        EXPECT_EQ(item->LineWidth, 1) << "the line as its files hold it";
+        EXPECT_EQ(item->Color, "FF0000");
       }
-      EXPECT_EQ(item->LineWidth, 3) << "the item holds the values, as it would after a retry";
       // Once the file can be written, Update again saves and closes.
       QDir(blocked).removeRecursively();
-      if (c.settingsFails) {
+      if (c.blocked == kSettings) {
         QFile file(blocked);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(settingsBefore);

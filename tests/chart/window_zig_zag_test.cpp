@@ -8,7 +8,7 @@
 #include <QTest>
 #include <functional>
 
-#include "app/color_swatch.h"
+#include "kit/color_swatch.h"
 #include "chart_paint_fixture.h"
 #include "drawing_dialog_fixture.h"
 #include "modal_drive.h"

@@ -1,18 +1,18 @@
 // A first update killed (SIGKILL) at random moments while it fills the catalogue, then a
-// normal start: the user's watchlist files come through byte for byte. The update runs in
-// a child process (this executable, running only the child test) against the fake data
-// service that the child holds.
+// normal start: each of the user's watchlist files is byte for byte as it was or as an
+// uncut run leaves it (the watchlist synchronisation of the same start gives ids and
+// retires a list the service does not know to <file>.del). The update runs in a child
+// process (this executable, running its child entry) against the fake data service that
+// the child holds.
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <algorithm>
+#include <map>
 #include <cstdio>
 #include <memory>
 
@@ -20,6 +20,8 @@
 #include "app/app_context.h"
 #include "main/window_main.h"
 #include "store/data_driver.h"
+#include "support/base/child_entry.h"
+#include "support/base/killed_child.h"
 #include "support/base/scripted_ui.h"
 #include "support/fake_service.h"
 #include "main_road_support.h"
@@ -28,7 +30,6 @@ using namespace Quorvant;
 
 namespace {
 
-constexpr const char* kChildVariable = "QUORVANT_KILLED_FILL_CHILD";
 constexpr int kExchanges = 3;
 constexpr int kSecuritiesPerExchange = 150;
 
@@ -59,77 +60,85 @@ bool WriteBytes(const QString& path, const QByteArray& bytes) {
   return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
+const QByteArray kMissing = "<missing>";
+
 QByteArray ReadBytes(const QString& path) {
   QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : kMissing;
 }
 
 // One child in a data folder of its own with the user's watchlists, killed `killAfterMs`
 // after it starts the update (never when negative).
-struct ChildRun {
+struct ChildRun : TestSupport::KilledChild {
   QTemporaryDir home;
-  QProcess process;
-  qint64 killAfterMs = -1;
-  QByteArray out;
-  QElapsedTimer sinceFill;
-  qint64 fillMs = 0;  // from the start of the update to its end or the kill
-  bool done = false;
 
   QDir Watchlists() const { return QDir(home.filePath("Halvorsk/Quorvant/watchlists")); }
-  bool Filled() const { return out.contains("filled"); }
+  bool Filled() const { return Printed("filled"); }
 
   void Start() {
     for (const auto& [name, text] : kWatchlists) EXPECT_TRUE(WriteBytes(Watchlists().filePath(name), text));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = TestSupport::ChildEnvironment("KilledFill");
     env.insert("XDG_DATA_HOME", home.path());
-    env.insert(kChildVariable, "1");
-    process.setProcessEnvironment(env);
-    QObject::connect(&process, &QProcess::readyReadStandardOutput, [this] {
-      out += process.readAllStandardOutput();
-      if (sinceFill.isValid() || !out.contains("filling")) return;
-      sinceFill.start();
-      if (killAfterMs >= 0) QTimer::singleShot(killAfterMs, &process, [this] { process.kill(); });  // SIGKILL
-    });
-    QObject::connect(&process, &QProcess::finished, [this] {
-      out += process.readAllStandardOutput();
-      fillMs = sinceFill.isValid() ? sinceFill.elapsed() : -1;
-      done = true;
-    });
-    process.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=KilledFill.Child"});
+    KilledChild::Start(env, "filling");
   }
 };
 
 // Runs the children side by side to their ends, within a time bound.
 void RunAll(const std::vector<std::unique_ptr<ChildRun>>& runs) {
-  for (const auto& run : runs) run->Start();
-  EXPECT_TRUE(QTest::qWaitFor(
-      [&] { return std::all_of(runs.begin(), runs.end(), [](const auto& r) { return r->done; }); }, 120000));
+  std::vector<TestSupport::KilledChild*> children;
   for (const auto& run : runs) {
-    if (run->process.state() != QProcess::NotRunning) run->process.kill();
-    run->process.waitForFinished(5000);
+    run->Start();
+    children.push_back(run.get());
   }
+  TestSupport::WaitForAll(children);
 }
 
-// A normal start on what the child left; then every watchlist file is as it was.
-void ExpectWatchlistsIntact(const ChildRun& run) {
+// The user's watchlist files after a normal start on what the child left: each file's
+// text, and the text of the file it was retired to.
+struct Watchlists {
+  std::map<std::string, std::pair<QByteArray, QByteArray>> files;
+  size_t exchanges = 0;  // in the catalogue
+};
+
+Watchlists AfterNormalStart(const ChildRun& run) {
   const QByteArray oldHome = qgetenv("XDG_DATA_HOME");
   qputenv("XDG_DATA_HOME", run.home.path().toLocal8Bit());
+  Watchlists left;
   {
     TestSupport::ScopedScriptedUi ui;
     AppContext app;
     app.Event_Open();
     EXPECT_TRUE(app.DataDriver()->IsOpen());
+    left.exchanges = app.DataDriver()->ListExchanges().size();
   }
   qputenv("XDG_DATA_HOME", oldHome);
   Platform::Settings::Get().Reset();
-  for (const auto& [name, text] : kWatchlists) EXPECT_EQ(ReadBytes(run.Watchlists().filePath(name)), text) << name;
+  for (const auto& [name, text] : kWatchlists) {
+    const QString path = run.Watchlists().filePath(name);
+    left.files[name] = {ReadBytes(path), ReadBytes(path + ".del")};
+  }
+  return left;
+}
+
+// Nothing of the user's is lost: a file is as it was, else as the uncut run left it, and
+// a file gone stands retired with its text.
+void ExpectWatchlistsIntact(const Watchlists& left, const Watchlists& uncut) {
+  for (const auto& [name, text] : kWatchlists) {
+    const auto& [now, retired] = left.files.at(name);
+    if (now == kMissing) {
+      EXPECT_EQ(retired, text) << name;
+    } else if (now != text) {
+      EXPECT_EQ(now, uncut.files.at(name).first) << name;
+    }
+  }
 }
 
 }  // namespace
 
+namespace {
+
 // The child: a first start and a first update, from the menu, against its own service.
-TEST(KilledFill, Child) {
-  if (qEnvironmentVariableIsEmpty(kChildVariable)) GTEST_SKIP() << "runs only as the child of KilledFill";
+int FillChild() {
   TestSupport::ScopedScriptedUi ui;
   TestSupport::FakeService service;
   FillMarket(service.Market());
@@ -139,21 +148,26 @@ TEST(KilledFill, Child) {
     std::fputs("filling\n", stdout);
     std::fflush(stdout);
   });
-  ASSERT_TRUE(ended);
+  if (!ended) return 1;
   std::fputs("filled\n", stdout);
   std::fflush(stdout);
+  return 0;
 }
+const TestSupport::ChildEntry kFillChild("KilledFill", &FillChild);
+
+}  // namespace
 
 TEST(KilledFill, WatchlistFilesComeThroughByteForByte) {
-  if (!qEnvironmentVariableIsEmpty(kChildVariable)) GTEST_SKIP();
   // One uncut fill gives its length; thirty more are killed at random moments within it,
   // six at a time.
   std::vector<std::unique_ptr<ChildRun>> first;
   first.push_back(std::make_unique<ChildRun>());
   RunAll(first);
   ASSERT_TRUE(first[0]->Filled()) << first[0]->out.toStdString();
-  ExpectWatchlistsIntact(*first[0]);
-  const qint64 fill = std::max<qint64>(first[0]->fillMs, 50);
+  const Watchlists uncut = AfterNormalStart(*first[0]);
+  EXPECT_EQ(uncut.exchanges, size_t(kExchanges)) << "the fill went into the child's data folder";
+  ExpectWatchlistsIntact(uncut, uncut);
+  const qint64 fill = std::max<qint64>(first[0]->markerToEndMs, 50);
 
   QRandomGenerator random(19);
   constexpr int kRuns = 30, kAtOnce = 6;
@@ -166,8 +180,8 @@ TEST(KilledFill, WatchlistFilesComeThroughByteForByte) {
     RunAll(runs);
     for (const auto& run : runs) {
       SCOPED_TRACE("killed " + std::to_string(run->killAfterMs) + " ms into the fill");
-      EXPECT_TRUE(run->sinceFill.isValid()) << run->out.toStdString();
-      ExpectWatchlistsIntact(*run);
+      EXPECT_TRUE(run->sinceMarker.isValid()) << run->out.toStdString();
+      ExpectWatchlistsIntact(AfterNormalStart(*run), uncut);
     }
   }
 }

@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "app/json_file.h"
-#include "chart/chart_item.h"
+#include "chart_core/chart_item.h"
 #include "fuzz_support.h"
 #include "platform/settings.h"
 

@@ -1,7 +1,9 @@
-// A reply body of the data service: the envelope, the look-ups every owner makes, and the
-// update steps that check or write a reply without the catalogue (the system watchlists).
+// A reply body of the data service: the envelope, the look-ups every owner makes (the
+// sign-in, feedback and single-change replies read nothing else), and the update steps
+// that check or write a reply without the catalogue (the system watchlists).
 #include "fuzz_support.h"
 #include "net/api_reply.h"
+#include "net/service_messages.h"
 #include "update/system_watchlist_writer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -11,6 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   reply.LookupText("message", QString());
   reply.LookupInt("error_code", 0);
   reply.LookupInt("servertime", 0);
+  (void)Halvorsk::RefusalText(reply);
+  (void)Halvorsk::RefusalClearsSignIn(reply);
+  (void)reply.Member("success").is_boolean();
   const Halvorsk::Json copy = reply.Member("data");
   (void)copy.dump(-1, ' ', false, Halvorsk::Json::error_handler_t::replace);
   namespace Writer = Quorvant::SystemWatchlistWriter;

@@ -1,6 +1,6 @@
 // A file in the templates folder: the loader, and what saving and copying a template do.
 #include "app/template_loader.h"
-#include "chart/chart_template.h"
+#include "chart_core/chart_template.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

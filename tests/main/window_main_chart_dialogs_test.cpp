@@ -12,8 +12,8 @@
 #include "chart/dialogs/color_picker.h"
 #include "chart/dialogs/window_note.h"
 #include "chart/dialogs/window_trend_line.h"
-#include "chart/graphics.h"
-#include "chart/price_pane_color.h"
+#include "chart_core/graphics.h"
+#include "chart_core/price_pane_color.h"
 #include "main_window_fixture.h"
 #include "store/database.h"
 

@@ -4,7 +4,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QScrollBar>
-#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
@@ -14,10 +13,11 @@
 #include "chart/chart_canvas.h"
 #include "chart/chart_fixture.h"
 #include "chart/dialogs/window_moving_average.h"
-#include "chart/graphics.h"
+#include "chart_core/graphics.h"
 #include "store/database.h"
 #include "main/developer_password.h"
 #include "main_window_fixture.h"
+#include "support/base/immediate_steps.h"
 #include "options/window_developer_options.h"
 #include "options/window_developer_password.h"
 #include "options/window_options.h"
@@ -128,11 +128,11 @@ TEST_F(CommandsTest, TooltipShowsOnceAtTheButtonsTopBesideTheBar) {
   EXPECT_EQ(window->TooltipScreenPoint(),
             window->Content()->mapToGlobal(QPoint(0, 0)) + QPoint(bar->x() + 60, bar->y() + 69));
   // Shown by the timer 500 ms after the last move, once.
-  QElapsedTimer waited;
-  waited.start();
   window->canToolbar_MouseMove(bar, 5, 71);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window->TooltipString.isEmpty(); }, 2000));
-  EXPECT_GE(waited.elapsed(), 450);
+  EXPECT_TRUE(window->tmrTooltip()->isActive());
+  EXPECT_EQ(window->tmrTooltip()->interval(), 500);
+  EXPECT_FALSE(window->TooltipString.isEmpty());
+  TestSupport::Tick(window->tmrTooltip());
   EXPECT_TRUE(window->TooltipString.isEmpty());
   EXPECT_FALSE(window->tmrTooltip()->isActive());
   // Into a gap: nothing pending is shown later.
@@ -295,6 +295,76 @@ TEST_F(CommandsTest, DeveloperModeNeedsTheConfiguredPassword) {
   EXPECT_FALSE(DeveloperOn());
   ReloadSettings();
   EXPECT_FALSE(App::Get().Settings().LookupBool("devmode", true));
+}
+
+// A folder where settings.dat goes: no write of it can succeed, whoever runs the test.
+void BlockFile(const QString& file, bool blocked) {
+  if (blocked) {
+    QFile::remove(file);
+    QDir().mkpath(file);
+  } else {
+    QDir(file).removeRecursively();
+  }
+}
+
+// A switch of Developer Mode whose save fails once ended the program; now the box says
+// why and the mode, its menu items and the settings stay as they were.
+TEST_F(CommandsTest, DeveloperModeThatCannotBeSavedStaysAsItWas) {
+  Open();
+  const QString settings = App::Get().SettingsFile();
+  for (bool on : {false, true}) {
+    SCOPED_TRACE(on ? "switching off" : "switching on");
+    BlockFile(settings, true);
+    const Platform::Json before = App::Get().Settings().Object();
+    ui->messages.clear();
+    if (on) EXPECT_TRUE(window->_HelpDeveloperMode_Action());
+    else DeveloperMode("open sesame");
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].title, "File Error");
+    EXPECT_TRUE(ui->messages[0].text.contains("settings.dat")) << ui->messages[0].text.toStdString();
+    EXPECT_EQ(DeveloperOn(), on);
+    EXPECT_EQ(MainMenuBar::Get()->Item("ToolsDeveloperOptions")->isVisible(), on);
+    EXPECT_EQ(App::Get().Settings().Object(), before);
+    BlockFile(settings, false);
+    if (!on) DeveloperMode("open sesame");  // saved: on for the next round
+    EXPECT_TRUE(DeveloperOn());
+  }
+}
+
+// The template and signal popups keep what was chosen when its save fails, and one box
+// says that the choice was not saved.
+TEST_F(CommandsTest, PopupChoicesThatCannotBeSavedAreKeptAndSaidSo) {
+  App::Get().Templates() = {Template("Beta", "rsi"), Template("Delta", "macd")};
+  Open();
+  window->DisplaySecurity(2);
+  struct Case {
+    const char* name;
+    QString blocked;  // the file that cannot be written
+    std::function<void()> choose;
+    std::function<bool()> kept;
+  };
+  const Case cases[] = {
+      {"template, layout blocked", App::Get().ChartLayoutFile(),
+       [&] { window->comTemplate()->setCurrentIndex(window->comTemplate()->findText("Delta")); },
+       [&] { return FirstPane(window->chartMain()) == "macd"; }},
+      {"template, settings blocked", App::Get().SettingsFile(),
+       [&] { window->comTemplate()->setCurrentIndex(window->comTemplate()->findText("Beta")); },
+       [&] { return FirstPane(window->chartMain()) == "rsi"; }},
+      {"signal generator", App::Get().SettingsFile(), [&] { window->comSignalGenerator()->setCurrentIndex(3); },
+       [&] { return App::Get().Settings().LookupText("signalgenerator", "") == "macd"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui->messages.clear();
+    BlockFile(c.blocked, true);
+    c.choose();
+    BlockFile(c.blocked, false);
+    EXPECT_TRUE(c.kept());
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].title, "File Error");
+    EXPECT_TRUE(ui->messages[0].text.contains(QFileInfo(c.blocked).fileName())) << ui->messages[0].text.toStdString();
+    EXPECT_TRUE(ui->messages[0].text.endsWith("but the choice was not saved.")) << ui->messages[0].text.toStdString();
+  }
 }
 
 TEST_F(CommandsTest, CancelledPromptFromTheMenuLeavesNoCheckMark) {

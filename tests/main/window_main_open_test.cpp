@@ -9,6 +9,7 @@
 #include "app/main_menu_bar.h"
 #include "main_window_fixture.h"
 #include "net/socket.h"
+#include "support/base/immediate_steps.h"
 #include "support/base/scripted_ui.h"
 
 using namespace Quorvant;
@@ -229,7 +230,9 @@ TEST_F(MainWindowTest, MouseOnTheBareWindowReachesTheDivider) {
 TEST_F(MainWindowTest, TooltipTimerStopsItselfWithNothingPending) {
   Open();
   EXPECT_TRUE(window->tmrTooltip()->isActive());
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !window->tmrTooltip()->isActive(); }, 2000));
+  EXPECT_EQ(window->tmrTooltip()->interval(), 500);
+  TestSupport::Tick(window->tmrTooltip());
+  EXPECT_FALSE(window->tmrTooltip()->isActive());
   EXPECT_FALSE(window->tmrSync()->isActive());
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/delete_watchlist_item.h"
 #include "support/when_shown.h"
+#include "support/base/immediate_steps.h"
 #include "sync_fixture.h"
 #include "windows/window_new_watchlist.h"
 #include "windows/window_rename_watchlist.h"
@@ -67,11 +68,15 @@ TEST_F(SyncTest, OpeningSignsInListsCreatesAndPolls) {
   WriteFile("b1.wl", Text("Bravo", 7, {{5, 0}}));
   WriteFile("c1.wl", Text("Charlie", 0, {}));
   OnService().push_back({7, "Bravo", {{5, 0}}});
+  TestSupport::ImmediateSteps::Clear();
   OpenOnService();
   EXPECT_EQ(window->SyncState, 1);
   ASSERT_TRUE(Settle());
   ASSERT_EQ(Endpoints(), (std::vector<QString>{"users/signin", "watchlists/list", "watchlists/bulkcreate",
                                                "watchlists/bulkcreate"}));
+  // Each step of the chain 100 ms after the reply before it: after the sign-in, the
+  // listing and each creation.
+  EXPECT_EQ(TestSupport::ImmediateSteps::AskedWaits(), (std::vector<int>{100, 100, 100, 100}));
   const auto& requests = service->Requests();
   EXPECT_EQ(FieldNames(requests[0].form), "username,password,productid");
   EXPECT_EQ(requests[0].Field("productid"), "2");
@@ -190,6 +195,8 @@ TEST_F(SyncTest, ChangesOnTheServiceReachTheFilesAfterThePollThatReportsThem) {
 }
 
 TEST_F(SyncTest, SingleChangeDuringTheListingGoesOutAfterIt) {
+  // The change's reply comes back within the 100 ms before the chain's next step.
+  TestSupport::ProgramPace pace;
   WriteFile("a1.wl", Text("Alpha", 7, {{1, 0}}));
   WriteFile("b1.wl", Text("Fresh", 0, {}));
   OnService() = {{7, "Alpha", {{1, 0}}}, {8, "Fresh", {{2, 0}}}};
@@ -317,8 +324,10 @@ TEST_F(SyncTest, UnreadableWatchlistFileIsNamedOncePerRun) {
   ASSERT_TRUE(Settle());
   EXPECT_EQ(service->Count("watchlists/list"), 2);
   ASSERT_EQ(ui->messages.size(), 1u);
-  EXPECT_EQ(ui->messages[0].title, "Watchlist Error");
-  EXPECT_EQ(Files().at("unreadable-sync1.wl"), "") << "kept as it is";
+  EXPECT_EQ(ui->messages[0].title, "Unusable File");
+  EXPECT_TRUE(ui->messages[0].text.contains("unreadable-sync1.wl.bad")) << ui->messages[0].text.toStdString();
+  EXPECT_EQ(Files().count("unreadable-sync1.wl"), 0u);
+  EXPECT_EQ(Files().at("unreadable-sync1.wl.bad"), "") << "moved aside as it was";
 }
 
 TEST_F(SyncTest, UnmovableFileIsNamedAndStopsTheChain) {

@@ -10,7 +10,7 @@
 #include <limits>
 
 #include "app/app.h"
-#include "app/dialog_frame.h"
+#include "kit/dialog_frame.h"
 #include "support/base/scripted_ui.h"
 
 using namespace Quorvant;

@@ -21,7 +21,7 @@
 #include <set>
 
 #include "app/app.h"
-#include "chart/chart_layout.h"
+#include "chart_core/chart_layout.h"
 #include "core/rq_indicators.h"
 #include "core/series.h"
 #include "options_window_fixture.h"

@@ -19,7 +19,7 @@
 #include <optional>
 
 #include "app/app.h"
-#include "chart/chart_layout.h"
+#include "chart_core/chart_layout.h"
 #include "core/oscillators.h"
 #include "core/series.h"
 #include "options_window_fixture.h"

@@ -199,6 +199,36 @@ TEST_F(DatabaseTest, SaveKeepsTextItWouldLoseBesideTheFile) {
   EXPECT_EQ(ReadBytes(Tl(".tld.bad2")), "{8");
 }
 
+// Asked to, a load moves a file that is no list aside and reads the rest; a save then
+// writes a fresh file under the old name. Without the request the files stay as they are.
+TEST_F(DatabaseTest, LoadSetsAsideFilesThatAreNoList) {
+  WriteBytes(Tl(".tld"), "{not json");
+  WriteBytes(Tl(".tlw"), "[" + kLineA + ",7]");  // one element that is no item: kept as it is
+  WriteBytes(Tl(".tlm"), "[" + kLineB + "]");
+  TrendlineList d, w, m;
+  EXPECT_EQ(mDb->LoadTrendlines(&mSecurity, d, w, m), 2);
+  EXPECT_EQ(ReadBytes(Tl(".tld")), "{not json") << "no request, no move";
+
+  std::vector<WholeFile::SetAsideResult> setAside;
+  EXPECT_EQ(mDb->LoadTrendlines(&mSecurity, d, w, m, &setAside), 2);
+  ASSERT_EQ(setAside.size(), 1u);
+  EXPECT_EQ(setAside[0].path, Tl(".tld"));
+  EXPECT_EQ(setAside[0].movedTo, Tl(".tld.bad"));
+  EXPECT_FALSE(QFileInfo::exists(Tl(".tld")));
+  EXPECT_EQ(ReadBytes(Tl(".tld.bad")), "{not json");
+  EXPECT_EQ(w.size(), 1u);
+  EXPECT_EQ(m.size(), 1u);
+  EXPECT_FALSE(QFileInfo::exists(Tl(".tlw.bad")));
+
+  d.push_back(Lines("[" + kLineC + "]")[0]);
+  ASSERT_TRUE(mDb->SaveTrendlines(&mSecurity, d, w, m));
+  EXPECT_EQ(ReadBytes(Tl(".tld")), "[" + kLineC + "]");
+  EXPECT_EQ(ReadBytes(Tl(".tld.bad")), "{not json");
+  EXPECT_FALSE(QFileInfo::exists(Tl(".tld.bad2")));
+  EXPECT_EQ(mDb->LoadTrendlines(&mSecurity, d, w, m, &setAside), 1);
+  EXPECT_EQ(setAside.size(), 1u);
+}
+
 // Loading and saving changes nothing the user did not change: items keep their keys and
 // values as read, and elements without points stay where they were.
 TEST_F(DatabaseTest, LoadAndSavePassDrawingsThroughAsRead) {
@@ -228,12 +258,21 @@ TEST_F(DatabaseTest, FailedWeekFileStopsTheSaveAndLosesNothing) {
   ASSERT_TRUE(mProduct.mkpath("tlines/57.tlw"));  // a folder where the week file belongs
   const TrendlineList c = Lines("[" + kLineC + "]");
   EXPECT_FALSE(mDb->SaveTrendlines(&mSecurity, c, c, c));
-  EXPECT_EQ(ReadBytes(Tl(".tld")), "[" + kLineC + "]");
+  EXPECT_EQ(ReadBytes(Tl(".tld")), "[" + kLineA + "]") << "the day file written before is put back";
   EXPECT_TRUE(QFileInfo(Tl(".tlw")).isDir());
   EXPECT_EQ(ReadBytes(Tl(".tlm")), "[" + kLineB + "]");
   ASSERT_EQ(mUi->messages.size(), 1u);
   EXPECT_EQ(mUi->messages[0].title, "File Error");
   EXPECT_TRUE(mUi->messages[0].text.endsWith(QDir::toNativeSeparators(Tl(".tlw"))));
+}
+
+TEST_F(DatabaseTest, AFailedSaveTakesAwayTheFilesItMade) {
+  ASSERT_TRUE(mProduct.mkpath("tlines/57.tlm"));  // a folder where the month file belongs
+  const TrendlineList c = Lines("[" + kLineC + "]");
+  EXPECT_FALSE(mDb->SaveTrendlines(&mSecurity, c, c, c));
+  EXPECT_FALSE(QFileInfo::exists(Tl(".tld")));
+  EXPECT_FALSE(QFileInfo::exists(Tl(".tlw")));
+  EXPECT_EQ(mUi->messages.size(), 1u);
 }
 
 TEST_F(DatabaseTest, AFullDiskIsShownWithTheSystemsReason) {

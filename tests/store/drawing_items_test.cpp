@@ -134,7 +134,7 @@ TEST(DrawingItems, TextsThatAreNoListGiveAnEmptyList) {
 }
 
 // The drawing reader over hostile texts: refused ones read as text that is not JSON, an
-// item at the depth limit or with many unknown keys is kept whole.
+// item at the depth limit is kept whole.
 TEST(DrawingItems, HostileTextsAreRefusedOrReadWhole) {
   namespace H = TestSupport::HostileJson;
   const QByteArray note = "{\"pos\":{\"x\":1,\"y\":1},\"deep\":";
@@ -143,14 +143,6 @@ TEST(DrawingItems, HostileTextsAreRefusedOrReadWhole) {
   ASSERT_EQ(list.size(), 1u);
   EXPECT_TRUE(read.parsed);
   EXPECT_TRUE(DrawingListText(list).endsWith(",\"deep\":" + H::Nested(98) + "}]"));
-
-  QByteArray unknown = "[{\"pos\":{\"x\":1,\"y\":1}";
-  for (int i = 0; i < 160000; ++i) unknown += ",\"k" + QByteArray::number(i) + "\":" + QByteArray::number(i);
-  unknown += ",\"type\":\"note\"}]";
-  read = ReadDrawingList(unknown, list);
-  ASSERT_EQ(list.size(), 1u);
-  EXPECT_EQ(list[0]->Extra.size(), 160000u);
-  EXPECT_EQ(DrawingListText(list), unknown) << "written back as read";
 
   std::vector<H::Text> cases = {
       {"one level past the limit", "[" + note + H::Nested(99) + "}]", true},

@@ -2,12 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include "support/base/hostile_json.h"
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstdio>
 
 #include "files_fixture.h"
+#include "support/base/child_entry.h"
+#include "support/base/hostile_json.h"
 #include "support/base/scripted_ui.h"
 
 using namespace Quorvant;
@@ -118,16 +126,6 @@ TEST_F(WatchlistTest, HostileTextsOpenLikeTextThatIsNoJson) {
   atLimit.Open(Wl("deep1.wl"));
   EXPECT_EQ(atLimit.Name, "D");
   EXPECT_EQ(atLimit.Securities.size(), 1u);
-
-  // Many members the program does not know are kept and written back in order.
-  QByteArray wide = R"({"name":"W","watchlistid":0,"securities":[{"securityid":5,"shares":1}])";
-  for (int i = 0; i < 160000; ++i) wide += ",\"k" + QByteArray::number(i) + "\":" + QByteArray::number(i);
-  wide += "}";
-  WriteBytes(Wl("wide1.wl"), wide);
-  Watchlist wideList;
-  wideList.Open(Wl("wide1.wl"));
-  ASSERT_TRUE(wideList.Save(Wl("wide2.wl")));
-  EXPECT_EQ(ReadBytes(Wl("wide2.wl")), wide);
 
   std::vector<H::Text> cases = {
       {"one level past the limit", R"({"name":"D","securities":[],"x":)" + H::Nested(100) + "}", true},
@@ -251,19 +249,63 @@ TEST_F(WatchlistTest, FailedSaveSaysSoAndChangesNothing) {
   EXPECT_EQ(ReadBytes(Wl("keep1.wl")), "old text");
 }
 
-TEST_F(WatchlistTest, RefusedWriteShowsThePermissionBox) {
-  if (geteuid() == 0) GTEST_SKIP() << "access rights do not bind the superuser";
-  WriteBytes(Wl("ro1.wl"), "old");
-  ASSERT_TRUE(QFile(Wl("ro1.wl")).setPermissions(QFile::ReadOwner));
-  ASSERT_TRUE(QFile(mFolder.path()).setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+namespace {
+
+constexpr const char* kRefusedFileVariable = "QUORVANT_REFUSED_WATCHLIST";
+
+// The user the refused save runs as when the tests run as the superuser, whom access
+// rights do not bind.
+std::pair<uid_t, gid_t> Unprivileged() {
+  const passwd* nobody = getpwnam("nobody");
+  return nobody ? std::pair(nobody->pw_uid, nobody->pw_gid) : std::pair(uid_t(65534), gid_t(65534));
+}
+
+// A save over the file of the variable, as an unprivileged user: prints whether it saved
+// and the title of every box shown.
+int RefusedWriteChild() {
+  if (geteuid() == 0) {
+    const auto [uid, gid] = Unprivileged();
+    if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) return 3;
+  }
+  TestSupport::ScopedScriptedUi ui;
   Watchlist w;
   w.Name = "R";
-  const bool saved = w.Save(Wl("ro1.wl"));
-  QFile(mFolder.path()).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  EXPECT_FALSE(saved);
-  ASSERT_EQ(mUi->messages.size(), 1u);
-  EXPECT_EQ(mUi->messages[0].title, "File Permission Error");
-  EXPECT_EQ(ReadBytes(Wl("ro1.wl")), "old");
+  const bool saved = w.Save(qEnvironmentVariable(kRefusedFileVariable));
+  std::printf("saved=%d\n", saved);
+  for (const auto& m : ui->messages) std::printf("box=%s\n", qPrintable(m.title));
+  return 0;
+}
+const TestSupport::ChildEntry kRefusedWriteChild("RefusedWatchlistWrite", &RefusedWriteChild);
+
+}  // namespace
+
+TEST_F(WatchlistTest, RefusedWriteShowsThePermissionBox) {
+  // A read-only file in a read-only folder of the unprivileged user, in a folder that the
+  // user can reach.
+  QTemporaryDir reachable(QDir::tempPath() + "/quorvant-refused-XXXXXX");
+  ASSERT_EQ(chmod(QFile::encodeName(reachable.path()).constData(), 0755), 0);
+  const QString folder = reachable.filePath("watchlists");
+  const QString file = folder + "/ro1.wl";
+  ASSERT_TRUE(QDir().mkpath(folder));
+  WriteBytes(file, "old");
+  if (geteuid() == 0) {
+    const auto [uid, gid] = Unprivileged();
+    ASSERT_EQ(chown(QFile::encodeName(folder).constData(), uid, gid), 0);
+    ASSERT_EQ(chown(QFile::encodeName(file).constData(), uid, gid), 0);
+  }
+  ASSERT_EQ(chmod(QFile::encodeName(file).constData(), 0400), 0);
+  ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 0500), 0);
+
+  QProcess child;
+  QProcessEnvironment env = TestSupport::ChildEnvironment("RefusedWatchlistWrite");
+  env.insert(kRefusedFileVariable, file);
+  child.setProcessEnvironment(env);
+  child.start(QCoreApplication::applicationFilePath(), {});
+  ASSERT_TRUE(child.waitForFinished(60000));
+  EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+  EXPECT_EQ(child.readAllStandardOutput(), "saved=0\nbox=File Permission Error\n");
+  EXPECT_EQ(ReadBytes(file), "old");
+  chmod(QFile::encodeName(folder).constData(), 0700);  // for the clean-up
 }
 
 TEST_F(WatchlistTest, FileNamesComeFromTheIdOrAFilteredStem) {

@@ -106,3 +106,78 @@ TEST(WholeFile, AShortWriteKeepsTheOldFileAndGivesTheReason) {
   EXPECT_FALSE(failure.denied);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"list.wl"});
 }
+
+TEST(WholeFile, SetAsideMovesToTheFirstFreeBadName) {
+  QTemporaryDir dir;
+  const QDir d(dir.path());
+  const QString file = d.filePath("a.wl");
+  auto write = [](const QString& path, const QByteArray& bytes) { ASSERT_TRUE(WholeFile::Write(path, bytes)); };
+  write(file, "first\xff");
+  WholeFile::SetAsideResult r = WholeFile::SetAside(file);
+  EXPECT_TRUE(r.Moved());
+  EXPECT_EQ(r.path, file);
+  EXPECT_EQ(r.movedTo, file + ".bad");
+  EXPECT_FALSE(QFileInfo::exists(file));
+  EXPECT_EQ(WholeFile::Read(file + ".bad"), QByteArray("first\xff"));
+
+  write(file, "second");
+  write(file + ".bad3", "taken");
+  d.mkdir("a.wl.bad2");  // any entry takes a name
+  r = WholeFile::SetAside(file);
+  EXPECT_EQ(r.movedTo, file + ".bad4");
+  EXPECT_EQ(WholeFile::Read(file + ".bad4"), QByteArray("second"));
+  EXPECT_EQ(WholeFile::Read(file + ".bad"), QByteArray("first\xff"));
+  EXPECT_EQ(WholeFile::Read(file + ".bad3"), QByteArray("taken"));
+  EXPECT_FALSE(WholeFile::IsHeld(file));
+  write(file, "fresh");  // the name is free again
+}
+
+TEST(WholeFile, AFileThatCannotBeMovedIsHeldForTheRun) {
+  QTemporaryDir dir;
+  // The longest name an entry can take: with ".bad" it is too long to move to.
+  const QString file = QDir(dir.path()).filePath(QString(255, 'x'));
+  ASSERT_TRUE(WholeFile::Write(file, "kept"));
+  const WholeFile::SetAsideResult r = WholeFile::SetAside(file);
+  EXPECT_FALSE(r.Moved());
+  EXPECT_TRUE(r.reason.contains("File name too long")) << r.reason.toStdString();
+  EXPECT_TRUE(WholeFile::IsHeld(file));
+  WholeFile::WriteFailure failure;
+  EXPECT_FALSE(WholeFile::Write(file, "over it", &failure));
+  EXPECT_EQ(failure.path, file);
+  EXPECT_FALSE(failure.reason.isEmpty());
+  EXPECT_EQ(WholeFile::Read(file), QByteArray("kept"));
+}
+
+TEST(WholeFile, SetAsideNames) {
+  const std::vector<std::pair<const char*, bool>> cases = {
+      {"a.kvs.bad", true}, {"a.kvs.bad2", true},  {"a.kvs.bad17", true}, {".bad", true},
+      {"a.kvs", false},    {"a.badge", false},    {"a.bad.kvs", false},  {"a.bad2x", false},
+      {"a.BAD", false},    {"settings.dat", false},
+  };
+  for (const auto& [name, setAside] : cases) EXPECT_EQ(WholeFile::IsSetAsideName(name), setAside) << name;
+}
+
+TEST(WholeFile, SetAsideBoxCountsAndNamesTheFirstFive) {
+  EXPECT_FALSE(WholeFile::SetAsideMessage({}, "/p").has_value());
+  std::vector<WholeFile::SetAsideResult> results;
+  for (int i = 1; i <= 7; ++i) {
+    const QString name = QStringLiteral("/p/templates/t%1.kvs").arg(i);
+    results.push_back({name, name + ".bad", {}});
+  }
+  results.push_back({"/p/watchlists/" + QString(300, 'w') + ".wl", {}, "File name too long"});
+  const auto box = WholeFile::SetAsideMessage(results, "/p");
+  ASSERT_TRUE(box.has_value());
+  EXPECT_EQ(box->title, "Unusable File");
+  EXPECT_EQ(box->icon, Platform::MessageIcon::Caution);
+  const QStringList paragraphs = box->text.split("\n\n");
+  ASSERT_EQ(paragraphs.size(), 3);
+  EXPECT_EQ(paragraphs[0],
+            "8 files of the data folder could not be used, so Quorvant goes on with the defaults in their place.");
+  EXPECT_EQ(paragraphs[1],
+            "Their contents were moved, unchanged, to:\ntemplates/t1.kvs.bad\ntemplates/t2.kvs.bad\n"
+            "templates/t3.kvs.bad\ntemplates/t4.kvs.bad\ntemplates/t5.kvs.bad\n\u2026 and 2 more.");
+  const QStringList kept = paragraphs[2].split('\n');
+  ASSERT_EQ(kept.size(), 2);
+  EXPECT_TRUE(kept[1].startsWith("File name too long: watchlists/www"));
+  EXPECT_EQ(kept[1].size(), 101) << "cut to 100 characters and an ellipsis";
+}

@@ -1,9 +1,15 @@
 // Test main of every test executable: offscreen platform, a temporary data folder for
-// the whole process, and the application object that Qt needs for fonts and pictures.
+// the whole process, the application object that Qt needs for fonts and pictures, and the
+// program's deferred steps run without their waits (ImmediateSteps). A
+// child started for one of the executable's child entries runs that entry instead, in the
+// data folder its parent gave it.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 #include <cstdlib>
+
+#include "support/base/child_entry.h"
+#include "support/base/immediate_steps.h"
 
 #ifdef QT_WIDGETS_LIB
 #include <QApplication>
@@ -15,9 +21,12 @@ using TestApplication = QGuiApplication;
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const char* child = std::getenv(TestSupport::kChildVariable);
   QTemporaryDir dataHome;
-  setenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit().constData(), 1);
+  if (!child) setenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit().constData(), 1);
   TestApplication app(argc, argv);
+  TestSupport::ImmediateSteps::Install();
+  if (child) return TestSupport::RunChildEntry(child);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

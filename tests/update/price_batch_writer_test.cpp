@@ -183,12 +183,12 @@ TEST_F(PriceBatchWriterTest, AFailedInsertKeepsTheOldFileAndLastDate) {
   const QString reason = QString::fromLocal8Bit(std::strerror(EFBIG));
   EXPECT_TRUE(result.error.startsWith("Cannot write " + Path(5) + ": ")) << result.error.toStdString();
   EXPECT_TRUE(result.error.endsWith(reason)) << result.error.toStdString();
-  EXPECT_EQ(Bytes(Path(5)).left(88), before) << "the old records are untouched";
+  EXPECT_EQ(Bytes(Path(5)), before) << "the old file as it was";
   EXPECT_EQ(LastDate(5), 20240104);
   EXPECT_TRUE(Driver().DataFolder().entryList({"5.dat.*"}, QDir::Files | QDir::Hidden).isEmpty())
       << "no temporary file is left";
 
-  // An append cut short says why too, and moves no last date.
+  // An append cut short says why too, leaves no part of a record and moves no last date.
   {
     TestSupport::FileSizeLimit limit(100);
     PriceBatchWriter writer(Driver());
@@ -196,7 +196,7 @@ TEST_F(PriceBatchWriterTest, AFailedInsertKeepsTheOldFileAndLastDate) {
   }
   EXPECT_FALSE(result.ok);
   EXPECT_TRUE(result.error.endsWith(reason)) << result.error.toStdString();
-  EXPECT_EQ(Bytes(Path(5)).left(88), before);
+  EXPECT_EQ(Bytes(Path(5)), before) << "cut back to its old length";
   EXPECT_EQ(LastDate(5), 20240104);
 
   // Without the limit the same rows go in, the file swapped in whole.
@@ -248,6 +248,109 @@ TEST_F(PriceBatchWriterTest, RowsAmongStoredRecordsFindTheirPlace) {
     EXPECT_EQ(Dates(5), c.dates);
     EXPECT_EQ(closes, c.closes);
   }
+}
+
+// Whatever the order of a security's rows, a write that fails leaves the old file: an
+// append that fits but is followed by a row among the stored ones goes into the same
+// swap, and an append cut short is taken back.
+TEST_F(PriceBatchWriterTest, AFailedWriteLeavesTheOldFileWhateverTheRowOrder) {
+  AddSecurity(5);
+  struct Case {
+    const char* name;
+    rlim_t limit;
+    std::vector<int64_t> dates;
+  } cases[] = {
+      {"newest first, the swap too big", 150, {20240106, 20240103}},
+      {"appends cut within a record", 100, {20240105, 20240106}},
+      {"appends cut at a record's end", 132, {20240105, 20240106}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteRecords(Path(5), {Rec(20240102, 1), Rec(20240104, 2)});
+    ASSERT_TRUE(Driver().SetLastDate(5, 20240104));
+    const QByteArray before = Bytes(Path(5));
+    Json rows = Json::array();
+    for (int64_t date : c.dates) rows.push_back(Row(5, date, 7));
+    Quorvant::WriterResult result;
+    {
+      TestSupport::FileSizeLimit limit(c.limit);
+      result = PriceBatchWriter(Driver()).Write(rows);
+    }
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.error.startsWith("Cannot write " + Path(5) + ": ")) << result.error.toStdString();
+    EXPECT_EQ(Bytes(Path(5)), before);
+    EXPECT_EQ(LastDate(5), 20240104);
+  }
+}
+
+// The merge gives what a walk back from the end of the file gives for each row in the
+// order given, on any file: in date order, out of it, with repeated dates.
+TEST_F(PriceBatchWriterTest, TheMergeMatchesAWalkBackOnAnyFile) {
+  AddSecurity(5);
+  // Each row placed by a walk back from the end: after the first record from the end
+  // that is not later, over it when it has the row's date.
+  auto walked = [](std::vector<PriceRecord> records, const std::vector<PriceRecord>& rows) {
+    for (const PriceRecord& row : rows) {
+      size_t at = records.size();
+      while (at > 0 && records[at - 1].date > row.date) --at;
+      if (at > 0 && records[at - 1].date == row.date) records[at - 1] = row;
+      else records.insert(records.begin() + static_cast<std::ptrdiff_t>(at), row);
+    }
+    return records;
+  };
+  uint32_t seed = 7;
+  auto next = [&seed](uint32_t below) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % below;
+  };
+  for (int round = 0; round < 200; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<PriceRecord> stored;
+    uint32_t date = 10;
+    const uint32_t storedCount = 1 + next(12);
+    for (uint32_t i = 0; i < storedCount; ++i) {
+      // Mostly rising, now and then the same date again or an earlier one.
+      const uint32_t kind = next(6);
+      date = kind == 0 ? date : kind == 1 ? date - std::min(date - 1, next(8)) : date + 1 + next(3);
+      stored.push_back(Rec(date, i));
+    }
+    std::vector<PriceRecord> rows;
+    Json json = Json::array();
+    const uint32_t rowCount = 1 + next(8);
+    for (uint32_t i = 0; i < rowCount; ++i) {
+      rows.push_back(Rec(1 + next(date + 5), 100 + i));
+      json.push_back(Row(5, rows.back().date, rows.back().close));
+    }
+    WriteRecords(Path(5), stored);
+    ASSERT_TRUE(PriceBatchWriter(Driver()).Write(json).ok);
+    const std::vector<PriceRecord> expected = walked(stored, rows);
+    const std::vector<PriceRecord> written = ReadRecords(Path(5));
+    ASSERT_EQ(written.size(), expected.size());
+    for (size_t i = 0; i < written.size(); ++i) EXPECT_TRUE(SameRecord(written[i], expected[i])) << i;
+  }
+}
+
+// Rows that cannot be read write nothing and are counted; the rest go in.
+TEST_F(PriceBatchWriterTest, RowsThatCannotBeReadAreCounted) {
+  AddSecurity(5);
+  const Json rows = Json::parse(R"([
+    [5, 20240101, 1, 2, 0.5, 1.5, 10],
+    [5, 20240102, "NaN", 2, 0.5, 1.5, 10],
+    [5, 20240103, 1, null, 0.5, 1.5, 10],
+    [5, 20240104, 1, 2, 0.5, 1.5, "many"],
+    [5, "20240105", 1, 2, 0.5, 1.5, 10],
+    [5, 20240106, 1, 2, 0.5, 1.5],
+    ["5", 20240107, 1, 2, 0.5, 1.5, 10],
+    null,
+    [9, 20240108, 1, 2, 0.5, 1.5, 10],
+    [5, 20240109, 1, 2, 0.5, 1.5, 10]
+  ])");
+  const auto allowed = PriceBatchWriter::BatchIds(Json::parse(R"([{"securityid":5,"lastdate":0}])"));
+  const Quorvant::WriterResult result = PriceBatchWriter(Driver()).Write(rows, allowed);
+  EXPECT_TRUE(result.ok);
+  EXPECT_EQ(result.rowsLeftOut, 7) << "a security the batch did not ask for is no unreadable row";
+  EXPECT_EQ(Dates(5), (std::vector<uint32_t>{20240101, 20240109}));
+  EXPECT_EQ(PriceBatchWriter(Driver()).Write(Json::array({Row(5, 20240110, 1)})).rowsLeftOut, 0);
 }
 
 // A price that is no finite number (a reader may take 1e400 for infinity) makes the reply

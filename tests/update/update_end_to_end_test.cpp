@@ -3,6 +3,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <algorithm>
+
+#include "support/base/immediate_steps.h"
 #include "update/update_fixture.h"
 
 namespace UpdateTest {
@@ -65,9 +68,14 @@ class UpdateEndToEndTest : public WindowFixture {
 TEST_F(UpdateEndToEndTest, UpdatesFillTheStoreFromTheServiceAndThenFetchOnlyNewDays) {
   FillMarket(40, 20240628);
   // The first update finds no exchange to tick: it fills the catalogue only.
+  TestSupport::ImmediateSteps::Clear();
   RunUpdate();
   ExpectCatalogueMatchesMarket();
   EXPECT_TRUE(Batches().empty());
+  // Every step 100 ms after the one before it.
+  const std::vector<int> waits = TestSupport::ImmediateSteps::AskedWaits();
+  EXPECT_GE(waits.size(), 3u);
+  EXPECT_EQ(std::count(waits.begin(), waits.end(), Quorvant::WindowUpdate::StepDelayMs), std::ssize(waits));
 
   // The second lists the new exchanges, ticked, and fetches every price.
   service.ClearRequests();
@@ -92,6 +100,28 @@ TEST_F(UpdateEndToEndTest, UpdatesFillTheStoreFromTheServiceAndThenFetchOnlyNewD
   batches = Batches();
   ASSERT_EQ(batches.size(), 1u);
   for (const Json& item : batches[0]) EXPECT_EQ(item["lastdate"], 20240628);
+}
+
+// Price rows that cannot be read are left out, and the end of the update says how many;
+// the next update counts afresh.
+TEST_F(UpdateEndToEndTest, TheEndSaysHowManyPriceRowsWereLeftOut) {
+  FillMarket();
+  RunUpdate();
+  service.RespondJson("data/eod/getbatch",
+                      {{"success", true},
+                       {"data", Json::parse(R"([[100, 20240102, 1, 2, 0.5, 1.5, 10],
+                                                [100, 20240103, "NaN", 2, 0.5, 1.5, 10],
+                                                [101, 20240103, 1, 2, null, 1.5, 10]])")}});
+  Open();
+  ASSERT_TRUE(WaitSignedIn());
+  window->cmdStart_Action();
+  ASSERT_TRUE(WaitEnded());
+  EXPECT_EQ(window->lblStatus()->text(), "Updated data, but 2 price rows could not be read and were left out.");
+  EXPECT_EQ(window->lblStatus()->palette().color(QPalette::WindowText), QColor(0x22, 0x77, 0x22));
+  EXPECT_EQ(ReadRecords(Driver().PriceFilePath(100)).size(), 1u);
+  EXPECT_EQ(LastDate(100), 20240102);
+  window->cmdCancel_Action();
+  RunUpdate();  // and ends in plain success
 }
 
 TEST_F(UpdateEndToEndTest, SystemWatchlistFilesMatchTheServiceAndStaleOnesGo) {
@@ -168,7 +198,7 @@ TEST_F(UpdateEndToEndTest, CancelDuringThePriceBatchesStopsBeforeTheNextRow) {
                    });
   window->cmdStart_Action();
   ASSERT_TRUE(WaitFor([this] { return window->IsClosed(); }));
-  QTest::qWait(300);
+  QTest::qWait(50);  // a step still due would have sent by now
   EXPECT_EQ(service.Count("data/eod/getbatch"), 1);
   EXPECT_EQ(window->State, 200);
   EXPECT_TRUE(window->CancelUpdate);
@@ -248,7 +278,7 @@ TEST_F(UpdateEndToEndTest, AFileThatCannotBeWrittenEndsTheUpdateAsFailed) {
   EXPECT_TRUE(window->lblStatus()->text().startsWith("ERROR: Cannot write "));
   EXPECT_EQ(window->State, 0);
   EXPECT_EQ(window->cmdCancel()->text(), "Continue...");
-  QTest::qWait(300);
+  QTest::qWait(50);  // a step still due would have sent by now
   EXPECT_EQ(service.Count("data/eod/getbatch"), 1);
 }
 

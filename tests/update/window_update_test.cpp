@@ -238,7 +238,7 @@ TEST_F(WindowUpdateTest, FailedStepShowsTheMessageAndTheRawResponse) {
   EXPECT_EQ(refreshes, 0) << "nothing was stored: the chart keeps its view";
   window->cmdViewResponse_Action();
   EXPECT_EQ(window->pagMain()->currentIndex(), 2);
-  QTest::qWait(250);
+  QTest::qWait(50);  // a step still due would have sent by now
   EXPECT_EQ(service.Count("data/securities/list"), 0);
 }
 

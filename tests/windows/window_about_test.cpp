@@ -8,7 +8,7 @@
 #include <QTest>
 #include <QWindow>
 
-#include "app/pictures.h"
+#include "platform/pictures.h"
 #include "quorvant_config.h"
 #include "support/base/scripted_ui.h"
 #include "windows/window_about.h"

@@ -13,7 +13,7 @@
 #include <optional>
 
 #include "app/app.h"
-#include "app/pictures.h"
+#include "platform/pictures.h"
 #include "support/base/scripted_ui.h"
 #include "windows/window_getting_started.h"
 

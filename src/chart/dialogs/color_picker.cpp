@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QSlider>
 
-#include "app/anchors.h"
+#include "kit/anchors.h"
 
 namespace Quorvant {
 namespace {

@@ -10,7 +10,7 @@
 #include <QWidget>
 #include <cstdint>
 
-#include "app/pictures.h"
+#include "platform/pictures.h"
 
 class QLabel;
 class QSlider;

@@ -3,9 +3,9 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/color_swatch.h"
+#include "kit/color_swatch.h"
 #include "chart/dialogs/color_picker.h"
-#include "chart/price_pane_color.h"
+#include "chart_core/price_pane_color.h"
 #include "chart/quorvant_chart.h"
 
 namespace Quorvant {

@@ -9,7 +9,7 @@
 #include <QColor>
 #include <QPointer>
 
-#include "app/dialog_frame.h"
+#include "kit/dialog_frame.h"
 
 class QLabel;
 class QPushButton;

@@ -7,11 +7,11 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "app/color_swatch.h"
-#include "app/single_window.h"
+#include "kit/color_swatch.h"
+#include "kit/single_window.h"
 #include "chart/chart_canvas.h"
 #include "chart/dialogs/color_picker.h"
-#include "chart/price_pane_color.h"
+#include "chart_core/price_pane_color.h"
 #include "chart/quorvant_chart.h"
 #include "platform/ui.h"
 

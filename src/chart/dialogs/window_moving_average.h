@@ -9,8 +9,8 @@
 #include <QColor>
 #include <QPointer>
 
-#include "app/dialog_frame.h"
-#include "chart/indicator_item.h"
+#include "kit/dialog_frame.h"
+#include "chart_core/indicator_item.h"
 
 class QComboBox;
 class QLabel;

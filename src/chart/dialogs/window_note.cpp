@@ -5,7 +5,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "app/single_window.h"
+#include "kit/single_window.h"
 #include "chart/quorvant_chart.h"
 #include "platform/ui.h"
 
@@ -53,10 +53,16 @@ void WindowNote::cmdAdd_Action(QPushButton*) {
   }
   QuorvantChart* chart = Chart();
   if (mNote) {
+    const QString oldText = mNote->Text, oldColor = mNote->Color;
     mNote->Text = text;
     mNote->Color = ChosenColorText();
-    // The store has shown why a save failed; the dialog stays open for another try.
-    if (chart && !chart->SaveNotes()) return;
+    // The store has shown why a save failed. The note goes back to what its files hold;
+    // the dialog stays open with what was typed, for another try.
+    if (chart && !chart->SaveNotes()) {
+      mNote->Text = oldText;
+      mNote->Color = oldColor;
+      return;
+    }
   }
   if (chart) chart->DrawingsChanged();
   accept();

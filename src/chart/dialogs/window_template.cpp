@@ -6,8 +6,8 @@
 #include <QPushButton>
 
 #include "app/app.h"
-#include "app/single_window.h"
-#include "chart/chart_template.h"
+#include "kit/single_window.h"
+#include "chart_core/chart_template.h"
 #include "chart/quorvant_chart.h"
 #include "platform/ui.h"
 

@@ -9,8 +9,8 @@
 #include <QPointer>
 #include <functional>
 
-#include "app/dialog_frame.h"
-#include "chart/chart_item.h"
+#include "kit/dialog_frame.h"
+#include "chart_core/chart_item.h"
 
 class QComboBox;
 class QLabel;

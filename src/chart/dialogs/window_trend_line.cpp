@@ -4,12 +4,15 @@
 #include <QPushButton>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 #include "app/app.h"
-#include "app/single_window.h"
+#include "app/json_file.h"
+#include "kit/single_window.h"
 #include "chart/quorvant_chart.h"
 #include "platform/ui.h"
+#include "store/whole_file.h"
 
 namespace Quorvant {
 
@@ -60,29 +63,53 @@ void WindowTrendLine::cmdAdd_Action(QPushButton*) {
   // Whole pixels; a width loaded from a file may be past what a 64-bit number holds.
   const auto width = static_cast<int64_t>(std::trunc(std::min(typed, 1e18)));
   const QString color = ChosenColorText();
+  QuorvantChart* chart = Chart();
   if (mTrendline) {
+    const QString oldColor = mTrendline->Color;
+    const int64_t oldWidth = mTrendline->LineWidth;
     mTrendline->Color = color;
     mTrendline->LineWidth = width;
+    // The store has shown why a save failed. The line goes back to what its files hold;
+    // the dialog stays open with what was typed, for another try.
+    if (chart && !(GainRuler ? chart->SaveGainRulers() : chart->SaveTrendlines())) {
+      mTrendline->Color = oldColor;
+      mTrendline->LineWidth = oldWidth;
+      return;
+    }
   }
+  if (chart) chart->DrawingsChanged();
   Platform::Json style = Platform::Json::object();
   style["color"] = color.toStdString();
   style["linewidth"] = width;
-  QuorvantChart* chart = Chart();
-  if (mTrendline && chart) {
-    // The store has shown why a save failed; the dialog stays open for another try.
-    const bool saved = GainRuler ? chart->SaveGainRulers() : chart->SaveTrendlines();
-    if (!saved) return;
-  }
-  if (chart) chart->DrawingsChanged();
-  Platform::Settings::Get().Set(GainRuler ? "lastgruler" : "lasttline", std::move(style));
+  const char* const key = GainRuler ? "lastgruler" : "lasttline";
+  Platform::Settings& settings = Platform::Settings::Get();
+  const std::optional<Platform::Json> oldStyle =
+      settings.Has(key) ? std::optional<Platform::Json>(*settings.Find(key)) : std::nullopt;
+  settings.Set(key, std::move(style));
+  Platform::MessageRequest failed;
   try {
     App::Get().SaveSettings();
+  } catch (const FileWriteError& failure) {
+    failed = WholeFile::WriteFailureMessage(failure.Failure());
   } catch (const std::runtime_error& failure) {
-    // settings.dat keeps its previous content; the dialog stays open.
-    Platform::Ui::Show(Platform::MessageIcon::Stop, QStringLiteral("File Error"), QString::fromStdString(failure.what()));
+    failed.icon = Platform::MessageIcon::Stop;
+    failed.title = QStringLiteral("File Error");
+    failed.text = QString::fromStdString(failure.what());
+  }
+  if (failed.title.isEmpty()) {
+    accept();
     return;
   }
-  accept();
+  // The drawing is saved; the style stays as settings.dat holds it, and the dialog open.
+  if (oldStyle) {
+    settings.Set(key, *oldStyle);
+  } else {
+    settings.Remove(key);
+  }
+  failed.text = (GainRuler ? QStringLiteral("The gain ruler was saved, but its style was not saved.\n\n")
+                           : QStringLiteral("The line was saved, but its style was not saved.\n\n")) +
+                failed.text;
+  Platform::Ui::Get().Message(failed);
 }
 
 }  // namespace Quorvant

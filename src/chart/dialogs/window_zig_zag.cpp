@@ -8,8 +8,8 @@
 #include <limits>
 #include <stdexcept>
 
-#include "app/color_swatch.h"
-#include "app/single_window.h"
+#include "kit/color_swatch.h"
+#include "kit/single_window.h"
 #include "chart/quorvant_chart.h"
 #include "platform/number_format.h"
 #include "platform/ui.h"

@@ -26,7 +26,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/pictures.h"
+#include "platform/pictures.h"
 
 namespace Quorvant {
 
@@ -37,7 +37,7 @@ struct CellPaint {
   enum class Kind { List, Fill, Picture };
   Kind kind = Kind::List;
   QColor fill;                           // Fill: opaque
-  PicturePtr (*picture)() = nullptr;     // Picture: its accessor (src/app/pictures.h)
+  PicturePtr (*picture)() = nullptr;     // Picture: its accessor (src/platform/pictures.h)
 
   static CellPaint Filled(QColor colour) { return {Kind::Fill, colour, nullptr}; }
   static CellPaint Arrow(PicturePtr (*accessor)()) { return {Kind::Picture, QColor(), accessor}; }

@@ -34,7 +34,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/reorderable_list_model.h"
+#include "kit/reorderable_list_model.h"
 #include "platform/settings.h"
 
 namespace Quorvant {

@@ -17,10 +17,10 @@
 #include <stdexcept>
 
 #include "app/app.h"
-#include "app/column_shares.h"
-#include "app/form_controls.h"
-#include "app/multi_column_list.h"
-#include "app/pictures.h"
+#include "kit/column_shares.h"
+#include "kit/form_controls.h"
+#include "kit/multi_column_list.h"
+#include "platform/pictures.h"
 #include "app/watchlist_menu.h"
 #include "platform/clock.h"
 #include "platform/ui.h"

@@ -7,7 +7,7 @@
 // - the window: a floating top-level window in front of its parent (the main window),
 //   not modal, centred over the parent when it first shows, a close button only; its
 //   size and smallest size from the ScannerKind; controls placed by their design
-//   rectangles and anchors (src/app/anchors.h) on the two pages of the paged panel
+//   rectangles and anchors (src/kit/anchors.h) on the two pages of the paged panel
 //   (page 0 set-up, page 1 results);
 // - the data groups (LoadDataGroups: the catalogue's exchanges and the watchlists, ticked
 //   from the scanner's DataGroupChecks) and, at a fresh run, their collection;
@@ -32,7 +32,7 @@
 //       DialogFrame::TabOrder({...});        // the Tab key's order on each page
 //       Event_Open();
 //     }
-//     static WindowSwingMoves* Get(QWidget* parent);  // SingleWindow<...> (src/app/single_window.h)
+//     static WindowSwingMoves* Get(QWidget* parent);  // SingleWindow<...> (src/kit/single_window.h)
 //     void cmdAnalyse_Action(QPushButton*) override;  // checks its fields, then Run(nullptr)
 //     ScanResult Analyse(const Json& securities, ScanHost& host) override;  // its engine
 //     void ClearResults() override;                   // empties and prepares its lists
@@ -70,7 +70,7 @@
 #include <string>
 #include <vector>
 
-#include "app/anchors.h"
+#include "kit/anchors.h"
 #include "app/app_context.h"
 #include "platform/settings.h"
 #include "scan/market_loop.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "app/pictures.h"
+#include "platform/pictures.h"
 #include "scan/windows/report_cells.h"
 
 namespace Quorvant {

@@ -9,8 +9,8 @@
 #include <stdexcept>
 
 #include "app/app.h"
-#include "app/dialog_frame.h"
-#include "app/single_window.h"
+#include "kit/dialog_frame.h"
+#include "kit/single_window.h"
 #include "scan/security_scan.h"
 #include "scan/spotlight.h"
 #include "scan/windows/scan_result_model.h"

@@ -8,8 +8,8 @@
 #include <stdexcept>
 
 #include "app/app.h"
-#include "app/dialog_frame.h"
-#include "app/single_window.h"
+#include "kit/dialog_frame.h"
+#include "kit/single_window.h"
 #include "scan/security_scan.h"
 #include "scan/trend_triggers.h"
 #include "scan/windows/result_cell_delegate.h"

@@ -10,8 +10,8 @@
 #include <stdexcept>
 
 #include "app/app.h"
-#include "app/dialog_frame.h"
-#include "app/single_window.h"
+#include "kit/dialog_frame.h"
+#include "kit/single_window.h"
 #include "platform/number_format.h"
 #include "platform/ui.h"
 #include "scan/security_scan.h"

@@ -4,7 +4,7 @@
 // it reaches the chart.
 #include <QTimer>
 
-#include "app/single_window.h"
+#include "kit/single_window.h"
 #include "scanner_window_fixture.h"
 
 namespace ScannerTest {

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/multi_column_list.h"
+#include "kit/multi_column_list.h"
 #include "scan/windows/scan_result_model.h"
 #include "scan/windows/spotlight_alerts.h"
 

@@ -7,7 +7,7 @@
 #include <QHeaderView>
 #include <QTreeView>
 
-#include "app/multi_column_list.h"
+#include "kit/multi_column_list.h"
 #include "scan/windows/trend_triggers_list.h"
 
 namespace {

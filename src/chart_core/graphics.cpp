@@ -1,0 +1,559 @@
+#include "chart_core/graphics.h"
+
+#include <QFontMetricsF>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace Quorvant {
+
+struct FontTable {
+  QFont font;
+  QHash<QString, double> widths;
+  QHash<QString, QStaticText> shaped;
+  double ascent = 0;
+};
+
+QColor ColorFromValue(uint32_t value) {
+  const int transparency = static_cast<int>((value >> 24) & 0xFF);
+  return QColor(static_cast<int>((value >> 16) & 0xFF), static_cast<int>((value >> 8) & 0xFF),
+                static_cast<int>(value & 0xFF), 255 - transparency);
+}
+
+Graphics::Graphics(QPainter* painter, double width, double height)
+    : mPainter(painter),
+      mWidth(width),
+      mHeight(height),
+      mClip(0, 0, width, height),
+      mPainterClip(std::make_shared<std::optional<QRectF>>()) {
+  SetFontSize(12);
+}
+
+Graphics::Graphics(double width, double height) : Graphics(nullptr, width, height) {
+  mRecord = std::make_shared<std::vector<DrawOp>>();
+}
+
+std::unique_ptr<Graphics> Graphics::Clip(double x, double y, double w, double h) const {
+  auto child = std::make_unique<Graphics>(*this);
+  child->mOrigin = mOrigin + QPointF(x, y);
+  child->mClip = mClip.intersected(QRectF(child->mOrigin, QSizeF(std::max(0.0, w), std::max(0.0, h))));
+  child->mWidth = std::max(0.0, w);
+  child->mHeight = std::max(0.0, h);
+  return child;
+}
+
+double Graphics::DevicePixelRatio() const {
+  return mPainter && mPainter->device() ? mPainter->device()->devicePixelRatioF() : 1.0;
+}
+
+void Graphics::SetFontSize(double pixels) {
+  if (!std::isfinite(pixels) || pixels <= 0) pixels = 12;
+  mFontSize = pixels;
+  mFont.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels))));
+  mTable = nullptr;
+}
+
+inline bool Graphics::Ready(std::initializer_list<double> values) const {
+  for (double v : values)
+    if (!std::isfinite(v)) return false;  // nothing non-finite reaches the painter
+  return true;
+}
+
+void Graphics::PrepareArea() const {
+  if (*mPainterClip != mClip) {
+    mPainter->setClipRect(mClip);
+    *mPainterClip = mClip;
+  }
+  const QPainter::RenderHints hints =
+      QPainter::TextAntialiasing | (mAntiAlias ? QPainter::Antialiasing : QPainter::RenderHints());
+  if ((mPainter->renderHints() & (QPainter::Antialiasing | QPainter::TextAntialiasing)) != hints) {
+    mPainter->setRenderHint(QPainter::Antialiasing, mAntiAlias);
+    mPainter->setRenderHint(QPainter::TextAntialiasing, true);
+  }
+}
+
+void Graphics::Prepare(bool fill) const {
+  if (!mPainter) return;
+  // Each piece of state is given to the painter only when it differs from what the
+  // painter holds: setting it costs more than most of the shapes drawn.
+  PrepareArea();
+  if (fill) {
+    if (mPainter->pen().style() != Qt::NoPen) mPainter->setPen(Qt::NoPen);
+    const QBrush& brush = mPainter->brush();
+    if (brush.style() != Qt::SolidPattern || brush.color() != mColor) mPainter->setBrush(mColor);
+  } else {
+    const QPen& current = mPainter->pen();
+    if (current.style() != Qt::SolidLine || current.color() != mColor || current.widthF() != mPenSize ||
+        current.capStyle() != Qt::SquareCap || current.joinStyle() != Qt::MiterJoin || current.brush().style() != Qt::SolidPattern) {
+      QPen pen(mColor);
+      pen.setWidthF(mPenSize);
+      pen.setCapStyle(Qt::SquareCap);
+      pen.setJoinStyle(Qt::MiterJoin);
+      mPainter->setPen(pen);
+    }
+    if (mPainter->brush().style() != Qt::NoBrush) mPainter->setBrush(Qt::NoBrush);
+  }
+  if (!(mPainter->font() == mFont)) mPainter->setFont(mFont);
+}
+
+void Graphics::Record(DrawOp::Kind kind, const QRectF& rect, const QString& text) const {
+  if (mRecord) mRecord->push_back(DrawOp{kind, ToCanvas(rect), mColor, text, mPenSize});
+}
+
+namespace {
+// Whether r lies on whole pixels, within the range the painter's integer rectangles hold.
+bool OnWholePixels(const QRectF& r) {
+  constexpr double kLimit = 1 << 24;
+  const double values[] = {r.x(), r.y(), r.width(), r.height()};
+  for (double v : values)
+    if (!(std::fabs(v) < kLimit) || std::trunc(v) != v) return false;
+  return true;
+}
+// The middle of the pixel that holds v, within the range where that is exact.
+double PixelMiddle(double v) { return std::fabs(v) < (1 << 24) ? std::floor(v) + 0.5 : v; }
+QPointF PixelMiddle(QPointF p) { return {PixelMiddle(p.x()), PixelMiddle(p.y())}; }
+// The device pixel edge nearest to v on a device that scales by scale.
+int DeviceEdge(double v, double scale) {
+  constexpr double kLimit = 1 << 28;
+  return static_cast<int>(std::lround(std::clamp(v * scale, -kLimit, kLimit)));
+}
+QRect DeviceRect(const QRectF& r, double scale) {
+  const QRectF n = r.normalized();
+  const int left = DeviceEdge(n.left(), scale), top = DeviceEdge(n.top(), scale);
+  return QRect(left, top, DeviceEdge(n.right(), scale) - left, DeviceEdge(n.bottom(), scale) - top);
+}
+// The pixels that hold the points of a line across or along the canvas, as a one-pixel
+// pen sets them at one device pixel a pixel.
+std::optional<QRectF> LinePixels(const QLineF& l) {
+  const bool vertical = l.x1() == l.x2(), horizontal = l.y1() == l.y2();
+  if (!vertical && !horizontal) return std::nullopt;
+  for (double v : {l.x1(), l.y1(), l.x2(), l.y2()})
+    if (!(std::fabs(v) < (1 << 24))) return std::nullopt;
+  const double left = std::floor(std::min(l.x1(), l.x2())), top = std::floor(std::min(l.y1(), l.y2()));
+  return QRectF(left, top, std::floor(std::max(l.x1(), l.x2())) - left + 1,
+                std::floor(std::max(l.y1(), l.y2())) - top + 1);
+}
+}  // namespace
+
+bool Graphics::TranslatesOnly() const {
+  const QTransform device = mPainter->deviceTransform();
+  return device.type() <= QTransform::TxTranslate && device.dx() == std::trunc(device.dx()) &&
+         device.dy() == std::trunc(device.dy());
+}
+
+double Graphics::DeviceScale() const {
+  if (mAntiAlias) return 0;
+  const QTransform device = mPainter->deviceTransform();
+  if (device.type() != QTransform::TxScale || device.m11() != device.m22() || !(device.m11() > 0)) return 0;
+  if (device.dx() != std::trunc(device.dx()) || device.dy() != std::trunc(device.dy())) return 0;
+  return device.m11();
+}
+
+bool Graphics::CentresPen() const {
+  // At one device pixel a pixel the painter's aliased pen of an odd width sets the pixels
+  // right of and below its points, on other devices it strokes about them; on the middle
+  // of the pixels that hold them, a line lies where it lies at one device pixel a pixel.
+  if (mAntiAlias || std::fmod(mPenSize, 2) != 1) return false;
+  const QTransform device = mPainter->deviceTransform();
+  return device.type() == QTransform::TxScale;
+}
+
+QLineF Graphics::Placed(const QLineF& line) const {
+  return CentresPen() ? QLineF(PixelMiddle(line.p1()), PixelMiddle(line.p2())) : line;
+}
+
+QRectF Graphics::PlacedOutline(const QRectF& r) const {
+  const QRectF outline = Outline(r);
+  if (!CentresPen()) return outline;
+  return QRectF(PixelMiddle(outline.topLeft()), PixelMiddle(outline.bottomRight()));
+}
+
+void Graphics::FillDevicePixels(std::vector<QRect>& rects) const {
+  rects.erase(std::remove_if(rects.begin(), rects.end(), [](const QRect& r) { return r.isEmpty(); }), rects.end());
+  if (rects.empty()) return;
+  // The painter moved to the device's own pixels for the call: its integer batch fills
+  // them there at a fraction of the cost of its general fill.
+  const QTransform world = mPainter->worldTransform();
+  const QTransform device = mPainter->deviceTransform();
+  mPainter->setWorldTransform(QTransform::fromTranslate(device.dx(), device.dy()) * device.inverted() * world);
+  mPainter->drawRects(rects.data(), static_cast<int>(rects.size()));
+  mPainter->setWorldTransform(world);
+}
+
+bool Graphics::LinesAsDevicePixels(std::vector<QLineF>& lines) const {
+  // A one-pixel pen on a device that scales: lines across and along the canvas fill the
+  // device pixels of the pixels they set at one device pixel a pixel; the rest are left.
+  const double scale = mPenSize == 1 ? DeviceScale() : 0;
+  if (scale == 0) return false;
+  std::vector<QRect> pixels;
+  size_t kept = 0;
+  for (const QLineF& line : lines) {
+    if (const std::optional<QRectF> set = LinePixels(line))
+      pixels.push_back(DeviceRect(*set, scale));
+    else
+      lines[kept++] = line;
+  }
+  lines.resize(kept);
+  if (pixels.empty()) return true;
+  Prepare(true);
+  FillDevicePixels(pixels);
+  return true;
+}
+
+bool Graphics::OutlinesAsDevicePixels(const std::vector<QRectF>& rects) const {
+  const double scale = mPenSize == 1 ? DeviceScale() : 0;
+  if (scale == 0) return false;
+  // The band between the rectangle and the rectangle a pixel inside it, each edge on the
+  // device pixel edge nearest to it, as the rectangle's fill has them; each side set once.
+  std::vector<QRect> pixels;
+  for (const QRectF& r : rects) {
+    const QRectF canvas = ToCanvas(r).normalized();
+    const QRect outer = DeviceRect(canvas, scale);
+    const QRect inner = DeviceRect(canvas.adjusted(1, 1, -1, -1), scale);
+    if (canvas.width() <= 2 || canvas.height() <= 2 || inner.isEmpty()) {
+      pixels.push_back(outer);
+      continue;
+    }
+    pixels.emplace_back(outer.left(), outer.top(), outer.width(), inner.top() - outer.top());
+    pixels.emplace_back(outer.left(), inner.bottom() + 1, outer.width(), outer.bottom() - inner.bottom());
+    pixels.emplace_back(outer.left(), inner.top(), inner.left() - outer.left(), inner.height());
+    pixels.emplace_back(inner.right() + 1, inner.top(), outer.right() - inner.right(), inner.height());
+  }
+  Prepare(true);
+  FillDevicePixels(pixels);
+  return true;
+}
+
+void Graphics::DrawLine(double x1, double y1, double x2, double y2) {
+  if (!Ready({x1, y1, x2, y2})) return;
+  Record(DrawOp::Line, QRectF(QPointF(x1, y1), QPointF(x2, y2)));
+  if (!mPainter) return;
+  std::vector<QLineF> line = {QLineF(QPointF(x1, y1) + mOrigin, QPointF(x2, y2) + mOrigin)};
+  if (LinesAsDevicePixels(line) && line.empty()) return;
+  Prepare(false);
+  mPainter->drawLine(Placed(line.front()));
+}
+
+void Graphics::DrawLines(const std::vector<QLineF>& lines) {
+  std::vector<QLineF> drawn;
+  drawn.reserve(lines.size());
+  for (const QLineF& line : lines) {
+    if (!Ready({line.x1(), line.y1(), line.x2(), line.y2()})) continue;
+    Record(DrawOp::Line, QRectF(line.p1(), line.p2()));
+    drawn.push_back(line.translated(mOrigin));
+  }
+  if (!mPainter || drawn.empty()) return;
+  // All have the one colour, so the order they are drawn in does not matter.
+  if (LinesAsDevicePixels(drawn) && drawn.empty()) return;
+  Prepare(false);
+  if (CentresPen())
+    for (QLineF& line : drawn) line = QLineF(PixelMiddle(line.p1()), PixelMiddle(line.p2()));
+  mPainter->drawLines(drawn.data(), static_cast<int>(drawn.size()));
+}
+
+void Graphics::DrawRect(double x, double y, double w, double h) {
+  if (!Ready({x, y, w, h})) return;
+  Record(DrawOp::Rect, QRectF(x, y, w, h));
+  if (!mPainter) return;
+  if (OutlinesAsDevicePixels({QRectF(x, y, w, h)})) return;
+  Prepare(false);
+  // The outline lies inside the rectangle, as the chart routines expect.
+  mPainter->drawRect(PlacedOutline(QRectF(x, y, w, h)));
+}
+
+void Graphics::FillRect(double x, double y, double w, double h) {
+  if (!Ready({x, y, w, h})) return;
+  Record(DrawOp::FillRect, QRectF(x, y, w, h));
+  if (!mPainter) return;
+  const QRectF r = ToCanvas(QRectF(x, y, w, h));
+  // On whole pixels of a device that only moves, the painter's rectangle fill sets the
+  // pixels its general fill sets, and takes no brush.
+  if (!mAntiAlias && OnWholePixels(r) && TranslatesOnly()) {
+    PrepareArea();
+    mPainter->fillRect(r.toRect(), mColor);
+    return;
+  }
+  if (const double scale = DeviceScale()) {
+    std::vector<QRect> pixels = {DeviceRect(r, scale)};
+    Prepare(true);
+    FillDevicePixels(pixels);
+    return;
+  }
+  Prepare(true);
+  mPainter->drawRect(r);
+}
+
+std::vector<QRectF> Graphics::Admit(const std::vector<QRectF>& rects, DrawOp::Kind kind) const {
+  std::vector<QRectF> admitted;
+  admitted.reserve(rects.size());
+  for (const QRectF& r : rects) {
+    if (!Ready({r.x(), r.y(), r.width(), r.height()})) continue;
+    Record(kind, r);
+    admitted.push_back(r);
+  }
+  return admitted;
+}
+
+void Graphics::DrawRects(const std::vector<QRectF>& rects) {
+  std::vector<QRectF> drawn = Admit(rects, DrawOp::Rect);
+  if (!mPainter || drawn.empty() || OutlinesAsDevicePixels(drawn)) return;
+  for (QRectF& r : drawn) r = PlacedOutline(r);
+  Prepare(false);
+  // One by one as DrawRect does: the painter's batch call treats degenerate rectangles
+  // in its own way.
+  for (const QRectF& r : drawn) mPainter->drawRect(r);
+}
+
+void Graphics::FillRects(const std::vector<QRectF>& rects) {
+  std::vector<QRectF> drawn = Admit(rects, DrawOp::FillRect);
+  if (!mPainter || drawn.empty()) return;
+  for (QRectF& r : drawn) r = ToCanvas(r);
+  Prepare(true);
+  // Every rectangle has the one colour, so the order they are filled in does not matter:
+  // those on whole pixels of a device that only moves go to the painter's integer batch,
+  // which fills them as its general fill does at a fraction of the cost, the rest to its
+  // general batch.
+  if (const double scale = DeviceScale()) {
+    std::vector<QRect> pixels;
+    pixels.reserve(drawn.size());
+    for (const QRectF& r : drawn) pixels.push_back(DeviceRect(r, scale));
+    FillDevicePixels(pixels);
+    return;
+  }
+  if (!mAntiAlias && TranslatesOnly()) {
+    std::vector<QRect> whole;
+    whole.reserve(drawn.size());
+    size_t kept = 0;
+    for (const QRectF& r : drawn) {
+      if (OnWholePixels(r))
+        whole.emplace_back(static_cast<int>(r.x()), static_cast<int>(r.y()), static_cast<int>(r.width()),
+                           static_cast<int>(r.height()));
+      else
+        drawn[kept++] = r;
+    }
+    drawn.resize(kept);
+    if (!whole.empty()) mPainter->drawRects(whole.data(), static_cast<int>(whole.size()));
+  }
+  if (!drawn.empty()) mPainter->drawRects(drawn.data(), static_cast<int>(drawn.size()));
+}
+
+void Graphics::DrawRoundRect(double x, double y, double w, double h, double arcW, double arcH) {
+  if (!Ready({x, y, w, h, arcW, arcH})) return;
+  Record(DrawOp::RoundRect, QRectF(x, y, w, h));
+  if (!mPainter) return;
+  Prepare(false);
+  mPainter->drawRoundedRect(Outline(QRectF(x, y, w, h)), arcW / 2, arcH / 2);
+}
+
+void Graphics::FillRoundRect(double x, double y, double w, double h, double arcW, double arcH) {
+  if (!Ready({x, y, w, h, arcW, arcH})) return;
+  Record(DrawOp::FillRoundRect, QRectF(x, y, w, h));
+  if (!mPainter) return;
+  Prepare(true);
+  mPainter->drawRoundedRect(ToCanvas(QRectF(x, y, w, h)), arcW / 2, arcH / 2);
+}
+
+void Graphics::DrawOval(double x, double y, double w, double h) {
+  if (!Ready({x, y, w, h})) return;
+  Record(DrawOp::Oval, QRectF(x, y, w, h));
+  if (!mPainter) return;
+  Prepare(false);
+  mPainter->drawEllipse(Outline(QRectF(x, y, w, h)));
+}
+
+void Graphics::FillOval(double x, double y, double w, double h) {
+  if (!Ready({x, y, w, h})) return;
+  Record(DrawOp::FillOval, QRectF(x, y, w, h));
+  if (!mPainter) return;
+  Prepare(true);
+  mPainter->drawEllipse(ToCanvas(QRectF(x, y, w, h)));
+}
+
+namespace {
+QPolygonF Shifted(const std::vector<QPointF>& points, QPointF origin) {
+  QPolygonF poly;
+  for (const QPointF& p : points) poly << p + origin;
+  return poly;
+}
+bool Finite(const std::vector<QPointF>& points) {
+  for (const QPointF& p : points)
+    if (!std::isfinite(p.x()) || !std::isfinite(p.y())) return false;
+  return true;
+}
+}  // namespace
+
+void Graphics::DrawPolygon(const std::vector<QPointF>& points) {
+  if (points.empty() || !Finite(points)) return;
+  Record(DrawOp::Polygon, QPolygonF(Shifted(points, {})).boundingRect());
+  if (!mPainter) return;
+  Prepare(false);
+  mPainter->drawPolygon(Shifted(points, mOrigin));
+}
+
+void Graphics::FillPolygon(const std::vector<QPointF>& points) {
+  if (points.empty() || !Finite(points)) return;
+  Record(DrawOp::FillPolygon, QPolygonF(Shifted(points, {})).boundingRect());
+  if (!mPainter) return;
+  Prepare(true);
+  mPainter->drawPolygon(Shifted(points, mOrigin));
+}
+
+void Graphics::DrawText(const QString& text, double x, double y, double wrapWidth) {
+  if (!Ready({x, y, wrapWidth})) return;
+  if (mRecord) Record(DrawOp::Text, QRectF(x, y - TextAscent(), TextWidth(text), TextHeight()), text);
+  if (!mPainter) return;
+  Prepare(false);
+  // A text of several lines is laid out line by line below its first baseline.
+  const bool lines = text.contains(QLatin1Char('\n'));
+  if (!lines && (wrapWidth <= 0 || TextWidth(text) <= wrapWidth)) {
+    const QPointF at = QPointF(x, y) + mOrigin;
+    if (const QStaticText* shaped = Shaped(text, at)) {
+      mPainter->drawStaticText(QPointF(at.x(), at.y() - TextAscent()), *shaped);
+    } else {
+      mPainter->drawText(at, text);
+    }
+    return;
+  }
+  const QRectF box(QPointF(x, y - TextAscent()) + mOrigin, QSizeF(wrapWidth > 0 ? wrapWidth : 1e6, 1e6));
+  mPainter->drawText(box, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
+}
+
+void Graphics::DrawPicture(const QImage& picture, double x, double y) {
+  if (!Ready({x, y}) || picture.isNull()) return;
+  Record(DrawOp::Picture, QRectF(QPointF(x, y), picture.deviceIndependentSize()));
+  if (!mPainter) return;
+  PrepareArea();
+  mPainter->drawImage(QPointF(x, y) + mOrigin, picture);
+}
+
+void Graphics::DrawPicturePart(const QImage& picture, const QRectF& area) {
+  if (!Ready({area.x(), area.y(), area.width(), area.height()}) || picture.isNull()) return;
+  const double ratio = picture.devicePixelRatio();
+  const QRect source =
+      QRectF(area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio)
+          .toAlignedRect()
+          .intersected(picture.rect());
+  if (source.isEmpty()) return;
+  const QRectF target(QPointF(source.topLeft()) / ratio, QSizeF(source.size()) / ratio);
+  Record(DrawOp::Picture, target);
+  if (!mPainter) return;
+  PrepareArea();
+  mPainter->drawImage(target.translated(mOrigin), picture, QRectF(source));
+}
+
+void Graphics::DrawPictures(const std::vector<PlacedPicture>& pictures) {
+  for (const PlacedPicture& p : pictures)
+    if (p.picture) DrawPicture(*p.picture, p.x, p.y);
+}
+
+void Graphics::DrawRepeatedRow(const QImage& row, double x, double y, int rows) {
+  if (!Ready({x, y}) || row.isNull() || rows <= 0) return;
+  QImage picture(row.width(), rows, row.format());
+  picture.setDevicePixelRatio(row.devicePixelRatio());
+  for (int r = 0; r < rows; ++r)
+    std::memcpy(picture.scanLine(r), row.constScanLine(0), static_cast<size_t>(row.bytesPerLine()));
+  DrawPicture(picture, x, y);
+}
+
+namespace {
+// The tables of the fonts used so far: shaping a text costs far more than finding it
+// here. Bounded; a font's table is handed out again only under a new epoch, so a surface
+// never reads another font's table. Never destroyed: no font outlives the application.
+struct FontTables {
+  static constexpr size_t kFonts = 16;
+  static constexpr qsizetype kTexts = 4096;
+  std::vector<std::unique_ptr<FontTable>> fonts;
+  size_t oldest = 0;
+  uint64_t epoch = 0;
+  FontTable* For(const QFont& font) {
+    for (auto& table : fonts)
+      if (table->font == font) return table.get();
+    FontTable* table = nullptr;
+    if (fonts.size() < kFonts) {
+      fonts.push_back(std::make_unique<FontTable>());
+      table = fonts.back().get();
+    } else {
+      table = fonts[oldest].get();
+      oldest = (oldest + 1) % kFonts;
+      ++epoch;
+      table->widths.clear();
+      table->shaped.clear();
+    }
+    table->font = font;
+    table->ascent = QFontMetricsF(font).ascent();
+    return table;
+  }
+};
+FontTables& Tables() {
+  static auto* tables = new FontTables;
+  return *tables;
+}
+}  // namespace
+
+FontTable& Graphics::Table() const {
+  FontTables& tables = Tables();
+  if (!mTable || mTableEpoch != tables.epoch) {
+    mTable = tables.For(mFont);
+    mTableEpoch = tables.epoch;
+  }
+  return *mTable;
+}
+
+double Graphics::TextWidth(const QString& text) const {
+  QHash<QString, double>& widths = Table().widths;
+  if (const auto found = widths.constFind(text); found != widths.cend()) return *found;
+  const double width = QFontMetricsF(mFont).horizontalAdvance(text);
+  if (widths.size() >= FontTables::kTexts) widths.clear();
+  widths.insert(text, width);
+  return width;
+}
+
+const QStaticText* Graphics::Shaped(const QString& text, QPointF at) const {
+  // The painter places a shaped text as it places the text itself only from a top-left
+  // corner at or right of and below the origin, through a move by whole pixels; one line
+  // without tabs. On a device that scales it lays the shape out again only when the
+  // scale changes.
+  FontTable& table = Table();
+  const QTransform device = mPainter->deviceTransform();
+  if (device.type() > QTransform::TxScale) return nullptr;
+  if (device.type() <= QTransform::TxTranslate &&
+      (device.dx() < 0 || device.dy() < 0 || !TranslatesOnly()))
+    return nullptr;
+  if (!(at.x() >= 0 && at.y() - table.ascent >= 0 && at.x() < (1 << 24) && at.y() < (1 << 24))) return nullptr;
+  for (const QChar c : text)
+    if (c == QLatin1Char('\t') || c == QLatin1Char('\r')) return nullptr;
+  if (const auto found = table.shaped.constFind(text); found != table.shaped.cend()) return &*found;
+  if (table.shaped.size() >= FontTables::kTexts) table.shaped.clear();
+  QStaticText shaped(text);
+  shaped.setTextFormat(Qt::PlainText);
+  shaped.prepare(QTransform(), mFont);
+  return &*table.shaped.insert(text, shaped);
+}
+
+double Graphics::TextHeight() const { return QFontMetricsF(mFont).height(); }
+
+double Graphics::TextHeight(const QString& text, double wrapWidth) const {
+  if (wrapWidth <= 0) return TextHeight() * (text.count(QLatin1Char('\n')) + 1);
+  const QRectF r = QFontMetricsF(mFont).boundingRect(QRectF(0, 0, wrapWidth, 1e6), Qt::TextWordWrap, text);
+  return std::max(r.height(), TextHeight());
+}
+
+double Graphics::TextAscent() const { return Table().ascent; }
+
+void Graphics::StartRecording() {
+  if (!mRecord) mRecord = std::make_shared<std::vector<DrawOp>>();
+}
+
+const std::vector<DrawOp>& Graphics::Recorded() const {
+  static const std::vector<DrawOp> none;
+  return mRecord ? *mRecord : none;
+}
+
+}  // namespace Quorvant

@@ -1,0 +1,37 @@
+#pragma once
+// The standard controls of the program's forms, made the one way every window makes
+// them: named, with their settings applied, not yet placed. The dialog frame and the
+// scanner frame place them by their design rectangles and anchors.
+
+#include <QRect>
+#include <QString>
+#include <Qt>
+
+#include "platform/pictures.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace Quorvant {
+
+// A push button that is neither the default nor auto-default: Return presses nothing.
+QPushButton* NewPushButton(QWidget* parent, const char* name, const QString& caption);
+// A one-line label of plain black text on a transparent background, never selected or
+// focused.
+QLabel* NewLabel(QWidget* parent, const char* name, const QString& text, Qt::Alignment alignment = Qt::AlignLeft);
+// A text field of black text on white.
+QLineEdit* NewTextField(QWidget* parent, const char* name, const QString& text);
+// Typed text black on white, whatever the style's colours.
+void BlackOnWhite(QWidget* control);
+// The box a label is placed in: the design box, or where the caption is wider (the
+// design sizes were made for another font) the box widened away from the side the
+// caption is aligned to, so that it is read whole and still ends (or begins) where the
+// design puts it.
+QRect FittedLabelRect(const QLabel* label, QRect design, Qt::Alignment alignment);
+// A transparent canvas that shows a picture at its own size from its top-left corner and
+// never takes the focus.
+QLabel* NewPictureCanvas(QWidget* parent, const char* name, const PicturePtr& picture);
+
+}  // namespace Quorvant

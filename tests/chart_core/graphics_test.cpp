@@ -1,0 +1,435 @@
+#include "chart_core/graphics.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontMetricsF>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+using Quorvant::DrawOp;
+using Quorvant::Graphics;
+
+TEST(Graphics, TransparencyByteBecomesAlpha) {
+  const QColor c = Quorvant::ColorFromValue(0x30FFFFFF);
+  EXPECT_EQ(c.rgb() & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(c.alpha(), 255 - 0x30);
+  EXPECT_EQ(Quorvant::ColorFromValue(0xAA0000).alpha(), 255);
+}
+
+TEST(Graphics, ClipHasItsOwnOriginAndStaysInside) {
+  QImage image(100, 100, QImage::Format_ARGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  Graphics g(&painter, 100, 100);
+  auto pane = g.Clip(10, 20, 30, 40);
+  pane->SetColor(0xFF0000);
+  pane->FillRect(0, 0, 1000, 1000);  // clipped to the pane
+  painter.end();
+  EXPECT_EQ(image.pixel(10, 20) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(image.pixel(39, 59) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(image.pixel(40, 60) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(image.pixel(9, 19) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+TEST(Graphics, ChildStateIsACopy) {
+  Graphics g(100, 100);
+  g.SetColor(0x00FF00);
+  g.SetFontSize(16);
+  auto child = g.Clip(0, 0, 10, 10);
+  EXPECT_EQ(child->Color(), QColor(0, 255, 0));
+  child->SetColor(0x0000FF);
+  EXPECT_EQ(g.Color(), QColor(0, 255, 0));
+  EXPECT_EQ(child->FontSize(), 16);
+}
+
+TEST(Graphics, RecordsInCanvasCoordinatesAndDropsNonFinite) {
+  Graphics g(200, 200);
+  auto pane = g.Clip(5, 50, 100, 100);
+  pane->SetColor(0x123456);
+  pane->DrawLine(0, 0, 10, 10);
+  pane->DrawLine(0, std::numeric_limits<double>::quiet_NaN(), 1, 1);
+  pane->FillRect(1, 2, 3, std::numeric_limits<double>::infinity());
+  ASSERT_EQ(g.Recorded().size(), 1u);
+  const DrawOp& op = g.Recorded()[0];
+  EXPECT_EQ(op.kind, DrawOp::Line);
+  EXPECT_EQ(op.rect.topLeft(), QPointF(5, 50));
+  EXPECT_EQ(op.rect.bottomRight(), QPointF(15, 60));
+  EXPECT_EQ(op.color, QColor(0x12, 0x34, 0x56));
+}
+
+TEST(Graphics, LinesInOneCallDrawAndRecordAsOneByOne) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<QLineF> lines = {{2, 3, 40, 30}, {40, 30, 70, 5}, {0, nan, 5, 5}, {70, 5, 95, 60}};
+  for (bool antiAlias : {false, true}) {
+    SCOPED_TRACE(antiAlias ? "anti-aliased" : "aliased");
+    QImage apart(100, 100, QImage::Format_ARGB32), together(100, 100, QImage::Format_ARGB32);
+    std::vector<DrawOp> recordedApart, recordedTogether;
+    for (bool inOneCall : {false, true}) {
+      QImage& image = inOneCall ? together : apart;
+      image.fill(Qt::white);
+      QPainter painter(&image);
+      Graphics g(&painter, 100, 100);
+      Graphics recorder(100, 100);
+      for (Graphics* surface : {&g, &recorder}) {
+        auto pane = surface->Clip(3, 4, 90, 90);
+        pane->SetAntiAlias(antiAlias);
+        pane->SetColor(0x2050A0);
+        if (inOneCall) {
+          pane->DrawLines(lines);
+        } else {
+          for (const QLineF& l : lines) pane->DrawLine(l.x1(), l.y1(), l.x2(), l.y2());
+        }
+      }
+      (inOneCall ? recordedTogether : recordedApart) = recorder.Recorded();
+    }
+    EXPECT_EQ(together, apart);
+    ASSERT_EQ(recordedTogether.size(), 3u) << "the line that is not finite is left out";
+    for (size_t i = 0; i < recordedApart.size(); ++i) EXPECT_EQ(recordedTogether[i].rect, recordedApart[i].rect);
+  }
+}
+
+// A surface for the comparisons below: the image's format, the clipped pane's origin and
+// size on it, the colour and anti-aliasing.
+struct Surface {
+  QImage::Format format;
+  QPointF origin;
+  QSizeF clip;
+  uint32_t color;
+  bool antiAlias = false;
+};
+
+// Each shape of shapes with a partner, painted over a pattern three ways: through the
+// pane in one call (together), through it one by one (apart), and by plain(painter, pair)
+// straight through a painter clipped as the pane is. Fails at the first pair that
+// differs; name(shape) tells which.
+template <class Shape, class Together, class Apart, class Plain, class Name>
+void ExpectPlainPixels(const Surface& s, const std::vector<Shape>& shapes, Together together, Apart apart,
+                       Plain plain, Name name) {
+  QImage pattern(100, 100, s.format);
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 100; ++x) pattern.setPixel(x, y, 0xFF000000u | static_cast<uint32_t>(x * 2654435761u ^ y * 40503u));
+  for (size_t k = 0; k < shapes.size(); ++k) {
+    QImage inOneCall = pattern.copy(), oneByOne = pattern.copy(), reference = pattern.copy();
+    const std::vector<Shape> pair = {shapes[k], shapes[(k * 7 + 3) % shapes.size()]};
+    for (QImage* image : {&inOneCall, &oneByOne}) {
+      QPainter painter(image);
+      Graphics g(&painter, 100, 100);
+      auto pane = g.Clip(s.origin.x(), s.origin.y(), s.clip.width(), s.clip.height());
+      pane->SetAntiAlias(s.antiAlias);
+      pane->SetColor(s.color);
+      if (image == &inOneCall) {
+        together(*pane, pair);
+      } else {
+        for (const Shape& shape : pair) apart(*pane, shape);
+      }
+    }
+    {
+      QPainter painter(&reference);
+      painter.setClipRect(QRectF(s.origin, s.clip).intersected(QRectF(0, 0, 100, 100)));
+      painter.setRenderHint(QPainter::Antialiasing, s.antiAlias);
+      plain(painter, pair);
+    }
+    if (inOneCall != reference || oneByOne != reference) {
+      ADD_FAILURE() << name(pair[0]) << (inOneCall != reference ? " in one call" : " one at a time");
+      return;
+    }
+  }
+}
+
+// Fills of rectangles, one at a time and many in one call, fill the pixels of the
+// painter's general fill: on whole pixels or not (edges from the middle of a pixel to a
+// whole pixel and at random), empty, reversed or past the clip, opaque or translucent,
+// with and without anti-aliasing, on a surface whose origin lies on a pixel or between.
+TEST(Graphics, RectangleFillsChooseThePixelsOfThePaintersGeneralFill) {
+  std::vector<QRectF> rects = {{2, 3, 1, 7},      {5, 5, 4, 2},     {5, 6, 4, 2},     {9, 1, 0, 5},
+                               {12, 20, 3, -6},   {30, 30, -2, -3}, {7.5, 2, 3, 4},   {1, 1.25, 2, 2},
+                               {-10, 40, 200, 1}, {60, 60, 3, 0},   {88, 80, 30, 30}, {40, 10, 1, 1},
+                               {20.49, 30.51, 2.02, 1.98}, {44.484375, 50.515625, 1, 1},
+                               {24.125, 12.5, 3.54296875, 3.83203125}, {3.5, 7.31640625, 4.8671875, 1.0625},
+                               {2.203125, 11.4921875, 7.9609375, 0.01171875}, {6.5859375, 12.5, 1.87109375, 5.72265625}};
+  uint64_t state = 1;
+  const auto next = [&state](double span) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<double>(state >> 11) / 9007199254740992.0 * span;
+  };
+  for (int i = 0; i < 600; ++i) {
+    // Every fourth on a grid of 1/256 pixel, which holds the middle of a pixel.
+    const auto coordinate = [&](double span) {
+      const double v = next(span);
+      return i % 4 == 0 ? std::round(v * 256) / 256 : v;
+    };
+    rects.emplace_back(coordinate(100) - 5, coordinate(100) - 5, coordinate(8), coordinate(8));
+  }
+  struct Case {
+    const char* name;
+    Surface surface;
+  };
+  const Case cases[] = {
+      {"opaque on the canvas's format", {QImage::Format_RGB32, {3, 4}, {85.5, 80}, 0x2050A0}},
+      {"translucent", {QImage::Format_RGB32, {3, 4}, {85.5, 80}, 0x80C03010}},
+      {"premultiplied surface", {QImage::Format_ARGB32_Premultiplied, {0, 0}, {85.5, 80}, 0x40102030}},
+      {"plain alpha surface", {QImage::Format_ARGB32, {1, 2}, {85.5, 80}, 0x2050A0}},
+      {"origin between pixels", {QImage::Format_RGB32, {2.5, 4.25}, {85.5, 80}, 0x80C03010}},
+      {"anti-aliased", {QImage::Format_RGB32, {3, 4}, {85.5, 80}, 0x80C03010, true}},
+      {"opaque through a clip on whole pixels", {QImage::Format_RGB32, {3, 4}, {85, 80}, 0x2050A0}},
+      {"opaque, premultiplied, clip past the surface", {QImage::Format_ARGB32_Premultiplied, {0, 0}, {120, 90}, 0x102030}},
+      {"opaque, plain alpha, whole clip", {QImage::Format_ARGB32, {1, 2}, {90, 77}, 0xFFFFFF}},
+      {"opaque, origin between pixels, whole clip", {QImage::Format_RGB32, {2.5, 4}, {85, 80}, 0x2050A0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectPlainPixels(
+        c.surface, rects, [](Graphics& g, const std::vector<QRectF>& pair) { g.FillRects(pair); },
+        [](Graphics& g, const QRectF& r) { g.FillRect(r.x(), r.y(), r.width(), r.height()); },
+        [&](QPainter& painter, const std::vector<QRectF>& pair) {
+          painter.setPen(Qt::NoPen);
+          painter.setBrush(Quorvant::ColorFromValue(c.surface.color));
+          for (const QRectF& r : pair) painter.drawRect(r.translated(c.surface.origin));
+        },
+        [](const QRectF& r) {
+          return testing::Message() << "rectangle " << r.x() << ", " << r.y() << ", " << r.width() << ", " << r.height();
+        });
+  }
+}
+
+// Lines of a pen one pixel wide, in one call and one at a time, set the pixels of the
+// painter's own line: across and along the surface on whole pixels, halves, fractions
+// and a hair off whole pixels, short and empty ones, slanted ones; opaque or translucent,
+// through clips on whole pixels or not, on surfaces of each 32-bit format.
+TEST(Graphics, LinesSetThePixelsOfThePaintersPen) {
+  std::vector<QLineF> lines = {{10, 5, 10, 60},      {10.5, 5, 10.5, 60},   {3, 20.25, 70, 20.25}, {70, 30, 3, 30},
+                               {40, 70, 40, 2},      {12, 12, 12.4, 12},    {15, 15, 15, 15},      {20, 3, 20, 3.9},
+                               {30.99999999, 3, 30.99999999, 50},           {2, 44.00000001, 90, 44.00000001},
+                               {5, 5, 60, 70},       {-20, 50, 200, 50},    {60, -30, 60, 300},    {33.3, 7.7, 33.3, 8.7}};
+  uint64_t state = 7;
+  const auto next = [&state](double span) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<double>(state >> 11) / 9007199254740992.0 * span;
+  };
+  for (int i = 0; i < 400; ++i) {
+    const auto coordinate = [&](double span) {
+      const double v = next(span) - 5;
+      return i % 3 == 0 ? std::round(v) : i % 3 == 1 ? std::round(v * 64) / 64 : v;
+    };
+    const double across = coordinate(100), a = coordinate(100), b = coordinate(100);
+    if (i % 2 == 0) {
+      lines.emplace_back(across, a, across, b);
+    } else {
+      lines.emplace_back(a, across, b, across);
+    }
+  }
+  struct Case {
+    const char* name;
+    Surface surface;
+  };
+  const Case cases[] = {
+      {"opaque, clip on whole pixels", {QImage::Format_RGB32, {3, 4}, {85, 80}, 0x2050A0}},
+      {"opaque, premultiplied", {QImage::Format_ARGB32_Premultiplied, {0, 0}, {100, 100}, 0x000000}},
+      {"opaque, plain alpha", {QImage::Format_ARGB32, {1, 2}, {90, 77}, 0xE0E0E0}},
+      {"opaque, clip between pixels", {QImage::Format_RGB32, {3, 4}, {85.5, 80}, 0x2050A0}},
+      {"opaque, origin between pixels", {QImage::Format_RGB32, {2.5, 4.25}, {85, 80}, 0x2050A0}},
+      {"translucent", {QImage::Format_RGB32, {3, 4}, {85, 80}, 0x80C03010}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectPlainPixels(
+        c.surface, lines, [](Graphics& g, const std::vector<QLineF>& pair) { g.DrawLines(pair); },
+        [](Graphics& g, const QLineF& l) { g.DrawLine(l.x1(), l.y1(), l.x2(), l.y2()); },
+        [&](QPainter& painter, const std::vector<QLineF>& pair) {
+          QPen pen(Quorvant::ColorFromValue(c.surface.color));
+          pen.setWidthF(1);
+          pen.setCapStyle(Qt::SquareCap);
+          pen.setJoinStyle(Qt::MiterJoin);
+          painter.setPen(pen);
+          for (const QLineF& l : pair) painter.drawLine(l.translated(c.surface.origin));
+        },
+        [](const QLineF& l) { return testing::Message() << "line " << l.x1() << ", " << l.y1() << " to " << l.x2() << ", " << l.y2(); });
+  }
+}
+
+// Widths are kept per font and text; every width read back is the font's own measure of
+// the text, whatever was measured before, on this surface, a child or another one.
+TEST(Graphics, KeptTextWidthsAreTheFontsOwnMeasure) {
+  struct Font {
+    const char* family;
+    double size;
+    bool bold, italic;
+  };
+  const Font fonts[] = {{"Arial", 12, false, false}, {"Arial", 12, true, false},  {"Arial", 12, false, true},
+                        {"Arial", 16, false, false}, {"Courier New", 16, false, false}, {"Courier New", 11.6, true, true}};
+  const QString texts[] = {QStringLiteral("aaa aa"), QStringLiteral("Sep 28"), QStringLiteral("2038"),
+                           QStringLiteral("RQ2 100.0  "), QStringLiteral(""), QStringLiteral("\u25B2-0.4%"),
+                           QStringLiteral("W")};
+  const auto plain = [](const Graphics& g, const QString& text) {
+    return QFontMetricsF(g.Font()).horizontalAdvance(text);
+  };
+  Graphics g(100, 100);
+  auto child = g.Clip(0, 0, 10, 10);
+  // Twice over: the second round reads what the first kept.
+  for (int round = 0; round < 2; ++round) {
+    for (const Font& f : fonts) {
+      for (Graphics* surface : {&g, child.get()}) {
+        surface->SetFontName(QString::fromLatin1(f.family));
+        surface->SetFontSize(f.size);
+        surface->SetBold(f.bold);
+        surface->SetItalic(f.italic);
+        for (const QString& text : texts) {
+          SCOPED_TRACE(QStringLiteral("%1 %2 %3%4 \"%5\" round %6")
+                           .arg(QString::fromLatin1(f.family)).arg(f.size).arg(f.bold).arg(f.italic).arg(text)
+                           .arg(round).toStdString());
+          EXPECT_EQ(surface->TextWidth(text), plain(*surface, text));
+        }
+      }
+    }
+  }
+  // A surface keeps its widths through many other fonts measured meanwhile, and one font
+  // change of its own takes it to that font's widths.
+  g.SetFontName(QStringLiteral("Arial"));
+  g.SetFontSize(12);
+  g.SetBold(false);
+  g.SetItalic(false);
+  const QString text = QStringLiteral("Sep 28");
+  EXPECT_EQ(g.TextWidth(text), plain(g, text));
+  for (int size = 5; size < 60; ++size) {
+    Graphics other(10, 10);
+    other.SetFontSize(size);
+    EXPECT_EQ(other.TextWidth(text), plain(other, text)) << size;
+  }
+  EXPECT_EQ(g.TextWidth(text), plain(g, text));
+  g.SetFontSize(30);
+  EXPECT_EQ(g.TextWidth(text), plain(g, text));
+  EXPECT_NE(g.TextWidth(text), QFontMetricsF(child->Font()).horizontalAdvance(text));
+}
+
+// Pictures laid on a surface take the pixels the painter gives them: premultiplied ones
+// with every alpha blended over the pattern, opaque ones copied, others as the painter
+// draws them; at whole pixels, half pixels and between, partly or wholly past the clip.
+TEST(Graphics, PicturesSetThePixelsOfThePainter) {
+  QImage blended(16, 16, QImage::Format_ARGB32_Premultiplied);
+  for (int i = 0; i < 256; ++i) {
+    const uint32_t a = static_cast<uint32_t>(i), mix = static_cast<uint32_t>(i) * 2654435761u;
+    const uint32_t r = (mix >> 8) % (a + 1), g = (mix >> 16) % (a + 1), b = (mix >> 24) % (a + 1);
+    blended.setPixel(i % 16, i / 16, a << 24 | r << 16 | g << 8 | b);
+  }
+  QImage soft(9, 13, QImage::Format_ARGB32);
+  for (int y = 0; y < 13; ++y)
+    for (int x = 0; x < 9; ++x) soft.setPixel(x, y, static_cast<uint32_t>((x * 21 + y * 9) % 256) << 24 | 0x33AA11u);
+  const QImage softBlended = soft.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  QImage opaque(7, 5, QImage::Format_RGB32);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 7; ++x) opaque.setPixel(x, y, 0xFF000000u | static_cast<uint32_t>(x * 40503u + y * 977u));
+  struct Placed {
+    const QImage* picture;
+    QPointF at;
+  };
+  std::vector<Placed> placed;
+  for (const QImage* picture : std::initializer_list<const QImage*>{&blended, &softBlended, &opaque, &soft})
+    for (QPointF at : {QPointF(10, 20), QPointF(-5, -3), QPointF(90, 95), QPointF(12.5, 7.5), QPointF(3.25, 4),
+                       QPointF(-2.5, 6), QPointF(0.5, 40.5), QPointF(1e9, 0), QPointF(30, 30.75)})
+      placed.push_back({picture, at});
+  const Surface surfaces[] = {
+      {QImage::Format_RGB32, {0, 0}, {100, 100}, 0},
+      {QImage::Format_ARGB32_Premultiplied, {0, 0}, {100, 100}, 0},
+      {QImage::Format_ARGB32, {0, 0}, {100, 100}, 0},
+      {QImage::Format_RGB32, {7, 11}, {50, 40}, 0},
+      {QImage::Format_ARGB32_Premultiplied, {-20, 60}, {300, 20}, 0},
+      {QImage::Format_RGB32, {2.5, 3}, {60, 60}, 0},
+      {QImage::Format_RGB32, {0, 0}, {100, 100}, 0, true},
+  };
+  for (const Surface& s : surfaces) {
+    SCOPED_TRACE(testing::Message() << "format " << s.format << ", origin " << s.origin.x() << "," << s.origin.y()
+                                    << ", anti-aliased " << s.antiAlias);
+    const auto draw = [](Graphics& g, const Placed& p) { g.DrawPicture(*p.picture, p.at.x(), p.at.y()); };
+    ExpectPlainPixels(
+        s, placed,
+        [&](Graphics& g, const std::vector<Placed>& pair) {
+          std::vector<Quorvant::PlacedPicture> pictures;
+          for (const Placed& p : pair) pictures.push_back({p.picture, p.at.x(), p.at.y()});
+          g.DrawPictures(pictures);
+        },
+        draw,
+        [&](QPainter& painter, const std::vector<Placed>& pair) {
+          for (const Placed& p : pair) painter.drawImage(p.at + s.origin, *p.picture);
+        },
+        [&](const Placed& p) {
+          return testing::PrintToString(p.picture->format()) + " at " + testing::PrintToString(p.at.x()) + "," +
+                 testing::PrintToString(p.at.y());
+        });
+  }
+}
+
+// A line of text, shaped once per font and kept, is drawn pixel for pixel as the painter
+// draws the text itself: fonts, texts and fractional positions, on a painter moved by
+// whole pixels (as a widget inside its window), through a pane clip, with anti-aliasing
+// on and off, the first time and from the kept shape; near or past the canvas's edges.
+TEST(Graphics, KeptTextsAreDrawnAsThePainterDrawsThem) {
+  struct Font {
+    const char* name;
+    double size;
+    bool bold, italic;
+  };
+  const Font fonts[] = {{"Arial", 12, false, false}, {"Courier New", 16, false, false},
+                        {"Arial", 12, true, false},  {"Arial", 10, false, true}};
+  const QString texts[] = {QStringLiteral("Jan 05"), QStringLiteral("2019"), QStringLiteral("RSI 54.3  "),
+                           QStringLiteral("\u25B2" "1.2%"), QStringLiteral("Heikin-Ashi: Open 101.20  High 103.00"),
+                           QStringLiteral("fiffl AV To"), QStringLiteral("a\tb"),
+                           QStringLiteral("Stochastic 12.8  ")};
+  const QPointF positions[] = {{3, 14},     {10.3, 20.7},  {0, 12},     {41.515625, 30},  {17.5, 25.5},
+                               {-2.25, 20}, {30, 3.5},     {5.1, 61.9}, {77.77, 44.44}, {1e9, 20},
+                               {-1.270395054465336, 8.3131865455750997}};
+  struct Painted {
+    QImage::Format format;
+    QPoint moved;      // the painter's move, whole pixels
+    QPointF origin;    // of the pane
+    bool antiAlias;
+  };
+  const Painted surfaces[] = {{QImage::Format_RGB32, {0, 0}, {0, 0}, false},
+                              {QImage::Format_ARGB32_Premultiplied, {0, 0}, {0, 0}, true},
+                              {QImage::Format_RGB32, {7, 3}, {0, 0}, false},
+                              {QImage::Format_RGB32, {2, 20}, {0, 0}, true},
+                              {QImage::Format_RGB32, {0, 0}, {6, 9}, true},
+                              {QImage::Format_ARGB32_Premultiplied, {-4, -6}, {2, 1}, false}};
+  for (const Painted& s : surfaces) {
+    for (const Font& f : fonts) {
+      for (const QString& text : texts) {
+        for (const QPointF& at : positions) {
+          SCOPED_TRACE(testing::Message() << f.name << " " << f.size << " '" << text.toStdString() << "' at " << at.x()
+                                          << "," << at.y() << ", moved " << s.moved.x() << "," << s.moved.y()
+                                          << ", pane at " << s.origin.x() << "," << s.origin.y());
+          QImage drawn(160, 90, s.format), reference(160, 90, s.format);
+          drawn.fill(0xFFEEDDCCu);
+          reference.fill(0xFFEEDDCCu);
+          for (int round = 0; round < 2; ++round) {
+            QPainter painter(&drawn);
+            painter.translate(s.moved);
+            Graphics g(&painter, 160, 90);
+            auto pane = g.Clip(s.origin.x(), s.origin.y(), 120, 70);
+            pane->SetAntiAlias(s.antiAlias);
+            pane->SetFontName(QString::fromLatin1(f.name));
+            pane->SetFontSize(f.size);
+            pane->SetBold(f.bold);
+            pane->SetItalic(f.italic);
+            pane->SetColor(0x3300CCu);
+            pane->DrawText(text, at.x(), at.y());
+          }
+          for (int round = 0; round < 2; ++round) {
+            QPainter painter(&reference);
+            painter.translate(s.moved);
+            painter.setClipRect(QRectF(s.origin, QSizeF(120, 70)));
+            painter.setRenderHint(QPainter::Antialiasing, s.antiAlias);
+            painter.setRenderHint(QPainter::TextAntialiasing, true);
+            QFont font(QString::fromLatin1(f.name));
+            font.setPixelSize(static_cast<int>(f.size));
+            font.setBold(f.bold);
+            font.setItalic(f.italic);
+            painter.setFont(font);
+            painter.setPen(QColor(0x33, 0x00, 0xCC));
+            painter.drawText(at + s.origin, text);
+          }
+          ASSERT_TRUE(drawn == reference);
+        }
+      }
+    }
+  }
+}
