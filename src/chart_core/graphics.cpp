@@ -18,6 +18,8 @@ struct FontTable {
   QFont font;
   QHash<QString, double> widths;
   QHash<QString, QStaticText> shaped;
+  // Heights of wrapped texts, by wrap width.
+  QHash<std::pair<QString, double>, double> wrapped;
   double ascent = 0;
 };
 
@@ -485,6 +487,7 @@ struct FontTables {
       ++epoch;
       table->widths.clear();
       table->shaped.clear();
+      table->wrapped.clear();
     }
     table->font = font;
     table->ascent = QFontMetricsF(font).ascent();
@@ -541,8 +544,14 @@ double Graphics::TextHeight() const { return QFontMetricsF(mFont).height(); }
 
 double Graphics::TextHeight(const QString& text, double wrapWidth) const {
   if (wrapWidth <= 0) return TextHeight() * (text.count(QLatin1Char('\n')) + 1);
+  QHash<std::pair<QString, double>, double>& wrapped = Table().wrapped;
+  const std::pair<QString, double> key(text, wrapWidth);
+  if (const auto found = wrapped.constFind(key); found != wrapped.cend()) return *found;
   const QRectF r = QFontMetricsF(mFont).boundingRect(QRectF(0, 0, wrapWidth, 1e6), Qt::TextWordWrap, text);
-  return std::max(r.height(), TextHeight());
+  const double height = std::max(r.height(), TextHeight());
+  if (wrapped.size() >= FontTables::kTexts) wrapped.clear();
+  wrapped.insert(key, height);
+  return height;
 }
 
 double Graphics::TextAscent() const { return Table().ascent; }

@@ -1,6 +1,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <functional>
 #include <stdexcept>
 
@@ -278,6 +279,41 @@ TEST_F(PointerLayerTest, MoveRedrawsOnlyThePointerLayer) {
   const QImage full = PaintImage();
   EXPECT_EQ(QuorvantChartProbe::PanesPaints(chart), panes + 1);
   EXPECT_TRUE(full == moved);
+}
+
+// A move asks for where its layer was and where it will be; painting only that over the
+// picture the canvas showed gives the picture a whole paint gives, at either ratio.
+TEST_F(PointerLayerTest, MovePaintedWhereItAskedIsTheWholePicture) {
+  for (double ratio : {1.0, 2.0}) {
+    SCOPED_TRACE(ratio);
+    Show({"candlesticks", "rsi", "volume"});
+    chart.SetCrosshairVisible(true);
+    QImage shown(static_cast<int>(800 * ratio), static_cast<int>(600 * ratio), QImage::Format_RGB32);
+    shown.setDevicePixelRatio(ratio);
+    const auto paint = [this](QImage& image, const std::vector<QRect>& areas) {
+      QPainter painter(&image);
+      Quorvant::Graphics g(&painter, 800, 600);
+      chart.canChart_Paint(chart.canChart(), g, areas);
+    };
+    paint(shown, {});
+    const int64_t y = (Layout().CandlesticksY1() + Layout().CandlesticksY2()) / 2;
+    for (const int64_t x : {300, 310, 700, 795}) {
+      Move(x, y + x / 10);
+      const QRegion area = chart.RequestedArea();
+      ASSERT_FALSE(area.isEmpty()) << "only part of the canvas is asked for";
+      EXPECT_TRUE(area.contains(QPoint(static_cast<int>(x), 5))) << "the new crosshair";
+      EXPECT_LT(area.boundingRect().height() * area.boundingRect().width(), 800 * 600 * 2);
+      paint(shown, std::vector<QRect>(area.begin(), area.end()));
+    }
+    const int64_t panes = QuorvantChartProbe::PanesPaints(chart);
+    chart.SetTrendlinesVisible(true);
+    EXPECT_TRUE(chart.RequestedArea().isEmpty()) << "all of the canvas is asked for";
+    QImage whole(shown.size(), QImage::Format_RGB32);
+    whole.setDevicePixelRatio(ratio);
+    paint(whole, {});
+    EXPECT_EQ(QuorvantChartProbe::PanesPaints(chart), panes + 1);
+    EXPECT_TRUE(whole == shown);
+  }
 }
 
 TEST_F(PointerLayerTest, PanesDrawnAgainWhenMoreThanThePointerChanged) {

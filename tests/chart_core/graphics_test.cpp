@@ -302,6 +302,26 @@ TEST(Graphics, KeptTextWidthsAreTheFontsOwnMeasure) {
   EXPECT_NE(g.TextWidth(text), QFontMetricsF(child->Font()).horizontalAdvance(text));
 }
 
+// Heights of wrapped texts are kept per font, text and wrap width; each read back is the
+// font's own measure.
+TEST(Graphics, KeptWrappedHeightsAreTheFontsOwnMeasure) {
+  const QString texts[] = {QStringLiteral("Close 101.20\nHigh 103.00\nRSI 54.3"), QStringLiteral("one two three four"),
+                           QStringLiteral("x")};
+  Graphics g(100, 100);
+  for (int round = 0; round < 2; ++round) {
+    for (double size : {12.0, 16.0}) {
+      g.SetFontSize(size);
+      for (const QString& text : texts) {
+        for (double wrap : {30.0, 80.0, 400.0}) {
+          SCOPED_TRACE(testing::Message() << size << " '" << text.toStdString() << "' wrapped at " << wrap);
+          const QRectF r = QFontMetricsF(g.Font()).boundingRect(QRectF(0, 0, wrap, 1e6), Qt::TextWordWrap, text);
+          EXPECT_EQ(g.TextHeight(text, wrap), std::max(r.height(), g.TextHeight()));
+        }
+      }
+    }
+  }
+}
+
 // Pictures laid on a surface take the pixels the painter gives them: premultiplied ones
 // with every alpha blended over the pattern, opaque ones copied, others as the painter
 // draws them; at whole pixels, half pixels and between, partly or wholly past the clip.
