@@ -1,5 +1,4 @@
 #pragma once
-#pragma once
 // The market loop that the four scanner engines share, and the pieces of their reports
 // that are alike: the stable sort by a key, greatest first, and the print form of the
 // single-precision readings.
