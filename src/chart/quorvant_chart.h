@@ -40,7 +40,10 @@ class ChartCanvas;
 namespace Quorvant {
 class Anchors;
 class Graphics;
-struct PriceMapping;
+namespace PanePaint {
+class OverlayLines;
+struct PriceLayers;
+}  // namespace PanePaint
 }  // namespace Quorvant
 
 class QuorvantChart : public QWidget {
@@ -381,20 +384,12 @@ class QuorvantChart : public QWidget {
   void PaintPaneStack(Quorvant::Graphics& g, int64_t scaleWidth, bool devMode);
   // One pane by its kind: range, scale, clip and plot.
   void PaintPane(Quorvant::Graphics& g, size_t pane, int64_t top, int64_t bottom, int64_t scaleWidth, bool devMode);
-  // Signal arrows and the newest bar's read-out over a candlestick or trend-candle pane;
-  // buyLevel is the stack index of the buy level (the sell level follows it).
-  void PaintPriceOverlays(Quorvant::Graphics& g, size_t pane, int64_t top, int64_t bottom, int64_t scaleWidth,
-                          double lowest, double highest, int64_t buyLevel);
   void PaintCrosshair(Quorvant::Graphics& g) const;
   // The read-out box on a canvas width wide; left takes its x, mLegendX moved to the
   // pointer's left where the box would pass the edge.
   QRectF ReadOutBox(double width, int64_t* left = nullptr) const;
   void PaintReadOutBox(Quorvant::Graphics& g);
   void PaintDataWarning(Quorvant::Graphics& g) const;
-  // Series k of a pane, or null when the pane's stack does not hold it for every bar
-  // (such a pane is skipped, not a failure).
-  const Quorvant::Series* PaneSeries(size_t pane, int64_t k) const;
-
   // The candlestick and trend-candle scales, with the tags of the shown period's horizontal
   // trendlines while trendlines are shown (Quorvant::PanePaint draws the other panes).
   void printCandlesticksScale(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t labelWidth,
@@ -402,42 +397,20 @@ class QuorvantChart : public QWidget {
   void printTrendCandlesScale(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t labelWidth,
                               double minimum, double maximum);
 
-  // Painting: price panes with their overlays and drawings.
-  // Each plot draws one price pane on its clipped surface g (y 0 the pane's top row, its
-  // height the pane's) over the visible bars, lowest on the bottom edge and highest on the
-  // top; labelWidth is not read. The series hold one value per bar of the charted period.
-  // Nothing is drawn (Heikin-Ashi: only its read-out) unless highest > lowest. A malformed
-  // overlay or drawing is passed over and reported once; nothing here throws for one.
+  // The price panes (Quorvant::PanePaint draws them) with the overlays and the drawings
+  // shown.
   void plotCandlesticks(Quorvant::Graphics& g, int64_t labelWidth, double lowest, double highest,
                         const Quorvant::Series& open, const Quorvant::Series& high, const Quorvant::Series& low,
                         const Quorvant::Series& close) const;
   void plotHeikinAshi(Quorvant::Graphics& g, int64_t labelWidth, double lowest, double highest,
                       const Quorvant::Series& haOpen, const Quorvant::Series& haHigh, const Quorvant::Series& haLow,
                       const Quorvant::Series& haClose) const;
-  // trend: the 8-bar exponential average of the close that colours the bars.
   void plotTrendCandles(Quorvant::Graphics& g, int64_t labelWidth, double lowest, double highest,
                         const Quorvant::Series& open, const Quorvant::Series& high, const Quorvant::Series& low,
                         const Quorvant::Series& close, const Quorvant::Series& trend) const;
-  // The mapping of a price pane on g for this paint's visible bars and bar width.
-  Quorvant::PriceMapping PriceMappingOf(const Quorvant::Graphics& g, double lowest, double highest) const;
-  // What follows the candles on every price pane: anti-aliasing on, the overlays, then the
-  // period's trendlines, gain rulers and notes while each is shown; the pen is 1 x 1 after.
-  void plotPriceLayers(Quorvant::Graphics& g, const Quorvant::PriceMapping& m, const Quorvant::Series& high,
-                       const Quorvant::Series& low, const Quorvant::Series& close) const;
-  // The overlays of Indicators(): moving averages of close, zig-zags of high and low.
-  void plotPriceOverlays(Quorvant::Graphics& g, const Quorvant::PriceMapping& m, const Quorvant::Series& high,
-                         const Quorvant::Series& low, const Quorvant::Series& close) const;
-  void plotTrendlines(Quorvant::Graphics& g, const Quorvant::PriceMapping& m,
-                      const Quorvant::TrendlineList& lines) const;
-  void plotGainRulers(Quorvant::Graphics& g, const Quorvant::PriceMapping& m,
-                      const Quorvant::GainRulerList& rulers) const;
-  // The change label of one ruler, centred on the middle of its line (x1, y1)-(x2, y2).
-  void plotGainRulerLabel(Quorvant::Graphics& g, const Quorvant::GainRulerItem& ruler, double x1, double y1,
-                          double x2, double y2) const;
-  void plotNotes(Quorvant::Graphics& g, const Quorvant::PriceMapping& m, const Quorvant::NoteList& notes) const;
-  // The newest Heikin-Ashi bar's values on a translucent strip at the pane's top left.
-  void printHeikinAshiReadout(Quorvant::Graphics& g, const Quorvant::Series& haOpen, const Quorvant::Series& haHigh,
-                              const Quorvant::Series& haLow, const Quorvant::Series& haClose) const;
+  // What the price panes draw over their candles: the overlays, and the shown period's
+  // list of each drawing kind that is shown.
+  Quorvant::PanePaint::PriceLayers ShownPriceLayers() const;
 
   // Model.
   // Drawing lists of the charted security, one per kind and period.
@@ -497,8 +470,7 @@ class QuorvantChart : public QWidget {
   Gesture mGesture = Gesture::None;
 
   // Overlay lines of earlier paints, reused while their inputs hold the same values.
-  struct OverlayCache;
-  mutable std::shared_ptr<OverlayCache> mOverlayCache;
+  mutable std::shared_ptr<Quorvant::PanePaint::OverlayLines> mOverlayLines;
 
   // Repaint bookkeeping.
   int mSpoiled = SpoiledAll;

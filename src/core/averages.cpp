@@ -115,10 +115,11 @@ void SMAInto(const Series& x, int64_t n, Series& r) {
   const double inverse = 1 / static_cast<double>(n);
   const double* in = x.data();
   double sum = SeedSum(in, seed);
-  // Steps only when the seed was complete, so i - n stays inside x.
+  // Steps only when the seed was complete, so i - n stays inside x. The window's change
+  // in[i] - in[i - n] does not wait for the sum: one add per step on the running chain.
   WriteSeeded(r, count, seed.from, sum * inverse,
               [in, inverse, sum, un = static_cast<size_t>(n)](size_t i) mutable {
-                sum = (sum - in[i - un]) + in[i];
+                sum += in[i] - in[i - un];
                 return sum * inverse;
               });
 }
@@ -345,7 +346,7 @@ class BesideChains {
       out = series->data();
     }
     void Step(size_t i) {
-      sum = (sum - in[i - n]) + in[i];
+      sum += in[i] - in[i - n];
       out[i] = sum * inverse;
     }
     const double* in = nullptr;

@@ -56,7 +56,6 @@ struct QuorvantChartProbe {
   static Quorvant::SecurityPtr& SecurityPeriod(QuorvantChart& c) { return c.mView.period; }
   static constexpr auto printCandlesticksScale = &QuorvantChart::printCandlesticksScale;
   static constexpr auto printTrendCandlesScale = &QuorvantChart::printTrendCandlesScale;
-  static constexpr auto PaintPriceOverlays = &QuorvantChart::PaintPriceOverlays;
 };
 
 namespace ChartTestSupport {
