@@ -243,6 +243,20 @@ class QuorvantChart : public QWidget {
   // the dividers; set by the paint.
   const Quorvant::ChartView& View() const { return mView; }
 
+  // What the last presses selected, which the drag, the release, the double-click and the
+  // chart's menu act on: the drawings (a point as a handle that keeps its item alive),
+  // their places in the shown period's lists (-1 for none), the pane of the drawing hit
+  // last or placed, and the drag's reference.
+  const std::shared_ptr<Quorvant::TrendlineItem>& SelectedTrendline() const { return mSelectedTLine; }
+  const std::shared_ptr<Quorvant::GainRulerItem>& SelectedGainRuler() const { return mSelectedGRuler; }
+  const std::shared_ptr<Quorvant::NoteItem>& SelectedNote() const { return mSelectedNote; }
+  const std::shared_ptr<Quorvant::DrawingPoint>& SelectedPoint() const { return mSelectedPoint; }
+  const std::shared_ptr<Quorvant::DrawingPoint>& SelectedGainRulerPoint() const { return mSelectedGRPoint; }
+  int64_t SelectedTrendlineIndex() const { return mSelectedTLineIndex; }
+  int64_t SelectedGainRulerIndex() const { return mSelectedGRulerIndex; }
+  int64_t SelectedNoteIndex() const { return mSelectedNoteIndex; }
+  const Quorvant::DrawingDrag& DragReference() const { return mDrag; }
+
   // Armed drawing tool; the drawing editor clears them.
   bool AddingTrendline() const { return mAddingTrendline; }
   bool AddingHTrendline() const { return mAddingHTrendline; }
