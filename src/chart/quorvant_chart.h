@@ -267,6 +267,18 @@ class QuorvantChart : public QWidget {
   // Last pointer position on the canvas; -1 each once the pointer has left.
   int64_t PointerX() const { return mPointerX; }
   int64_t PointerY() const { return mPointerY; }
+  // The read-out beside the pointer, empty while none shows, and its box's top left (kept
+  // from the last read-out).
+  const QString& LegendText() const { return mLegendStr; }
+  int64_t LegendX() const { return mLegendX; }
+  int64_t LegendY() const { return mLegendY; }
+  // The pane and the divider under the pointer, -1 for none: what the chart's menu and
+  // the divider drag act on.
+  int64_t ChartIndex() const { return mChartIndex; }
+  int64_t DividerIndex() const { return mDividerIndex; }
+  // Diagnostic counters: repaints asked for, and paints that drew the panes anew.
+  int64_t RepaintRequests() const { return mRepaintRequests; }
+  int64_t PanesPaints() const { return mPanesPaints; }
 
  signals:
   void AddedTrendline();
@@ -506,7 +518,4 @@ class QuorvantChart : public QWidget {
   QScrollBar* mScrollDays = nullptr;
   QComboBox* mComPeriod = nullptr;
   Quorvant::Anchors* mAnchors = nullptr;
-
-  QPushButton* cmdZoomIn() const { return mCmdZoomIn; }
-  QPushButton* cmdZoomOut() const { return mCmdZoomOut; }
 };
