@@ -26,6 +26,7 @@
 #include "chart_core/drawing_drag.h"
 #include "chart_core/drawing_hits.h"
 #include "chart_core/indicator_item.h"
+#include "chart_core/kept_layer.h"
 #include "core/security.h"
 #include "platform/settings.h"
 #include "store/drawing_items.h"
@@ -396,6 +397,10 @@ class QuorvantChart : public QWidget {
   void PaintPass(Quorvant::Graphics& g, const std::vector<QRect>& areas);
   // Everything below the pointer layer: background, header, timeline and panes.
   void PaintPanesLayer(Quorvant::Graphics& g, bool devMode);
+  // Background, header and timeline, with the geometry; false where no panes follow.
+  bool PaintBackdrop(Quorvant::Graphics& g, int64_t& scaleWidth);
+  // The same from the kept picture of them, made again when what it shows changed.
+  bool LayBackdrop(Quorvant::Graphics& g, int64_t& scaleWidth);
   // Over the panes: the crosshair, the read-out box and the stale-data badge.
   void PaintPointerLayer(Quorvant::Graphics& g);
   // Whether the last picture of the panes can stand for this paint on g.
@@ -502,6 +507,8 @@ class QuorvantChart : public QWidget {
   int mSpoiled = SpoiledAll;
   // The panes as the last full paint drew them, with the developer mode they were drawn in.
   QImage mPanesPicture;
+  // Background, header and timeline as the last paint drew them.
+  Quorvant::KeptLayer mBackdrop;
   bool mPanesDevMode = false;
   bool mPanesValid = false;
   int64_t mPanesPaints = 0;
