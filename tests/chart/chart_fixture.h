@@ -45,17 +45,9 @@ struct QuorvantChartProbe {
   static QPushButton* ZoomOut(QuorvantChart& c) { return c.cmdZoomOut(); }
   static double& DayWidth(QuorvantChart& c) { return c.mView.dayWidth; }
   static double& GraphWidth(QuorvantChart& c) { return c.mView.graphWidth; }
-  template <class... A>
-  static void PlotCandlesticks(const QuorvantChart& c, A&&... a) { c.plotCandlesticks(std::forward<A>(a)...); }
-  template <class... A>
-  static void PlotHeikinAshi(const QuorvantChart& c, A&&... a) { c.plotHeikinAshi(std::forward<A>(a)...); }
-  template <class... A>
-  static void PlotTrendCandles(const QuorvantChart& c, A&&... a) { c.plotTrendCandles(std::forward<A>(a)...); }
   static int64_t& LegendX(QuorvantChart& c) { return c.mLegendX; }
   static int64_t& LegendY(QuorvantChart& c) { return c.mLegendY; }
   static Quorvant::SecurityPtr& SecurityPeriod(QuorvantChart& c) { return c.mView.period; }
-  static constexpr auto printCandlesticksScale = &QuorvantChart::printCandlesticksScale;
-  static constexpr auto printTrendCandlesScale = &QuorvantChart::printTrendCandlesScale;
 };
 
 namespace ChartTestSupport {
