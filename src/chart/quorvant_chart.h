@@ -23,6 +23,8 @@
 #include "chart_core/chart_item.h"
 #include "chart_core/chart_layout.h"
 #include "chart_core/chart_view.h"
+#include "chart_core/drawing_drag.h"
+#include "chart_core/drawing_hits.h"
 #include "chart_core/indicator_item.h"
 #include "core/security.h"
 #include "platform/settings.h"
@@ -326,42 +328,33 @@ class QuorvantChart : public QWidget {
   // gone or no longer shown. A gesture in progress ends without its release.
   void ClearSelection();
 
-  // The hit-test frame: the pointer's bar, the pane and its scale, then test(item, spot)
-  // over the items newest first. Gives the index of the first item that passes, -1 for
-  // none; a hit sets the pane flags.
-  struct HitSpot {
-    int64_t bar = 0;
-    double price = 0;  // at the pointer's row
-    PriceScale scale;
-  };
-  template <class Item, class Test>
-  int64_t ScanHits(const std::vector<std::shared_ptr<Item>>* items, int64_t x, int64_t y, Test test);
-  // The end point hit and the index of its trendline.
-  std::shared_ptr<Quorvant::DrawingPoint> FindTrendlinePoint(int64_t x, int64_t y, int64_t& index);
+  // A hit of Quorvant::DrawingHits on the list: the pane flags set to its pane and index
+  // to its place (-1 for none); the list's own item, or null. A miss keeps the flags.
+  template <class Item>
+  std::shared_ptr<Item> TakeHit(const Quorvant::DrawingHits::Hit& hit,
+                                const std::vector<std::shared_ptr<Item>>* items, int64_t& index);
+  // The hit point as a handle that shares its item's ownership, or null.
+  template <class Item>
+  std::shared_ptr<Quorvant::DrawingPoint> TakePointHit(const Quorvant::DrawingHits::Hit& hit,
+                                                       const std::vector<std::shared_ptr<Item>>* items);
 
   // Press branches; each gives the press's result.
   bool PressContextual(int64_t x, int64_t y);
   bool PressSelect(int64_t x, int64_t y, int64_t bar);
-  // The tools (one file each): the pane under y chooses the scale of the new points.
+  // The armed tools (Quorvant::TrendlineTool, GainRulerTool, NoteTool) place on the pane
+  // ToolPane chose and add the new drawing to the period's list.
   bool PressTrendlineTool(int64_t bar, int64_t y);
   bool PressGainRulerTool(int64_t bar, int64_t y);
   bool PressNoteTool(int64_t bar, int64_t y);
-  // What every tool press does first: the pane test, the price at y, then the drag's
-  // reference at the press. False, with nothing to place, when that price is not a finite
-  // number; only the pane flags have changed then.
-  bool ToolPress(int64_t bar, int64_t y, double& price);
+  // The pane a tool press places on: the price pane under y, or where none holds y the
+  // pane of the last tool press or hit; the flags are set to it.
+  PriceKind ToolPane(int64_t y);
   // The style of a new line from the settings key ("lasttline", "lastgruler"), each member
   // "000000" and 1 when missing.
   static void TakeLastStyle(const char* key, Quorvant::LineItem& item);
 
-  // Drag branches. bar: the pointer's bar capped at the last visible bar.
-  void DragPoint(Quorvant::DrawingPoint& point, int64_t y, int64_t bar);
-  void DragLine(Quorvant::LineItem& line, int64_t y, int64_t bar);
-  void DragNote(Quorvant::NoteItem& note, int64_t y, int64_t bar);
+  // The drag of the divider or the chart. bar: the pointer's bar capped at the last visible bar.
   void DragView(int64_t x, int64_t y, int64_t bar);
-  // The bars and the price the pointer travelled since mPrevIndex and mPrevY, on the
-  // selected pane; false when it did not move or the price difference is not finite.
-  bool Travel(int64_t y, int64_t bar, int64_t& bars, double& price) const;
 
   // Release: a new sloped trendline or gain ruler is kept (and saved) or dropped.
   void FinishTrendline();
@@ -469,9 +462,8 @@ class QuorvantChart : public QWidget {
   // The pane of the drawing hit last or placed: both false for candlesticks.
   bool mHeikinAshiChartSelected = false;
   bool mTrendCandlesChartSelected = false;
-  // The drag's reference: the bar (two's complement left of bar 0) and the row.
-  uint64_t mPrevIndex = 0;
-  double mPrevY = 0;
+  // The drag's reference at the press, moved on by the drag.
+  Quorvant::DrawingDrag mDrag;
   // What the accepted press of the gesture in progress picked up or started: the release
   // saves that kind or finishes that drawing, whatever tool is armed by then.
   enum class Gesture { None, Trendline, GainRuler, Note, NewTrendline, NewGainRuler };

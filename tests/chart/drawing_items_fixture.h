@@ -1,12 +1,11 @@
 #pragma once
-// Drawing items made in memory (chart_core/drawing_item_makers.h) and the text of a drawing file.
+// Drawing items made in memory as the store reads them, and the text of a drawing file.
 
 #include <QFile>
 #include <QString>
-#include <memory>
 
 #include "app/app.h"
-#include "chart_core/drawing_item_makers.h"
+#include "chart_core/drawing_makers.h"
 #include "store/database.h"
 #include "store/drawing_items.h"
 

@@ -17,7 +17,7 @@
 #include "chart_core/price_pane_report.h"
 #include "chart_core/price_plots.h"
 #include "core/series.h"
-#include "drawing_item_makers.h"
+#include "drawing_makers.h"
 #include "platform/settings.h"
 #include "store/drawing_items.h"
 
