@@ -253,6 +253,18 @@ class QuorvantChart : public QWidget {
   // Last pointer position on the canvas; -1 each once the pointer has left.
   int64_t PointerX() const { return mPointerX; }
   int64_t PointerY() const { return mPointerY; }
+  // The read-out beside the pointer, empty while none shows, and its box's top left (kept
+  // from the last read-out).
+  const QString& LegendText() const { return mLegendStr; }
+  int64_t LegendX() const { return mLegendX; }
+  int64_t LegendY() const { return mLegendY; }
+  // The pane and the divider under the pointer, -1 for none: what the chart's menu and
+  // the divider drag act on.
+  int64_t ChartIndex() const { return mChartIndex; }
+  int64_t DividerIndex() const { return mDividerIndex; }
+  // Diagnostic counters: repaints asked for, and paints that drew the panes anew.
+  int64_t RepaintRequests() const { return mRepaintRequests; }
+  int64_t PanesPaints() const { return mPanesPaints; }
 
  signals:
   void AddedTrendline();
@@ -378,6 +390,7 @@ class QuorvantChart : public QWidget {
   QRegion PointerLayerArea(double width, double height) const;
   // Whether the next paint lays the picture and the pointer layer only.
   bool PointerAreaRepaints() const;
+  // The header band with the pieces the view lays out.
   void PaintHeader(Quorvant::Graphics& g) const;
   // The visible bars and the horizontal geometry; gives the label column's width.
   int64_t PaintGeometry(Quorvant::Graphics& g);

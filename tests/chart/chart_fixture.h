@@ -19,8 +19,6 @@ struct QuorvantChartProbe {
   static bool& AddingGainRuler(QuorvantChart& c) { return c.mAddingGainRuler; }
   static bool& AddingNote(QuorvantChart& c) { return c.mAddingNote; }
   static bool& MoveBusy(QuorvantChart& c) { return c.mMoveBusy; }
-  static int64_t& PointerX(QuorvantChart& c) { return c.mPointerX; }
-  static int64_t& PointerY(QuorvantChart& c) { return c.mPointerY; }
   static Quorvant::ChartLayoutPtr& Layout(QuorvantChart& c) { return c.mView.layout; }
   static std::vector<int64_t>& ChartDivider(QuorvantChart& c) { return c.mView.dividers; }
   static int64_t& DividerIndex(QuorvantChart& c) { return c.mDividerIndex; }
@@ -44,10 +42,8 @@ struct QuorvantChartProbe {
   static QPushButton* ZoomIn(QuorvantChart& c) { return c.cmdZoomIn(); }
   static QPushButton* ZoomOut(QuorvantChart& c) { return c.cmdZoomOut(); }
   static double& DayWidth(QuorvantChart& c) { return c.mView.dayWidth; }
-  static double& GraphWidth(QuorvantChart& c) { return c.mView.graphWidth; }
   static int64_t& LegendX(QuorvantChart& c) { return c.mLegendX; }
   static int64_t& LegendY(QuorvantChart& c) { return c.mLegendY; }
-  static Quorvant::SecurityPtr& SecurityPeriod(QuorvantChart& c) { return c.mView.period; }
 };
 
 namespace ChartTestSupport {
