@@ -23,11 +23,6 @@ struct QuorvantChartProbe {
   static std::vector<int64_t>& ChartDivider(QuorvantChart& c) { return c.mView.dividers; }
   static int64_t& DividerIndex(QuorvantChart& c) { return c.mDividerIndex; }
   static int64_t& ChartIndex(QuorvantChart& c) { return c.mChartIndex; }
-  static std::shared_ptr<Quorvant::TrendlineItem>& SelectedTLine(QuorvantChart& c) { return c.mSelectedTLine; }
-  static std::shared_ptr<Quorvant::GainRulerItem>& SelectedGRuler(QuorvantChart& c) { return c.mSelectedGRuler; }
-  static std::shared_ptr<Quorvant::NoteItem>& SelectedNote(QuorvantChart& c) { return c.mSelectedNote; }
-  static std::shared_ptr<Quorvant::DrawingPoint>& SelectedPoint(QuorvantChart& c) { return c.mSelectedPoint; }
-  static std::shared_ptr<Quorvant::DrawingPoint>& SelectedGRPoint(QuorvantChart& c) { return c.mSelectedGRPoint; }
   static int64_t& SelectedTLineIndex(QuorvantChart& c) { return c.mSelectedTLineIndex; }
   static int64_t& SelectedGRulerIndex(QuorvantChart& c) { return c.mSelectedGRulerIndex; }
   static int64_t& SelectedNoteIndex(QuorvantChart& c) { return c.mSelectedNoteIndex; }
