@@ -145,8 +145,8 @@ bool QuorvantChart::LayBackdrop(Quorvant::Graphics& g, int64_t& scaleWidth) {
   if (!mView.period || mView.period->LastIndex() < 0) return PaintBackdrop(g, scaleWidth);
   // The geometry as PaintBackdrop finds it, in the header's font.
   Quorvant::Graphics measure(g.Width(), g.Height());
-  measure.SetFontSize(16);
-  measure.SetFontName(QStringLiteral("Courier New"));
+  measure.SetFontSize(Quorvant::HeaderGeometry::kFontSize);
+  measure.SetFontName(QString::fromLatin1(Quorvant::HeaderGeometry::kFontName));
   scaleWidth = PaintGeometry(measure);
   if (!mView.HasBars()) return PaintBackdrop(g, scaleWidth);
   // Everything the header and the timeline show.
