@@ -26,6 +26,7 @@
 #include "chart_core/drawing_drag.h"
 #include "chart_core/drawing_hits.h"
 #include "chart_core/indicator_item.h"
+#include "chart_core/kept_layer.h"
 #include "core/security.h"
 #include "platform/settings.h"
 #include "store/drawing_items.h"
@@ -267,6 +268,18 @@ class QuorvantChart : public QWidget {
   // Last pointer position on the canvas; -1 each once the pointer has left.
   int64_t PointerX() const { return mPointerX; }
   int64_t PointerY() const { return mPointerY; }
+  // The read-out beside the pointer, empty while none shows, and its box's top left (kept
+  // from the last read-out).
+  const QString& LegendText() const { return mLegendStr; }
+  int64_t LegendX() const { return mLegendX; }
+  int64_t LegendY() const { return mLegendY; }
+  // The pane and the divider under the pointer, -1 for none: what the chart's menu and
+  // the divider drag act on.
+  int64_t ChartIndex() const { return mChartIndex; }
+  int64_t DividerIndex() const { return mDividerIndex; }
+  // Diagnostic counters: repaints asked for, and paints that drew the panes anew.
+  int64_t RepaintRequests() const { return mRepaintRequests; }
+  int64_t PanesPaints() const { return mPanesPaints; }
 
  signals:
   void AddedTrendline();
@@ -384,6 +397,10 @@ class QuorvantChart : public QWidget {
   void PaintPass(Quorvant::Graphics& g, const std::vector<QRect>& areas);
   // Everything below the pointer layer: background, header, timeline and panes.
   void PaintPanesLayer(Quorvant::Graphics& g, bool devMode);
+  // Background, header and timeline, with the geometry; false where no panes follow.
+  bool PaintBackdrop(Quorvant::Graphics& g, int64_t& scaleWidth);
+  // The same from the kept picture of them, made again when what it shows changed.
+  bool LayBackdrop(Quorvant::Graphics& g, int64_t& scaleWidth);
   // Over the panes: the crosshair, the read-out box and the stale-data badge.
   void PaintPointerLayer(Quorvant::Graphics& g);
   // Whether the last picture of the panes can stand for this paint on g.
@@ -490,6 +507,8 @@ class QuorvantChart : public QWidget {
   int mSpoiled = SpoiledAll;
   // The panes as the last full paint drew them, with the developer mode they were drawn in.
   QImage mPanesPicture;
+  // Background, header and timeline as the last paint drew them.
+  Quorvant::KeptLayer mBackdrop;
   bool mPanesDevMode = false;
   bool mPanesValid = false;
   int64_t mPanesPaints = 0;
@@ -506,7 +525,4 @@ class QuorvantChart : public QWidget {
   QScrollBar* mScrollDays = nullptr;
   QComboBox* mComPeriod = nullptr;
   Quorvant::Anchors* mAnchors = nullptr;
-
-  QPushButton* cmdZoomIn() const { return mCmdZoomIn; }
-  QPushButton* cmdZoomOut() const { return mCmdZoomOut; }
 };
