@@ -96,7 +96,7 @@ class DrawingEditTest : public PointerTest {
     return {chart.SelectedTrendlineIndex(), chart.SelectedGainRulerIndex(),
             chart.SelectedNoteIndex()};
   }
-  int64_t Requests() { return QuorvantChartProbe::RepaintRequests(chart); }
+  int64_t Requests() { return chart.RepaintRequests(); }
 };
 
 }  // namespace ChartTestSupport

@@ -32,7 +32,6 @@ struct QuorvantChartProbe {
   static double& PrevY(QuorvantChart& c) { return c.mDrag.prevY; }
   static QString& LegendStr(QuorvantChart& c) { return c.mLegendStr; }
   static const Quorvant::SecurityPtr& Period(QuorvantChart& c) { return c.mView.period; }
-  static int64_t RepaintRequests(QuorvantChart& c) { return c.mRepaintRequests; }
   static double& DayWidth(QuorvantChart& c) { return c.mView.dayWidth; }
   static int64_t& LegendX(QuorvantChart& c) { return c.mLegendX; }
   static int64_t& LegendY(QuorvantChart& c) { return c.mLegendY; }

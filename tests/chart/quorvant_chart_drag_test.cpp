@@ -196,8 +196,9 @@ TEST_F(DragTest, DividerDragStopsAtTheLeastShareAndMovesBackAtOnce) {
   PricePanes();
   QSignalSpy changed(&chart, &QuorvantChart::ChartLayoutChanged);
   const auto& items = *chart.ChartItems();
-  QuorvantChartProbe::DividerIndex(chart) = 0;
   int64_t y = 303;
+  chart.canChart_MouseMove(chart.canChart(), XOf(10), y);  // over the first divider
+  ASSERT_EQ(chart.DividerIndex(), 0);
   ASSERT_TRUE(Press(XOf(10), y));
   // Up a row at a time: the upper pane shrinks until one more row would leave it below 0.02.
   double upper = items[0]->Height;

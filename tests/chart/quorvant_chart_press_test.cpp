@@ -138,7 +138,8 @@ TEST_F(PressTest, PressWithNoToolPicksUpInTheOrderDividerPointLineRulerNote) {
       {"a divider, after a trendline was picked up",
        [](PressTest& t) {
          ASSERT_TRUE(t.PressAt(30, 100));
-         QuorvantChartProbe::DividerIndex(t.chart) = 0;
+         t.chart.canChart_MouseMove(t.chart.canChart(), t.XOf(30), 303);  // over the first divider
+         ASSERT_EQ(t.chart.DividerIndex(), 0);
        },
        30, 100, [](PressTest&) { return Refs{}; }, {-1, -1, -1}, false, false},
       {"a trendline's end point, after the note and a ruler's end point were picked up",
@@ -165,7 +166,9 @@ TEST_F(PressTest, PressWithNoToolPicksUpInTheOrderDividerPointLineRulerNote) {
     SCOPED_TRACE(row.name);
     PricePanes();
     Drawings();
-    QuorvantChartProbe::DividerIndex(chart) = -1;
+    // The pointer last moved above the panes, far from every divider.
+    chart.canChart_MouseMove(chart.canChart(), XOf(0), 20);
+    ASSERT_EQ(chart.DividerIndex(), -1);
     row.before(*this);
     QuorvantChartProbe::PrevIndex(chart) = 7;
     QuorvantChartProbe::PrevY(chart) = 3;
@@ -176,11 +179,11 @@ TEST_F(PressTest, PressWithNoToolPicksUpInTheOrderDividerPointLineRulerNote) {
     EXPECT_EQ(Indexes(), row.indexes);
     EXPECT_EQ(chart.MoveChart(), row.moveChart);
     EXPECT_EQ(chart.DragReference().prevIndex, row.referenceMoves ? static_cast<uint64_t>(row.bar) : 7u);
-    const bool divider = QuorvantChartProbe::DividerIndex(chart) >= 0;
+    const bool divider = chart.DividerIndex() >= 0;
     EXPECT_EQ(chart.DragReference().prevY, row.referenceMoves || divider ? static_cast<double>(y) : 3.0);
     // Picking up a drawing empties the read-out; a divider or empty space keeps it.
     const bool picked = row.refs(*this) != Refs{};
-    EXPECT_EQ(QuorvantChartProbe::LegendStr(chart).isEmpty(), picked);
+    EXPECT_EQ(chart.LegendText().isEmpty(), picked);
   }
 }
 

@@ -163,7 +163,8 @@ TEST_F(ReleaseTest, FilesChangeOnlyWhenTheGestureEndsAndThenHoldWhatIsShown) {
        [](ReleaseTest& t) {
          t.PressAt(85, 200);
          t.Release(0, 0);
-         QuorvantChartProbe::DividerIndex(t.chart) = 0;
+         t.chart.canChart_MouseMove(t.chart.canChart(), t.XOf(10), 303);  // over the first divider
+         ASSERT_EQ(t.chart.DividerIndex(), 0);
          EXPECT_TRUE(t.Press(t.XOf(10), 303));
        },
        {{10, 0}}, std::nullopt},
