@@ -19,8 +19,6 @@ struct QuorvantChartProbe {
   static bool& AddingHTrendline(QuorvantChart& c) { return c.mAddingHTrendline; }
   static bool& AddingGainRuler(QuorvantChart& c) { return c.mAddingGainRuler; }
   static bool& AddingNote(QuorvantChart& c) { return c.mAddingNote; }
-  static Quorvant::ChartLayoutPtr& Layout(QuorvantChart& c) { return c.mView.layout; }
-  static std::vector<int64_t>& ChartDivider(QuorvantChart& c) { return c.mView.dividers; }
   static int64_t& DividerIndex(QuorvantChart& c) { return c.mDividerIndex; }
   static int64_t& ChartIndex(QuorvantChart& c) { return c.mChartIndex; }
   static int64_t& SelectedTLineIndex(QuorvantChart& c) { return c.mSelectedTLineIndex; }
@@ -33,8 +31,6 @@ struct QuorvantChartProbe {
   static QString& LegendStr(QuorvantChart& c) { return c.mLegendStr; }
   static const Quorvant::SecurityPtr& Period(QuorvantChart& c) { return c.mView.period; }
   static double& DayWidth(QuorvantChart& c) { return c.mView.dayWidth; }
-  static int64_t& LegendX(QuorvantChart& c) { return c.mLegendX; }
-  static int64_t& LegendY(QuorvantChart& c) { return c.mLegendY; }
 };
 
 namespace ChartTestSupport {
