@@ -19,17 +19,10 @@ struct QuorvantChartProbe {
   static bool& AddingHTrendline(QuorvantChart& c) { return c.mAddingHTrendline; }
   static bool& AddingGainRuler(QuorvantChart& c) { return c.mAddingGainRuler; }
   static bool& AddingNote(QuorvantChart& c) { return c.mAddingNote; }
-  static int64_t& PointerX(QuorvantChart& c) { return c.mPointerX; }
-  static int64_t& PointerY(QuorvantChart& c) { return c.mPointerY; }
   static Quorvant::ChartLayoutPtr& Layout(QuorvantChart& c) { return c.mView.layout; }
   static std::vector<int64_t>& ChartDivider(QuorvantChart& c) { return c.mView.dividers; }
   static int64_t& DividerIndex(QuorvantChart& c) { return c.mDividerIndex; }
   static int64_t& ChartIndex(QuorvantChart& c) { return c.mChartIndex; }
-  static std::shared_ptr<Quorvant::TrendlineItem>& SelectedTLine(QuorvantChart& c) { return c.mSelectedTLine; }
-  static std::shared_ptr<Quorvant::GainRulerItem>& SelectedGRuler(QuorvantChart& c) { return c.mSelectedGRuler; }
-  static std::shared_ptr<Quorvant::NoteItem>& SelectedNote(QuorvantChart& c) { return c.mSelectedNote; }
-  static std::shared_ptr<Quorvant::DrawingPoint>& SelectedPoint(QuorvantChart& c) { return c.mSelectedPoint; }
-  static std::shared_ptr<Quorvant::DrawingPoint>& SelectedGRPoint(QuorvantChart& c) { return c.mSelectedGRPoint; }
   static int64_t& SelectedTLineIndex(QuorvantChart& c) { return c.mSelectedTLineIndex; }
   static int64_t& SelectedGRulerIndex(QuorvantChart& c) { return c.mSelectedGRulerIndex; }
   static int64_t& SelectedNoteIndex(QuorvantChart& c) { return c.mSelectedNoteIndex; }
@@ -41,18 +34,8 @@ struct QuorvantChartProbe {
   static const Quorvant::SecurityPtr& Period(QuorvantChart& c) { return c.mView.period; }
   static int64_t RepaintRequests(QuorvantChart& c) { return c.mRepaintRequests; }
   static double& DayWidth(QuorvantChart& c) { return c.mView.dayWidth; }
-  static double& GraphWidth(QuorvantChart& c) { return c.mView.graphWidth; }
-  template <class... A>
-  static void PlotCandlesticks(const QuorvantChart& c, A&&... a) { c.plotCandlesticks(std::forward<A>(a)...); }
-  template <class... A>
-  static void PlotHeikinAshi(const QuorvantChart& c, A&&... a) { c.plotHeikinAshi(std::forward<A>(a)...); }
-  template <class... A>
-  static void PlotTrendCandles(const QuorvantChart& c, A&&... a) { c.plotTrendCandles(std::forward<A>(a)...); }
   static int64_t& LegendX(QuorvantChart& c) { return c.mLegendX; }
   static int64_t& LegendY(QuorvantChart& c) { return c.mLegendY; }
-  static Quorvant::SecurityPtr& SecurityPeriod(QuorvantChart& c) { return c.mView.period; }
-  static constexpr auto printCandlesticksScale = &QuorvantChart::printCandlesticksScale;
-  static constexpr auto printTrendCandlesScale = &QuorvantChart::printTrendCandlesScale;
 };
 
 namespace ChartTestSupport {

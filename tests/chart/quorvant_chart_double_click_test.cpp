@@ -77,9 +77,18 @@ TEST_F(DoubleClickTest, TheFirstSelectedDrawingOpensItsDialogElseTheCrosshairSwi
   QSignalSpy switched(&chart, &QuorvantChart::CrosshairSwitched);
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    QuorvantChartProbe::SelectedTLine(chart) = row.line ? line : nullptr;
-    QuorvantChartProbe::SelectedGRuler(chart) = row.ruler ? ruler : nullptr;
-    QuorvantChartProbe::SelectedNote(chart) = row.note ? note : nullptr;
+    // The row's drawings under one spot (bar 50, price 100), the others 150 rows above it;
+    // a right-click there selects what lies under it.
+    const auto at = [](bool under) { return under ? 100.0 : 250.0; };
+    line->Start = {40, at(row.line)};
+    line->End = {60, at(row.line)};
+    ruler->Start = {40, at(row.ruler)};
+    ruler->End = {60, at(row.ruler)};
+    note->Pos = {45, at(row.note)};
+    RightClick(static_cast<int>(XOf(50)), static_cast<int>(Candles().Row(100)));
+    ASSERT_EQ(chart.SelectedTrendline(), row.line ? line : nullptr);
+    ASSERT_EQ(chart.SelectedGainRuler(), row.ruler ? ruler : nullptr);
+    ASSERT_EQ(chart.SelectedNote(), row.note ? note : nullptr);
     const bool crosshair = chart.CrosshairVisible();
     const int switches = switched.count();
     const int64_t requests = Requests();

@@ -129,7 +129,7 @@ TEST_F(PressTest, PressWithNoToolPicksUpInTheOrderDividerPointLineRulerNote) {
     std::function<Refs(PressTest&)> refs;
     std::vector<int64_t> indexes;  // trendline, gain ruler, note
     bool moveChart;
-    bool referenceMoves;  // the press sets mPrevIndex and mPrevY
+    bool referenceMoves;  // the press sets the drag's reference
   };
   const auto earlierNote = [](PressTest& t) { ASSERT_TRUE(t.PressAt(85, 200)); };
   const auto earlierLine = [](PressTest& t) { ASSERT_TRUE(t.PressAt(30, 100)); };
