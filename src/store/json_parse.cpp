@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <future>
 #include <string>
@@ -202,6 +203,19 @@ Json ParseWhole(const char* begin, const char* end) {
 
 bool IsJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+// The closing quote of a string whose text starts at from, or end: the first quote after
+// an even number of backslashes (each pair an escaped backslash).
+const char* StringEnd(const char* from, const char* end) {
+  for (;;) {
+    const auto* quote = static_cast<const char*>(std::memchr(from, '"', static_cast<size_t>(end - from)));
+    if (!quote) return end;
+    const char* escapes = quote;
+    while (escapes > from && escapes[-1] == '\\') --escapes;
+    if ((quote - escapes) % 2 == 0) return quote;
+    from = quote + 1;
+  }
+}
+
 // The commas, inside [begin, end) of an array's elements, at which the elements are cut
 // into about `parts` parts of even length: each the first comma between two elements at
 // or after its share. Strings and nesting are followed as a valid text has them.
@@ -213,8 +227,7 @@ std::vector<const char*> Cuts(const char* begin, const char* end, size_t parts) 
   for (const char* p = begin; p < end && cuts.size() + 1 < parts; ++p) {
     switch (*p) {
       case '"':
-        for (++p; p < end && *p != '"'; ++p)
-          if (*p == '\\') ++p;
+        p = StringEnd(p + 1, end);
         break;
       case '[':
       case '{':
