@@ -18,6 +18,7 @@
 #include <future>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -305,7 +306,11 @@ Json ParseJsonInParts(const QByteArray& text, size_t parts) {
   for (size_t i = 0; i < cuts.size(); ++i) {
     const char* from = cuts[i] + 1;
     const char* to = i + 1 < cuts.size() ? cuts[i + 1] : innerEnd;
-    others.push_back(std::async(std::launch::async, ReadPart, from, to));
+    try {
+      others.push_back(std::async(std::launch::async, ReadPart, from, to));
+    } catch (const std::system_error&) {  // no thread to be had: read here, after part 0
+      others.push_back(std::async(std::launch::deferred, ReadPart, from, to));
+    }
   }
   std::vector<Json> read;
   read.push_back(ReadPart(inner, cuts.front()));
