@@ -53,11 +53,18 @@ struct WindowSum {
   double inverse;
   double sum;
 
+  // A window of one is its element: a change through a missing value would leave its
+  // rounding in the sum.
   double operator()(size_t i) {
+    if (n == 1) return sum = in[i];
     sum += in[i] - in[i - n];
     return sum * inverse;
   }
   Pair Two(size_t i) {
+    if (n == 1) {
+      sum = in[i + 1];
+      return LoadPair(in + i);
+    }
     const Pair change = LoadPair(in + i) - LoadPair(in + i - n);
     const double first = sum + change[0];
     sum = first + change[1];

@@ -93,8 +93,8 @@ class DrawingEditTest : public PointerTest {
     QuorvantChartProbe::TrendCandlesSelected(chart) = trendCandles;
   }
   std::vector<int64_t> Indexes() {
-    return {QuorvantChartProbe::SelectedTLineIndex(chart), QuorvantChartProbe::SelectedGRulerIndex(chart),
-            QuorvantChartProbe::SelectedNoteIndex(chart)};
+    return {chart.SelectedTrendlineIndex(), chart.SelectedGainRulerIndex(),
+            chart.SelectedNoteIndex()};
   }
   int64_t Requests() { return QuorvantChartProbe::RepaintRequests(chart); }
 };

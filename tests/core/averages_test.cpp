@@ -38,6 +38,15 @@ TEST(Averages, SmaAndEmaCases) {
   }
 }
 
+// A window of one gives the series bit for bit, also past a missing value, whose size
+// would leave rounding in a running sum.
+TEST(Averages, SmaOfOneIsTheSeriesItself) {
+  const Series x{2.1, NV, 2.1, 3.3, 0.7, NV, 1e-3, 5.55};
+  const Series sma = SMA(x, 1);
+  ASSERT_EQ(sma.size(), x.size());
+  for (size_t i = 0; i < x.size(); ++i) EXPECT_EQ(std::bit_cast<uint64_t>(sma[i]), std::bit_cast<uint64_t>(x[i])) << i;
+}
+
 // The running sum keeps to each window's own average over a long walk: its rounding stays
 // in units of the largest price it has passed, far below what a chart or a scan reads.
 TEST(Averages, SmaKeepsToEachWindowsAverageOverALongWalk) {
