@@ -13,10 +13,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <future>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -202,6 +204,19 @@ Json ParseWhole(const char* begin, const char* end) {
 
 bool IsJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+// The closing quote of a string whose text starts at from, or end: the first quote after
+// an even number of backslashes (each pair an escaped backslash).
+const char* StringEnd(const char* from, const char* end) {
+  for (;;) {
+    const auto* quote = static_cast<const char*>(std::memchr(from, '"', static_cast<size_t>(end - from)));
+    if (!quote) return end;
+    const char* escapes = quote;
+    while (escapes > from && escapes[-1] == '\\') --escapes;
+    if ((quote - escapes) % 2 == 0) return quote;
+    from = quote + 1;
+  }
+}
+
 // The commas, inside [begin, end) of an array's elements, at which the elements are cut
 // into about `parts` parts of even length: each the first comma between two elements at
 // or after its share. Strings and nesting are followed as a valid text has them.
@@ -213,8 +228,7 @@ std::vector<const char*> Cuts(const char* begin, const char* end, size_t parts) 
   for (const char* p = begin; p < end && cuts.size() + 1 < parts; ++p) {
     switch (*p) {
       case '"':
-        for (++p; p < end && *p != '"'; ++p)
-          if (*p == '\\') ++p;
+        p = StringEnd(p + 1, end);
         break;
       case '[':
       case '{':
@@ -292,7 +306,11 @@ Json ParseJsonInParts(const QByteArray& text, size_t parts) {
   for (size_t i = 0; i < cuts.size(); ++i) {
     const char* from = cuts[i] + 1;
     const char* to = i + 1 < cuts.size() ? cuts[i + 1] : innerEnd;
-    others.push_back(std::async(std::launch::async, ReadPart, from, to));
+    try {
+      others.push_back(std::async(std::launch::async, ReadPart, from, to));
+    } catch (const std::system_error&) {  // no thread to be had: read here, after part 0
+      others.push_back(std::async(std::launch::deferred, ReadPart, from, to));
+    }
   }
   std::vector<Json> read;
   read.push_back(ReadPart(inner, cuts.front()));

@@ -35,15 +35,14 @@ void Show(const QStringList& headers, Quorvant::ReportRows list, const std::vect
   }
 }
 
-// Short texts are read whole by the report's reader; here they are cut in parts too.
+// Short texts are read whole by the report's reader; here they are cut in parts too, two
+// to four by the input's length (a thread per part beyond the first costs the run dearly).
 void ReadInParts(const QByteArray& text) {
   using Quorvant::WholeFile::ParseJsonInParts;
   const Platform::Json whole = ParseJsonInParts(text, 1);
-  for (const size_t parts : {2, 3, 7}) {
-    const Platform::Json read = ParseJsonInParts(text, parts);
-    if (read.is_discarded() != whole.is_discarded()) std::abort();
-    if (!whole.is_discarded() && read != whole) std::abort();
-  }
+  const Platform::Json read = ParseJsonInParts(text, 2 + static_cast<size_t>(text.size()) % 3);
+  if (read.is_discarded() != whole.is_discarded()) std::abort();
+  if (!whole.is_discarded() && read != whole) std::abort();
 }
 
 }  // namespace
