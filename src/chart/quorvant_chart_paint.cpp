@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <stdexcept>
@@ -15,6 +16,7 @@
 #include "app/unhandled_error.h"
 #include "chart/chart_canvas.h"
 #include "chart_core/graphics.h"
+#include "chart_core/kept_layer.h"
 #include "chart_core/pane_plots.h"
 #include "chart/quorvant_chart.h"
 #include "platform/display_text.h"
@@ -139,16 +141,44 @@ bool QuorvantChart::PanesPictureFits(const Quorvant::Graphics& g, bool devMode) 
 
 void QuorvantChart::PaintPanesLayer(Quorvant::Graphics& g, bool devMode) {
   mView.dividers.clear();
+  int64_t scaleWidth = 0;
+  if (!(g.Paints() ? LayBackdrop(g, scaleWidth) : PaintBackdrop(g, scaleWidth))) return;
+  PaintPaneStack(g, scaleWidth, devMode);
+}
+
+bool QuorvantChart::PaintBackdrop(Quorvant::Graphics& g, int64_t& scaleWidth) {
   g.SetColor(kWhite);
   g.FillRect(0, 0, g.Width(), g.Height());
-  if (!mView.period) return;
+  if (!mView.period) return false;
   PaintHeader(g);
-  if (mView.period->LastIndex() < 0) return;
-  const int64_t scaleWidth = PaintGeometry(g);
+  if (mView.period->LastIndex() < 0) return false;
+  scaleWidth = PaintGeometry(g);
   // A canvas too narrow for one bar slot shows no timeline and no panes.
-  if (!mView.HasBars()) return;
+  if (!mView.HasBars()) return false;
   Quorvant::PanePaint::printTimeline(g, mView, scaleWidth);
-  PaintPaneStack(g, scaleWidth, devMode);
+  return true;
+}
+
+bool QuorvantChart::LayBackdrop(Quorvant::Graphics& g, int64_t& scaleWidth) {
+  if (!mView.period || mView.period->LastIndex() < 0) return PaintBackdrop(g, scaleWidth);
+  // The geometry as PaintBackdrop finds it, in the header's font.
+  Quorvant::Graphics measure(g.Width(), g.Height());
+  measure.SetFontSize(16);
+  measure.SetFontName(QStringLiteral("Courier New"));
+  scaleWidth = PaintGeometry(measure);
+  if (!mView.HasBars()) return PaintBackdrop(g, scaleWidth);
+  // Everything the header and the timeline show.
+  const Quorvant::Security& s = *mView.period;
+  Quorvant::LayerKey key;
+  key.Add(g.Width()).Add(g.Height()).Add(s.Title).Add(s.Symbol);
+  key.Add(s.DayMove).Add(s.WeekMove).Add(s.MonthMove).Add(s.YearMove);
+  key.Add(mView.startIndex).Add(mView.endIndex).Add(mView.dayWidth);
+  const auto dates = static_cast<int64_t>(s.Date.size());
+  const int64_t from = std::clamp<int64_t>(mView.startIndex - 1, 0, dates);
+  const int64_t to = std::clamp<int64_t>(mView.endIndex + 1, from, dates);
+  key.AddRange(s.Date.data() + from, static_cast<size_t>(to - from));
+  mBackdrop.Lay(g, std::move(key), [&](Quorvant::Graphics& layer) { PaintBackdrop(layer, scaleWidth); });
+  return true;
 }
 
 void QuorvantChart::PaintPointerLayer(Quorvant::Graphics& g) {

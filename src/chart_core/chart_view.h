@@ -6,10 +6,12 @@
 // drag ask it every geometry question.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "chart_core/chart_layout.h"
+#include "chart_core/pixel_columns.h"
 #include "core/security.h"
 
 namespace Quorvant {
@@ -38,6 +40,8 @@ struct ChartView {
   double dayWidth = 0;    // pixels per bar slot
   ChartLayoutPtr layout;
   std::vector<int64_t> dividers;  // y of each divider, top to bottom; one per pane after the first
+  // The runs of bars per pixel column of recent paints, shared by copies of the view.
+  std::shared_ptr<PanePaint::PixelColumns> columns = std::make_shared<PanePaint::PixelColumns>();
 
   // Rows either side of a divider that grab it.
   static constexpr int64_t kDividerReach = 7;

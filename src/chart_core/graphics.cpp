@@ -62,6 +62,15 @@ void Graphics::SetFontSize(double pixels) {
   mTable = nullptr;
 }
 
+void Graphics::SetStateOf(const Graphics& other) {
+  mColor = other.mColor;
+  mPenSize = other.mPenSize;
+  mAntiAlias = other.mAntiAlias;
+  mFont = other.mFont;
+  mFontSize = other.mFontSize;
+  mTable = nullptr;
+}
+
 inline bool Graphics::Ready(std::initializer_list<double> values) const {
   for (double v : values)
     if (!std::isfinite(v)) return false;  // nothing non-finite reaches the painter

@@ -83,6 +83,8 @@ class Graphics {
     mTable = nullptr;
   }
   const QFont& Font() const { return mFont; }
+  // Colour, pen size, anti-aliasing and font as other has them.
+  void SetStateOf(const Graphics& other);
 
   // Drawing, in this surface's coordinates.
   void DrawLine(double x1, double y1, double x2, double y2);

@@ -1,10 +1,12 @@
 // One series as a connected line over the visible bars, from one bar left of the first
 // visible bar (bar 1 at the start) so that the line enters from the pane's left edge.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "chart_core/graphics.h"
 #include "chart_core/pane_plots.h"
+#include "chart_core/pixel_columns.h"
 #include "chart_core/quorvant_chart_plot_support.h"
 
 namespace {
@@ -20,12 +22,12 @@ struct ColumnStrokes {
   std::vector<QRectF> columns;
 };
 
-// x(bar) gives a point's x, y(value) its y; both never fall or never rise with their
-// argument (they scale and shift), so the highest and lowest point of a column are those
-// of its largest and smallest value.
-template <typename X, typename Y>
-ColumnStrokes ColumnLine(const Quorvant::Series& values, int64_t first, int64_t end, X x, Y y, double pen,
-                         double barsPerColumn) {
+// runs gives the bars first..end of each column; y(value) gives a point's y, which never
+// falls or never rises with its argument (it scales and shifts), so the highest and
+// lowest point of a column are those of its largest and smallest value.
+template <typename Y>
+ColumnStrokes ColumnLine(const Quorvant::Series& values, int64_t first, int64_t end,
+                         const std::vector<Quorvant::PanePaint::BarRun>& runs, Y y, double pen) {
   using Quorvant::PanePaint::PixelOf;
   ColumnStrokes strokes;
   struct Column {
@@ -52,12 +54,17 @@ ColumnStrokes ColumnLine(const Quorvant::Series& values, int64_t first, int64_t 
     hasBefore = true;
     isOpen = false;
   };
-  if (first > end) return strokes;
+  // Without runs the ends' x are not finite, and no point is placed.
+  if (first > end || runs.empty()) return strokes;
   strokes.columns.reserve(static_cast<size_t>(std::min<double>(static_cast<double>(end - first + 1), 1 << 16)));
   const auto value = [&](int64_t bar) { return values[static_cast<size_t>(bar)]; };
-  const auto column = [&](int64_t bar) { return PixelOf(x(bar)); };
-  // x never falls: with its ends finite, every x between is; without, no point is placed.
-  if (!std::isfinite(x(first)) || !std::isfinite(x(end))) return strokes;
+  // Bars are asked for from left to right.
+  size_t run = 0;
+  const auto runOf = [&](int64_t bar) -> const Quorvant::PanePaint::BarRun& {
+    while (runs[run].last < bar) ++run;
+    return runs[run];
+  };
+  const auto column = [&](int64_t bar) { return runOf(bar).column; };
   int64_t key = column(first);
   for (int64_t bar = first; bar <= end;) {
     const double py = y(value(bar));
@@ -71,9 +78,7 @@ ColumnStrokes ColumnLine(const Quorvant::Series& values, int64_t first, int64_t 
     if (isOpen && key != open.key) close();
     // The run of bars in this column: its extremes from those of its values where none is
     // missing (an infinite one makes an extreme's row infinite).
-    // The bars of the column lie before its right edge.
-    const int64_t last =
-        Quorvant::PanePaint::LastBefore(bar, end, barsPerColumn, static_cast<double>(key) + 1, x);
+    const int64_t last = std::min(runOf(bar).last, end);
     double smallest = value(bar), largest = smallest;
     bool missing = false;
     for (int64_t i = bar + 1; i <= last; ++i) {
@@ -139,8 +144,10 @@ void Quorvant::PanePaint::plotLine(Quorvant::Graphics& g, const Quorvant::ChartV
       }
       g.DrawLines(segments);
     } else {
-      const ColumnStrokes strokes = ColumnLine(values, first, end, x, y, static_cast<double>(penSize), 1 / v.dayWidth);
-      g.FillRects(strokes.columns);
+      const std::vector<BarRun>& runs = v.columns->Runs(v.startIndex, v.dayWidth, xOffset, first, end);
+      const ColumnStrokes strokes = ColumnLine(values, first, end, runs, y, static_cast<double>(penSize));
+      // A surface that records keeps the strokes; the painter gets their rows.
+      g.FillRects(g.Paints() ? StrokesAsRows(strokes.columns) : strokes.columns);
     }
   }
   g.SetPenSize(1);

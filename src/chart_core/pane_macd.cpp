@@ -2,9 +2,12 @@
 // range of the visible MACD and histogram values, and its scale.
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "chart_core/graphics.h"
 #include "chart_core/pane_plots.h"
+#include "chart_core/pixel_columns.h"
 #include "chart_core/quorvant_chart_plot_support.h"
 #include "core/quorvant_util.h"
 #include "platform/number_format.h"
@@ -60,12 +63,18 @@ void Quorvant::PanePaint::plotMACDHistogram(Quorvant::Graphics& g, const Quorvan
   const auto left = [&](int64_t i) { return static_cast<double>(i - v.startIndex) * v.dayWidth + 1; };
   // The column of bar i at x, width wide: from the zero row to row + 1, upward above zero,
   // downward below.
-  const auto column = [&](int64_t i, double x, double width) {
-    const double value = histogram[static_cast<size_t>(i)];
-    g.SetColor(HistogramColor(value, histogram[static_cast<size_t>(i - 1)]));
-    const double row = height - (value - valueBase) * yScale;
+  const auto columnColour = [&](int64_t i) {
+    return HistogramColor(histogram[static_cast<size_t>(i)], histogram[static_cast<size_t>(i - 1)]);
+  };
+  const auto columnRect = [&](int64_t i, double x, double width) {
+    const double row = height - (histogram[static_cast<size_t>(i)] - valueBase) * yScale;
     const double span = row - zeroRow + 1;
-    g.FillRect(x, span < 0 ? zeroRow + span : zeroRow, width, std::abs(span));
+    return QRectF(x, span < 0 ? zeroRow + span : zeroRow, width, std::abs(span));
+  };
+  const auto column = [&](int64_t i, double x, double width) {
+    g.SetColor(columnColour(i));
+    const QRectF r = columnRect(i, x, width);
+    g.FillRect(r.x(), r.y(), r.width(), r.height());
   };
   if (v.dayWidth >= 1) {
     // Every column keeps a pixel, also where the slot leaves no room for the gaps.
@@ -73,17 +82,24 @@ void Quorvant::PanePaint::plotMACDHistogram(Quorvant::Graphics& g, const Quorvan
     for (; bar <= end; ++bar) column(bar, left(bar), width);
   } else if (v.dayWidth > 0) {
     // Bars sharing a pixel column: the column shows the one farthest from zero.
-    while (bar <= end) {
-      const double x = static_cast<double>(PixelOf(left(bar)));
-      const int64_t lastInColumn = LastBefore(bar, end, 1 / v.dayWidth, x + 1, left);
-      int64_t largest = bar;
-      for (int64_t i = bar + 1; i <= lastInColumn; ++i) {
+    // One column a pixel wide each, side by side: one call per colour.
+    std::vector<std::pair<uint32_t, std::vector<QRectF>>> colours;
+    for (const BarRun& run : v.columns->Runs(v.startIndex, v.dayWidth, 0, bar, end)) {
+      int64_t largest = run.first;
+      for (int64_t i = run.first + 1; i <= run.last; ++i) {
         const double size = std::abs(histogram[static_cast<size_t>(i)]);
         const double most = std::abs(histogram[static_cast<size_t>(largest)]);
         if (size > most || most != most) largest = i;
       }
-      column(largest, x, 1);
-      bar = lastInColumn + 1;
+      const QRectF r = columnRect(largest, static_cast<double>(run.column), 1);
+      const uint32_t colour = columnColour(largest);
+      auto same = std::find_if(colours.begin(), colours.end(), [&](const auto& c) { return c.first == colour; });
+      if (same == colours.end()) same = colours.insert(colours.end(), {colour, {}});
+      same->second.push_back(r);
+    }
+    for (const auto& [colour, rects] : colours) {
+      g.SetColor(colour);
+      g.FillRects(rects);
     }
   }
   g.SetPenSize(1);

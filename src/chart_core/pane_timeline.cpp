@@ -2,6 +2,7 @@
 // bar of the series, and one text line lower the year where a new year begins.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "chart_core/graphics.h"
 #include "chart_core/pane_plots.h"
@@ -31,32 +32,37 @@ void Quorvant::PanePaint::printTimeline(Quorvant::Graphics& g, const Quorvant::C
   // that would start left of the canvas or end right of it is left out, not cut; its
   // grid line stays. With very narrow slots labels may touch or overlap. Each label is
   // measured once, for its place and for the fit.
+  // The grid lines follow the labels in one call: they end on the labels' top row, which
+  // no glyph reaches.
+  std::vector<QLineF> grid;
   for (int64_t bar = (start + step - 1) / step * step; bar <= end; bar += step) {
     const double x = static_cast<double>(bar - v.startIndex) * v.dayWidth;
     const QString label = formatDate(dates[static_cast<size_t>(bar)]);
     const double width = g.TextWidth(label);
     const double left = x + centre - 0.5 * width;
-    g.SetColor(kBlack);
     if (FitsAcross(g, left, width)) g.DrawText(label, left, row + ascent);
-    g.SetColor(kLightGrey);
-    g.DrawLine(x + centre - 1, 24, x + centre - 1, row);
+    grid.emplace_back(x + centre - 1, 24, x + centre - 1, row);
   }
+  g.SetColor(kLightGrey);
+  g.DrawLines(grid);
 
   // A year is written at the first visible bar of each new year; the first bar of the
   // series always counts as one.
   g.SetColor(kBlack);
   const double yearGap = g.TextWidth(QStringLiteral("aaa"));
   int64_t previousYear = start > 0 ? dates[static_cast<size_t>(start - 1)] / 10000 : 0;
+  std::vector<QLineF> ticks;
   for (int64_t bar = start; bar <= end; ++bar) {
     const int64_t year = dates[static_cast<size_t>(bar)] / 10000;
     if (year != previousYear) {
       const double x = static_cast<double>(bar - v.startIndex) * v.dayWidth;
       const QString label = QString::number(year);
       if (FitsAcross(g, x + yearGap, label)) g.DrawText(label, x + yearGap, row + lineHeight + ascent);
-      g.DrawLine(x, row + lineHeight, x, row + 2 * lineHeight);
+      ticks.emplace_back(x, row + lineHeight, x, row + 2 * lineHeight);
     }
     previousYear = year;
   }
+  g.DrawLines(ticks);
 }
 
 QString Quorvant::PanePaint::formatDate(int64_t date) {

@@ -7,6 +7,7 @@
 
 #include "chart_core/graphics.h"
 #include "chart_core/pane_plots.h"
+#include "chart_core/pixel_columns.h"
 #include "chart_core/quorvant_chart_plot_support.h"
 #include "platform/number_format.h"
 
@@ -67,17 +68,14 @@ void Quorvant::PanePaint::plotVolume(Quorvant::Graphics& g, const Quorvant::Char
         }
       } else if (v.dayWidth > 0) {
         // Bars sharing a pixel column: the column shows the tallest of them.
-        for (int64_t bar = v.startIndex; bar <= end;) {
-          const double x = left(bar);
-          const int64_t last = LastBefore(bar, end, 1 / v.dayWidth, x + 1, left);
-          int64_t tallest = bar;
-          for (int64_t i = bar + 1; i <= last; ++i) {
+        for (const BarRun& run : v.columns->Runs(v.startIndex, v.dayWidth, 0, v.startIndex, end)) {
+          int64_t tallest = run.first;
+          for (int64_t i = run.first + 1; i <= run.last; ++i) {
             const double volume = volumes[static_cast<size_t>(i)], most = volumes[static_cast<size_t>(tallest)];
             if (volume > most || most != most) tallest = i;
           }
           const double y = row(tallest);
-          bars.emplace_back(x, y, 1, static_cast<double>(bottom) - y);
-          bar = last + 1;
+          bars.emplace_back(left(run.first), y, 1, static_cast<double>(bottom) - y);
         }
       }
       g.FillRects(bars);

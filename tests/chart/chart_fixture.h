@@ -10,6 +10,7 @@
 
 #include "app/app.h"
 #include "chart/quorvant_chart.h"
+#include "chart_core/graphics.h"
 #include "platform/clock.h"
 
 struct QuorvantChartProbe {
@@ -18,14 +19,12 @@ struct QuorvantChartProbe {
   static bool& AddingHTrendline(QuorvantChart& c) { return c.mAddingHTrendline; }
   static bool& AddingGainRuler(QuorvantChart& c) { return c.mAddingGainRuler; }
   static bool& AddingNote(QuorvantChart& c) { return c.mAddingNote; }
-  static bool& MoveBusy(QuorvantChart& c) { return c.mMoveBusy; }
   static int64_t& PointerX(QuorvantChart& c) { return c.mPointerX; }
   static int64_t& PointerY(QuorvantChart& c) { return c.mPointerY; }
   static Quorvant::ChartLayoutPtr& Layout(QuorvantChart& c) { return c.mView.layout; }
   static std::vector<int64_t>& ChartDivider(QuorvantChart& c) { return c.mView.dividers; }
   static int64_t& DividerIndex(QuorvantChart& c) { return c.mDividerIndex; }
   static int64_t& ChartIndex(QuorvantChart& c) { return c.mChartIndex; }
-  static int64_t PanesPaints(QuorvantChart& c) { return c.mPanesPaints; }
   static std::shared_ptr<Quorvant::TrendlineItem>& SelectedTLine(QuorvantChart& c) { return c.mSelectedTLine; }
   static std::shared_ptr<Quorvant::GainRulerItem>& SelectedGRuler(QuorvantChart& c) { return c.mSelectedGRuler; }
   static std::shared_ptr<Quorvant::NoteItem>& SelectedNote(QuorvantChart& c) { return c.mSelectedNote; }
@@ -36,13 +35,11 @@ struct QuorvantChartProbe {
   static int64_t& SelectedNoteIndex(QuorvantChart& c) { return c.mSelectedNoteIndex; }
   static bool& HeikinAshiSelected(QuorvantChart& c) { return c.mHeikinAshiChartSelected; }
   static bool& TrendCandlesSelected(QuorvantChart& c) { return c.mTrendCandlesChartSelected; }
-  static uint64_t& PrevIndex(QuorvantChart& c) { return c.mPrevIndex; }
-  static double& PrevY(QuorvantChart& c) { return c.mPrevY; }
+  static uint64_t& PrevIndex(QuorvantChart& c) { return c.mDrag.prevIndex; }
+  static double& PrevY(QuorvantChart& c) { return c.mDrag.prevY; }
   static QString& LegendStr(QuorvantChart& c) { return c.mLegendStr; }
   static const Quorvant::SecurityPtr& Period(QuorvantChart& c) { return c.mView.period; }
   static int64_t RepaintRequests(QuorvantChart& c) { return c.mRepaintRequests; }
-  static QPushButton* ZoomIn(QuorvantChart& c) { return c.cmdZoomIn(); }
-  static QPushButton* ZoomOut(QuorvantChart& c) { return c.cmdZoomOut(); }
   static double& DayWidth(QuorvantChart& c) { return c.mView.dayWidth; }
   static double& GraphWidth(QuorvantChart& c) { return c.mView.graphWidth; }
   template <class... A>
@@ -56,7 +53,6 @@ struct QuorvantChartProbe {
   static Quorvant::SecurityPtr& SecurityPeriod(QuorvantChart& c) { return c.mView.period; }
   static constexpr auto printCandlesticksScale = &QuorvantChart::printCandlesticksScale;
   static constexpr auto printTrendCandlesScale = &QuorvantChart::printTrendCandlesScale;
-  static constexpr auto PaintPriceOverlays = &QuorvantChart::PaintPriceOverlays;
 };
 
 namespace ChartTestSupport {
@@ -96,6 +92,13 @@ class ChartTest : public ::testing::Test {
   void Chart(const Quorvant::SecurityPtr& security) {
     chart.SetSecurity(nullptr);
     chart.SetSecurity(security);
+  }
+
+  // A paint on a recording surface of width x height: it lays the bars, the panes and the
+  // dividers out as a paint of a canvas of that size does.
+  void Paint(int width = 800, int height = 600) {
+    Quorvant::Graphics recorder(width, height);
+    chart.canChart_Paint(chart.canChart(), recorder, {});
   }
 
   QuorvantChart chart;

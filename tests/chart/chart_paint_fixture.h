@@ -9,8 +9,30 @@
 #include "chart/chart_canvas.h"
 #include "chart_core/graphics.h"
 #include "chart_fixture.h"
+#include "core/series_test_support.h"
 
 namespace ChartTestSupport {
+
+// A random walk of bars on weekdays from first on ("TST", "Test"), volumes varying, with
+// Heikin-Ashi and RQC worked out; next takes the day after the last bar.
+inline Quorvant::SecurityPtr WalkingSecurity(size_t bars, uint64_t seed, QDate first, QDate* next = nullptr) {
+  const TestSupport::Bars walk = TestSupport::RandomWalk(bars, seed);
+  auto security = std::make_shared<Quorvant::Security>();
+  security->ID = 7;
+  security->Symbol = "TST";
+  security->Title = "Test";
+  QDate day = first;
+  for (size_t i = 0; i < walk.close.size(); ++i) {
+    while (day.dayOfWeek() > 5) day = day.addDays(1);
+    security->AddDayRecord(static_cast<uint32_t>(day.year() * 10000 + day.month() * 100 + day.day()), walk.open[i],
+                           walk.high[i], walk.low[i], walk.close[i], 1000 + static_cast<double>((i * 7919) % 5000));
+    day = day.addDays(1);
+  }
+  security->CalculateHeikinAshi();
+  security->CalculateRQC();
+  if (next) *next = day;
+  return security;
+}
 
 class PaintTest : public ChartTest {
  protected:

@@ -46,21 +46,8 @@ std::vector<ColorRun> RunsAlong(const QImage& image, bool row, int index) {
 class RatioPaintTest : public PaintTest {
  protected:
   void SetUp() override {
-    const TestSupport::Bars walk = TestSupport::RandomWalk(400, 5);
-    auto security = std::make_shared<Quorvant::Security>();
-    security->ID = 7;
-    security->Symbol = "TST";
-    security->Title = "Test";
-    QDate day(2020, 1, 6);
-    for (size_t i = 0; i < walk.close.size(); ++i) {
-      while (day.dayOfWeek() > 5) day = day.addDays(1);
-      security->AddDayRecord(static_cast<uint32_t>(day.year() * 10000 + day.month() * 100 + day.day()),
-                             walk.open[i], walk.high[i], walk.low[i], walk.close[i],
-                             1000 + static_cast<double>((i * 7919) % 5000));
-      day = day.addDays(1);
-    }
-    security->CalculateHeikinAshi();
-    security->CalculateRQC();
+    QDate day;
+    const Quorvant::SecurityPtr security = WalkingSecurity(400, 5, QDate(2020, 1, 6), &day);
     chart.SetChartItems(Quorvant::CopyChartItems(*Quorvant::App::Get().DefaultTemplate()));
     // Today is the last bar's day, so no stale-data badge covers the panes.
     Platform::Clock::SetFixed(QDateTime(day.addDays(-1), QTime(12, 0)));

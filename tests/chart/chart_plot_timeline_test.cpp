@@ -195,11 +195,15 @@ TEST_F(PlotTimelineTest, LabelsAreTheStepsLabelsThatFitOverlappingOrNot) {
     for (Graphics* g : {&drawn, &reference}) g->SetFontName("Courier New");
     Run(Plots::printTimeline, drawn, 0);
     overlapped = ReferenceTimeline(reference, chart, *c.dates);
-    ASSERT_EQ(drawn.Recorded().size(), reference.Recorded().size());
-    for (size_t i = 0; i < drawn.Recorded().size(); ++i) {
-      const DrawOp &a = drawn.Recorded()[i], &b = reference.Recorded()[i];
-      EXPECT_TRUE(a.kind == b.kind && a.rect == b.rect && a.text == b.text && a.color == b.color) << "op " << i;
+    // The texts in their order and the lines in theirs (the grid lines follow their
+    // labels in one call); the pictures below show the pixels are the same.
+    for (const DrawOp::Kind kind : {DrawOp::Text, DrawOp::Line}) {
+      const auto a = OpsOf(drawn, kind), b = OpsOf(reference, kind);
+      ASSERT_EQ(a.size(), b.size());
+      for (size_t i = 0; i < a.size(); ++i)
+        EXPECT_TRUE(a[i].rect == b[i].rect && a[i].text == b[i].text && a[i].color == b[i].color) << "op " << i;
     }
+    EXPECT_EQ(drawn.Recorded().size(), reference.Recorded().size());
     if (c.crowded) {
       EXPECT_GT(overlapped, 0u);
     } else {

@@ -100,9 +100,9 @@ TEST_F(DoubleClickTest, TheFirstSelectedDrawingOpensItsDialogElseTheCrosshairSwi
       EXPECT_EQ(switched.count(), switches + 1) << "the tool bar's button follows";
       EXPECT_GT(Requests(), requests);
     }
-    EXPECT_EQ(QuorvantChartProbe::SelectedTLine(chart), row.line ? line : nullptr) << "the selection stays";
-    EXPECT_EQ(QuorvantChartProbe::SelectedGRuler(chart), row.ruler ? ruler : nullptr);
-    EXPECT_EQ(QuorvantChartProbe::SelectedNote(chart), row.note ? note : nullptr);
+    EXPECT_EQ(chart.SelectedTrendline(), row.line ? line : nullptr) << "the selection stays";
+    EXPECT_EQ(chart.SelectedGainRuler(), row.ruler ? ruler : nullptr);
+    EXPECT_EQ(chart.SelectedNote(), row.note ? note : nullptr);
   }
   EXPECT_FALSE(chart.CrosshairVisible()) << "two switches give it back";
 }
@@ -134,7 +134,7 @@ TEST_F(DoubleClickTest, ADialogTakesTheReleaseAndEndsThePressesGesture) {
     CloseNextDialog(opened);
     Send(QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, x, y);
     EXPECT_EQ(opened.title, row.title);
-    EXPECT_FALSE(QuorvantChartProbe::SelectedPoint(chart)) << "no point is left to drag";
+    EXPECT_FALSE(chart.SelectedPoint()) << "no point is left to drag";
     // Whatever follows of the gesture goes nowhere: no drag, and no save at a release (the
     // first click's release saved; the files are taken away to see whether one comes back).
     const auto& db = *Quorvant::App::Get().DB();

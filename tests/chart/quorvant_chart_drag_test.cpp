@@ -169,7 +169,7 @@ TEST_F(DragTest, DragOnEmptySpaceScrollsTheChartWithThePointer) {
   Drag(x + 3 * 5, y);
   EXPECT_EQ(chart.scrollDays()->value(), 47);
   EXPECT_EQ(chart.View().startIndex, 47);
-  EXPECT_EQ(QuorvantChartProbe::PrevIndex(chart), 100u);
+  EXPECT_EQ(chart.DragReference().prevIndex, 100u);
   // Within the bar column under the pointer: nothing.
   const int64_t requests = Requests();
   const int changes = scrolled.count();
@@ -187,7 +187,7 @@ TEST_F(DragTest, DragOnEmptySpaceScrollsTheChartWithThePointer) {
   ASSERT_TRUE(Press(XOf(200), y));
   Drag(XOf(196), y);
   EXPECT_EQ(chart.scrollDays()->value(), 150);
-  EXPECT_EQ(QuorvantChartProbe::PrevIndex(chart), 196u);
+  EXPECT_EQ(chart.DragReference().prevIndex, 196u);
   Drag(XOf(198), y);
   EXPECT_EQ(chart.scrollDays()->value(), 148);
 }
@@ -209,7 +209,7 @@ TEST_F(DragTest, DividerDragStopsAtTheLeastShareAndMovesBackAtOnce) {
   EXPECT_GE(items[0]->Height, 0.02);
   EXPECT_LT(items[0]->Height - 1.0 / (chart.canChart()->height() - 85), 0.02);
   EXPECT_NEAR(items[0]->Height + items[1]->Height, 0.5, 1e-12);
-  EXPECT_EQ(QuorvantChartProbe::PrevY(chart), y) << "advanced also when refused";
+  EXPECT_EQ(chart.DragReference().prevY, y) << "advanced also when refused";
   const int moves = changed.count();
   EXPECT_GT(moves, 0);
   // A row back down moves it at once.

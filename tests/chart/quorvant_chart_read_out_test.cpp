@@ -264,10 +264,10 @@ TEST_F(ReadOutTest, TrendlineToolsAndSelectedTrendlinesTakeThePointer) {
   static const auto point = std::make_shared<Quorvant::DrawingPoint>();
   const Row rows[] = {
       {"nothing armed", [](QuorvantChart&) {}, true},
-      {"trendline tool", [](QuorvantChart& c) { QuorvantChartProbe::AddingTrendline(c) = true; }, false},
-      {"horizontal trendline tool", [](QuorvantChart& c) { QuorvantChartProbe::AddingHTrendline(c) = true; }, false},
-      {"gain ruler tool", [](QuorvantChart& c) { QuorvantChartProbe::AddingGainRuler(c) = true; }, false},
-      {"note tool", [](QuorvantChart& c) { QuorvantChartProbe::AddingNote(c) = true; }, true},
+      {"trendline tool", [](QuorvantChart& c) { c.AddTrendLine(false); }, false},
+      {"horizontal trendline tool", [](QuorvantChart& c) { c.AddTrendLine(true); }, false},
+      {"gain ruler tool", [](QuorvantChart& c) { c.AddGainRuler(); }, false},
+      {"note tool", [](QuorvantChart& c) { c.AddText(false); }, true},
       {"selected trendline",
        [](QuorvantChart& c) { QuorvantChartProbe::SelectedTLine(c) = std::make_shared<Quorvant::TrendlineItem>(); },
        false},

@@ -1,0 +1,95 @@
+#include "chart_core/pixel_columns.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "chart_core/quorvant_chart_plot_support.h"
+
+namespace Quorvant::PanePaint {
+
+namespace {
+bool Same(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+}  // namespace
+
+const std::vector<BarRun>& PixelColumns::Runs(int64_t startIndex, double dayWidth, double offset, int64_t lo,
+                                              int64_t hi) {
+  for (const Entry& e : mEntries)
+    if (e.startIndex == startIndex && Same(e.dayWidth, dayWidth) && Same(e.offset, offset) && e.lo == lo &&
+        e.hi == hi)
+      return e.runs;
+  constexpr size_t kKept = 8;
+  if (mEntries.size() >= kKept) mEntries.erase(mEntries.begin());
+  mEntries.push_back(Entry{startIndex, dayWidth, offset, lo, hi, {}});
+  ++mMade;
+  std::vector<BarRun>& runs = mEntries.back().runs;
+  const auto x = [&](int64_t bar) { return static_cast<double>(bar - startIndex) * dayWidth + 1 + offset; };
+  if (lo > hi || !std::isfinite(x(lo)) || !std::isfinite(x(hi))) return runs;
+  for (int64_t bar = lo; bar <= hi; ++bar) {
+    const int64_t column = PixelOf(x(bar));
+    if (runs.empty() || runs.back().column != column)
+      runs.push_back(BarRun{column, bar, bar});
+    else
+      runs.back().last = bar;
+  }
+  return runs;
+}
+
+std::vector<QRectF> StrokesAsRows(const std::vector<QRectF>& strokes) {
+  if (strokes.empty()) return strokes;
+  // Whole pixels, a pixel wide, columns rising, and rows within a span a table holds.
+  constexpr double kRowSpan = 1 << 16;
+  double top = strokes.front().top(), bottom = strokes.front().bottom();
+  for (size_t i = 0; i < strokes.size(); ++i) {
+    const QRectF& s = strokes[i];
+    if (s.width() != 1 || std::trunc(s.x()) != s.x() || std::trunc(s.y()) != s.y() ||
+        std::trunc(s.height()) != s.height() || !(s.height() >= 0) || !(std::fabs(s.x()) < kRowSpan * kRowSpan) ||
+        (i > 0 && !(s.x() > strokes[i - 1].x())))
+      return strokes;
+    top = std::min(top, s.top());
+    bottom = std::max(bottom, s.bottom());
+  }
+  if (!(bottom - top <= kRowSpan)) return strokes;
+  const auto base = static_cast<int64_t>(top);
+  // The column each row's stretch began in, for rows in a stretch.
+  std::vector<int64_t> began(static_cast<size_t>(bottom - top), 0);
+  std::vector<QRectF> rows;
+  rows.reserve(strokes.size());
+  const auto end = [&](int64_t from, int64_t to, int64_t column) {
+    for (int64_t row = from; row < to; ++row) {
+      const auto left = static_cast<double>(began[static_cast<size_t>(row - base)]);
+      const double width = static_cast<double>(column) - left, y = static_cast<double>(row);
+      if (!rows.empty() && rows.back().x() == left && rows.back().width() == width && rows.back().bottom() == y)
+        rows.back().setBottom(y + 1);
+      else
+        rows.emplace_back(left, y, width, 1);
+    }
+  };
+  const auto begin = [&](int64_t from, int64_t to, int64_t column) {
+    for (int64_t row = from; row < to; ++row) began[static_cast<size_t>(row - base)] = column;
+  };
+  int64_t column = 0, t = 0, b = 0;  // the stroke before
+  bool before = false;
+  for (const QRectF& s : strokes) {
+    const auto x = static_cast<int64_t>(s.x()), st = static_cast<int64_t>(s.top()),
+               sb = static_cast<int64_t>(s.bottom());
+    if (before && x == column + 1) {
+      // Rows of the stroke before that this one does not cover end; rows it alone covers begin.
+      end(t, std::min(b, st), x);
+      end(std::max(t, sb), b, x);
+      begin(st, std::min(sb, t), x);
+      begin(std::max(st, b), sb, x);
+    } else {
+      if (before) end(t, b, column + 1);
+      begin(st, sb, x);
+    }
+    column = x;
+    t = st;
+    b = sb;
+    before = true;
+  }
+  end(t, b, column + 1);
+  return rows;
+}
+
+}  // namespace Quorvant::PanePaint

@@ -1,0 +1,116 @@
+// Bars reduced to pixel columns: the runs of bars per column, kept for the view they
+// follow, and a pane's one-pixel strokes handed over as the rows they cover.
+#include "chart_core/pixel_columns.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "chart_core/quorvant_chart_plot_support.h"
+
+namespace {
+
+using Quorvant::PanePaint::BarRun;
+using Quorvant::PanePaint::PixelColumns;
+using Quorvant::PanePaint::PixelOf;
+using Quorvant::PanePaint::StrokesAsRows;
+
+// How often each pixel is covered.
+std::map<std::pair<int, int>, int> Coverage(const std::vector<QRectF>& rects) {
+  std::map<std::pair<int, int>, int> covered;
+  for (const QRectF& r : rects)
+    for (int x = static_cast<int>(r.left()); x < static_cast<int>(r.right()); ++x)
+      for (int y = static_cast<int>(r.top()); y < static_cast<int>(r.bottom()); ++y) ++covered[{x, y}];
+  return covered;
+}
+
+TEST(PixelColumns, RunsAreTheBarsSharingTheColumnOfTheirX) {
+  struct Case {
+    int64_t startIndex;
+    double dayWidth, offset;
+    int64_t lo, hi;
+  };
+  for (const Case& c : {Case{0, 0.16, -0.92, 0, 9999}, Case{500, 1600.0 / 3001, (1600.0 / 3001 - 2) / 2, 499, 3500},
+                        Case{3, 0.1, 0, 3, 3}, Case{40, 0.999, 0, 40, 900}, Case{0, 2.5, 0, 0, 50}}) {
+    SCOPED_TRACE(c.dayWidth);
+    PixelColumns columns;
+    const std::vector<BarRun>& runs = columns.Runs(c.startIndex, c.dayWidth, c.offset, c.lo, c.hi);
+    ASSERT_FALSE(runs.empty());
+    EXPECT_EQ(runs.front().first, c.lo);
+    EXPECT_EQ(runs.back().last, c.hi);
+    const auto column = [&](int64_t bar) {
+      return PixelOf(static_cast<double>(bar - c.startIndex) * c.dayWidth + 1 + c.offset);
+    };
+    for (size_t i = 0; i < runs.size(); ++i) {
+      if (i > 0) {
+        EXPECT_EQ(runs[i].first, runs[i - 1].last + 1);
+        EXPECT_GT(runs[i].column, runs[i - 1].column);
+      }
+      for (int64_t bar = runs[i].first; bar <= runs[i].last; ++bar) ASSERT_EQ(column(bar), runs[i].column);
+    }
+  }
+}
+
+TEST(PixelColumns, AnAnswerIsKeptForItsViewAlone) {
+  PixelColumns columns;
+  const std::vector<BarRun> first = columns.Runs(100, 0.2, 0, 100, 5000);
+  EXPECT_EQ(columns.Runs(100, 0.2, 0, 100, 5000).size(), first.size());
+  EXPECT_EQ(columns.Made(), 1);
+  // Scrolled, zoomed, moved or cut short: worked out again.
+  const std::vector<BarRun> scrolled = columns.Runs(101, 0.2, 0, 101, 5001);
+  EXPECT_EQ(scrolled.front().first, 101);
+  columns.Runs(100, 0.21, 0, 100, 5000);
+  columns.Runs(100, 0.2, 0.5, 100, 5000);
+  EXPECT_EQ(columns.Runs(100, 0.2, 0, 100, 4000).back().last, 4000);
+  EXPECT_EQ(columns.Made(), 5);
+  // x not finite at an end: no runs.
+  EXPECT_TRUE(columns.Runs(0, std::numeric_limits<double>::infinity(), 0, 0, 10).empty());
+}
+
+TEST(StrokesAsRows, TheSamePixelsOnceEachInFewerRectangles) {
+  struct Case {
+    const char* name;
+    std::vector<QRectF> strokes;
+    size_t most;  // rectangles at most
+  };
+  std::vector<QRectF> band, steep, ragged;
+  for (int x = 0; x < 300; ++x) {
+    band.emplace_back(x, 10, 1, 20);
+    steep.emplace_back(x, 30 * (x % 2), 1, 30);  // neighbours share no row
+    const int top = 40 + static_cast<int>(std::lround(15 * std::sin(x * 0.3)));
+    ragged.emplace_back(x, top, 1, 12 + x % 7);
+  }
+  const std::vector<Case> cases = {
+      {"a level band", band, 20},
+      {"strokes that share no row with their neighbours", steep, 300},
+      {"a ragged line", ragged, 2000},
+      {"gaps between columns and empty strokes",
+       {QRectF(0, 0, 1, 5), QRectF(1, 3, 1, 0), QRectF(2, 2, 1, 4), QRectF(7, 0, 1, 9), QRectF(8, -4, 1, 6)}, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<QRectF> rows = StrokesAsRows(c.strokes);
+    EXPECT_LE(rows.size(), c.most);
+    EXPECT_LE(rows.size(), c.strokes.size() * 2);
+    std::map<std::pair<int, int>, int> covered = Coverage(rows);
+    EXPECT_EQ(covered, Coverage(c.strokes));
+    for (const auto& [pixel, times] : covered) ASSERT_EQ(times, 1);
+  }
+}
+
+TEST(StrokesAsRows, StrokesOfAnotherShapeComeBackAsTheyAre) {
+  const std::vector<std::vector<QRectF>> cases = {
+      {QRectF(0, 0, 2, 5), QRectF(1, 0, 2, 5)},    // two pixels wide: neighbours overlap
+      {QRectF(0, 0.5, 1, 5), QRectF(1, 0, 1, 5)},  // not on whole pixels
+      {QRectF(3, 0, 1, 5), QRectF(1, 0, 1, 5)},    // not left to right
+      {QRectF(0, 0, 1, 5), QRectF(0, 6, 1, 5)},    // one column twice
+      {QRectF(0, -1e9, 1, 2e9)},                   // too tall to keep rows of
+  };
+  for (const std::vector<QRectF>& strokes : cases) EXPECT_EQ(StrokesAsRows(strokes), strokes);
+}
+
+}  // namespace
