@@ -1,7 +1,7 @@
 #include "store/security_rows.h"
 
 #include <algorithm>
-#include <numeric>
+#include <cstdint>
 
 #include "store/text_search.h"
 
@@ -23,17 +23,29 @@ void SecurityRows::Add(int64_t id, std::string_view name, std::string_view symbo
 }
 
 void SecurityRows::SortBySymbol() {
-  // The compare of two symbols reads their texts; a permutation of row numbers keeps
-  // the swaps small.
-  std::vector<uint32_t> order(mRows.size());
-  std::iota(order.begin(), order.end(), 0u);
-  std::sort(order.begin(), order.end(), [this](uint32_t a, uint32_t b) {
-    const int bySymbol = Text(mRows[a].symbol).compare(Text(mRows[b].symbol));
-    return bySymbol != 0 ? bySymbol < 0 : mRows[a].id < mRows[b].id;
+  // Each row sorts by its symbol's first eight bytes as a number (zeros past the end),
+  // which orders as the bytes do; only rows whose keys are equal compare their texts.
+  struct Keyed {
+    uint64_t key;
+    uint32_t row;
+  };
+  std::vector<Keyed> order(mRows.size());
+  for (size_t i = 0; i < mRows.size(); ++i) {
+    const std::string_view symbol = Text(mRows[i].symbol);
+    uint64_t key = 0;
+    for (size_t b = 0; b < 8; ++b) key = key << 8 | (b < symbol.size() ? static_cast<uint8_t>(symbol[b]) : 0u);
+    order[i] = {key, static_cast<uint32_t>(i)};
+  }
+  std::sort(order.begin(), order.end(), [this](const Keyed& a, const Keyed& b) {
+    if (a.key != b.key) return a.key < b.key;
+    const Row& x = mRows[a.row];
+    const Row& y = mRows[b.row];
+    const int bySymbol = Text(x.symbol).compare(Text(y.symbol));
+    return bySymbol != 0 ? bySymbol < 0 : x.id < y.id;
   });
   std::vector<Row> sorted;
   sorted.reserve(mRows.size());
-  for (const uint32_t row : order) sorted.push_back(mRows[row]);
+  for (const Keyed& k : order) sorted.push_back(mRows[k.row]);
   mRows = std::move(sorted);
 }
 

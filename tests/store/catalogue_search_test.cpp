@@ -44,6 +44,10 @@ class CatalogueSearch : public StoreFixture {
     d.AddSecurity(19, 2, "Tilde", "~T", "TSX:~T");
     d.AddSecurity(20, 3, "Index ₀ab", "IDX", "XET:IDX");
     d.AddSecurity(21, 9, "Orphan abc", "ORA", "ZZZ:ORA");  // exchange 9 has no row
+    // Symbols alike in their first eight bytes.
+    d.AddSecurity(22, 1, "Long B", "LONGSYMBOLB", "NAS:LONGSYMBOLB");
+    d.AddSecurity(23, 2, "Long A", "LONGSYMBOLA", "TSX:LONGSYMBOLA");
+    d.AddSecurity(24, 3, "Long", "LONGSYMB", "XET:LONGSYMB");
     ASSERT_TRUE(d.Commit());
   }
 
@@ -104,7 +108,7 @@ TEST_F(CatalogueSearch, FiltersListWhatTheDatabaseLists) {
   const QString filters[] = {
       "",       "   ",    "tie",      "TIE",      " Tie ", "ie",      "abc",     "ABC",     "ab",
       "bc ",    "NAS:",   "nas:a",    "éclair",   "ÉCLAIR", "ÉCL",    "écl",     "été",     "Été",
-      "straße", "STRASSE", "STRAßE",  "r_p",      "e_P",   "t% b",    "%",       "_",       "\\s",
+      "straße", "STRASSE", "STRAßE", "long",  "r_p",      "e_P",   "t% b",    "%",       "_",       "\\s",
       "k\\s",   "ck\\",   "₀ab",      "x",        "~t",    "zzzz",    "orphan",  "\xC2\x80" "ab",
       long60k,
   };
@@ -115,6 +119,7 @@ TEST_F(CatalogueSearch, FiltersListWhatTheDatabaseLists) {
   // The ties in the database's order, which is by id.
   EXPECT_EQ(Listed("tie", 0), (std::vector<int64_t>{40, 55, 70, 41}));
   EXPECT_EQ(Listed("", 0).front(), 18);  // the empty symbol sorts first
+  EXPECT_EQ(Listed("long", 0), (std::vector<int64_t>{24, 23, 22}));
 }
 
 // Texts that the database reads otherwise than a byte compare would: a search that
@@ -144,6 +149,15 @@ TEST_F(CatalogueSearch, TextsTheDatabaseReadsItsOwnWay) {
     ExpectSameAsDatabase("tie");
     ASSERT_TRUE(RawExec(DataPath("securities.db"), "DELETE FROM KXSecurity WHERE KXSecurityID = 90"));
   }
+}
+
+// A symbol with a NUL after eight bytes alike sorts by all its bytes.
+TEST_F(CatalogueSearch, SymbolWithANul) {
+  ASSERT_TRUE(RawExec(DataPath("securities.db"), "INSERT INTO KXSecurity VALUES (25, 1, 'Long Nul', " +
+                                                    TextLiteral(std::string("LONGSYMB\0", 9)) + ", 'NAS:LN', 0, 0)"));
+  ExpectSameAsDatabase("");
+  ExpectSameAsDatabase("long");
+  EXPECT_EQ(Listed("long", 0), (std::vector<int64_t>{24, 25, 23, 22}));
 }
 
 // Symbols that are not texts sort apart from texts in the database: a NULL first, a
