@@ -409,6 +409,7 @@ class QuorvantChart : public QWidget {
   QRegion PointerLayerArea(double width, double height) const;
   // Whether the next paint lays the picture and the pointer layer only.
   bool PointerAreaRepaints() const;
+  // The header band with the pieces the view lays out.
   void PaintHeader(Quorvant::Graphics& g) const;
   // The visible bars and the horizontal geometry; gives the label column's width.
   int64_t PaintGeometry(Quorvant::Graphics& g);

@@ -19,8 +19,6 @@ struct QuorvantChartProbe {
   static bool& AddingHTrendline(QuorvantChart& c) { return c.mAddingHTrendline; }
   static bool& AddingGainRuler(QuorvantChart& c) { return c.mAddingGainRuler; }
   static bool& AddingNote(QuorvantChart& c) { return c.mAddingNote; }
-  static int64_t& PointerX(QuorvantChart& c) { return c.mPointerX; }
-  static int64_t& PointerY(QuorvantChart& c) { return c.mPointerY; }
   static Quorvant::ChartLayoutPtr& Layout(QuorvantChart& c) { return c.mView.layout; }
   static std::vector<int64_t>& ChartDivider(QuorvantChart& c) { return c.mView.dividers; }
   static int64_t& DividerIndex(QuorvantChart& c) { return c.mDividerIndex; }
@@ -35,18 +33,8 @@ struct QuorvantChartProbe {
   static QString& LegendStr(QuorvantChart& c) { return c.mLegendStr; }
   static const Quorvant::SecurityPtr& Period(QuorvantChart& c) { return c.mView.period; }
   static double& DayWidth(QuorvantChart& c) { return c.mView.dayWidth; }
-  static double& GraphWidth(QuorvantChart& c) { return c.mView.graphWidth; }
-  template <class... A>
-  static void PlotCandlesticks(const QuorvantChart& c, A&&... a) { c.plotCandlesticks(std::forward<A>(a)...); }
-  template <class... A>
-  static void PlotHeikinAshi(const QuorvantChart& c, A&&... a) { c.plotHeikinAshi(std::forward<A>(a)...); }
-  template <class... A>
-  static void PlotTrendCandles(const QuorvantChart& c, A&&... a) { c.plotTrendCandles(std::forward<A>(a)...); }
   static int64_t& LegendX(QuorvantChart& c) { return c.mLegendX; }
   static int64_t& LegendY(QuorvantChart& c) { return c.mLegendY; }
-  static Quorvant::SecurityPtr& SecurityPeriod(QuorvantChart& c) { return c.mView.period; }
-  static constexpr auto printCandlesticksScale = &QuorvantChart::printCandlesticksScale;
-  static constexpr auto printTrendCandlesScale = &QuorvantChart::printTrendCandlesScale;
 };
 
 namespace ChartTestSupport {
