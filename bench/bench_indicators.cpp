@@ -1,14 +1,18 @@
 // The indicator kernels against plain references written here, one per kernel: C-style
-// loops of one fixed form, the kernel's recurrence step by step (a division by the
-// period taken once as its reciprocal), writing into buffers the benchmark allocates once
-// outside the timing loop. The kernels run in their buffer-writing forms, their buffers
-// likewise kept from call to call. Both run side by side at 10,000 and 1,000,000 bars, on
-// one repeated input and on 16 rotating ones (a different window per call, so the branch
-// predictor cannot learn the input). Also the cyclic signals against SMA 20 on 1,000 bars.
+// loops of the textbook recurrences (the running sum adds the new value and subtracts the
+// old one, the EMA steps prev += alpha * (x - prev), Wilder's averages and the sums divide
+// by a reciprocal taken once), writing into buffers the benchmark allocates once outside
+// the timing loop. The kernels run in their buffer-writing forms, their buffers likewise
+// kept from call to call; before timing, each agrees with its reference to 1e-12 of the
+// value's scale, missing and NaN at the same positions. Both run side by side at 10,000
+// and 1,000,000 bars, on one repeated input and on 16 rotating ones (a different window
+// per call, so the branch predictor cannot learn the input). Also the cyclic signals
+// against SMA 20 on 1,000 bars.
 #include "bench_main.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -53,7 +57,8 @@ void Sma(const double* x, size_t count, size_t n, double* out) {
   const size_t from = Seed(x, count, n, out, sum);
   if (from > 0) out[from - 1] = sum * inverse;
   for (size_t i = from; i < count; ++i) {
-    sum = sum - x[i - n] + x[i];
+    sum += x[i];
+    sum -= x[i - n];
     out[i] = sum * inverse;
   }
 }
@@ -66,7 +71,7 @@ void Ema(const double* x, size_t count, size_t n, double* out) {
   const double k = 2.0 / (static_cast<double>(n) + 1);
   double prev = from > 0 ? out[from - 1] : 0;
   for (size_t i = from; i < count; ++i) {
-    prev = prev * (1 - k) + x[i] * k;
+    prev += k * (x[i] - prev);
     out[i] = prev;
   }
 }
@@ -178,8 +183,20 @@ Inputs MakeInputs(size_t bars, size_t windows) {
   return in;
 }
 
-bool SameBits(const double* a, const double* b, size_t count) {
-  return std::memcmp(a, b, count * sizeof(double)) == 0;
+// Missing (at or below NoValue) and NaN at the same positions, and every other pair
+// within 1e-12 of the larger of the two and of scale(i): an average's rounding is in units
+// of the prices it has passed, so the MACD line, a difference of two averages, is held to
+// the price, and a running sum, which never forgets its rounding, to the largest price so
+// far (the walk of 1,000,000 bars falls from 50 to 1e-37, far below what the sum held).
+template <typename Scale>
+bool Near(const double* a, const double* b, size_t count, Scale scale) {
+  for (size_t i = 0; i < count; ++i) {
+    if ((a[i] > Reference::NV) != (b[i] > Reference::NV) || std::isnan(a[i]) != std::isnan(b[i])) return false;
+    if (!(a[i] > Reference::NV)) continue;
+    const double size = std::max({std::fabs(a[i]), std::fabs(b[i]), scale(i)});
+    if (!(std::fabs(a[i] - b[i]) <= 1e-12 * size)) return false;
+  }
+  return true;
 }
 
 enum class Kernel { SMA, EMA, RSI, MACD, Stochastic };
@@ -245,10 +262,25 @@ class Calls {
   bool Agree(size_t w) {
     Library(w);
     Plain(w);
-    const size_t n = mIn.close[w].size();
-    if (mKernel != Kernel::MACD) return mLine.size() == n && SameBits(mLine.data(), mOut.data(), n);
-    return mLines.Line.size() == n && mLines.Signal.size() == n && SameBits(mLines.Line.data(), mOut.data(), n) &&
-           SameBits(mLines.Signal.data(), mOut2.data(), n);
+    const Series& c = mIn.close[w];
+    const size_t n = c.size();
+    // The averages in units of the closes, the RSI and stochastic of their 0 to 100 range.
+    const auto price = [&c](size_t i) { return std::fabs(c[i]); };
+    const auto range = [](size_t) { return 100.0; };
+    std::vector<double> largest(n);
+    for (size_t i = 0; i < n; ++i) largest[i] = std::max(i > 0 ? largest[i - 1] : 0.0, std::fabs(c[i]));
+    const auto passed = [&largest](size_t i) { return largest[i]; };
+    switch (mKernel) {
+      case Kernel::SMA: return mLine.size() == n && Near(mLine.data(), mOut.data(), n, passed);
+      case Kernel::EMA: return mLine.size() == n && Near(mLine.data(), mOut.data(), n, price);
+      case Kernel::RSI:
+      case Kernel::Stochastic: return mLine.size() == n && Near(mLine.data(), mOut.data(), n, range);
+      case Kernel::MACD:
+        return mLines.Line.size() == n && mLines.Signal.size() == n &&
+               Near(mLines.Line.data(), mOut.data(), n, price) &&
+               Near(mLines.Signal.data(), mOut2.data(), n, price);
+    }
+    return false;
   }
 
  private:

@@ -23,6 +23,8 @@
 #include "chart_core/chart_item.h"
 #include "chart_core/chart_layout.h"
 #include "chart_core/chart_view.h"
+#include "chart_core/drawing_drag.h"
+#include "chart_core/drawing_hits.h"
 #include "chart_core/indicator_item.h"
 #include "chart_core/kept_layer.h"
 #include "core/security.h"
@@ -39,7 +41,10 @@ class ChartCanvas;
 namespace Quorvant {
 class Anchors;
 class Graphics;
-struct PriceMapping;
+namespace PanePaint {
+class OverlayLines;
+struct PriceLayers;
+}  // namespace PanePaint
 }  // namespace Quorvant
 
 class QuorvantChart : public QWidget {
@@ -324,42 +329,33 @@ class QuorvantChart : public QWidget {
   // gone or no longer shown. A gesture in progress ends without its release.
   void ClearSelection();
 
-  // The hit-test frame: the pointer's bar, the pane and its scale, then test(item, spot)
-  // over the items newest first. Gives the index of the first item that passes, -1 for
-  // none; a hit sets the pane flags.
-  struct HitSpot {
-    int64_t bar = 0;
-    double price = 0;  // at the pointer's row
-    PriceScale scale;
-  };
-  template <class Item, class Test>
-  int64_t ScanHits(const std::vector<std::shared_ptr<Item>>* items, int64_t x, int64_t y, Test test);
-  // The end point hit and the index of its trendline.
-  std::shared_ptr<Quorvant::DrawingPoint> FindTrendlinePoint(int64_t x, int64_t y, int64_t& index);
+  // A hit of Quorvant::DrawingHits on the list: the pane flags set to its pane and index
+  // to its place (-1 for none); the list's own item, or null. A miss keeps the flags.
+  template <class Item>
+  std::shared_ptr<Item> TakeHit(const Quorvant::DrawingHits::Hit& hit,
+                                const std::vector<std::shared_ptr<Item>>* items, int64_t& index);
+  // The hit point as a handle that shares its item's ownership, or null.
+  template <class Item>
+  std::shared_ptr<Quorvant::DrawingPoint> TakePointHit(const Quorvant::DrawingHits::Hit& hit,
+                                                       const std::vector<std::shared_ptr<Item>>* items);
 
   // Press branches; each gives the press's result.
   bool PressContextual(int64_t x, int64_t y);
   bool PressSelect(int64_t x, int64_t y, int64_t bar);
-  // The tools (one file each): the pane under y chooses the scale of the new points.
+  // The armed tools (Quorvant::TrendlineTool, GainRulerTool, NoteTool) place on the pane
+  // ToolPane chose and add the new drawing to the period's list.
   bool PressTrendlineTool(int64_t bar, int64_t y);
   bool PressGainRulerTool(int64_t bar, int64_t y);
   bool PressNoteTool(int64_t bar, int64_t y);
-  // What every tool press does first: the pane test, the price at y, then the drag's
-  // reference at the press. False, with nothing to place, when that price is not a finite
-  // number; only the pane flags have changed then.
-  bool ToolPress(int64_t bar, int64_t y, double& price);
+  // The pane a tool press places on: the price pane under y, or where none holds y the
+  // pane of the last tool press or hit; the flags are set to it.
+  PriceKind ToolPane(int64_t y);
   // The style of a new line from the settings key ("lasttline", "lastgruler"), each member
   // "000000" and 1 when missing.
   static void TakeLastStyle(const char* key, Quorvant::LineItem& item);
 
-  // Drag branches. bar: the pointer's bar capped at the last visible bar.
-  void DragPoint(Quorvant::DrawingPoint& point, int64_t y, int64_t bar);
-  void DragLine(Quorvant::LineItem& line, int64_t y, int64_t bar);
-  void DragNote(Quorvant::NoteItem& note, int64_t y, int64_t bar);
+  // The drag of the divider or the chart. bar: the pointer's bar capped at the last visible bar.
   void DragView(int64_t x, int64_t y, int64_t bar);
-  // The bars and the price the pointer travelled since mPrevIndex and mPrevY, on the
-  // selected pane; false when it did not move or the price difference is not finite.
-  bool Travel(int64_t y, int64_t bar, int64_t& bars, double& price) const;
 
   // Release: a new sloped trendline or gain ruler is kept (and saved) or dropped.
   void FinishTrendline();
@@ -393,20 +389,12 @@ class QuorvantChart : public QWidget {
   void PaintPaneStack(Quorvant::Graphics& g, int64_t scaleWidth, bool devMode);
   // One pane by its kind: range, scale, clip and plot.
   void PaintPane(Quorvant::Graphics& g, size_t pane, int64_t top, int64_t bottom, int64_t scaleWidth, bool devMode);
-  // Signal arrows and the newest bar's read-out over a candlestick or trend-candle pane;
-  // buyLevel is the stack index of the buy level (the sell level follows it).
-  void PaintPriceOverlays(Quorvant::Graphics& g, size_t pane, int64_t top, int64_t bottom, int64_t scaleWidth,
-                          double lowest, double highest, int64_t buyLevel);
   void PaintCrosshair(Quorvant::Graphics& g) const;
   // The read-out box on a canvas width wide; left takes its x, mLegendX moved to the
   // pointer's left where the box would pass the edge.
   QRectF ReadOutBox(double width, int64_t* left = nullptr) const;
   void PaintReadOutBox(Quorvant::Graphics& g);
   void PaintDataWarning(Quorvant::Graphics& g) const;
-  // Series k of a pane, or null when the pane's stack does not hold it for every bar
-  // (such a pane is skipped, not a failure).
-  const Quorvant::Series* PaneSeries(size_t pane, int64_t k) const;
-
   // The candlestick and trend-candle scales, with the tags of the shown period's horizontal
   // trendlines while trendlines are shown (Quorvant::PanePaint draws the other panes).
   void printCandlesticksScale(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t labelWidth,
@@ -414,42 +402,20 @@ class QuorvantChart : public QWidget {
   void printTrendCandlesScale(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t labelWidth,
                               double minimum, double maximum);
 
-  // Painting: price panes with their overlays and drawings.
-  // Each plot draws one price pane on its clipped surface g (y 0 the pane's top row, its
-  // height the pane's) over the visible bars, lowest on the bottom edge and highest on the
-  // top; labelWidth is not read. The series hold one value per bar of the charted period.
-  // Nothing is drawn (Heikin-Ashi: only its read-out) unless highest > lowest. A malformed
-  // overlay or drawing is passed over and reported once; nothing here throws for one.
+  // The price panes (Quorvant::PanePaint draws them) with the overlays and the drawings
+  // shown.
   void plotCandlesticks(Quorvant::Graphics& g, int64_t labelWidth, double lowest, double highest,
                         const Quorvant::Series& open, const Quorvant::Series& high, const Quorvant::Series& low,
                         const Quorvant::Series& close) const;
   void plotHeikinAshi(Quorvant::Graphics& g, int64_t labelWidth, double lowest, double highest,
                       const Quorvant::Series& haOpen, const Quorvant::Series& haHigh, const Quorvant::Series& haLow,
                       const Quorvant::Series& haClose) const;
-  // trend: the 8-bar exponential average of the close that colours the bars.
   void plotTrendCandles(Quorvant::Graphics& g, int64_t labelWidth, double lowest, double highest,
                         const Quorvant::Series& open, const Quorvant::Series& high, const Quorvant::Series& low,
                         const Quorvant::Series& close, const Quorvant::Series& trend) const;
-  // The mapping of a price pane on g for this paint's visible bars and bar width.
-  Quorvant::PriceMapping PriceMappingOf(const Quorvant::Graphics& g, double lowest, double highest) const;
-  // What follows the candles on every price pane: anti-aliasing on, the overlays, then the
-  // period's trendlines, gain rulers and notes while each is shown; the pen is 1 x 1 after.
-  void plotPriceLayers(Quorvant::Graphics& g, const Quorvant::PriceMapping& m, const Quorvant::Series& high,
-                       const Quorvant::Series& low, const Quorvant::Series& close) const;
-  // The overlays of Indicators(): moving averages of close, zig-zags of high and low.
-  void plotPriceOverlays(Quorvant::Graphics& g, const Quorvant::PriceMapping& m, const Quorvant::Series& high,
-                         const Quorvant::Series& low, const Quorvant::Series& close) const;
-  void plotTrendlines(Quorvant::Graphics& g, const Quorvant::PriceMapping& m,
-                      const Quorvant::TrendlineList& lines) const;
-  void plotGainRulers(Quorvant::Graphics& g, const Quorvant::PriceMapping& m,
-                      const Quorvant::GainRulerList& rulers) const;
-  // The change label of one ruler, centred on the middle of its line (x1, y1)-(x2, y2).
-  void plotGainRulerLabel(Quorvant::Graphics& g, const Quorvant::GainRulerItem& ruler, double x1, double y1,
-                          double x2, double y2) const;
-  void plotNotes(Quorvant::Graphics& g, const Quorvant::PriceMapping& m, const Quorvant::NoteList& notes) const;
-  // The newest Heikin-Ashi bar's values on a translucent strip at the pane's top left.
-  void printHeikinAshiReadout(Quorvant::Graphics& g, const Quorvant::Series& haOpen, const Quorvant::Series& haHigh,
-                              const Quorvant::Series& haLow, const Quorvant::Series& haClose) const;
+  // What the price panes draw over their candles: the overlays, and the shown period's
+  // list of each drawing kind that is shown.
+  Quorvant::PanePaint::PriceLayers ShownPriceLayers() const;
 
   // Model.
   // Drawing lists of the charted security, one per kind and period.
@@ -501,17 +467,15 @@ class QuorvantChart : public QWidget {
   // The pane of the drawing hit last or placed: both false for candlesticks.
   bool mHeikinAshiChartSelected = false;
   bool mTrendCandlesChartSelected = false;
-  // The drag's reference: the bar (two's complement left of bar 0) and the row.
-  uint64_t mPrevIndex = 0;
-  double mPrevY = 0;
+  // The drag's reference at the press, moved on by the drag.
+  Quorvant::DrawingDrag mDrag;
   // What the accepted press of the gesture in progress picked up or started: the release
   // saves that kind or finishes that drawing, whatever tool is armed by then.
   enum class Gesture { None, Trendline, GainRuler, Note, NewTrendline, NewGainRuler };
   Gesture mGesture = Gesture::None;
 
   // Overlay lines of earlier paints, reused while their inputs hold the same values.
-  struct OverlayCache;
-  mutable std::shared_ptr<OverlayCache> mOverlayCache;
+  mutable std::shared_ptr<Quorvant::PanePaint::OverlayLines> mOverlayLines;
 
   // Repaint bookkeeping.
   int mSpoiled = SpoiledAll;

@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "chart/chart_canvas.h"
 #include "chart/quorvant_chart.h"
+#include "chart_core/price_plots.h"
 #include "store/database.h"
 
 namespace {
@@ -40,6 +41,18 @@ Quorvant::GainRulerList* QuorvantChart::ShownGainRulers() {
 }
 
 Quorvant::NoteList* QuorvantChart::ShownNotes() { return PeriodList(PeriodRow(), mNotesDaily, mNotesWeekly, mNotesMonthly); }
+
+Quorvant::PanePaint::PriceLayers QuorvantChart::ShownPriceLayers() const {
+  if (!mOverlayLines) mOverlayLines = std::make_shared<Quorvant::PanePaint::OverlayLines>();
+  const int row = PeriodRow();
+  Quorvant::PanePaint::PriceLayers layers;
+  layers.overlays = mIndicators.get();
+  layers.lines = mOverlayLines.get();
+  if (mTrendlinesVisible) layers.trendlines = PeriodList(row, mTrendLinesDaily, mTrendLinesWeekly, mTrendLinesMonthly);
+  if (mGainRulersVisible) layers.gainRulers = PeriodList(row, mGainRulersDaily, mGainRulersWeekly, mGainRulersMonthly);
+  if (mNotesVisible) layers.notes = PeriodList(row, mNotesDaily, mNotesWeekly, mNotesMonthly);
+  return layers;
+}
 
 void QuorvantChart::ClearSelection() {
   mSelectedPoint.reset();

@@ -8,9 +8,9 @@
 
 #include "chart_core/graphics.h"
 #include "chart_core/pane_plots.h"
+#include "chart_core/price_plots.h"
 #include "chart/quorvant_chart.h"
 #include "core/quorvant_util.h"
-#include "core/signal_generator.h"
 
 namespace {
 
@@ -61,16 +61,6 @@ int64_t ToRow(double y) {
 
 }  // namespace
 
-const Quorvant::Series* QuorvantChart::PaneSeries(size_t pane, int64_t k) const {
-  if (!mView.layout || pane >= mView.layout->Data.size() || !mView.layout->Data[pane]) return nullptr;
-  const auto& sequence = mView.layout->Data[pane]->Sequence;
-  if (k < 0 || k >= static_cast<int64_t>(sequence.size())) return nullptr;
-  const auto& series = sequence[static_cast<size_t>(k)];
-  // Every visible bar must be there: the routines index the series by bar.
-  if (!series || static_cast<int64_t>(series->size()) <= mView.endIndex) return nullptr;
-  return series.get();
-}
-
 void QuorvantChart::PaintPaneStack(Quorvant::Graphics& g, int64_t scaleWidth, bool devMode) {
   if (!mChartItems) throw std::logic_error("QuorvantChart: no pane list");
   if (!mView.layout) throw std::logic_error("QuorvantChart: no layout to paint");
@@ -103,8 +93,10 @@ void QuorvantChart::PaintPane(Quorvant::Graphics& g, size_t pane, int64_t top, i
   // A pane whose stack lacks a series it reads is skipped (its calculation failed and was
   // reported there).
   for (int64_t k = 0; k < info->series; ++k)
-    if (!PaneSeries(pane, k)) return;
-  const auto series = [&](int64_t k) -> const Quorvant::Series& { return *PaneSeries(pane, k); };
+    if (!Quorvant::PanePaint::PaneSeries(mView, pane, k)) return;
+  const auto series = [&](int64_t k) -> const Quorvant::Series& {
+    return *Quorvant::PanePaint::PaneSeries(mView, pane, k);
+  };
   const auto height = static_cast<double>(bottom - top + 1);
   // Price panes stop at the label column; indicator panes take the whole width.
   const auto priceClip = [&] { return g.Clip(0, static_cast<double>(top), mView.graphWidth, height); };
@@ -118,7 +110,7 @@ void QuorvantChart::PaintPane(Quorvant::Graphics& g, size_t pane, int64_t top, i
       printCandlesticksScale(g, top, bottom, scaleWidth, lowest, highest);
       auto paneGraphics = priceClip();
       plotCandlesticks(*paneGraphics, scaleWidth, lowest, highest, series(0), series(1), series(2), series(3));
-      PaintPriceOverlays(g, pane, top, bottom, scaleWidth, lowest, highest, 4);
+      Quorvant::PanePaint::PaintPriceOverlays(g, mView, pane, top, bottom, scaleWidth, lowest, highest, 4);
       break;
     }
     case PaneKind::DerOsc: {
@@ -164,7 +156,7 @@ void QuorvantChart::PaintPane(Quorvant::Graphics& g, size_t pane, int64_t top, i
       auto paneGraphics = priceClip();
       plotTrendCandles(*paneGraphics, scaleWidth, lowest, highest, series(0), series(1), series(2), series(3),
                        series(4));
-      PaintPriceOverlays(g, pane, top, bottom, scaleWidth, lowest, highest, 5);
+      Quorvant::PanePaint::PaintPriceOverlays(g, mView, pane, top, bottom, scaleWidth, lowest, highest, 5);
       break;
     }
     case PaneKind::MACD: {
@@ -211,48 +203,32 @@ void QuorvantChart::PaintPane(Quorvant::Graphics& g, size_t pane, int64_t top, i
   }
 }
 
-void QuorvantChart::PaintPriceOverlays(Quorvant::Graphics& g, size_t pane, int64_t top, int64_t bottom,
-                                       int64_t scaleWidth, double lowest, double highest, int64_t buyLevel) {
-  const Quorvant::Security& s = *mView.period;
-  // The arrow routines index the security's own series by visible bar.
-  const auto covers = [this](const Quorvant::Series& x) { return static_cast<int64_t>(x.size()) > mView.endIndex; };
-  const bool prices = covers(s.High) && covers(s.Low);
-  const QString generator = Quorvant::SignalGenerator();  // afresh for each price pane
-  if (generator == QLatin1String("rqc1") || generator == QLatin1String("rqc2")) {
-    // The levels are in the stack only when the last calculation ran for a cyclic generator.
-    const Quorvant::Series* buy = PaneSeries(pane, buyLevel);
-    const Quorvant::Series* sell = PaneSeries(pane, buyLevel + 1);
-    const int64_t arrowSet = generator == QLatin1String("rqc2") ? 2 : 1;
-    if (prices && buy && sell && covers(s.RQC)) {
-      Quorvant::PanePaint::plotSignals(g, mView, top, bottom, scaleWidth, lowest, highest, s.RQC, *buy, *sell,
-          s.High, s.Low, arrowSet);
-    }
-  } else if (generator == QLatin1String("macd")) {
-    if (prices && covers(s.MACD) && covers(s.MACDMA)) {
-      Quorvant::PanePaint::plotMACDSignals(g, mView, top, bottom, scaleWidth, lowest, highest, s.MACD, s.MACDMA,
-          s.High, s.Low);
-    }
-  } else if (generator == QLatin1String("powersignals")) {
-    if (prices && covers(s.RQC) && covers(s.RQC2) && covers(s.FR) && covers(s.FRMA)) {
-      Quorvant::PanePaint::plotPowerSignals(g, mView, top, bottom, scaleWidth, lowest, highest, s.RQC, s.RQC2, s.FR,
-          s.FRMA, s.High, s.Low);
-    }
-  } else if (generator == QLatin1String("powersignals2")) {
-    if (prices && covers(s.FR) && covers(s.FRMA)) {
-      Quorvant::PanePaint::plotPowerSignals2(g, mView, top, bottom, scaleWidth, lowest, highest, s.FR, s.FRMA,
-          s.High, s.Low);
-    }
-  }
-  // The newest bar's read-out: the pane's clip moved 10 right and 16 up.
-  auto readOut = g.Clip(10, static_cast<double>(top - 16), mView.graphWidth, static_cast<double>(bottom - top + 1));
-  Quorvant::PanePaint::printOHLC(*readOut, mView, *PaneSeries(pane, 0), *PaneSeries(pane, 1), *PaneSeries(pane, 2),
-      *PaneSeries(pane, 3));
+void QuorvantChart::plotCandlesticks(Quorvant::Graphics& g, int64_t labelWidth, double lowest, double highest,
+                                     const Quorvant::Series& open, const Quorvant::Series& high,
+                                     const Quorvant::Series& low, const Quorvant::Series& close) const {
+  Quorvant::PanePaint::plotCandlesticks(g, mView, ShownPriceLayers(), labelWidth, lowest, highest, open, high, low,
+                                        close);
+}
+
+void QuorvantChart::plotHeikinAshi(Quorvant::Graphics& g, int64_t labelWidth, double lowest, double highest,
+                                   const Quorvant::Series& haOpen, const Quorvant::Series& haHigh,
+                                   const Quorvant::Series& haLow, const Quorvant::Series& haClose) const {
+  Quorvant::PanePaint::plotHeikinAshi(g, mView, ShownPriceLayers(), labelWidth, lowest, highest, haOpen, haHigh,
+                                      haLow, haClose);
+}
+
+void QuorvantChart::plotTrendCandles(Quorvant::Graphics& g, int64_t labelWidth, double lowest, double highest,
+                                     const Quorvant::Series& open, const Quorvant::Series& high,
+                                     const Quorvant::Series& low, const Quorvant::Series& close,
+                                     const Quorvant::Series& trend) const {
+  Quorvant::PanePaint::plotTrendCandles(g, mView, ShownPriceLayers(), labelWidth, lowest, highest, open, high, low,
+                                        close, trend);
 }
 
 void QuorvantChart::printCandlesticksScale(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t labelWidth,
                                            double minimum, double maximum) {
-  const Quorvant::TrendlineList* tags = mTrendlinesVisible ? ShownTrendlines() : nullptr;
-  Quorvant::PanePaint::printCandlesticksScale(g, mView, tags, top, bottom, labelWidth, minimum, maximum);
+  Quorvant::PanePaint::printCandlesticksScale(g, mView, ShownPriceLayers().trendlines, top, bottom, labelWidth,
+                                              minimum, maximum);
 }
 
 void QuorvantChart::printTrendCandlesScale(Quorvant::Graphics& g, int64_t top, int64_t bottom, int64_t labelWidth,

@@ -1,9 +1,15 @@
 // The pointer over the canvas: its position for the crosshair, the read-out beside it,
 // the pane and the divider under it (which the divider drag and the chart's menu read),
-// the cursor, and a repaint of the pointer layer when what it shows changed.
+// the cursor, and a repaint of the pointer layer when what it shows changed. The drag
+// after an accepted press: it moves what the press picked up (Quorvant::DrawingDrag), or
+// else the grabbed pane divider, or scrolls the chart. Nothing is saved here: the release
+// writes what the gesture changed.
 #include <QCoreApplication>
 #include <QScopeGuard>
+#include <QScrollBar>
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <utility>
 
 #include "chart/chart_canvas.h"
@@ -49,4 +55,51 @@ void QuorvantChart::SetCanvasCursor(Qt::CursorShape shape) {
   // Set only on a change: the window system hears of each one.
   if (mCanChart->cursor().shape() != shape || !mCanChart->testAttribute(Qt::WA_SetCursor))
     mCanChart->setCursor(shape);
+}
+
+void QuorvantChart::canChart_MouseDrag(ChartCanvas*, int64_t x, int64_t y) {
+  if (!mView.TakesPointer()) return;
+  // Capped at the last bar shown, with no lower bound: left of bar 0 it is negative.
+  const int64_t bar = std::min(mView.BarAt(x), mView.endIndex);
+  // Prices are read on the pane the flags name, so a drawing moves on the scale it was
+  // picked up on.
+  const PriceKind kind = SelectedPriceKind();
+  // The order in which the press tested them: a later kind only when the earlier are null.
+  bool moved = false;
+  if (mSelectedPoint)
+    moved = Quorvant::DrawingDrag::MovePoint(mView, kind, *mSelectedPoint, y, bar);
+  else if (mSelectedTLine)
+    moved = mDrag.MoveLine(mView, kind, *mSelectedTLine, y, bar);
+  else if (mSelectedGRPoint)
+    moved = Quorvant::DrawingDrag::MovePoint(mView, kind, *mSelectedGRPoint, y, bar);
+  else if (mSelectedGRuler)
+    moved = mDrag.MoveLine(mView, kind, *mSelectedGRuler, y, bar);
+  else if (mSelectedNote)
+    moved = mDrag.MoveNote(mView, kind, *mSelectedNote, y, bar);
+  else
+    return DragView(x, y, bar);
+  if (moved) Repaint(SpoiledLayout);
+}
+
+void QuorvantChart::DragView(int64_t x, int64_t y, int64_t bar) {
+  if (mDividerIndex >= 0) {
+    // MoveChartDivider keeps both panes at their least share and repaints when it moved.
+    const auto rows = static_cast<int64_t>(static_cast<double>(y) - mDrag.prevY);
+    MoveChartDivider(mDividerIndex, rows);
+    // Advanced also when refused, so a refused step is not carried over.
+    mDrag.prevY = static_cast<double>(y);
+    return;
+  }
+  if (!mMoveChart) return;
+  const int64_t bars = mDrag.BarsSince(bar);
+  if (bars == 0) return;
+  // Moving right by k bars brings k earlier bars into view; the scroll bar keeps its
+  // range, and its change repaints the chart.
+  constexpr auto kMost = static_cast<int64_t>(std::numeric_limits<int>::max());
+  const int64_t value = std::clamp(static_cast<int64_t>(mScrollDays->value()) - bars, -kMost, kMost);
+  mScrollDays->setValue(static_cast<int>(value));
+  // The first bar shown at once, by the paint's own rule.
+  UpdateVisibleWindow();
+  // The bar grabbed stays under the pointer when the scroll bar took the whole move.
+  mDrag.prevIndex = static_cast<uint64_t>(mView.BarAt(x));
 }

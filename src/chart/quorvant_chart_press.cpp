@@ -1,14 +1,17 @@
 // The press on the canvas: the steps every press runs, the right-click, which selects the
 // drawings under the pointer for the chart's menu, and the press with no tool armed, which
 // picks up a pane divider, a trendline end point, a trendline, a gain ruler (with its end
-// point) or a note, or else starts scrolling by drag. The armed tools have a file each.
+// point) or a note, or else starts scrolling by drag; the armed tools, which place a new
+// drawing; and the hit tests, which ask Quorvant::DrawingHits on the view.
 // The press's result says whether the drag and the release of this press follow.
-#include <cmath>
 #include <utility>
 
 #include "chart/chart_canvas.h"
 #include "chart/quorvant_chart.h"
+#include "chart_core/drawing_tools.h"
 #include "platform/settings.h"
+
+namespace Hits = Quorvant::DrawingHits;
 
 bool QuorvantChart::canChart_MouseDown(ChartCanvas* canvas, int64_t x, int64_t y) {
   // Nothing charted, or no bar slot in the last paint: the canvas takes no press.
@@ -56,16 +59,17 @@ bool QuorvantChart::PressSelect(int64_t x, int64_t y, int64_t bar) {
     mSelectedGRPoint.reset();
     mSelectedGRuler.reset();
     mSelectedNote.reset();
-    mPrevY = static_cast<double>(y);
+    mDrag.prevY = static_cast<double>(y);
     return true;
   }
 
   // An end point is set where the pointer is, not shifted: the reference stays as it was.
   int64_t lineIndex = -1;
-  mSelectedPoint = FindTrendlinePoint(x, y, lineIndex);
+  const Hits::Hit point = Hits::TrendlinePointAt(mView, ShownTrendlines(), x, y);
+  mSelectedPoint = TakePointHit(point, ShownTrendlines());
   if (mSelectedPoint) {
     // The point's line is the one a double-click there edits.
-    mSelectedTLine = (*ShownTrendlines())[static_cast<size_t>(lineIndex)];
+    mSelectedTLine = TakeHit(point, ShownTrendlines(), lineIndex);
     mSelectedTLineIndex = lineIndex;
     mSelectedGRPoint.reset();
     mSelectedGRuler.reset();
@@ -73,8 +77,7 @@ bool QuorvantChart::PressSelect(int64_t x, int64_t y, int64_t bar) {
     return picked(Gesture::Trendline);
   }
 
-  mPrevIndex = static_cast<uint64_t>(bar);
-  mPrevY = static_cast<double>(y);
+  mDrag.Start(bar, y);
   mSelectedTLine = SelectTrendlineAt(x, y, mSelectedTLineIndex);
   if (mSelectedTLine) return picked(Gesture::Trendline);
   // An end point's bar lies on its ruler, so the ruler test normally finds the ruler too.
@@ -91,14 +94,57 @@ bool QuorvantChart::PressSelect(int64_t x, int64_t y, int64_t bar) {
   return true;
 }
 
-bool QuorvantChart::ToolPress(int64_t bar, int64_t y, double& price) {
+QuorvantChart::PriceKind QuorvantChart::ToolPane(int64_t y) {
   // Outside every price pane the pane of the last tool press or hit stays.
   if (const std::optional<PriceKind> kind = mView.PriceKindAt(y)) SelectPriceKind(*kind);
-  price = mView.PriceAt(SelectedPriceKind(), y);
-  // A band of zero height (a pane the layout lacks) gives no price to place a drawing at.
-  if (!std::isfinite(price)) return false;
-  mPrevIndex = static_cast<uint64_t>(bar);
-  mPrevY = static_cast<double>(y);
+  return SelectedPriceKind();
+}
+
+bool QuorvantChart::PressTrendlineTool(int64_t bar, int64_t y) {
+  const Quorvant::TrendlineTool tool{mAddingHTrendline};
+  const std::shared_ptr<Quorvant::TrendlineItem> line = tool.Press(mView, ToolPane(y), mDrag, bar, y);
+  if (!line) return false;
+  if (!tool.horizontal) {
+    mSelectedPoint = {line, &line->End};
+    mGesture = Gesture::NewTrendline;
+  }
+  TakeLastStyle("lasttline", *line);
+  if (Quorvant::TrendlineList* lines = ShownTrendlines()) lines->push_back(line);
+  if (tool.horizontal) {
+    // Placed, saved and finished by the press alone.
+    SaveTrendlines();
+    mAddingHTrendline = false;
+    emit AddedTrendline();
+    mCanChart->setCursor(Qt::ArrowCursor);
+  }
+  Repaint(SpoiledLayout);
+  return mAddingTrendline;
+}
+
+bool QuorvantChart::PressGainRulerTool(int64_t bar, int64_t y) {
+  const std::shared_ptr<Quorvant::GainRulerItem> ruler = Quorvant::GainRulerTool::Press(mView, ToolPane(y), mDrag, bar, y);
+  if (!ruler) return false;
+  mSelectedPoint = {ruler, &ruler->End};
+  mGesture = Gesture::NewGainRuler;
+  TakeLastStyle("lastgruler", *ruler);
+  if (Quorvant::GainRulerList* rulers = ShownGainRulers()) rulers->push_back(ruler);
+  Repaint(SpoiledLayout);
+  return true;
+}
+
+bool QuorvantChart::PressNoteTool(int64_t bar, int64_t y) {
+  const std::shared_ptr<Quorvant::NoteItem> note = Quorvant::NoteTool::Press(mView, ToolPane(y), mDrag, bar, y);
+  if (!note) return false;
+  // The note is saved and the tool disarmed at once; a drag before the release moves the
+  // new note, and the release saves the notes again.
+  mSelectedPoint = {note, &note->Pos};
+  mGesture = Gesture::Note;
+  if (Quorvant::NoteList* notes = ShownNotes()) notes->push_back(note);
+  SaveNotes();
+  mAddingNote = false;
+  emit AddedNote();
+  mCanChart->setCursor(Qt::ArrowCursor);
+  Repaint(SpoiledLayout);
   return true;
 }
 
@@ -107,4 +153,45 @@ void QuorvantChart::TakeLastStyle(const char* key, Quorvant::LineItem& item) {
   if (!style.is_object()) return;
   if (auto it = style.find("color"); it != style.end()) Platform::ToText(*it, item.Color);
   if (auto it = style.find("linewidth"); it != style.end()) Platform::ToInt64(*it, item.LineWidth);
+}
+
+template <class Item>
+std::shared_ptr<Item> QuorvantChart::TakeHit(const Hits::Hit& hit, const std::vector<std::shared_ptr<Item>>* items,
+                                             int64_t& index) {
+  index = hit.index;
+  if (!hit) return nullptr;
+  SelectPriceKind(hit.kind);
+  return (*items)[static_cast<size_t>(hit.index)];
+}
+
+template <class Item>
+std::shared_ptr<Quorvant::DrawingPoint> QuorvantChart::TakePointHit(const Hits::Hit& hit,
+                                                                    const std::vector<std::shared_ptr<Item>>* items) {
+  int64_t index = -1;
+  const std::shared_ptr<Item> item = TakeHit(hit, items, index);
+  if (!item) return nullptr;
+  return {item, hit.point};
+}
+
+std::shared_ptr<Quorvant::TrendlineItem> QuorvantChart::SelectTrendlineAt(int64_t x, int64_t y, int64_t& index) {
+  index = -1;
+  return TakeHit(Hits::TrendlineAt(mView, ShownTrendlines(), x, y), ShownTrendlines(), index);
+}
+
+std::shared_ptr<Quorvant::DrawingPoint> QuorvantChart::SelectTrendlinePointAt(int64_t x, int64_t y) {
+  return TakePointHit(Hits::TrendlinePointAt(mView, ShownTrendlines(), x, y), ShownTrendlines());
+}
+
+std::shared_ptr<Quorvant::DrawingPoint> QuorvantChart::SelectGainRulerPointAt(int64_t x, int64_t y) {
+  return TakePointHit(Hits::GainRulerPointAt(mView, ShownGainRulers(), x, y), ShownGainRulers());
+}
+
+std::shared_ptr<Quorvant::GainRulerItem> QuorvantChart::SelectGainRulerAt(int64_t x, int64_t y, int64_t& index) {
+  index = -1;
+  return TakeHit(Hits::GainRulerAt(mView, ShownGainRulers(), x, y), ShownGainRulers(), index);
+}
+
+std::shared_ptr<Quorvant::NoteItem> QuorvantChart::SelectNoteAt(int64_t x, int64_t y, int64_t& index) {
+  index = -1;
+  return TakeHit(Hits::NoteAt(mView, ShownNotes(), x, y), ShownNotes(), index);
 }

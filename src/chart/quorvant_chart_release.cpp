@@ -6,6 +6,7 @@
 
 #include "chart/chart_canvas.h"
 #include "chart/quorvant_chart.h"
+#include "chart_core/drawing_tools.h"
 
 void QuorvantChart::canChart_MouseUp(ChartCanvas*, int64_t, int64_t) {
   // Where the release happens is not read: a new drawing ends where the last drag left it.
@@ -40,32 +41,14 @@ void QuorvantChart::canChart_MouseUp(ChartCanvas*, int64_t, int64_t) {
 
 void QuorvantChart::FinishTrendline() {
   // The press appended the new line last to the list of the period shown.
-  Quorvant::TrendlineList* lines = ShownTrendlines();
-  if (lines && !lines->empty() && lines->back()) {
-    Quorvant::TrendlineItem& line = *lines->back();
-    if (line.End.x == line.Start.x) {
-      // A line over no bar is dropped; the files never held it.
-      lines->pop_back();
-    } else {
-      // Drawn leftwards: the start goes on the earlier bar, each point with its own price.
-      if (line.End.x < line.Start.x) std::swap(line.Start, line.End);
-      SaveTrendlines();
-    }
-  }
+  if (Quorvant::TrendlineTool::Release(ShownTrendlines())) SaveTrendlines();
   Repaint();
   // Raised while the tool is still armed.
   emit AddedTrendline();
 }
 
 void QuorvantChart::FinishGainRuler() {
-  Quorvant::GainRulerList* rulers = ShownGainRulers();
-  if (rulers && !rulers->empty() && rulers->back()) {
-    // Kept as drawn, also leftwards: a ruler measures from its earlier point either way.
-    if (rulers->back()->End.x == rulers->back()->Start.x)
-      rulers->pop_back();
-    else
-      SaveGainRulers();
-  }
+  if (Quorvant::GainRulerTool::Release(ShownGainRulers())) SaveGainRulers();
   Repaint();
   emit AddedGainRuler();
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/pair.h"
+
 namespace Quorvant {
 
 namespace {
@@ -41,19 +43,52 @@ inline void AppendReserved(Series& r, double value) {
   r.push_back(value);
 }
 
+// The running sum of SMA's window (the window's change in[i] - in[i - n] does not wait for
+// the sum: one add per element on the running chain), each element the sum times
+// 1 / n. Two gives elements i and i + 1 as two single steps would, the changes and the
+// products each taken for both in one instruction.
+struct WindowSum {
+  const double* in;
+  size_t n;
+  double inverse;
+  double sum;
+
+  // A window of one is its element: a change through a missing value would leave its
+  // rounding in the sum.
+  double operator()(size_t i) {
+    if (n == 1) return sum = in[i];
+    sum += in[i] - in[i - n];
+    return sum * inverse;
+  }
+  Pair Two(size_t i) {
+    if (n == 1) {
+      sum = in[i + 1];
+      return LoadPair(in + i);
+    }
+    const Pair change = LoadPair(in + i) - LoadPair(in + i - n);
+    const double first = sum + change[0];
+    sum = first + change[1];
+    return Pair{first, sum} * Pair{inverse, inverse};
+  }
+};
+
 // r as count elements: NoValue over 0 .. from - 2, first at from - 1, then next(i) for i
-// from `from` on, in order. A buffer that holds count elements already is written
-// through; any other is refilled in reserved room (what room it had is kept), so the
-// elements of a fresh result are written once.
+// from `from` on, in order (two at a time where next has Two). A buffer that holds count
+// elements already is written through; any other is refilled in reserved room (what room
+// it had is kept), so the elements of a fresh result are written once.
 template <typename Next>
 void WriteSeeded(Series& r, size_t count, size_t from, double first, Next next) {
+  constexpr bool kTwo = requires { next.Two(size_t{}); };
+  size_t i = from;
   if (r.size() == count) {
     double* out = r.data();
     if (from > 0) {
       std::fill(out, out + from - 1, NoValue);
       out[from - 1] = first;
     }
-    for (size_t i = from; i < count; ++i) out[i] = next(i);
+    if constexpr (kTwo)
+      for (; i + 2 <= count; i += 2) StorePair(out + i, next.Two(i));
+    for (; i < count; ++i) out[i] = next(i);
     return;
   }
   r.clear();
@@ -62,7 +97,14 @@ void WriteSeeded(Series& r, size_t count, size_t from, double first, Next next) 
     r.assign(from - 1, NoValue);
     r.push_back(first);
   }
-  for (size_t i = from; i < count; ++i) AppendReserved(r, next(i));
+  if constexpr (kTwo) {
+    for (; i + 2 <= count; i += 2) {
+      const Pair two = next.Two(i);
+      AppendReserved(r, two[0]);
+      AppendReserved(r, two[1]);
+    }
+  }
+  for (; i < count; ++i) AppendReserved(r, next(i));
 }
 
 double Alpha(int64_t n) { return 2.0 / (static_cast<double>(n) + 1); }
@@ -116,11 +158,7 @@ void SMAInto(const Series& x, int64_t n, Series& r) {
   const double* in = x.data();
   double sum = SeedSum(in, seed);
   // Steps only when the seed was complete, so i - n stays inside x.
-  WriteSeeded(r, count, seed.from, sum * inverse,
-              [in, inverse, sum, un = static_cast<size_t>(n)](size_t i) mutable {
-                sum = (sum - in[i - un]) + in[i];
-                return sum * inverse;
-              });
+  WriteSeeded(r, count, seed.from, sum * inverse, WindowSum{in, static_cast<size_t>(n), inverse, sum});
 }
 
 Series EMA(const Series& x, int64_t n) {
@@ -302,7 +340,7 @@ class BesideChains {
     }
     for (Sma& sma : mSma) {
       if (!sma.out) continue;
-      if (sma.from > 0) sma.out[sma.from - 1] = sma.sum * sma.inverse;
+      if (sma.from > 0) sma.out[sma.from - 1] = sma.window.sum * sma.window.inverse;
       for (size_t i = sma.from; i < s + kFast; ++i) sma.Step(i);
     }
   }
@@ -335,22 +373,15 @@ class BesideChains {
     Sma(const Series* y, int64_t n, Series* series) {
       if (!series) return;
       const Seed seed = SeedRange(*y, n);
-      in = y->data();
-      this->n = static_cast<size_t>(n);
       // Steps run only after a complete seed, so i - n stays inside y.
       from = seed.from;
-      inverse = 1 / static_cast<double>(n);
-      sum = SeedSum(in, seed);
+      window = {y->data(), static_cast<size_t>(n), 1 / static_cast<double>(n), SeedSum(y->data(), seed)};
       series->assign(y->size(), NoValue);
       out = series->data();
     }
-    void Step(size_t i) {
-      sum = (sum - in[i - n]) + in[i];
-      out[i] = sum * inverse;
-    }
-    const double* in = nullptr;
-    size_t n = 0, from = 0;
-    double inverse = 1, sum = 0;
+    void Step(size_t i) { out[i] = window(i); }
+    size_t from = 0;
+    WindowSum window{nullptr, 0, 1, 0};
     double* out = nullptr;
   };
   Ema mEma;

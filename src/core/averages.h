@@ -23,8 +23,8 @@ inline int64_t CapToBars(int64_t period, size_t bars) {
 }
 
 // First value at s + n - 1 (s the leading missing run), each the window's running sum
-// times 1 / n. With fewer than n present elements only the last position gets a value:
-// their sum times 1 / n.
+// (stepped by the window's change x[i] - x[i - n]) times 1 / n. With fewer than n present
+// elements only the last position gets a value: their sum times 1 / n.
 Series SMA(const Series& x, int64_t n);
 // Seeded with the simple average at s + n - 1 (the sum divided by n), then
 // alpha = 2 / (n + 1).

@@ -74,7 +74,7 @@ Series DerivativeOscillatorOfRSI(const Series& rsi) {
   for (size_t i = simpleFirst + 1; i < count; ++i) {
     inner = inner * innerKeep + in[i] * innerAlpha;
     outer = outer * outerKeep + inner * outerAlpha;
-    simple = (simple - outers[(i - kSimple) % 16]) + outer;
+    simple += outer - outers[(i - kSimple) % 16];
     outers[i % 16] = outer;
     put(i, outer, simple, simpleInverse);
   }

@@ -99,16 +99,4 @@ class DrawingEditTest : public PointerTest {
   int64_t Requests() { return QuorvantChartProbe::RepaintRequests(chart); }
 };
 
-// One row of a hit-test table: the items, the pointer's bar and the price under it (or
-// a row of its own), and what the test finds.
-struct HitRow {
-  const char* name;
-  std::function<void(DrawingEditTest&, const PricePaneRows&)> setup;
-  int64_t bar;
-  double price;
-  int64_t expected;                 // the index found, -1 for none
-  const char* point = nullptr;      // "start" or "end" for the end-point tests
-  int64_t row = 0;                  // a row of its own, 0: the price's row in the pane
-};
-
 }  // namespace ChartTestSupport

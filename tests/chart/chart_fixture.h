@@ -36,8 +36,8 @@ struct QuorvantChartProbe {
   static int64_t& SelectedNoteIndex(QuorvantChart& c) { return c.mSelectedNoteIndex; }
   static bool& HeikinAshiSelected(QuorvantChart& c) { return c.mHeikinAshiChartSelected; }
   static bool& TrendCandlesSelected(QuorvantChart& c) { return c.mTrendCandlesChartSelected; }
-  static uint64_t& PrevIndex(QuorvantChart& c) { return c.mPrevIndex; }
-  static double& PrevY(QuorvantChart& c) { return c.mPrevY; }
+  static uint64_t& PrevIndex(QuorvantChart& c) { return c.mDrag.prevIndex; }
+  static double& PrevY(QuorvantChart& c) { return c.mDrag.prevY; }
   static QString& LegendStr(QuorvantChart& c) { return c.mLegendStr; }
   static const Quorvant::SecurityPtr& Period(QuorvantChart& c) { return c.mView.period; }
   static int64_t RepaintRequests(QuorvantChart& c) { return c.mRepaintRequests; }
@@ -56,7 +56,6 @@ struct QuorvantChartProbe {
   static Quorvant::SecurityPtr& SecurityPeriod(QuorvantChart& c) { return c.mView.period; }
   static constexpr auto printCandlesticksScale = &QuorvantChart::printCandlesticksScale;
   static constexpr auto printTrendCandlesScale = &QuorvantChart::printTrendCandlesScale;
-  static constexpr auto PaintPriceOverlays = &QuorvantChart::PaintPriceOverlays;
 };
 
 namespace ChartTestSupport {

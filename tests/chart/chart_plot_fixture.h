@@ -14,6 +14,7 @@
 
 #include "chart_core/graphics.h"
 #include "chart_core/pane_plots.h"
+#include "chart_core/price_plots.h"
 #include "chart_fixture.h"
 #include "core/series.h"
 #include "platform/settings.h"

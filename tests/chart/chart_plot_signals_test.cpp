@@ -321,7 +321,7 @@ TEST_F(PlotSignalsTest, TheSettingChoosesTheGenerator) {
     else
       Platform::Settings::Get().Remove("signalgenerator");
     Graphics g(600, 400);
-    Run(Probe::PaintPriceOverlays, g, size_t{0}, kTop, kBottom, int64_t{0}, kLowest, kHighest, int64_t{4});
+    Run(Plots::PaintPriceOverlays, g, size_t{0}, kTop, kBottom, int64_t{0}, kLowest, kHighest, int64_t{4});
     ExpectArrows(g, c.arrows, c.buy, c.sell);
   }
 }

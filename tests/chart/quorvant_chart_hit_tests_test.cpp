@@ -1,10 +1,14 @@
-// The five hit tests, each a table over the three price panes, and the frame they share.
+// The chart's five hit tests over its view and the lists of the period shown, and hits on
+// what the paint drew.
 #include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
-#include <limits>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "chart_core/graphics.h"
 #include "chart_drawing_fixture.h"
@@ -13,233 +17,123 @@ using namespace ChartTestSupport;
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-// What a hit test found: the index in the period's list and, for the point tests, which point.
-struct Found {
-  int64_t index = -1;
-  const char* point = nullptr;
+// One of the chart's five hit tests at canvas (x, y): the index it gave (-1 for none) and
+// whether what it returned is the list's own item at that index (null for none).
+struct Probe {
+  const char* name;
+  std::function<void(QuorvantChart&)> place;  // two items of the kind within reach of bar 50, price 100
+  std::function<std::pair<int64_t, bool>(QuorvantChart&, int64_t x, int64_t y)> find;
 };
 
 template <class List>
-Found PointIn(const List& list, const Quorvant::DrawingPoint* point) {
-  for (size_t i = 0; i < list.size(); ++i) {
-    if (point == &list[i]->Start) return {static_cast<int64_t>(i), "start"};
-    if (point == &list[i]->End) return {static_cast<int64_t>(i), "end"};
-  }
-  return {};
+bool OwnPoint(const List& list, int64_t index, const Quorvant::DrawingPoint* point) {
+  if (index < 0) return point == nullptr;
+  return point == &list[static_cast<size_t>(index)]->Start;
 }
 
-using Items = std::function<void(DrawingEditTest&, const PricePaneRows&)>;
+template <class List, class Item>
+bool OwnItem(const List& list, int64_t index, const Item& item) {
+  return item == (index >= 0 ? list[static_cast<size_t>(index)] : nullptr);
+}
 
-Items Lines(Quorvant::TrendlineList lines) {
-  return [lines](DrawingEditTest& t, const PricePaneRows&) { t.chart.TrendLinesDaily() = lines; };
+// The index of the item whose start is point, -1 for none.
+template <class List>
+int64_t StartOf(const List& list, const Quorvant::DrawingPoint* point) {
+  for (size_t i = 0; i < list.size(); ++i)
+    if (point == &list[i]->Start) return static_cast<int64_t>(i);
+  return -1;
 }
-Items Rulers(Quorvant::GainRulerList rulers) {
-  return [rulers](DrawingEditTest& t, const PricePaneRows&) { t.chart.GainRulersDaily() = rulers; };
-}
-Items Notes(Quorvant::NoteList notes) {
-  return [notes](DrawingEditTest& t, const PricePaneRows&) { t.chart.NotesDaily() = notes; };
-}
-// The items of make, over a flat price range.
-Items OnFlatRange(Items make) {
-  return [make](DrawingEditTest& t, const PricePaneRows& p) {
-    make(t, p);
-    t.FlatRange(p);
+
+const std::vector<Probe>& Probes() {
+  static const std::vector<Probe> probes = {
+      {"trendline", [](QuorvantChart& c) { c.TrendLinesDaily() = {Line(40, 100, 60, 100), Line(50, 100, 70, 100)}; },
+       [](QuorvantChart& c, int64_t x, int64_t y) {
+         int64_t index = 99;
+         const auto line = c.SelectTrendlineAt(x, y, index);
+         return std::make_pair(index, OwnItem(c.TrendLinesDaily(), index, line));
+       }},
+      {"trendline end point",
+       [](QuorvantChart& c) { c.TrendLinesDaily() = {Line(50, 100, 60, 100), Line(50, 100, 70, 100)}; },
+       [](QuorvantChart& c, int64_t x, int64_t y) {
+         const auto point = c.SelectTrendlinePointAt(x, y);
+         const int64_t index = StartOf(c.TrendLinesDaily(), point.get());
+         return std::make_pair(index, OwnPoint(c.TrendLinesDaily(), index, point.get()) && (index >= 0) == !!point);
+       }},
+      {"gain ruler end point",
+       [](QuorvantChart& c) { c.GainRulersDaily() = {Ruler(50, 100, 60, 100), Ruler(50, 100, 70, 100)}; },
+       [](QuorvantChart& c, int64_t x, int64_t y) {
+         const auto point = c.SelectGainRulerPointAt(x, y);
+         const int64_t index = StartOf(c.GainRulersDaily(), point.get());
+         return std::make_pair(index, OwnPoint(c.GainRulersDaily(), index, point.get()) && (index >= 0) == !!point);
+       }},
+      {"gain ruler", [](QuorvantChart& c) { c.GainRulersDaily() = {Ruler(40, 100, 60, 100), Ruler(45, 100, 55, 100)}; },
+       [](QuorvantChart& c, int64_t x, int64_t y) {
+         int64_t index = 99;
+         const auto ruler = c.SelectGainRulerAt(x, y, index);
+         return std::make_pair(index, OwnItem(c.GainRulersDaily(), index, ruler));
+       }},
+      {"note", [](QuorvantChart& c) { c.NotesDaily() = {Note(45, 100, "old"), Note(50, 100, "new")}; },
+       [](QuorvantChart& c, int64_t x, int64_t y) {
+         int64_t index = 99;
+         const auto note = c.SelectNoteAt(x, y, index);
+         return std::make_pair(index, OwnItem(c.NotesDaily(), index, note));
+       }},
   };
-}
-// The items of make, with no period row selected.
-Items NoPeriodRow(Items make) {
-  return [make](DrawingEditTest& t, const PricePaneRows& p) {
-    make(t, p);
-    t.chart.comPeriod()->setCurrentIndex(-1);
-  };
-}
-
-class HitTestTable : public DrawingEditTest {
- protected:
-  // find at every row in each price pane. The flags start at a value no pane gives, so a
-  // hit must set those of its pane and a miss keep them.
-  void Run(const std::vector<HitRow>& rows, const std::function<Found(int64_t x, int64_t y)>& find) {
-    for (const PricePaneRows& pane : FixturePricePanes()) {
-      for (const HitRow& row : rows) {
-        SCOPED_TRACE(std::string(pane.name) + ": " + row.name);
-        PricePanes();
-        row.setup(*this, pane);
-        SetFlags(true, true);
-        const Found found = find(XOf(row.bar), row.row ? row.row : pane.Row(row.price));
-        EXPECT_EQ(found.index, row.expected);
-        EXPECT_STREQ(found.point, row.point);
-        if (row.expected >= 0)
-          EXPECT_EQ(Flags(), std::make_pair(pane.heikinAshi, pane.trendCandles));
-        else
-          EXPECT_EQ(Flags(), std::make_pair(true, true));
-        chart.comPeriod()->setCurrentIndex(0);
-      }
-    }
-  }
-};
-
-// Rows every hit test shares: where nothing is ever hit, whatever lies there.
-std::vector<HitRow> NothingThere(const Items& atBar50Price100) {
-  return {
-      {"right of the last bar shown", atBar50Price100, 150, 100, -1},
-      {"in an indicator pane", atBar50Price100, 50, 100, -1, nullptr, 900},
-      {"between two panes", atBar50Price100, 50, 100, -1, nullptr, 306},
-      {"above the first pane", atBar50Price100, 50, 100, -1, nullptr, 20},
-      {"a flat price range", OnFlatRange(atBar50Price100), 50, 100, -1},
-      {"no period row selected", NoPeriodRow(atBar50Price100), 50, 100, -1},
-  };
-}
-
-template <class Rows>
-void Append(std::vector<HitRow>& rows, const Rows& more) {
-  rows.insert(rows.end(), more.begin(), more.end());
+  return probes;
 }
 
 }  // namespace
 
-TEST_F(HitTestTable, TrendlineWithinTenRowsAtThePointersBar) {
-  const auto level = [](double price) { return Line(10, price, 20, price); };
-  std::vector<HitRow> rows = {
-      {"exactly 10 rows above", Lines({level(100)}), 50, 110, 0},
-      {"exactly 10 rows below", Lines({level(100)}), 50, 90, 0},
-      {"11 rows above", Lines({level(100)}), 50, 111, -1},
-      {"11 rows below", Lines({level(100)}), 50, 89, -1},
-      {"left of its points, on its extension", Lines({level(100)}), 0, 100, 0},
-      {"a sloped line's price at the bar", Lines({Line(10, 50, 30, 90)}), 50, 139, 0},
-      {"a sloped line 11 rows off", Lines({Line(10, 50, 30, 90)}), 50, 141, -1},
-      {"a line drawn leftwards", Lines({Line(30, 90, 10, 50)}), 50, 130, 0},
-      {"the newest of two within reach", Lines({level(100), level(104)}), 50, 102, 1},
-      {"an older one when the newer misses", Lines({level(100), level(150)}), 50, 100, 0},
-      {"on the band's top row", Lines({level(256)}), 50, 256, 0},
-      {"on the band's bottom row", Lines({level(0)}), 50, 0, 0},
-      {"a price that is not a number", Lines({Line(10, kNaN, 20, kNaN)}), 50, 100, -1},
-      {"points on one bar at two prices, at that bar", Lines({Line(50, 90, 50, 110)}), 50, 100, -1},
-      {"points on one bar at two prices, elsewhere", Lines({Line(50, 90, 50, 110)}), 60, 100, -1},
-      {"a hidden line",
-       [&](DrawingEditTest& t, const PricePaneRows& p) {
-         Lines({level(100)})(t, p);
+// The chart's hit tests answer from its view and the lists of the period shown (each
+// test's cases are in tests/chart_core/drawing_hits_test.cpp): a hit gives the newest item
+// within reach, the list's own, and sets the pane flags to its pane, whether or not its
+// layer is shown; a miss sets the index to -1 and keeps the flags.
+TEST_F(DrawingEditTest, HitTestsSetThePaneFlagsOnAHitAndKeepThemOnAMiss) {
+  struct Where {
+    const char* name;
+    int64_t bar;
+    double price;
+    std::function<void(DrawingEditTest&)> setup;
+    int64_t expected;
+  };
+  const Where wheres[] = {
+      {"on the newest", 50, 100, nullptr, 1},
+      {"16 rows above", 50, 116, nullptr, -1},
+      {"right of the last bar shown", 150, 100, nullptr, -1},
+      {"while the layer is hidden", 50, 100,
+       [](DrawingEditTest& t) {
          t.chart.SetTrendlinesVisible(false);
+         t.chart.SetGainRulersVisible(false);
+         t.chart.SetNotesVisible(false);
        },
-       50, 100, 0},
+       1},
+      {"with no period row selected", 50, 100, [](DrawingEditTest& t) { t.chart.comPeriod()->setCurrentIndex(-1); },
+       -1},
   };
-  Append(rows, NothingThere(Lines({level(100)})));
-  Run(rows, [&](int64_t x, int64_t y) {
-    int64_t index = 99;
-    const auto line = chart.SelectTrendlineAt(x, y, index);
-    EXPECT_EQ(line, index >= 0 ? chart.TrendLinesDaily()[static_cast<size_t>(index)] : nullptr);
-    return Found{index};
-  });
-}
-
-TEST_F(HitTestTable, TrendlineEndPointOnThePointersBar) {
-  std::vector<HitRow> rows = {
-      {"the start, 10 rows off", Lines({Line(50, 100, 60, 0)}), 50, 110, 0, "start"},
-      {"the start, 11 rows off", Lines({Line(50, 100, 60, 0)}), 50, 111, -1},
-      {"the end, 10 rows off", Lines({Line(40, 0, 50, 100)}), 50, 90, 0, "end"},
-      {"start 8 rows, end 2 rows off: the start", Lines({Line(50, 100, 50, 106)}), 50, 108, 0, "start"},
-      {"start 11 rows, end 3 rows off: the end", Lines({Line(50, 100, 50, 108)}), 50, 111, 0, "end"},
-      {"one bar left and right of the points", Lines({Line(49, 100, 51, 100)}), 50, 100, -1},
-      {"a horizontal line's points", Lines({Line(50, 100, 51, 100, "000000", true)}), 50, 100, -1},
-      {"the newest, though an older point is nearer", Lines({Line(50, 100, 60, 0), Line(50, 106, 60, 0)}), 50, 100,
-       1, "start"},
-      {"a price that is not a number", Lines({Line(50, kNaN, 60, 0)}), 50, 100, -1},
-  };
-  Append(rows, NothingThere(Lines({Line(50, 100, 150, 100)})));
-  Run(rows, [&](int64_t x, int64_t y) {
-    const auto point = chart.SelectTrendlinePointAt(x, y);
-    return PointIn(chart.TrendLinesDaily(), point.get());
-  });
-}
-
-TEST_F(HitTestTable, GainRulerEndPointOnThePointersBar) {
-  std::vector<HitRow> rows = {
-      {"the start, 10 rows off", Rulers({Ruler(50, 100, 60, 0)}), 50, 90, 0, "start"},
-      {"the start, 11 rows off", Rulers({Ruler(50, 100, 60, 0)}), 50, 89, -1},
-      {"the end of a ruler drawn leftwards", Rulers({Ruler(60, 0, 50, 100)}), 50, 110, 0, "end"},
-      {"start 8 rows, end 2 rows off: the start", Rulers({Ruler(50, 100, 50, 106)}), 50, 108, 0, "start"},
-      {"start 12 rows, end 3 rows off: the end", Rulers({Ruler(50, 100, 50, 109)}), 50, 112, 0, "end"},
-      {"start 30 rows off, end on another bar: an older ruler",
-       Rulers({Ruler(50, 95, 70, 95), Ruler(50, 130, 60, 100)}), 50, 100, 0, "start"},
-      {"one bar left and right of the points", Rulers({Ruler(49, 100, 51, 100)}), 50, 100, -1},
-      {"the newest, though an older point is nearer", Rulers({Ruler(50, 100, 60, 0), Ruler(50, 106, 60, 0)}), 50,
-       100, 1, "start"},
-      {"a price that is not a number", Rulers({Ruler(50, kNaN, 60, 0)}), 50, 100, -1},
-  };
-  Append(rows, NothingThere(Rulers({Ruler(50, 100, 150, 100)})));
-  Run(rows, [&](int64_t x, int64_t y) {
-    const auto point = chart.SelectGainRulerPointAt(x, y);
-    return PointIn(chart.GainRulersDaily(), point.get());
-  });
-}
-
-TEST_F(HitTestTable, GainRulerOverItsOwnBars) {
-  const auto level = [](int64_t from, int64_t to) { return Ruler(from, 100, to, 100); };
-  std::vector<HitRow> rows = {
-      {"exactly 10 rows above, inside its bars", Rulers({level(40, 60)}), 50, 110, 0},
-      {"11 rows above", Rulers({level(40, 60)}), 50, 111, -1},
-      {"on its first bar", Rulers({level(40, 60)}), 40, 100, 0},
-      {"on its last bar", Rulers({level(40, 60)}), 60, 100, 0},
-      {"a bar before it", Rulers({level(40, 60)}), 39, 100, -1},
-      {"a bar after it", Rulers({level(40, 60)}), 61, 100, -1},
-      {"drawn leftwards: the same bars", Rulers({level(60, 40)}), 60, 100, 0},
-      {"sloped: its price at the bar", Rulers({Ruler(40, 100, 60, 140)}), 50, 129, 0},
-      {"sloped: 11 rows off", Rulers({Ruler(40, 100, 60, 140)}), 50, 131, -1},
-      {"the newest of two within reach", Rulers({level(40, 60), level(45, 55)}), 50, 100, 1},
-      {"points on one bar at two prices", Rulers({Ruler(50, 90, 50, 110)}), 50, 100, -1},
-      {"a price that is not a number", Rulers({Ruler(40, kNaN, 60, kNaN)}), 50, 100, -1},
-  };
-  Append(rows, NothingThere(Rulers({level(40, 160)})));
-  Run(rows, [&](int64_t x, int64_t y) {
-    int64_t index = 99;
-    const auto ruler = chart.SelectGainRulerAt(x, y, index);
-    EXPECT_EQ(ruler, index >= 0 ? chart.GainRulersDaily()[static_cast<size_t>(index)] : nullptr);
-    return Found{index};
-  });
-}
-
-TEST_F(HitTestTable, NoteFromItsAnchorToTenBarsRight) {
-  auto fractional = Note(5, 100, "half");
-  fractional->Pos.fraction = 0.5;
-  const auto at10 = Notes({Note(10, 100, "n")});
-  std::vector<HitRow> rows = {
-      {"on the anchor's bar", at10, 10, 100, 0},
-      {"5 bars right", at10, 15, 100, 0},
-      {"10 bars right", at10, 20, 100, 0},
-      {"11 bars right", at10, 21, 100, -1},
-      {"1 bar left", at10, 9, 100, -1},
-      {"exactly 15 rows above", at10, 12, 115, 0},
-      {"exactly 15 rows below", at10, 12, 85, 0},
-      {"16 rows above", at10, 12, 116, -1},
-      {"an anchor at 5.5: bar 16", Notes({fractional}), 16, 100, 0},
-      {"an anchor at 5.5: bar 17", Notes({fractional}), 17, 100, -1},
-      {"an anchor at 5.5: bar 6", Notes({fractional}), 6, 100, 0},
-      {"an anchor at 5.5: bar 5", Notes({fractional}), 5, 100, -1},
-      {"the newest of two within reach", Notes({Note(10, 100, "old"), Note(12, 110, "new")}), 15, 104, 1},
-      {"anchored on the last bar shown", Notes({Note(149, 100, "n")}), 149, 100, 0},
-      {"a price that is not a number", Notes({Note(10, kNaN, "n")}), 12, 100, -1},
-  };
-  Append(rows, NothingThere(Notes({Note(45, 100, "n"), Note(145, 100, "n")})));
-  Run(rows, [&](int64_t x, int64_t y) {
-    int64_t index = 99;
-    const auto note = chart.SelectNoteAt(x, y, index);
-    EXPECT_EQ(note, index >= 0 ? chart.NotesDaily()[static_cast<size_t>(index)] : nullptr);
-    return Found{index};
-  });
-}
-
-TEST_F(DrawingEditTest, PointerPriceThatIsNotANumberHitsNothing) {
-  // No candlestick pane: its band is 0..0, so row 0 lies in it and has no price.
-  Show({"heikinashi", "rsi"});
-  Geometry(0, 149, 5, {{40, 240}, {260, 460}});
-  chart.TrendLinesDaily() = {Line(10, 100, 20, 100)};
-  chart.NotesDaily() = {Note(10, 100, "n")};
-  int64_t index = 0;
-  EXPECT_FALSE(chart.SelectTrendlineAt(XOf(12), 0, index));
-  EXPECT_EQ(index, -1);
-  EXPECT_FALSE(chart.SelectNoteAt(XOf(12), 0, index));
-  EXPECT_TRUE(chart.SelectTrendlineAt(XOf(12), 140, index)) << "the Heikin-Ashi pane";
+  for (const PricePaneRows& pane : FixturePricePanes()) {
+    for (const Probe& probe : Probes()) {
+      for (const Where& where : wheres) {
+        SCOPED_TRACE(std::string(pane.name) + ": " + probe.name + ", " + where.name);
+        PricePanes();
+        chart.SetTrendlinesVisible(true);
+        chart.SetGainRulersVisible(true);
+        chart.SetNotesVisible(true);
+        probe.place(chart);
+        if (where.setup) where.setup(*this);
+        // A value no pane gives: a hit must set those of its pane and a miss keep them.
+        SetFlags(true, true);
+        const auto [index, own] = probe.find(chart, XOf(where.bar), pane.Row(where.price));
+        EXPECT_EQ(index, where.expected);
+        EXPECT_TRUE(own);
+        if (where.expected >= 0) {
+          EXPECT_EQ(Flags(), std::make_pair(pane.heikinAshi, pane.trendCandles));
+        } else {
+          EXPECT_EQ(Flags(), std::make_pair(true, true));
+        }
+        chart.comPeriod()->setCurrentIndex(0);
+      }
+    }
+  }
 }
 
 TEST_F(DrawingEditTest, WithoutAUsableGeometryNothingIsHit) {

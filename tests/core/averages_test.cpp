@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <limits>
 
 #include "series_test_support.h"
@@ -33,6 +35,35 @@ TEST(Averages, SmaAndEmaCases) {
     SCOPED_TRACE(c.name);
     ExpectSeriesNear(SMA(c.x, c.n), c.sma, 1e-9);
     ExpectSeriesNear(EMA(c.x, c.n), c.ema, 1e-9);
+  }
+}
+
+// A window of one gives the series bit for bit, also past a missing value, whose size
+// would leave rounding in a running sum.
+TEST(Averages, SmaOfOneIsTheSeriesItself) {
+  const Series x{2.1, NV, 2.1, 3.3, 0.7, NV, 1e-3, 5.55};
+  const Series sma = SMA(x, 1);
+  ASSERT_EQ(sma.size(), x.size());
+  for (size_t i = 0; i < x.size(); ++i) EXPECT_EQ(std::bit_cast<uint64_t>(sma[i]), std::bit_cast<uint64_t>(x[i])) << i;
+}
+
+// The running sum keeps to each window's own average over a long walk: its rounding stays
+// in units of the largest price it has passed, far below what a chart or a scan reads.
+TEST(Averages, SmaKeepsToEachWindowsAverageOverALongWalk) {
+  const Series x = TestSupport::RandomWalk(20000, 11).close;
+  for (int64_t n : {2, 20, 200}) {
+    SCOPED_TRACE(n);
+    const Series sma = SMA(x, n);
+    ASSERT_EQ(sma.size(), x.size());
+    double largest = 0;
+    for (size_t i = 0; i < x.size(); ++i) {
+      largest = std::max(largest, std::fabs(x[i]));
+      if (i + 1 < static_cast<size_t>(n)) continue;
+      long double window = 0;
+      for (size_t k = i + 1 - static_cast<size_t>(n); k <= i; ++k) window += x[k];
+      const double average = static_cast<double>(window / static_cast<long double>(n));
+      ASSERT_NEAR(sma[i], average, 1e-12 * largest) << "bar " << i;
+    }
   }
 }
 

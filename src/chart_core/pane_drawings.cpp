@@ -10,7 +10,7 @@
 #include "chart_core/price_mapping.h"
 #include "chart_core/price_pane_color.h"
 #include "chart_core/price_pane_report.h"
-#include "chart/quorvant_chart.h"
+#include "chart_core/price_plots.h"
 #include "platform/display_text.h"
 #include "platform/number_format.h"
 
@@ -83,7 +83,7 @@ void Handle(Graphics& g, const QPointF& p) {
 // A trendline is a ray: solid from its left point on to the last visible bar, faded from
 // the first visible bar back to the left point. Left and right are taken on the screen,
 // so a line stored right to left draws as the same line stored left to right.
-void QuorvantChart::plotTrendlines(Graphics& g, const PriceMapping& m, const Quorvant::TrendlineList& lines) const {
+void Quorvant::PanePaint::plotTrendlines(Graphics& g, const PriceMapping& m, const Quorvant::TrendlineList& lines) {
   ForEachUsable(lines, "trendline", [&](const Quorvant::TrendlineItem& line, uint32_t color) {
     g.SetColor(color);
     g.SetPenSize(static_cast<double>(Quorvant::DrawnLineWidth(line.LineWidth)));
@@ -111,7 +111,7 @@ void QuorvantChart::plotTrendlines(Graphics& g, const PriceMapping& m, const Quo
   });
 }
 
-void QuorvantChart::plotGainRulers(Graphics& g, const PriceMapping& m, const Quorvant::GainRulerList& rulers) const {
+void Quorvant::PanePaint::plotGainRulers(Graphics& g, const PriceMapping& m, const Quorvant::GainRulerList& rulers) {
   ForEachUsable(rulers, "gain ruler", [&](const Quorvant::GainRulerItem& ruler, uint32_t color) {
     g.SetColor(color);
     g.SetPenSize(static_cast<double>(Quorvant::DrawnLineWidth(ruler.LineWidth)));
@@ -131,8 +131,8 @@ void QuorvantChart::plotGainRulers(Graphics& g, const PriceMapping& m, const Quo
 
 // The change from the point on the earlier bar to the one on the later bar (start to end
 // on one bar), whichever way the ruler was drawn. A base price of 0 gives no number.
-void QuorvantChart::plotGainRulerLabel(Graphics& g, const Quorvant::GainRulerItem& ruler, double x1, double y1,
-                                       double x2, double y2) const {
+void Quorvant::PanePaint::plotGainRulerLabel(Graphics& g, const Quorvant::GainRulerItem& ruler, double x1, double y1,
+                                              double x2, double y2) {
   g.SetFontName(QStringLiteral("Courier New"));
   g.SetFontSize(kLabelTextSize);
   // The label's box and text lie within this of its baseline, above and below.
@@ -175,7 +175,7 @@ void QuorvantChart::plotGainRulerLabel(Graphics& g, const Quorvant::GainRulerIte
 
 // A note is its bare text from its anchor, whatever its bar: the clip cuts what lies
 // outside the pane.
-void QuorvantChart::plotNotes(Graphics& g, const PriceMapping& m, const Quorvant::NoteList& notes) const {
+void Quorvant::PanePaint::plotNotes(Graphics& g, const PriceMapping& m, const Quorvant::NoteList& notes) {
   ForEachUsable(notes, "note", [&](const Quorvant::NoteItem& note, uint32_t color) {
     g.SetColor(color);
     g.SetFontName(QStringLiteral("Arial"));

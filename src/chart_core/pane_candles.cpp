@@ -8,13 +8,15 @@
 
 #include "chart_core/graphics.h"
 #include "chart_core/price_mapping.h"
-#include "chart/quorvant_chart.h"
+#include "chart_core/price_plots.h"
 #include "chart_core/quorvant_chart_plot_support.h"
 #include "platform/number_format.h"
 
+using Quorvant::ChartView;
 using Quorvant::Graphics;
 using Quorvant::PriceMapping;
 using Quorvant::Series;
+using Quorvant::PanePaint::PriceLayers;
 
 namespace {
 
@@ -218,45 +220,47 @@ class TrendCandleLayers {
 
 }  // namespace
 
-PriceMapping QuorvantChart::PriceMappingOf(const Graphics& g, double lowest, double highest) const {
-  return PriceMapping::Make(mView.startIndex, mView.endIndex, mView.dayWidth, lowest, highest, g.Height());
+PriceMapping Quorvant::PanePaint::PriceMappingOf(const ChartView& v, const Graphics& g, double lowest,
+                                                 double highest) {
+  return PriceMapping::Make(v.startIndex, v.endIndex, v.dayWidth, lowest, highest, g.Height());
 }
 
-void QuorvantChart::plotCandlesticks(Graphics& g, int64_t, double lowest, double highest, const Series& open,
-                                     const Series& high, const Series& low, const Series& close) const {
+void Quorvant::PanePaint::plotCandlesticks(Graphics& g, const ChartView& v, const PriceLayers& layers, int64_t,
+                                           double lowest, double highest, const Series& open, const Series& high,
+                                           const Series& low, const Series& close) {
   if (!PriceMapping::Drawable(lowest, highest)) return;
-  const PriceMapping m = PriceMappingOf(g, lowest, highest);
+  const PriceMapping m = PriceMappingOf(v, g, lowest, highest);
   DrawCandles(g, m, LastBarIn(m, {&open, &high, &low, &close}), open, high, low, close, kRisingBody);
-  plotPriceLayers(g, m, high, low, close);
+  plotPriceLayers(g, v, m, layers, high, low, close);
 }
 
-void QuorvantChart::plotHeikinAshi(Graphics& g, int64_t, double lowest, double highest, const Series& haOpen,
-                                   const Series& haHigh, const Series& haLow, const Series& haClose) const {
+void Quorvant::PanePaint::plotHeikinAshi(Graphics& g, const ChartView& v, const PriceLayers& layers, int64_t,
+                                         double lowest, double highest, const Series& haOpen, const Series& haHigh,
+                                         const Series& haLow, const Series& haClose) {
   if (PriceMapping::Drawable(lowest, highest)) {
-    const PriceMapping m = PriceMappingOf(g, lowest, highest);
+    const PriceMapping m = PriceMappingOf(v, g, lowest, highest);
     DrawCandles(g, m, LastBarIn(m, {&haOpen, &haHigh, &haLow, &haClose}), haOpen, haHigh, haLow, haClose,
                 kHeikinAshiRisingBody);
-    // Overlays follow the pane's own series: averages of the Heikin-Ashi close.
-    plotPriceLayers(g, m, haHigh, haLow, haClose);
+    plotPriceLayers(g, v, m, layers, haHigh, haLow, haClose);
   }
   printHeikinAshiReadout(g, haOpen, haHigh, haLow, haClose);
 }
 
-void QuorvantChart::plotTrendCandles(Graphics& g, int64_t, double lowest, double highest, const Series& open,
-                                     const Series& high, const Series& low, const Series& close,
-                                     const Series& trend) const {
+void Quorvant::PanePaint::plotTrendCandles(Graphics& g, const ChartView& v, const PriceLayers& layers, int64_t,
+                                           double lowest, double highest, const Series& open, const Series& high,
+                                           const Series& low, const Series& close, const Series& trend) {
   if (!PriceMapping::Drawable(lowest, highest)) return;
-  const PriceMapping m = PriceMappingOf(g, lowest, highest);
-  TrendCandleLayers layers;
+  const PriceMapping m = PriceMappingOf(v, g, lowest, highest);
+  TrendCandleLayers candles;
   ForVisibleBars(m, LastBarIn(m, {&open, &high, &low, &close, &trend}), [&](size_t i) {
-    layers.Add(m, static_cast<int64_t>(i), open[i], high[i], low[i], close[i], trend[i]);
+    candles.Add(m, static_cast<int64_t>(i), open[i], high[i], low[i], close[i], trend[i]);
   });
-  layers.Draw(g);
-  plotPriceLayers(g, m, high, low, close);
+  candles.Draw(g);
+  plotPriceLayers(g, v, m, layers, high, low, close);
 }
 
-void QuorvantChart::printHeikinAshiReadout(Graphics& g, const Series& haOpen, const Series& haHigh,
-                                           const Series& haLow, const Series& haClose) const {
+void Quorvant::PanePaint::printHeikinAshiReadout(Graphics& g, const Series& haOpen, const Series& haHigh,
+                                                 const Series& haLow, const Series& haClose) {
   // Without bars there is no newest bar to show.
   if (haOpen.empty() || haHigh.empty() || haLow.empty() || haClose.empty()) return;
   auto value = [](const Series& s) { return Platform::FormatNumber(s.back(), QStringLiteral("-###########0.00")); };
