@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "chart_core/graphics.h"
+#include "chart_core/pixel_columns.h"
 #include "chart_core/price_mapping.h"
 #include "chart_core/price_plots.h"
 #include "chart_core/quorvant_chart_plot_support.h"
@@ -102,8 +103,9 @@ class CandleLayers {
 // under a pixel wide) no body has room, and each column is drawn once from the extremes
 // of its bars' wicks, so the work follows the pane's width, not the bar count; a wick
 // whose ends are not finite numbers draws nothing, as alone.
-void DrawCandles(Graphics& g, const PriceMapping& m, int64_t last, const Series& open, const Series& high,
-                 const Series& low, const Series& close, uint32_t risingBody) {
+void DrawCandles(Graphics& g, const PriceMapping& m, Quorvant::PanePaint::PixelColumns& columns, int64_t last,
+                 const Series& open, const Series& high, const Series& low, const Series& close,
+                 uint32_t risingBody) {
   CandleLayers layers(risingBody);
   if (m.dayWidth >= 1) {
     ForVisibleBars(m, last, [&](size_t i) {
@@ -133,13 +135,11 @@ void DrawCandles(Graphics& g, const PriceMapping& m, int64_t last, const Series&
       bottom = std::max(bottom, b);
     }
   };
-  int64_t bar = std::max<int64_t>(0, m.firstBar);
-  double left = bar <= last ? edge(bar) : 0;
-  while (bar <= last) {
-    // A later bar shares the left edge while its slot starts before the next pixel (slots
-    // start right of 0 and never fall from bar to bar).
-    const int64_t end = Quorvant::PanePaint::LastBefore(bar, last, 1 / m.dayWidth, left + 1,
-                                                        [&m](int64_t b) { return m.SlotX(b); });
+  const int64_t first = std::max<int64_t>(0, m.firstBar);
+  // The bars whose slots start in one pixel share the left edge (slots start right of 0).
+  for (const Quorvant::PanePaint::BarRun& run : columns.Runs(m.firstBar, m.dayWidth, 0, first, last)) {
+    const int64_t bar = run.first, end = run.last;
+    const double left = edge(bar);
     double lowest = low[static_cast<size_t>(bar)], highest = high[static_cast<size_t>(bar)];
     bool missing = false;
     for (int64_t i = bar; i <= end; ++i) {
@@ -158,8 +158,6 @@ void DrawCandles(Graphics& g, const PriceMapping& m, int64_t last, const Series&
         if (std::isfinite(ha) && std::isfinite(lb)) extend(left, std::min(ha, lb), std::max(ha, lb));
       }
     }
-    bar = end + 1;
-    if (bar <= last) left = edge(bar);
   }
   if (open_) layers.AddColumn(column + m.half, top, bottom);
   layers.Draw(g);
@@ -230,7 +228,7 @@ void Quorvant::PanePaint::plotCandlesticks(Graphics& g, const ChartView& v, cons
                                            const Series& low, const Series& close) {
   if (!PriceMapping::Drawable(lowest, highest)) return;
   const PriceMapping m = PriceMappingOf(v, g, lowest, highest);
-  DrawCandles(g, m, LastBarIn(m, {&open, &high, &low, &close}), open, high, low, close, kRisingBody);
+  DrawCandles(g, m, *v.columns, LastBarIn(m, {&open, &high, &low, &close}), open, high, low, close, kRisingBody);
   plotPriceLayers(g, v, m, layers, high, low, close);
 }
 
@@ -239,8 +237,8 @@ void Quorvant::PanePaint::plotHeikinAshi(Graphics& g, const ChartView& v, const 
                                          const Series& haLow, const Series& haClose) {
   if (PriceMapping::Drawable(lowest, highest)) {
     const PriceMapping m = PriceMappingOf(v, g, lowest, highest);
-    DrawCandles(g, m, LastBarIn(m, {&haOpen, &haHigh, &haLow, &haClose}), haOpen, haHigh, haLow, haClose,
-                kHeikinAshiRisingBody);
+    DrawCandles(g, m, *v.columns, LastBarIn(m, {&haOpen, &haHigh, &haLow, &haClose}), haOpen, haHigh, haLow,
+                haClose, kHeikinAshiRisingBody);
     plotPriceLayers(g, v, m, layers, haHigh, haLow, haClose);
   }
   printHeikinAshiReadout(g, haOpen, haHigh, haLow, haClose);

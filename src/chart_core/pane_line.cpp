@@ -147,7 +147,7 @@ void Quorvant::PanePaint::plotLine(Quorvant::Graphics& g, const Quorvant::ChartV
       const std::vector<BarRun>& runs = v.columns->Runs(v.startIndex, v.dayWidth, xOffset, first, end);
       const ColumnStrokes strokes = ColumnLine(values, first, end, runs, y, static_cast<double>(penSize));
       // A surface that records keeps the strokes; the painter gets their rows.
-      g.FillRects(g.Paints() ? StrokesAsRows(strokes.columns) : strokes.columns);
+      g.FillRects(g.Paints() ? PaintedStrokes(strokes.columns, g.Color().alpha() == 255) : strokes.columns);
     }
   }
   g.SetPenSize(1);

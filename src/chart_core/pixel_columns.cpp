@@ -25,9 +25,11 @@ const std::vector<BarRun>& PixelColumns::Runs(int64_t startIndex, double dayWidt
   std::vector<BarRun>& runs = mEntries.back().runs;
   const auto x = [&](int64_t bar) { return static_cast<double>(bar - startIndex) * dayWidth + 1 + offset; };
   if (lo > hi || !std::isfinite(x(lo)) || !std::isfinite(x(hi))) return runs;
+  // Where x does not rise, each bar stands alone.
+  const bool rises = dayWidth > 0;
   for (int64_t bar = lo; bar <= hi; ++bar) {
     const int64_t column = PixelOf(x(bar));
-    if (runs.empty() || runs.back().column != column)
+    if (runs.empty() || runs.back().column != column || !rises)
       runs.push_back(BarRun{column, bar, bar});
     else
       runs.back().last = bar;
@@ -90,6 +92,47 @@ std::vector<QRectF> StrokesAsRows(const std::vector<QRectF>& strokes) {
   }
   end(t, b, column + 1);
   return rows;
+}
+
+std::vector<QRectF> OpaqueStrokesAsColumns(const std::vector<QRectF>& strokes) {
+  if (strokes.empty()) return {};
+  const double width = strokes.front().width();
+  constexpr double kLimit = 1 << 30;
+  if (!(width >= 1 && width <= 99) || std::trunc(width) != width) return {};
+  std::vector<QRectF> columns;
+  columns.reserve(strokes.size() + static_cast<size_t>(width));
+  for (size_t i = 0; i < strokes.size(); ++i) {
+    const QRectF& s = strokes[i];
+    if (s.width() != width || std::trunc(s.x()) != s.x() || std::trunc(s.y()) != s.y() ||
+        std::trunc(s.height()) != s.height() || !(s.height() >= 0) || !(std::fabs(s.x()) < kLimit) ||
+        (i > 0 && !(s.x() > strokes[i - 1].x())))
+      return {};
+    if (s.height() == 0) continue;  // no pixels
+    for (double x = s.x(); x < s.right(); ++x) {
+      // A column this stroke shares lies among the last few, which hold columns left to right.
+      QRectF* same = nullptr;
+      for (size_t k = columns.size(); k > 0 && columns[k - 1].x() >= x; --k)
+        if (columns[k - 1].x() == x) same = &columns[k - 1];
+      if (!same) {
+        if (!columns.empty() && columns.back().x() > x) return {};
+        columns.emplace_back(x, s.y(), 1, s.height());
+      } else if (s.top() <= same->bottom() && same->top() <= s.bottom()) {
+        same->setTop(std::min(same->top(), s.top()));
+        same->setBottom(std::max(same->bottom(), s.bottom()));
+      } else {
+        return {};
+      }
+    }
+  }
+  return columns;
+}
+
+std::vector<QRectF> PaintedStrokes(const std::vector<QRectF>& strokes, bool opaque) {
+  if (strokes.empty()) return strokes;
+  if (strokes.front().width() == 1) return StrokesAsRows(strokes);
+  if (!opaque) return strokes;
+  const std::vector<QRectF> columns = OpaqueStrokesAsColumns(strokes);
+  return columns.empty() ? strokes : StrokesAsRows(columns);
 }
 
 }  // namespace Quorvant::PanePaint

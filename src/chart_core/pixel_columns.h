@@ -18,8 +18,9 @@ struct BarRun {
 };
 
 // The runs of bars lo..hi where bar b lies at x(b) = ((b - startIndex) * dayWidth + 1) + offset
-// and belongs to the pixel column holding x(b); a few recent answers are kept. Empty where
-// x is not finite at lo or hi or lo > hi.
+// and belongs to the pixel column holding x(b); where x does not rise (dayWidth not
+// positive) each bar is a run of its own. A few recent answers are kept. Empty where x is
+// not finite at lo or hi or lo > hi.
 class PixelColumns {
  public:
   const std::vector<BarRun>& Runs(int64_t startIndex, double dayWidth, double offset, int64_t lo, int64_t hi);
@@ -43,5 +44,12 @@ class PixelColumns {
 // across neighbouring columns in one rectangle, and stretches of equal ends on
 // neighbouring rows in one. Strokes of another shape come back as they are.
 std::vector<QRectF> StrokesAsRows(const std::vector<QRectF>& strokes);
+// Strokes on whole pixels of one width, from left to right, in an opaque colour, where
+// neighbours overlap: the pixels they cover as one stroke a pixel wide per column. Empty
+// where they are of another shape or a column's pixels are not one run.
+std::vector<QRectF> OpaqueStrokesAsColumns(const std::vector<QRectF>& strokes);
+// A line's column strokes as the painter gets them: the same pixels in fewer and smaller
+// rectangles where the strokes allow it, else the strokes.
+std::vector<QRectF> PaintedStrokes(const std::vector<QRectF>& strokes, bool opaque);
 
 }  // namespace Quorvant::PanePaint

@@ -69,20 +69,6 @@ inline int64_t PixelOf(double x) {
   return static_cast<double>(i) > x ? i - 1 : i;
 }
 
-// The last bar from bar on, at most end, whose x(bar) lies before edge, where x(bar) does
-// and x never falls from bar to bar; barsPerColumn, the bars a pixel column holds, gives
-// the guess corrected a step at a time. Where x does not rise (barsPerColumn not
-// positive), bar alone.
-template <typename X>
-int64_t LastBefore(int64_t bar, int64_t end, double barsPerColumn, double edge, X x) {
-  if (!(barsPerColumn > 0)) return bar;
-  const int64_t guess = barsPerColumn < 1 ? 0 : static_cast<int64_t>(barsPerColumn < 1e6 ? barsPerColumn : 1e6) - 1;
-  int64_t last = bar + guess < end ? bar + guess : end;
-  while (last > bar && !(x(last) < edge)) --last;
-  while (last < end && x(last + 1) < edge) ++last;
-  return last;
-}
-
 // 0x00RRGGBB of an RQC value on the heat strip: green through yellow to red, each
 // component kept within 0..255.
 uint32_t HeatColor(double value);

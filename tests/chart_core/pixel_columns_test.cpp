@@ -17,6 +17,8 @@ namespace {
 using Quorvant::PanePaint::BarRun;
 using Quorvant::PanePaint::PixelColumns;
 using Quorvant::PanePaint::PixelOf;
+using Quorvant::PanePaint::OpaqueStrokesAsColumns;
+using Quorvant::PanePaint::PaintedStrokes;
 using Quorvant::PanePaint::StrokesAsRows;
 
 // How often each pixel is covered.
@@ -67,6 +69,8 @@ TEST(PixelColumns, AnAnswerIsKeptForItsViewAlone) {
   columns.Runs(100, 0.2, 0.5, 100, 5000);
   EXPECT_EQ(columns.Runs(100, 0.2, 0, 100, 4000).back().last, 4000);
   EXPECT_EQ(columns.Made(), 5);
+  // x falling or standing: a bar a run.
+  for (const double dayWidth : {-0.4, 0.0}) EXPECT_EQ(columns.Runs(0, dayWidth, 0, 0, 9).size(), 10u);
   // x not finite at an end: no runs.
   EXPECT_TRUE(columns.Runs(0, std::numeric_limits<double>::infinity(), 0, 0, 10).empty());
 }
@@ -111,6 +115,42 @@ TEST(StrokesAsRows, StrokesOfAnotherShapeComeBackAsTheyAre) {
       {QRectF(0, -1e9, 1, 2e9)},                   // too tall to keep rows of
   };
   for (const std::vector<QRectF>& strokes : cases) EXPECT_EQ(StrokesAsRows(strokes), strokes);
+}
+
+TEST(PaintedStrokes, WideOpaqueStrokesBecomeOnePixelColumnsOfTheSamePixels) {
+  // Two and three pixels wide, each joining the row the one before ended on, as a line's
+  // column strokes do; each pixel covered once, and never more rectangles than strokes
+  // where the columns' pixels are one run.
+  for (const double width : {2.0, 3.0}) {
+    SCOPED_TRACE(width);
+    std::vector<QRectF> strokes;
+    int tail = 50;
+    for (int x = 0; x < 200; ++x) {
+      const int next = 50 + static_cast<int>(std::lround(30 * std::sin(x * 0.7)));
+      const int top = std::min(tail, next), bottom = std::max(tail, next) + static_cast<int>(width);
+      strokes.emplace_back(x, top, width, bottom - top);
+      tail = next;
+    }
+    const std::vector<QRectF> columns = OpaqueStrokesAsColumns(strokes);
+    ASSERT_EQ(columns.size(), strokes.size() + static_cast<size_t>(width) - 1);
+    for (const QRectF& c : columns) EXPECT_EQ(c.width(), 1);
+    std::map<std::pair<int, int>, int> once;
+    for (const auto& [pixel, times] : Coverage(strokes)) once[pixel] = 1;
+    EXPECT_EQ(Coverage(columns), once);
+    const std::vector<QRectF> painted = PaintedStrokes(strokes, true);
+    EXPECT_EQ(Coverage(painted), once);
+    // Translucent strokes are painted over one another as they are.
+    EXPECT_EQ(PaintedStrokes(strokes, false), strokes);
+  }
+}
+
+TEST(PaintedStrokes, ColumnsWhosePixelsAreNotOneRunStayStrokes) {
+  // The second stroke shares column 1 with the first but not a row of it: a gap between.
+  const std::vector<QRectF> split = {QRectF(0, 0, 2, 5), QRectF(1, 10, 2, 5)};
+  EXPECT_TRUE(OpaqueStrokesAsColumns(split).empty());
+  EXPECT_EQ(PaintedStrokes(split, true), split);
+  // Of mixed widths.
+  EXPECT_TRUE(OpaqueStrokesAsColumns({QRectF(0, 0, 2, 5), QRectF(1, 0, 3, 5)}).empty());
 }
 
 }  // namespace
