@@ -15,11 +15,6 @@
 
 struct QuorvantChartProbe {
   static Quorvant::ChartView& View(QuorvantChart& c) { return c.mView; }
-  static bool& AddingTrendline(QuorvantChart& c) { return c.mAddingTrendline; }
-  static bool& AddingHTrendline(QuorvantChart& c) { return c.mAddingHTrendline; }
-  static bool& AddingGainRuler(QuorvantChart& c) { return c.mAddingGainRuler; }
-  static bool& AddingNote(QuorvantChart& c) { return c.mAddingNote; }
-  static int64_t& DividerIndex(QuorvantChart& c) { return c.mDividerIndex; }
   static int64_t& ChartIndex(QuorvantChart& c) { return c.mChartIndex; }
   static int64_t& SelectedTLineIndex(QuorvantChart& c) { return c.mSelectedTLineIndex; }
   static int64_t& SelectedGRulerIndex(QuorvantChart& c) { return c.mSelectedGRulerIndex; }
@@ -29,7 +24,6 @@ struct QuorvantChartProbe {
   static uint64_t& PrevIndex(QuorvantChart& c) { return c.mDrag.prevIndex; }
   static double& PrevY(QuorvantChart& c) { return c.mDrag.prevY; }
   static QString& LegendStr(QuorvantChart& c) { return c.mLegendStr; }
-  static const Quorvant::SecurityPtr& Period(QuorvantChart& c) { return c.mView.period; }
   static double& DayWidth(QuorvantChart& c) { return c.mView.dayWidth; }
 };
 

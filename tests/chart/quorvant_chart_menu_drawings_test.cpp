@@ -217,9 +217,12 @@ TEST_F(MenuDrawingsTest, TrendlineItemsArmTheToolAndShowTheTrendlinesOnlyWithASe
     EXPECT_FALSE(chart.AddingGainRuler());
     EXPECT_EQ(chart.canChart()->cursor().shape(), Qt::SizeHorCursor);
 
-    QuorvantChartProbe::AddingTrendline(chart) = QuorvantChartProbe::AddingHTrendline(chart) = false;
+    // Arming the sloped tool gives up the horizontal one; taking the security away gives up
+    // the sloped one.
+    chart.AddTrendLine(false);
     chart.canChart()->setCursor(Qt::ArrowCursor);
     Chart(nullptr);
+    ASSERT_FALSE(chart.AddingTrendline() || chart.AddingHTrendline());
     chart.SetTrendlinesVisible(false);
     Choose(horizontal ? "mnuHTrendline" : "mnuTrendline");
     EXPECT_FALSE(chart.TrendlinesVisible());

@@ -190,7 +190,7 @@ TEST_F(ReadOutTest, BarUnderThePointerAndThePriceRange) {
     if (row.bar < 0) {
       EXPECT_TRUE(text.isEmpty()) << text.toStdString();
     } else {
-      const QString date = Quorvant::FormatDate(QuorvantChartProbe::Period(chart)->Date[row.bar]);
+      const QString date = Quorvant::FormatDate(chart.View().period->Date[row.bar]);
       EXPECT_EQ(text.section(QLatin1Char('\n'), 1, 1), date);
     }
   }
@@ -212,7 +212,7 @@ TEST_F(ReadOutTest, PriceMustLieWithinTheBarsLowAndHigh) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     Show({"candlesticks", "volume"});
-    auto& s = *QuorvantChartProbe::Period(chart);
+    auto& s = *chart.View().period;
     s.Low[10] = 75;
     s.High[10] = 125;
     s.Low[11] = s.High[11] = 100;
@@ -245,7 +245,7 @@ TEST_F(ReadOutTest, OnlyTheFirstCandlestickAndTrendCandlePanesGiveOne) {
   // Over the trend candles the price comes from their own band: row 415 is the lowest low.
   Show({"candlesticks", "trendcandles"});
   Geometry(0, 149, 5, {{100, 300}, {315, 415}});
-  auto& s = *QuorvantChartProbe::Period(chart);
+  auto& s = *chart.View().period;
   s.Low[5] = s.High[5] = 0;
   EXPECT_FALSE(chart.ReadOutText(XOf(5), 300).isEmpty()) << "candlesticks' bottom row";
   EXPECT_FALSE(chart.ReadOutText(XOf(5), 415).isEmpty()) << "trend candles' bottom row";
@@ -269,7 +269,6 @@ TEST_F(ReadOutTest, TrendlineToolsAndSelectedTrendlinesTakeThePointer) {
       {"trendline tool", [](ReadOutTest& t) { t.chart.AddTrendLine(false); }, false},
       {"horizontal trendline tool", [](ReadOutTest& t) { t.chart.AddTrendLine(true); }, false},
       {"gain ruler tool", [](ReadOutTest& t) { t.chart.AddGainRuler(); }, false},
-      {"note tool", [](ReadOutTest& t) { t.chart.AddText(false); }, true},
       {"selected trendline",
        [rightClick](ReadOutTest& t) {
          t.chart.TrendLinesDaily() = {Line(40, 150, 60, 150)};
@@ -309,12 +308,16 @@ TEST_F(ReadOutTest, TrendlineToolsAndSelectedTrendlinesTakeThePointer) {
          ASSERT_TRUE(t.chart.SelectedNote());
        },
        true},
+      {"note tool", [](ReadOutTest& t) { t.chart.AddText(false); }, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    QuorvantChartProbe::AddingTrendline(chart) = QuorvantChartProbe::AddingHTrendline(chart) = QuorvantChartProbe::AddingGainRuler(chart) = QuorvantChartProbe::AddingNote(chart) = false;
-    // Charting anew clears the selection; the note tool writes this security's notes.
+    // Arming the sloped tool gives up the horizontal one and the gain ruler; charting anew
+    // gives up the sloped tool and clears the selection. Only the last row leaves the note
+    // tool armed. The note tool writes this security's notes.
+    chart.AddTrendLine(false);
     Show({"candlesticks"}, 6950);
+    ASSERT_FALSE(chart.AddingTrendline() || chart.AddingHTrendline() || chart.AddingGainRuler() || chart.AddingNote());
     Geometry(0, 149, 5, {{100, 300}});
     row.arm(*this);
     EXPECT_EQ(!chart.ReadOutText(XOf(3), 200).isEmpty(), row.shown);
@@ -370,7 +373,7 @@ TEST_F(ReadOutTest, PaneWithoutItsSeriesAddsItsMissingTextOrNothing) {
 
 TEST_F(ReadOutTest, EmptyTitleKeepsItsLine) {
   Show({"candlesticks"});
-  QuorvantChartProbe::Period(chart)->Title.clear();
+  chart.View().period->Title.clear();
   Geometry(0, 149, 5, {{100, 300}});
   EXPECT_TRUE(chart.ReadOutText(XOf(0), 200).startsWith(QStringLiteral("\n2024-03-04\nOpen: ")));
 }
