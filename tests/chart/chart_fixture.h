@@ -24,7 +24,6 @@ struct QuorvantChartProbe {
   static uint64_t& PrevIndex(QuorvantChart& c) { return c.mDrag.prevIndex; }
   static double& PrevY(QuorvantChart& c) { return c.mDrag.prevY; }
   static QString& LegendStr(QuorvantChart& c) { return c.mLegendStr; }
-  static double& DayWidth(QuorvantChart& c) { return c.mView.dayWidth; }
 };
 
 namespace ChartTestSupport {

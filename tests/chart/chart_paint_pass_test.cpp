@@ -127,16 +127,27 @@ TEST_F(PaintTest, TooNarrowCanvasDrawsNoPanesAndFindsNothingUnderThePointer) {
 
 TEST_F(PaintTest, EmptyPeriodSeriesDrawsHeaderAndBadgeOnly) {
   chart.SetCrosshairVisible(true);
+  // A read-out over a charted series first: charting the empty one takes it away and
+  // leaves the geometry of that paint.
+  Chart(MakeSecurity(300));
+  Paint(800, 600);
+  // A row over the bar under x = 100: the read-out shows there.
+  int64_t y = 0;
+  while (y < 600 && chart.ReadOutText(100, y).isEmpty()) ++y;
+  chart.canChart_MouseMove(chart.canChart(), 100, y);
+  ASSERT_FALSE(chart.LegendText().isEmpty());
+  const int64_t start = chart.View().startIndex;
+  const double dayWidth = chart.View().dayWidth;
+  ASSERT_GT(start, 0);
+  ASSERT_GT(dayWidth, 0);
   Chart(std::make_shared<Quorvant::Security>());
-  QuorvantChartProbe::LegendStr(chart) = QStringLiteral("Close 1.00");
-  QuorvantChartProbe::View(chart).startIndex = 3;
-  QuorvantChartProbe::DayWidth(chart) = 4.5;
+  ASSERT_TRUE(chart.LegendText().isEmpty());
   const auto g = Paint(800, 600);
   EXPECT_EQ(OpsOf(*g, DrawOp::Picture).size(), 1u) << "stale: the badge";
   EXPECT_TRUE(OpsOf(*g, DrawOp::Line).empty()) << "no crosshair, no divider";
   EXPECT_EQ(OpsOf(*g, DrawOp::FillRect).size(), 2u) << "background and header band, no read-out box";
-  EXPECT_EQ(chart.View().startIndex, 3) << "the geometry keeps its earlier values";
-  EXPECT_EQ(chart.View().dayWidth, 4.5);
+  EXPECT_EQ(chart.View().startIndex, start) << "the geometry keeps its earlier values";
+  EXPECT_EQ(chart.View().dayWidth, dayWidth);
 }
 
 TEST_F(PaintTest, EveryPaneKindPaintsFromItsCalculatedSeries) {

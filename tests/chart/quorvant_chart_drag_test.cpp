@@ -159,8 +159,9 @@ TEST_F(DragTest, DragOnEmptySpaceScrollsTheChartWithThePointer) {
   QSignalSpy scrolled(chart.scrollDays(), &QScrollBar::valueChanged);
   // Bars 50..199 shown: the scroll bar's value is the first of them.
   chart.scrollDays()->setValue(50);
-  QuorvantChartProbe::View(chart).startIndex = 50;
-  QuorvantChartProbe::View(chart).endIndex = 199;
+  chart.UpdateVisibleWindow();
+  ASSERT_EQ(chart.View().startIndex, 50);
+  ASSERT_EQ(chart.View().endIndex, 199);
   const int64_t y = FixturePricePanes()[0].Row(20);
   ASSERT_TRUE(Press(XOf(100), y));
   ASSERT_TRUE(chart.MoveChart());
@@ -182,8 +183,9 @@ TEST_F(DragTest, DragOnEmptySpaceScrollsTheChartWithThePointer) {
   EXPECT_EQ(chart.scrollDays()->value(), 52);
   // At the end of the range the value stays, and the way back scrolls at once.
   chart.scrollDays()->setValue(150);
-  QuorvantChartProbe::View(chart).startIndex = 150;
-  QuorvantChartProbe::View(chart).endIndex = 299;
+  chart.UpdateVisibleWindow();
+  ASSERT_EQ(chart.View().startIndex, 150);
+  ASSERT_EQ(chart.View().endIndex, 299);
   ASSERT_TRUE(Press(XOf(200), y));
   Drag(XOf(196), y);
   EXPECT_EQ(chart.scrollDays()->value(), 150);
@@ -227,7 +229,8 @@ TEST_F(DragTest, NothingMovesWithoutAFinitePriceOrAUsableGeometry) {
   const Row rows[] = {
       // The layout recalculated since the press: its bands are 0 until the next paint.
       {"a band of zero height", [](DragTest& t) { t.Layout().SetChartDimensions(0, 0, 0); }},
-      {"no bar slot", [](DragTest& t) { QuorvantChartProbe::DayWidth(t.chart) = 0; }},
+      // A paint of a canvas too narrow for one bar slot.
+      {"no bar slot", [this](DragTest&) { Paint(40, 1000); ASSERT_LE(chart.View().dayWidth, 0); }},
       {"bars of an earlier, longer series", [](DragTest& t) { QuorvantChartProbe::View(t.chart).endIndex = 400; }},
   };
   struct Grab {

@@ -142,7 +142,8 @@ TEST_F(DrawingEditTest, WithoutAUsableGeometryNothingIsHit) {
     std::function<void(DrawingEditTest&)> spoil;
   };
   const Row rows[] = {
-      {"no bar slot", [](DrawingEditTest& t) { QuorvantChartProbe::DayWidth(t.chart) = 0; }},
+      // A paint of a canvas too narrow for one bar slot.
+      {"no bar slot", [this](DrawingEditTest&) { Paint(40, 1000); ASSERT_LE(chart.View().dayWidth, 0); }},
       {"bars of an earlier, longer series", [](DrawingEditTest& t) { QuorvantChartProbe::View(t.chart).endIndex = 300; }},
       {"nothing charted", [](DrawingEditTest& t) { t.chart.SetSecurity(nullptr); }},
   };
