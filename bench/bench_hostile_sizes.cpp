@@ -3,7 +3,8 @@
 // one whose colour is 5 MB of text) painted and reported, a saved scanner report reopened
 // from the history, with 5 MB row texts or with 250,000 rows, a security reply with a
 // 5 MB name written, the main window opened on a catalogue holding such names, and the
-// start with a template of a million panes. Each time is recorded against the one second
+// start with a template of a million panes, and a drawing file of 100,000 unreadable
+// elements written back. Each time is recorded against the one second
 // the window may take.
 #include "bench_main.h"
 
@@ -219,6 +220,39 @@ void BM_ReportOf250000RowsReopened(benchmark::State& state) {
   TimeReopening(state, Report(250000, 0), "Saved report of 250,000 rows reopened");
 }
 BENCHMARK(BM_ReportOf250000RowsReopened)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A drawing file of n notes, each followed by an element that is no note, written back
+// as the chart saves it: the list merged with the old text, every such element put back
+// at its place. Linear in n.
+void BM_DrawingFileWrittenOverUnreadableElements(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  QByteArray old = "[";
+  for (int i = 0; i < n; ++i) {
+    old += R"({"type":"note","pos":{"x":)" + QByteArray::number(i) + R"(,"y":1.5},"text":"a","color":"000000"},)";
+    old += R"({"type":"note","kept":)" + QByteArray::number(i) + "},";
+  }
+  old.back() = ']';
+  Quorvant::NoteList list;
+  Quorvant::ReadDrawingList(old, list);
+  BenchSupport::RoundTimer timer;
+  for (auto _ : state) {
+    state.SetIterationTime(timer.Round([&] {
+      if (Quorvant::DrawingListText(list, old).size() != old.size()) state.SkipWithError("not written back whole");
+    }));
+  }
+  state.SetComplexityN(n);
+  state.counters["file_mb"] = static_cast<double>(old.size()) / 1e6;
+  if (n == 100000)
+    BenchSupport::Targets::Get().Record("Drawing file of 100,000 notes and 100,000 unreadable elements written",
+                                        timer.MedianSeconds() * 1e3, kWindowBoundMs, "ms");
+}
+BENCHMARK(BM_DrawingFileWrittenOverUnreadableElements)
+    ->UseManualTime()
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 // A reply of 1,000 securities, one of them with a 5 MB name and a 5 MB symbol, written to
 // the catalogue: the two texts are stored cut.

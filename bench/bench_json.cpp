@@ -1,12 +1,14 @@
 // Speed of the one JSON reader: the widest object it accepts and objects of growing width,
 // whose time must grow linearly with their size (a full-history reply is one object with
-// a member per trading day), and a price batch as the service sends it.
+// a member per trading day), a price batch as the service sends it, and a saved report of
+// 250,000 rows read whole and in parts.
 #include "bench_main.h"
 
 #include <string>
 
 #include "store/whole_file.h"
 #include "support/base/hostile_json.h"
+#include "voderov_report.h"
 
 namespace {
 
@@ -64,6 +66,22 @@ void BM_ParseHostileFiveMegabytes(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * text.text.size());
 }
 BENCHMARK(BM_ParseHostileFiveMegabytes)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
+
+// A report of 250,000 rows (74 MB) as ParseJson reads it, in parts on several threads,
+// against the same text read whole on one: the time the history's "View" waits for.
+void BM_ParseReportInParts(benchmark::State& state) {
+  const QByteArray text = QByteArray::fromStdString(BenchSupport::VoderovReport(250000).dump());
+  BenchSupport::PairTimer timer;
+  for (auto _ : state) {
+    timer.Round([&] { benchmark::DoNotOptimize(ParseJson(text)); },
+                [&] { benchmark::DoNotOptimize(Quorvant::WholeFile::ParseJsonInParts(text, 1)); });
+    state.SetIterationTime(timer.LastA());
+  }
+  state.counters["whole_ms"] = timer.MedianB() * 1e3;
+  state.counters["parts_over_whole"] = timer.MedianRatio();
+  BenchSupport::Targets::Get().Record("Report of 250,000 rows (74 MB) parsed", timer.MedianA() * 1e3, 500, "ms");
+}
+BENCHMARK(BM_ParseReportInParts)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -1,7 +1,9 @@
 // The main window on catalogues of 20,000 and 100,000 securities: from the application
 // object's creation to the main window's first paint (the data folder's clean-up and the
 // catalogue's opening included), and refilling the securities list for a search, the
-// list's deferred layout and repaint included.
+// list's deferred layout and repaint included. The start-up shows its split (open_ms: the
+// application's opening, window_ms: the window's build with the listing, paint_ms: the
+// wait for the first paint); ListingAtStart times the listing alone.
 #include "bench_main.h"
 
 #include <QDir>
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "app/app.h"
@@ -66,6 +69,11 @@ class FirstPaint : public QObject {
   }
 };
 
+double Median(std::vector<double> values) {
+  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+  return values[values.size() / 2];
+}
+
 std::map<int64_t, double>& StartUpMedians() {
   static std::map<int64_t, double> medians;
   return medians;
@@ -77,22 +85,38 @@ void StartUpToMainWindowShown(benchmark::State& state) {
   const int securities = static_cast<int>(state.range(0));
   UseMarket(securities);
   std::vector<double> rounds;
+  // The split of each round: the application's opening, the window's build (with the
+  // listing), the wait for the first paint.
+  std::vector<double> opens, builds, paints;
+  using Clock = std::chrono::steady_clock;
+  const auto since = [](Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double>(to - from).count();
+  };
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = Clock::now();
     auto* app = new Quorvant::App(gArgc, gArgv);
     if (!app->Open()) std::abort();
+    const auto opened = Clock::now();
     Quorvant::WindowMain* window = Quorvant::WindowMain::Get();
+    const auto built = Clock::now();
     FirstPaint paint(window);
     while (!paint.painted) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto painted = Clock::now();
+    const double seconds = since(start, painted);
+    opens.push_back(since(start, opened));
+    builds.push_back(since(opened, built));
+    paints.push_back(since(built, painted));
     rounds.push_back(seconds);
     state.SetIterationTime(seconds);
     if (window->SecurityList()->Count() != securities + kSingles) state.SkipWithError("not every security listed");
     delete window;
     delete app;
   }
-  std::nth_element(rounds.begin(), rounds.begin() + rounds.size() / 2, rounds.end());
-  if (!rounds.empty()) StartUpMedians()[securities] = rounds[rounds.size() / 2];
+  if (rounds.empty()) return;
+  state.counters["open_ms"] = Median(opens) * 1e3;
+  state.counters["window_ms"] = Median(builds) * 1e3;
+  state.counters["paint_ms"] = Median(paints) * 1e3;
+  StartUpMedians()[securities] = Median(rounds);
 }
 BENCHMARK(StartUpToMainWindowShown)->Arg(20000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -121,6 +145,26 @@ void RefillForSearch(benchmark::State& state, const char* text) {
 BENCHMARK_CAPTURE(RefillForSearch, one_letter, "A")->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RefillForSearch, three_letters, "Nor")->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RefillForSearch, empty, "")->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The catalogue's listing of every security as the main window's list takes it at the
+// start, read from a freshly opened store each round.
+void ListingAtStart(benchmark::State& state) {
+  const int securities = static_cast<int>(state.range(0));
+  UseMarket(securities);
+  Quorvant::App app(gArgc, gArgv);
+  if (!app.Open()) std::abort();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto store = std::make_unique<Quorvant::DataDriver>();
+    state.ResumeTiming();
+    if (store->ListAllSecurities()->Size() != static_cast<size_t>(securities + kSingles))
+      state.SkipWithError("not every security listed");
+    state.PauseTiming();
+    store.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(ListingAtStart)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The store's share of the refill of all securities.
 void StoreListingOfAll(benchmark::State& state) {

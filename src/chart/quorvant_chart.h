@@ -244,6 +244,20 @@ class QuorvantChart : public QWidget {
   // the dividers; set by the paint.
   const Quorvant::ChartView& View() const { return mView; }
 
+  // What the last presses selected, which the drag, the release, the double-click and the
+  // chart's menu act on: the drawings (a point as a handle that keeps its item alive),
+  // their places in the shown period's lists (-1 for none), the pane of the drawing hit
+  // last or placed, and the drag's reference.
+  const std::shared_ptr<Quorvant::TrendlineItem>& SelectedTrendline() const { return mSelectedTLine; }
+  const std::shared_ptr<Quorvant::GainRulerItem>& SelectedGainRuler() const { return mSelectedGRuler; }
+  const std::shared_ptr<Quorvant::NoteItem>& SelectedNote() const { return mSelectedNote; }
+  const std::shared_ptr<Quorvant::DrawingPoint>& SelectedPoint() const { return mSelectedPoint; }
+  const std::shared_ptr<Quorvant::DrawingPoint>& SelectedGainRulerPoint() const { return mSelectedGRPoint; }
+  int64_t SelectedTrendlineIndex() const { return mSelectedTLineIndex; }
+  int64_t SelectedGainRulerIndex() const { return mSelectedGRulerIndex; }
+  int64_t SelectedNoteIndex() const { return mSelectedNoteIndex; }
+  const Quorvant::DrawingDrag& DragReference() const { return mDrag; }
+
   // Armed drawing tool; the drawing editor clears them.
   bool AddingTrendline() const { return mAddingTrendline; }
   bool AddingHTrendline() const { return mAddingHTrendline; }
@@ -254,6 +268,18 @@ class QuorvantChart : public QWidget {
   // Last pointer position on the canvas; -1 each once the pointer has left.
   int64_t PointerX() const { return mPointerX; }
   int64_t PointerY() const { return mPointerY; }
+  // The read-out beside the pointer, empty while none shows, and its box's top left (kept
+  // from the last read-out).
+  const QString& LegendText() const { return mLegendStr; }
+  int64_t LegendX() const { return mLegendX; }
+  int64_t LegendY() const { return mLegendY; }
+  // The pane and the divider under the pointer, -1 for none: what the chart's menu and
+  // the divider drag act on.
+  int64_t ChartIndex() const { return mChartIndex; }
+  int64_t DividerIndex() const { return mDividerIndex; }
+  // Diagnostic counters: repaints asked for, and paints that drew the panes anew.
+  int64_t RepaintRequests() const { return mRepaintRequests; }
+  int64_t PanesPaints() const { return mPanesPaints; }
 
  signals:
   void AddedTrendline();
@@ -383,6 +409,7 @@ class QuorvantChart : public QWidget {
   QRegion PointerLayerArea(double width, double height) const;
   // Whether the next paint lays the picture and the pointer layer only.
   bool PointerAreaRepaints() const;
+  // The header band with the pieces the view lays out.
   void PaintHeader(Quorvant::Graphics& g) const;
   // The visible bars and the horizontal geometry; gives the label column's width.
   int64_t PaintGeometry(Quorvant::Graphics& g);
@@ -499,7 +526,4 @@ class QuorvantChart : public QWidget {
   QScrollBar* mScrollDays = nullptr;
   QComboBox* mComPeriod = nullptr;
   Quorvant::Anchors* mAnchors = nullptr;
-
-  QPushButton* cmdZoomIn() const { return mCmdZoomIn; }
-  QPushButton* cmdZoomOut() const { return mCmdZoomOut; }
 };

@@ -6,7 +6,6 @@
 // and draws the pointer layer over it.
 #include <QPainter>
 #include <QRegion>
-#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -18,8 +17,8 @@
 #include "chart_core/graphics.h"
 #include "chart_core/kept_layer.h"
 #include "chart_core/pane_plots.h"
+#include "chart_core/pointer_plots.h"
 #include "chart/quorvant_chart.h"
-#include "platform/display_text.h"
 #include "platform/number_format.h"
 #include "platform/settings.h"
 
@@ -28,26 +27,9 @@ namespace {
 constexpr uint32_t kWhite = 0x00FFFFFFu;
 constexpr uint32_t kBlack = 0x00000000u;
 constexpr uint32_t kHeaderBand = 0x00ADD8E6u;
-constexpr uint32_t kRise = 0x00007700u;
-constexpr uint32_t kFall = 0x00AA0000u;
-constexpr uint32_t kReadOutFill = 0x33ECDDBEu;  // 80 % opaque
-constexpr double kHeaderHeight = 20;
-constexpr double kTitleLeft = 20;
 // Right of the label column no bar and no label is drawn.
 constexpr double kRightMargin = 20;
 constexpr double kBadgeTop = 32;
-
-// A move in percent as the header shows it, with its colour. The stored number decides
-// the arrow, not its one-decimal text: 0.04 reads "▲0.0%".
-QString MoveText(double move, uint32_t& color) {
-  if (move > 0 || move < 0) {
-    color = move > 0 ? kRise : kFall;
-    const QString arrow = move > 0 ? QStringLiteral("\u25B2") : QStringLiteral("\u25BC");
-    return arrow + Platform::FormatNumber(move, QStringLiteral("##########0.0")) + QLatin1Char('%');
-  }
-  color = kBlack;  // exactly 0, or not a number
-  return QStringLiteral("0.0%");
-}
 
 }  // namespace
 
@@ -163,8 +145,8 @@ bool QuorvantChart::LayBackdrop(Quorvant::Graphics& g, int64_t& scaleWidth) {
   if (!mView.period || mView.period->LastIndex() < 0) return PaintBackdrop(g, scaleWidth);
   // The geometry as PaintBackdrop finds it, in the header's font.
   Quorvant::Graphics measure(g.Width(), g.Height());
-  measure.SetFontSize(16);
-  measure.SetFontName(QStringLiteral("Courier New"));
+  measure.SetFontSize(Quorvant::HeaderGeometry::kFontSize);
+  measure.SetFontName(QString::fromLatin1(Quorvant::HeaderGeometry::kFontName));
   scaleWidth = PaintGeometry(measure);
   if (!mView.HasBars()) return PaintBackdrop(g, scaleWidth);
   // Everything the header and the timeline show.
@@ -191,34 +173,17 @@ void QuorvantChart::PaintPointerLayer(Quorvant::Graphics& g) {
 }
 
 void QuorvantChart::PaintHeader(Quorvant::Graphics& g) const {
-  const Quorvant::Security& s = *mView.period;
-  const QString title = Platform::CutForDisplay(s.Title) + QStringLiteral(" (") + Platform::CutForDisplay(s.Symbol) +
-                        QStringLiteral(")  ");
+  using Header = Quorvant::HeaderGeometry;
   g.SetColor(kHeaderBand);
-  g.FillRect(0, 0, g.Width(), kHeaderHeight);
-  g.SetFontSize(16);
-  g.SetFontName(QStringLiteral("Courier New"));
-  g.SetColor(kBlack);
-  // Every piece starts where the one before ends; the spaces inside the texts part them.
-  const double baseline = g.TextAscent();
-  double x = kTitleLeft;
-  g.DrawText(title, x, baseline);
-  x += g.TextWidth(title);
-  const struct {
-    const char* label;
-    double move;
-  } groups[] = {{"D:", s.DayMove}, {"  W:", s.WeekMove}, {"  M:", s.MonthMove}, {"  Y:", s.YearMove}};
-  for (const auto& group : groups) {
-    const QString label = QString::fromLatin1(group.label);
-    g.DrawText(label, x, baseline);
-    x += g.TextWidth(label);
-    uint32_t color = kBlack;
-    const QString move = MoveText(group.move, color);
-    g.SetColor(color);
-    g.DrawText(move, x, baseline);
-    x += g.TextWidth(move);
-    g.SetColor(kBlack);
+  g.FillRect(0, 0, g.Width(), Header::kHeight);
+  g.SetFontSize(Header::kFontSize);
+  g.SetFontName(QString::fromLatin1(Header::kFontName));
+  const Header header = mView.Header([&g](const QString& text) { return g.TextWidth(text); }, g.TextAscent());
+  for (const Quorvant::HeaderPiece& piece : header.pieces) {
+    g.SetColor(piece.color);
+    g.DrawText(piece.text, piece.left, header.baseline);
   }
+  g.SetColor(kBlack);
 }
 
 int64_t QuorvantChart::PaintGeometry(Quorvant::Graphics& g) {
@@ -241,46 +206,18 @@ int64_t QuorvantChart::PaintGeometry(Quorvant::Graphics& g) {
 }
 
 void QuorvantChart::PaintCrosshair(Quorvant::Graphics& g) const {
-  const auto x = static_cast<double>(mPointerX);
-  const auto y = static_cast<double>(mPointerY);
-  g.SetColor(kBlack);
-  g.DrawLine(0, y, g.Width(), y);
-  g.DrawLine(x, 0, x, g.Height());
+  Quorvant::PanePaint::PaintCrosshair(g, static_cast<double>(mPointerX), static_cast<double>(mPointerY));
 }
 
 QRectF QuorvantChart::ReadOutBox(double width, int64_t* left) const {
-  Quorvant::Graphics g(width, 0);
-  g.SetFontName(QStringLiteral("Arial"));
-  g.SetFontSize(12);
-  static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
-  const QStringList lines = mLegendStr.split(lineEnd);
-  // The widest line in whole pixels; the box leaves 5 pixels around the text.
-  int64_t widest = 0;
-  for (qsizetype i = 0; i < lines.size(); ++i) {
-    const double w = g.TextWidth(lines[i]);
-    if (i == 0 || w > static_cast<double>(widest)) widest = static_cast<int64_t>(w);
-  }
-  const int64_t boxWidth = widest + 10;
-  const double textHeight = g.TextHeight(mLegendStr, static_cast<double>(boxWidth));
-  const int64_t boxHeight = static_cast<int64_t>(textHeight) + 10;
-  // A box that would pass the right edge moves to the pointer's left; one that ends
-  // exactly at the edge stays.
-  int64_t x = mLegendX;
-  if (static_cast<double>(x + boxWidth) > width) x -= boxWidth;
-  if (left) *left = x;
-  return QRectF(static_cast<double>(x), static_cast<double>(mLegendY), static_cast<double>(boxWidth),
-                static_cast<double>(boxHeight));
+  const QRectF box = Quorvant::PanePaint::ReadOutBox(mLegendStr, mLegendX, mLegendY, width);
+  if (left) *left = static_cast<int64_t>(box.x());
+  return box;
 }
 
 void QuorvantChart::PaintReadOutBox(Quorvant::Graphics& g) {
   const QRectF box = ReadOutBox(g.Width(), &mLegendX);
-  g.SetFontName(QStringLiteral("Arial"));
-  g.SetFontSize(12);
-  g.SetColor(kReadOutFill);
-  g.FillRect(box.x(), box.y(), box.width(), box.height());
-  g.SetColor(kBlack);
-  g.DrawRect(box.x(), box.y(), box.width(), box.height());
-  g.DrawText(mLegendStr, box.x() + 5, box.y() + 5 + g.TextAscent(), box.width());
+  Quorvant::PanePaint::PaintReadOutBox(g, mLegendStr, box);
 }
 
 void QuorvantChart::PaintDataWarning(Quorvant::Graphics& g) const {

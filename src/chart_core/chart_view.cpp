@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "platform/display_text.h"
+#include "platform/number_format.h"
+
 namespace Quorvant {
 
 namespace {
@@ -14,6 +17,23 @@ int64_t WholeBars(double bars) {
   constexpr double kLimit = 9.0e18;
   if (std::isnan(bars)) return 0;
   return static_cast<int64_t>(std::clamp(bars, -kLimit, kLimit));
+}
+
+constexpr uint32_t kBlack = 0x000000;
+constexpr uint32_t kRise = 0x007700;
+constexpr uint32_t kFall = 0xAA0000;
+constexpr double kTitleLeft = 20;
+
+// A move in percent as the header shows it, with its colour. The stored number decides
+// the arrow, not its one-decimal text: 0.04 reads "▲0.0%".
+QString MoveText(double move, uint32_t& color) {
+  if (move > 0 || move < 0) {
+    color = move > 0 ? kRise : kFall;
+    const QString arrow = move > 0 ? QStringLiteral("\u25B2") : QStringLiteral("\u25BC");
+    return arrow + Platform::FormatNumber(move, QStringLiteral("##########0.0")) + QLatin1Char('%');
+  }
+  color = kBlack;  // exactly 0, or not a number
+  return QStringLiteral("0.0%");
 }
 
 }  // namespace
@@ -75,6 +95,34 @@ ChartView::PaneHit ChartView::PaneAt(int64_t y) const {
   // Below the last divider: the bottom pane.
   if (count > 0 && dividers.back() < y && hit.pane < 0) hit.pane = count;
   return hit;
+}
+
+HeaderGeometry ChartView::Header(const std::function<double(const QString&)>& width, double ascent) const {
+  HeaderGeometry header;
+  header.baseline = ascent;
+  if (!period) return header;
+  const Security& s = *period;
+  double x = kTitleLeft;
+  // The spaces inside the texts part the pieces.
+  const auto add = [&](QString text, uint32_t color) {
+    const double w = width(text);
+    header.pieces.push_back({std::move(text), x, color});
+    x += w;
+  };
+  add(Platform::CutForDisplay(s.Title) + QStringLiteral(" (") + Platform::CutForDisplay(s.Symbol) +
+          QStringLiteral(")  "),
+      kBlack);
+  const struct {
+    const char* label;
+    double move;
+  } groups[] = {{"D:", s.DayMove}, {"  W:", s.WeekMove}, {"  M:", s.MonthMove}, {"  Y:", s.YearMove}};
+  for (const auto& group : groups) {
+    add(QString::fromLatin1(group.label), kBlack);
+    uint32_t color = kBlack;
+    QString move = MoveText(group.move, color);
+    add(std::move(move), color);
+  }
+  return header;
 }
 
 }  // namespace Quorvant

@@ -2,10 +2,12 @@
 // What the chart shows: the series of the charted period, the visible bars (startIndex
 // to endIndex inclusive), the horizontal geometry, the pane stack of the last
 // calculation with the bands the paint gave it, and the dividers between the panes.
-// The paint writes it; the pane plots, the read-out, the hit tests, the tools and the
-// drag ask it every geometry question.
+// The paint writes it; the pane plots, the header, the read-out, the hit tests, the tools
+// and the drag ask it every geometry question.
 
+#include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -28,6 +30,24 @@ struct PriceScale {
   double PriceAt(int64_t y) const;
   // A price difference as a signed length in rows.
   double Pixels(double difference) const;
+};
+
+// One text of the header, from left on the header's baseline, in its colour (0x00RRGGBB).
+struct HeaderPiece {
+  QString text;
+  double left = 0;
+  uint32_t color = 0;
+};
+
+// The header band across the top of the canvas: the charted security's title and symbol,
+// then a label and a move for each of its day, week, month and year moves, each piece
+// starting where the one before ends, all on one baseline.
+struct HeaderGeometry {
+  static constexpr double kHeight = 20;  // rows of the band from the canvas's top
+  static constexpr const char* kFontName = "Courier New";
+  static constexpr double kFontSize = 16;
+  double baseline = 0;
+  std::vector<HeaderPiece> pieces;
 };
 
 struct ChartView {
@@ -70,6 +90,10 @@ struct ChartView {
     int64_t divider = -1;
   };
   PaneHit PaneAt(int64_t y) const;
+  // The header of the period's security, its pieces measured by width (a text's width in
+  // the header font) on the baseline ascent (the font's ascent) below the top; no pieces
+  // without a period.
+  HeaderGeometry Header(const std::function<double(const QString&)>& width, double ascent) const;
 };
 
 }  // namespace Quorvant

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "chart_core/chart_template.h"
+#include "chart/dialogs/template_popup.h"
 #include "store/watchlist.h"
 
 namespace Quorvant {
@@ -21,4 +21,3 @@ struct ExchangeRowTag {
 }  // namespace Quorvant
 
 Q_DECLARE_METATYPE(Quorvant::ExchangeRowTag)
-Q_DECLARE_METATYPE(Quorvant::ChartTemplatePtr)

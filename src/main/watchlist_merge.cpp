@@ -217,4 +217,12 @@ std::vector<int64_t> CreatedIds(const Json& data, int64_t tempId) {
   return ids;
 }
 
+std::optional<bool> PollChanged(const Json& data) {
+  if (!data.is_object()) return std::nullopt;
+  const auto changed = data.find("changed");
+  if (changed == data.end()) return false;
+  if (!changed->is_boolean()) return std::nullopt;
+  return changed->get<bool>();
+}
+
 }  // namespace Quorvant::WatchlistMerge

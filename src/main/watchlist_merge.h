@@ -1,6 +1,7 @@
 #pragma once
 // The watchlist side of the synchronisation's replies, without a window: the merge of a
-// listing into the local watchlists and their files, and the ids of a creation reply.
+// listing into the local watchlists and their files, the ids of a creation reply, and
+// whether a poll reply says the service's watchlists changed.
 // The main window hands the reply's "data", the application's watchlists and the
 // watchlists folder; it reloads, refreshes its popup and schedules the next step itself.
 //
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/settings.h"
@@ -54,6 +56,10 @@ QString RetiredPath(const QString& file);
 // whose "tempid", when present, is an integer, and whose "watchlistid" is an integer from
 // 1 to 2^63 - 1 wherever "tempid" is above 0.
 bool IsCreationReply(const Json& data);
+
+// What a poll reply's "data" says: its Boolean "changed" (false when absent), or nothing
+// when data is no object or its "changed" is no Boolean.
+std::optional<bool> PollChanged(const Json& data);
 
 // Gives the first watchlist of each element's "tempid" (above 0) the element's
 // "watchlistid" and saves it. False, changing nothing, when the reply is not one.

@@ -20,6 +20,7 @@
 #include "app/app.h"
 #include "app/delete_watchlist_item.h"
 #include "app/main_menu_bar.h"
+#include "chart/dialogs/template_popup.h"
 #include "chart/dialogs/window_template.h"
 #include "chart/quorvant_chart.h"
 #include "main/security_list_model.h"
@@ -131,7 +132,8 @@ int WindowMain::StoredTemplateRow() const {
   const Platform::Settings& settings = App::Get().Settings();
   if (settings.Has("templatename")) {
     const QString name = settings.LookupText("templatename", QString());
-    return name.isEmpty() ? -1 : mComTemplate->findText(name, Qt::MatchFixedString);
+    const std::vector<int> rows = name.isEmpty() ? std::vector<int>() : TemplatePopup::RowsNamed(mComTemplate, name);
+    return rows.empty() ? -1 : rows.front();
   }
   const int64_t index = settings.LookupInt("templateindex", -1);
   return index >= 0 && index < mComTemplate->count() ? static_cast<int>(index) : -1;
@@ -241,8 +243,7 @@ void WindowMain::LoadTemplates() {
   // Emptying and filling run no change handler, so the stored "templateindex" stays.
   const QSignalBlocker blocker(mComTemplate);
   mComTemplate->clear();
-  for (const ChartTemplatePtr& t : templates)
-    mComTemplate->addItem(t->Name, QVariant::fromValue(CopyChartTemplate(*t)));
+  for (const ChartTemplatePtr& t : templates) TemplatePopup::AddRow(mComTemplate, CopyChartTemplate(*t));
   mComTemplate->setCurrentIndex(-1);
 }
 
@@ -252,7 +253,7 @@ void WindowMain::comTemplate_Change(QComboBox* popup) {
   const int row = popup->currentIndex();
   bool saved = true;
   if (row >= 0) {
-    const auto chosen = popup->itemData(row).value<ChartTemplatePtr>();
+    const ChartTemplatePtr chosen = TemplatePopup::RowTemplate(popup, row);
     if (chosen) {
       if (chosen->Indicators.is_null()) chosen->Indicators = Json::array();
       App::Get().ChartLayout() = chosen->Layout;
@@ -266,7 +267,7 @@ void WindowMain::comTemplate_Change(QComboBox* popup) {
   }
   // The name finds the template again when others have been added or removed since.
   App::Get().Settings().Set("templateindex", row);
-  App::Get().Settings().Set("templatename", (row >= 0 ? popup->itemText(row) : QString()).toStdString());
+  App::Get().Settings().Set("templatename", TemplatePopup::RowName(popup, row).toStdString());
   if (saved) App::Get().SaveReported(&AppContext::SaveSettings, notSaved);
 }
 
@@ -283,9 +284,8 @@ void WindowMain::comSignalGenerator_Change(QComboBox* popup) {
 
 void WindowMain::ChooseDefaultTemplate() {
   if (mComTemplate->currentIndex() >= 0 || App::Get().ChartLayoutStored()) return;
-  // Qt::MatchFixedString without Qt::MatchCaseSensitive: letter case ignored.
-  const int candlesticks = mComTemplate->findText(QStringLiteral("Candlesticks"), Qt::MatchFixedString);
-  if (candlesticks >= 0) mComTemplate->setCurrentIndex(candlesticks);
+  const std::vector<int> candlesticks = TemplatePopup::RowsNamed(mComTemplate, QStringLiteral("Candlesticks"));
+  if (!candlesticks.empty()) mComTemplate->setCurrentIndex(candlesticks.front());
   if (mComTemplate->currentIndex() < 0 && mComTemplate->count() > 0) mComTemplate->setCurrentIndex(0);
 }
 

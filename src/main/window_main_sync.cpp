@@ -300,12 +300,9 @@ void WindowMain::HandleCreationReply(const Halvorsk::ApiReply& reply) {
 
 void WindowMain::HandlePollReply(const Halvorsk::ApiReply& reply) {
   LastSyncTime = reply.ServerTime();
-  const Json& data = reply.Member("data");
-  if (!data.is_object()) throw UnreadableReply();
-  bool changed = false;
-  if (auto it = data.find("changed"); it != data.end() && !it->is_boolean()) throw UnreadableReply();
-  else if (it != data.end()) changed = it->get<bool>();
-  if (!changed) return;
+  const std::optional<bool> changed = WatchlistMerge::PollChanged(reply.Member("data"));
+  if (!changed) throw UnreadableReply();
+  if (!*changed) return;
   mTmrSync->stop();
   SyncState = 2;
   DeferSyncStep(&WindowMain::sync_ListWatchlists);

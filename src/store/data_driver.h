@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -189,15 +190,28 @@ class DataDriver {
     std::shared_ptr<const SecurityRows> listing;
     // The row of an id in listing, when it holds one.
     std::optional<size_t> RowOf(int64_t securityId) const;
+    // listing's FoldedText when its texts are plain (PlainText), else nullptr; made at
+    // the first search.
+    const std::string* FoldedText() const;
 
    private:
     mutable std::unordered_map<int64_t, size_t> byId;  // index into listing
+    mutable std::optional<std::string> folded;  // none when the texts are not plain
+    mutable bool foldedMade = false;
   };
   // The cache as the catalogue stands, built first when there is none; nullptr when the
   // catalogue cannot say whether it changed or the listing failed.
   const ListingCache* Listing() const;
-  // The listing's statement for a filter, its values bound.
-  SqliteStatement ListingStatement(const QString& filter, int64_t exchangeId) const;
+  // The listing's statement for a filter, its values bound; a listing that has an order
+  // comes unordered unless `ordered` (see SortBySymbol for the order).
+  SqliteStatement ListingStatement(const QString& filter, int64_t exchangeId, bool ordered) const;
+  // The rows of a listing that has an order, by its rules from the database, in that
+  // order; false, with no rows, when the statement failed.
+  bool ReadListing(const QString& filter, int64_t exchangeId, SecurityRows& rows) const;
+  // The same rows picked from the listing kept in memory, for the trimmed filter text
+  // (none, or 3 characters or more); nothing when that cannot give exactly the rows the
+  // database would.
+  std::optional<SecurityRows> ListingFromMemory(const QString& text, int64_t exchangeId) const;
   // The cache when it is there and the catalogue has not changed since; nullptr else.
   const ListingCache* CurrentListing() const;
   // The file change counter of the catalogue's header; false when it cannot be read.

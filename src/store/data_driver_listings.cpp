@@ -4,6 +4,9 @@
 
 #include "store/security_rows.h"
 #include "store/sqlite_statement.h"
+#include "store/text_search.h"
+
+#include <algorithm>
 
 namespace Quorvant {
 namespace {
@@ -13,8 +16,12 @@ using Step = SqliteStatement::StepResult;
 
 constexpr const char* SecurityColumns =
     "SELECT KXSecurity.KXSecurityID, KXSecurity.SecurityName, KXSecurity.SecuritySymbol, "
-    "KXSecurity.LastDate, KXSecurity.KXExchangeFK, KXExchange.ExchangeSymbol "
+    "KXSecurity.LastDate, KXSecurity.KXExchangeFK, KXExchange.ExchangeSymbol, KXSecurity.FullSymbol "
     "FROM KXSecurity, KXExchange WHERE (KXSecurity.KXExchangeFK=KXExchange.KXExchangeID)";
+
+// The order of the listings that have one: by symbol, equal symbols by id (the order in
+// which the database's sort gives the rows of its scan of the table).
+constexpr const char* BySymbol = " ORDER BY KXSecurity.SecuritySymbol, KXSecurity.KXSecurityID";
 
 // A security list item from a row of SecurityColumns, keys in their fixed order. The
 // fields go straight into a reserved object: listings build tens of thousands of them.
@@ -31,21 +38,23 @@ Json SecurityItem(const SqliteStatement& row, size_t room = 6) {
   return item;
 }
 
-// Adds a row of SecurityColumns to rows, its texts read in place.
-void AddSecurityRow(SecurityRows& rows, const SqliteStatement& row) {
-  rows.Add(row.ColumnInt(0), row.ColumnView(1), row.ColumnView(2), row.ColumnInt(3), row.ColumnInt(4),
-           row.ColumnView(5));
-}
-
-// Every row of a statement of SecurityColumns; a statement that fails, also half-way,
-// gives no rows and false.
-bool CollectSecurityRows(SqliteStatement& st, SecurityRows& rows) {
+// Every row of a statement of SecurityColumns, its texts read in place; a statement that
+// fails, also half-way, gives no rows and false. `textSymbols`, when given, is cleared
+// when a symbol is not stored as text.
+bool CollectSecurityRows(SqliteStatement& st, SecurityRows& rows, bool* textSymbols = nullptr) {
   Step step;
-  while ((step = st.Step()) == Step::Row) AddSecurityRow(rows, st);
+  while ((step = st.Step()) == Step::Row) {
+    rows.Add(st.ColumnInt(0), st.ColumnView(1), st.ColumnView(2), st.ColumnView(6), st.ColumnInt(3),
+             st.ColumnInt(4), st.ColumnView(5));
+    if (textSymbols && !st.ColumnIsText(2)) *textSymbols = false;
+  }
   if (step == Step::Done) return true;
   rows = SecurityRows();
   return false;
 }
+
+// Characters, not UTF-16 units.
+qsizetype CharacterCount(const QString& text) { return text.toUcs4().size(); }
 
 // Builds a JSON value from every row; a statement that fails, also half-way, gives the
 // empty value instead of a partial one.
@@ -113,9 +122,7 @@ const DataDriver::ListingCache* DataDriver::Listing() const {
   // nothing, so the next call asks again.
   auto cache = std::make_unique<ListingCache>();
   auto listing = std::make_shared<SecurityRows>();
-  StatementLease st = mDb.Cached(
-      (std::string(SecurityColumns) + " ORDER BY KXSecurity.SecuritySymbol").c_str());
-  if (!CollectSecurityRows(*st, *listing)) return nullptr;
+  if (!ReadListing(QString(), 0, *listing)) return nullptr;
   cache->listing = std::move(listing);
   // The counter is read again: a write from elsewhere while the rows were read makes
   // them not worth keeping.
@@ -138,24 +145,31 @@ std::optional<size_t> DataDriver::ListingCache::RowOf(int64_t securityId) const 
   return found->second;
 }
 
+const std::string* DataDriver::ListingCache::FoldedText() const {
+  if (!foldedMade) {
+    foldedMade = true;
+    if (listing->PlainText()) folded = listing->FoldedText();
+  }
+  return folded ? &*folded : nullptr;
+}
+
 std::shared_ptr<const SecurityRows> DataDriver::ListAllSecurities() const {
   if (const ListingCache* cache = Listing()) return cache->listing;
   return std::make_shared<const SecurityRows>(ListSecurityRows(QString(), 0));
 }
 
-SqliteStatement DataDriver::ListingStatement(const QString& filter, int64_t exchangeId) const {
+SqliteStatement DataDriver::ListingStatement(const QString& filter, int64_t exchangeId, bool ordered) const {
   const QString text = filter.trimmed();
-  const auto length = text.toUcs4().size();  // characters, not UTF-16 units
+  const auto length = CharacterCount(text);
   std::string sql = SecurityColumns;
   if (exchangeId >= 1) sql += " AND (KXSecurity.KXExchangeFK=?1)";
-  if (length == 0) {
-    sql += " ORDER BY KXSecurity.SecuritySymbol";
-  } else if (length <= 2) {
+  if (length > 0 && length <= 2) {
     sql += " AND (UPPER(KXSecurity.SecuritySymbol)=UPPER(?2))";
-  } else {
+  } else if (length > 2) {
     sql += " AND ((KXSecurity.SecurityName LIKE ?2 ESCAPE '\\') OR "
-           "(KXSecurity.FullSymbol LIKE ?2 ESCAPE '\\')) ORDER BY KXSecurity.SecuritySymbol";
+           "(KXSecurity.FullSymbol LIKE ?2 ESCAPE '\\'))";
   }
+  if (ordered && (length == 0 || length > 2)) sql += BySymbol;
   SqliteStatement st = mDb.Prepare(sql.c_str());
   if (exchangeId >= 1) st.Bind(1, exchangeId);
   if (length > 2) {
@@ -166,17 +180,71 @@ SqliteStatement DataDriver::ListingStatement(const QString& filter, int64_t exch
   return st;
 }
 
+bool DataDriver::ReadListing(const QString& filter, int64_t exchangeId, SecurityRows& rows) const {
+  // Read in the table's order and sorted here, which spares the database a sort that
+  // spills to disk at a hundred thousand rows. The database orders a NULL, a number or
+  // a blob apart from texts; a listing holding such a symbol is sorted by it.
+  rows = SecurityRows();
+  SqliteStatement st = ListingStatement(filter, exchangeId, false);
+  bool textSymbols = true;
+  if (!CollectSecurityRows(st, rows, &textSymbols)) return false;
+  if (textSymbols) {
+    rows.SortBySymbol();
+    return true;
+  }
+  rows = SecurityRows();
+  SqliteStatement ordered = ListingStatement(filter, exchangeId, true);
+  return CollectSecurityRows(ordered, rows);
+}
+
+std::optional<SecurityRows> DataDriver::ListingFromMemory(const QString& text, int64_t exchangeId) const {
+  std::string needle;
+  if (!text.isEmpty()) {
+    needle = text.toStdString();
+    // The database refuses a LIKE pattern (the needle escaped, between two '%') beyond
+    // its limit; such a search is left to it.
+    const size_t patternBytes =
+        needle.size() + 2 + static_cast<size_t>(std::count_if(needle.begin(), needle.end(), [](char c) {
+          return c == '\\' || c == '%' || c == '_';
+        }));
+    const int limit = sqlite3_limit(mDb.Handle(), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1);
+    if (!SearchableInMemory(needle) || limit < 0 || patternBytes > static_cast<size_t>(limit)) return std::nullopt;
+  }
+  const ListingCache* cache = Listing();
+  if (!cache) return std::nullopt;
+  const SecurityRows& all = *cache->listing;
+  std::vector<size_t> picked;
+  if (needle.empty()) {
+    for (size_t row = 0; row < all.Size(); ++row)
+      if (exchangeId < 1 || all.ExchangeId(row) == exchangeId) picked.push_back(row);
+  } else {
+    const std::string* folded = cache->FoldedText();
+    if (!folded) return std::nullopt;
+    picked = all.Find(FoldAscii(needle), exchangeId, *folded);
+  }
+  return all.Pick(picked);
+}
+
 Json DataDriver::ListSecurities(const QString& filter, int64_t exchangeId) const {
-  SqliteStatement st = ListingStatement(filter, exchangeId);
-  return CollectRows(st, Json::array(), [](Json& items, const SqliteStatement& row) {
-    items.push_back(SecurityItem(row));
-  });
+  const SecurityRows rows = ListSecurityRows(filter, exchangeId);
+  Json items = Json::array();
+  items.get_ref<Json::array_t&>().reserve(rows.Size());
+  for (size_t row = 0; row < rows.Size(); ++row) items.push_back(rows.Item(row));
+  return items;
 }
 
 SecurityRows DataDriver::ListSecurityRows(const QString& filter, int64_t exchangeId) const {
-  SqliteStatement st = ListingStatement(filter, exchangeId);
+  const QString text = filter.trimmed();
+  const auto length = CharacterCount(text);
   SecurityRows rows;
-  CollectSecurityRows(st, rows);
+  if (length > 0 && length <= 2) {
+    // The exact symbol's rows come in the database's order.
+    SqliteStatement st = ListingStatement(text, exchangeId, false);
+    CollectSecurityRows(st, rows);
+    return rows;
+  }
+  if (std::optional<SecurityRows> fromMemory = ListingFromMemory(text, exchangeId)) return std::move(*fromMemory);
+  ReadListing(text, exchangeId, rows);
   return rows;
 }
 

@@ -1,5 +1,6 @@
 #include "store/drawing_items.h"
 
+#include <cstdint>
 #include <algorithm>
 #include <vector>
 
@@ -172,18 +173,26 @@ DrawingListRead ReadDrawingList(const QByteArray& text, std::vector<std::shared_
 
 template <class Item>
 QByteArray DrawingListText(const std::vector<std::shared_ptr<Item>>& list, const QByteArray& readFrom) {
+  Json old = readFrom.trimmed().isEmpty() ? Json() : WholeFile::ParseJson(readFrom);
   Json array = Json::array();
-  for (const auto& item : list)
-    if (item) array.push_back(item->ToJson());
-  if (!readFrom.trimmed().isEmpty()) {
-    const Json old = WholeFile::ParseJson(readFrom);
-    if (old.is_array()) {
-      for (size_t i = 0; i < old.size(); ++i) {
-        if (Item::FromJson(old[i])) continue;
-        array.insert(array.begin() + static_cast<std::ptrdiff_t>(std::min(i, array.size())), old[i]);
-      }
+  Json::array_t& out = *array.get_ptr<Json::array_t*>();
+  out.reserve(list.size() + (old.is_array() ? old.size() : 0));
+  // Each unreadable old element i goes in at place i, or at the end while the list is
+  // shorter; the places grow with i, so the list's items fill the gaps in one pass.
+  auto item = list.begin();
+  const auto fillTo = [&](size_t place) {
+    for (; out.size() < place && item != list.end(); ++item)
+      if (*item) out.push_back((*item)->ToJson());
+  };
+  if (old.is_array()) {
+    Json::array_t& elements = *old.get_ptr<Json::array_t*>();
+    for (size_t i = 0; i < elements.size(); ++i) {
+      if (Item::FromJson(elements[i])) continue;
+      fillTo(i);
+      out.push_back(std::move(elements[i]));
     }
   }
+  fillTo(SIZE_MAX);
   return QByteArray::fromStdString(array.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 

@@ -4,12 +4,22 @@
 // members in order instead of searching the members before them, so a read stays linear
 // in the size of the text. A repeated key keeps its first place and takes the last value,
 // as nlohmann's own reader does.
+//
+// A long text whose value is an array is read in parts on several threads: the text is
+// cut at commas between the array's elements, and each part is read as an array of its
+// own, under the same bounds. When every part reads, the text is that array (the parts'
+// elements in order, each read in the same nesting as in the whole); when one part does
+// not, neither does the text, since the cuts lie where a valid text has its separators.
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <future>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "store/whole_file.h"
@@ -91,12 +101,26 @@ class Builder {
   bool number_integer(Json::number_integer_t v) { return Put(Json(v)); }
   bool number_unsigned(Json::number_unsigned_t v) { return Put(Json(v)); }
   bool number_float(Json::number_float_t v, const std::string&) { return Put(Json(v)); }
-  bool string(std::string& v) { return Put(Json(std::move(v))); }
+  // Copied, not moved: the lexer then keeps its buffer, and a long text is allocated once.
+  bool string(std::string& v) { return Put(Json(v)); }
   bool binary(Json::binary_t& v) { return Put(Json::binary(std::move(v))); }
 
-  bool start_object(size_t) { return Open(Json::object()); }
+  bool start_object(size_t) {
+    if (!Open(Json::object())) return false;
+    // Room for as many members as the last object closed at this depth held: the rows of
+    // a report or a listing share their shape, so each grows its member list once.
+    const size_t depth = mOpen.size();
+    if (depth < mShapes.size() && mShapes[depth] > 0)
+      mOpen.back().value->get_ptr<Json::object_t*>()->reserve(std::min(mShapes[depth], kMaxShape));
+    return true;
+  }
   bool start_array(size_t) { return Open(Json::array()); }
-  bool end_object() { return Close(); }
+  bool end_object() {
+    const size_t depth = mOpen.size();
+    if (mShapes.size() <= depth) mShapes.resize(depth + 1, 0);
+    mShapes[depth] = mOpen.back().value->size();
+    return Close();
+  }
   bool end_array() { return Close(); }
 
   bool key(std::string& k) {
@@ -163,10 +187,87 @@ class Builder {
     return true;
   }
 
+  // A shape hint never reserves more than this many members.
+  static constexpr size_t kMaxShape = 64;
+
   Json mRoot;
   std::vector<Level> mOpen;
   Json* mSlot = nullptr;
+  std::vector<size_t> mShapes;  // by depth, the members of the last object closed there
 };
+
+Json ParseWhole(const char* begin, const char* end) {
+  Builder builder;
+  if (!Json::sax_parse(begin, end, &builder)) return Json(Json::value_t::discarded);
+  return builder.Take();
+}
+
+bool IsJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The closing quote of a string whose text starts at from, or end: the first quote after
+// an even number of backslashes (each pair an escaped backslash).
+const char* StringEnd(const char* from, const char* end) {
+  for (;;) {
+    const auto* quote = static_cast<const char*>(std::memchr(from, '"', static_cast<size_t>(end - from)));
+    if (!quote) return end;
+    const char* escapes = quote;
+    while (escapes > from && escapes[-1] == '\\') --escapes;
+    if ((quote - escapes) % 2 == 0) return quote;
+    from = quote + 1;
+  }
+}
+
+// The commas, inside [begin, end) of an array's elements, at which the elements are cut
+// into about `parts` parts of even length: each the first comma between two elements at
+// or after its share. Strings and nesting are followed as a valid text has them.
+std::vector<const char*> Cuts(const char* begin, const char* end, size_t parts) {
+  std::vector<const char*> cuts;
+  const size_t share = static_cast<size_t>(end - begin) / parts;
+  const char* next = begin + share;
+  int64_t depth = 0;
+  for (const char* p = begin; p < end && cuts.size() + 1 < parts; ++p) {
+    switch (*p) {
+      case '"':
+        p = StringEnd(p + 1, end);
+        break;
+      case '[':
+      case '{':
+        ++depth;
+        break;
+      case ']':
+      case '}':
+        --depth;
+        break;
+      case ',':
+        if (depth == 0 && p >= next) {
+          cuts.push_back(p);
+          next = p + share;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  return cuts;
+}
+
+// The elements between two cuts read as one array: discarded when they are not one or
+// more elements.
+Json ReadPart(const char* begin, const char* end) {
+  std::string part;
+  part.reserve(static_cast<size_t>(end - begin) + 2);
+  part += '[';
+  part.append(begin, end);
+  part += ']';
+  Json read = ParseWhole(part.data(), part.data() + part.size());
+  if (!read.is_array() || read.empty()) return Json(Json::value_t::discarded);
+  return read;
+}
+
+// Texts from this size on are read in parts, each of at least kMinPartBytes.
+constexpr qsizetype kPartsFrom = 4 << 20;
+constexpr size_t kMinPartBytes = 2 << 20;
+constexpr size_t kMaxParts = 8;
 
 }  // namespace
 
@@ -187,11 +288,52 @@ void AppendMembers(Json& object, const Json& extra) {
   }
 }
 
-Json ParseJson(const QByteArray& text) {
-  Builder builder;
+Json ParseJsonInParts(const QByteArray& text, size_t parts) {
   const char* begin = text.constData();
-  if (!Json::sax_parse(begin, begin + text.size(), &builder)) return Json(Json::value_t::discarded);
-  return builder.Take();
+  const char* end = begin + text.size();
+  const char* first = begin;
+  while (first < end && IsJsonSpace(*first)) ++first;
+  const char* last = end;
+  while (last > first && IsJsonSpace(last[-1])) --last;
+  if (parts < 2 || last - first < 2 || *first != '[' || last[-1] != ']') return ParseWhole(begin, end);
+  const char* inner = first + 1;
+  const char* innerEnd = last - 1;
+  const std::vector<const char*> cuts = Cuts(inner, innerEnd, parts);
+  if (cuts.empty()) return ParseWhole(begin, end);
+
+  // Part 0 is read here, the others on threads of their own.
+  std::vector<std::future<Json>> others;
+  for (size_t i = 0; i < cuts.size(); ++i) {
+    const char* from = cuts[i] + 1;
+    const char* to = i + 1 < cuts.size() ? cuts[i + 1] : innerEnd;
+    try {
+      others.push_back(std::async(std::launch::async, ReadPart, from, to));
+    } catch (const std::system_error&) {  // no thread to be had: read here, after part 0
+      others.push_back(std::async(std::launch::deferred, ReadPart, from, to));
+    }
+  }
+  std::vector<Json> read;
+  read.push_back(ReadPart(inner, cuts.front()));
+  for (std::future<Json>& other : others) read.push_back(other.get());
+
+  size_t count = 0;
+  for (const Json& part : read) {
+    if (part.is_discarded()) return Json(Json::value_t::discarded);
+    count += part.size();
+  }
+  Json whole = Json::array();
+  Json::array_t& elements = *whole.get_ptr<Json::array_t*>();
+  elements.reserve(count);
+  for (Json& part : read)
+    for (Json& element : *part.get_ptr<Json::array_t*>()) elements.push_back(std::move(element));
+  return whole;
+}
+
+Json ParseJson(const QByteArray& text) {
+  if (text.size() < kPartsFrom) return ParseWhole(text.constData(), text.constData() + text.size());
+  const size_t threads = std::max(1u, std::thread::hardware_concurrency());
+  const size_t parts = std::min({threads, kMaxParts, static_cast<size_t>(text.size()) / kMinPartBytes});
+  return ParseJsonInParts(text, parts);
 }
 
 }  // namespace Quorvant::WholeFile

@@ -1,5 +1,10 @@
 #include "store/security_rows.h"
 
+#include <algorithm>
+#include <cstdint>
+
+#include "store/text_search.h"
+
 namespace Quorvant {
 
 SecurityRows::Span SecurityRows::Keep(std::string_view text) {
@@ -8,13 +13,70 @@ SecurityRows::Span SecurityRows::Keep(std::string_view text) {
   return span;
 }
 
-void SecurityRows::Add(int64_t id, std::string_view name, std::string_view symbol, int64_t lastDate,
-                       int64_t exchangeId, std::string_view exchangeSymbol) {
+void SecurityRows::Add(int64_t id, std::string_view name, std::string_view symbol, std::string_view fullSymbol,
+                       int64_t lastDate, int64_t exchangeId, std::string_view exchangeSymbol) {
   // One exchange row per id in a listing: the symbol of its first row stands for all.
   const auto [found, added] = mExchangeIndex.try_emplace(exchangeId, mExchanges.size());
   if (added) mExchanges.push_back({exchangeId, std::string(exchangeSymbol)});
   const size_t exchange = found->second;
-  mRows.push_back({id, lastDate, Keep(name), Keep(symbol), exchange});
+  mRows.push_back({id, lastDate, Keep(name), Keep(symbol), Keep(fullSymbol), exchange});
+}
+
+void SecurityRows::SortBySymbol() {
+  // Each row sorts by its symbol's first eight bytes as a number (zeros past the end),
+  // which orders as the bytes do; only rows whose keys are equal compare their texts.
+  struct Keyed {
+    uint64_t key;
+    uint32_t row;
+  };
+  std::vector<Keyed> order(mRows.size());
+  for (size_t i = 0; i < mRows.size(); ++i) {
+    const std::string_view symbol = Text(mRows[i].symbol);
+    uint64_t key = 0;
+    for (size_t b = 0; b < 8; ++b) key = key << 8 | (b < symbol.size() ? static_cast<uint8_t>(symbol[b]) : 0u);
+    order[i] = {key, static_cast<uint32_t>(i)};
+  }
+  std::sort(order.begin(), order.end(), [this](const Keyed& a, const Keyed& b) {
+    if (a.key != b.key) return a.key < b.key;
+    const Row& x = mRows[a.row];
+    const Row& y = mRows[b.row];
+    const int bySymbol = Text(x.symbol).compare(Text(y.symbol));
+    return bySymbol != 0 ? bySymbol < 0 : x.id < y.id;
+  });
+  std::vector<Row> sorted;
+  sorted.reserve(mRows.size());
+  for (const Keyed& k : order) sorted.push_back(mRows[k.row]);
+  mRows = std::move(sorted);
+}
+
+SecurityRows SecurityRows::Pick(const std::vector<size_t>& rows) const {
+  SecurityRows picked;
+  picked.Reserve(rows.size());
+  for (const size_t row : rows)
+    picked.Add(Id(row), Name(row), Symbol(row), FullSymbol(row), LastDate(row), ExchangeId(row), ExchangeSymbol(row));
+  return picked;
+}
+
+std::string SecurityRows::FoldedText() const { return FoldAscii(mText); }
+
+std::vector<size_t> SecurityRows::Find(std::string_view foldedNeedle, int64_t exchangeId,
+                                       const std::string& folded) const {
+  const std::string_view all(folded);
+  const auto holds = [&](Span span) {
+    return all.substr(span.at, span.size).find(foldedNeedle) != std::string_view::npos;
+  };
+  std::vector<size_t> found;
+  for (size_t row = 0; row < mRows.size(); ++row) {
+    const Row& r = mRows[row];
+    if (exchangeId >= 1 && mExchanges[r.exchange].id != exchangeId) continue;
+    if (holds(r.name) || holds(r.fullSymbol)) found.push_back(row);
+  }
+  return found;
+}
+
+bool SecurityRows::PlainText() const {
+  return IsPlainText(mText) &&
+         std::all_of(mExchanges.begin(), mExchanges.end(), [](const Exchange& e) { return IsPlainText(e.symbol); });
 }
 
 Platform::Json SecurityRows::Item(size_t row, size_t room) const {

@@ -19,8 +19,20 @@ namespace Quorvant {
 class SecurityRows {
  public:
   void Reserve(size_t rows) { mRows.reserve(rows); }
-  void Add(int64_t id, std::string_view name, std::string_view symbol, int64_t lastDate, int64_t exchangeId,
-           std::string_view exchangeSymbol);
+  void Add(int64_t id, std::string_view name, std::string_view symbol, std::string_view fullSymbol, int64_t lastDate,
+           int64_t exchangeId, std::string_view exchangeSymbol);
+  // Puts the rows in the listings' order: by symbol in the catalogue's text order (the
+  // bytes, a text before any longer one it begins), equal symbols by id.
+  void SortBySymbol();
+  // The given rows, in the given order.
+  SecurityRows Pick(const std::vector<size_t>& rows) const;
+  // True when every text is valid UTF-8 without NUL and without U+FFFE or U+FFFF.
+  bool PlainText() const;
+  // The texts of all rows as one buffer, ASCII capitals made small (FoldAscii), for Find.
+  std::string FoldedText() const;
+  // The rows, in order, of the exchange (all for 0) whose name or full symbol holds the
+  // folded needle in `folded`, this listing's FoldedText.
+  std::vector<size_t> Find(std::string_view foldedNeedle, int64_t exchangeId, const std::string& folded) const;
 
   size_t Size() const { return mRows.size(); }
   int64_t Id(size_t row) const { return mRows[row].id; }
@@ -29,6 +41,7 @@ class SecurityRows {
   // UTF-8, as stored.
   std::string_view Name(size_t row) const { return Text(mRows[row].name); }
   std::string_view Symbol(size_t row) const { return Text(mRows[row].symbol); }
+  std::string_view FullSymbol(size_t row) const { return Text(mRows[row].fullSymbol); }
   std::string_view ExchangeSymbol(size_t row) const { return mExchanges[mRows[row].exchange].symbol; }
 
   // The security list item of a row: "securityid", "securityname", "securitysymbol",
@@ -45,6 +58,7 @@ class SecurityRows {
     int64_t lastDate;
     Span name;
     Span symbol;
+    Span fullSymbol;
     size_t exchange;  // index into mExchanges
   };
   struct Exchange {

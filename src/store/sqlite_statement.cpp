@@ -90,6 +90,10 @@ std::string_view SqliteStatement::ColumnView(int column) const {
               : std::string_view();
 }
 
+bool SqliteStatement::ColumnIsText(int column) const {
+  return sqlite3_column_type(mStmt, column) == SQLITE_TEXT;
+}
+
 StatementLease::~StatementLease() {
   if (!mCached) return;
   mCached->Reset();

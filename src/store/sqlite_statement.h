@@ -44,6 +44,8 @@ class SqliteStatement {
   std::string ColumnUtf8(int column) const;  // NULL reads as the empty text
   // The same text in place, valid until the next Step, Reset or column call of the row.
   std::string_view ColumnView(int column) const;
+  // True when the column's value is stored as text (not NULL, a number or a blob).
+  bool ColumnIsText(int column) const;
 
  private:
   sqlite3_stmt* mStmt = nullptr;

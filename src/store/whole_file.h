@@ -81,7 +81,13 @@ void ReportSetAside(const std::vector<SetAsideResult>& results, const QString& f
 // repeated key keeps its first place and takes its last value.
 inline constexpr int kMaxJsonDepth = 100;
 inline constexpr size_t kMaxJsonMembers = 1000000;
+// A text of some megabytes whose value is an array is read in parts on several threads
+// (ParseJsonInParts), with the same result.
 Platform::Json ParseJson(const QByteArray& text);
+// ParseJson's read of an array cut into about `parts` parts at commas between its
+// elements, each part read on a thread of its own; any other text is read whole. The
+// result is ParseJson's, for any text and any number of parts.
+Platform::Json ParseJsonInParts(const QByteArray& text, size_t parts);
 
 // Appends the members of extra after those of object (made an object when it is not one),
 // leaving a key that object already holds as it is. Linear in the members of extra as long

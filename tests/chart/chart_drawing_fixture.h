@@ -93,10 +93,10 @@ class DrawingEditTest : public PointerTest {
     QuorvantChartProbe::TrendCandlesSelected(chart) = trendCandles;
   }
   std::vector<int64_t> Indexes() {
-    return {QuorvantChartProbe::SelectedTLineIndex(chart), QuorvantChartProbe::SelectedGRulerIndex(chart),
-            QuorvantChartProbe::SelectedNoteIndex(chart)};
+    return {chart.SelectedTrendlineIndex(), chart.SelectedGainRulerIndex(),
+            chart.SelectedNoteIndex()};
   }
-  int64_t Requests() { return QuorvantChartProbe::RepaintRequests(chart); }
+  int64_t Requests() { return chart.RepaintRequests(); }
 };
 
 }  // namespace ChartTestSupport

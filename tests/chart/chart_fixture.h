@@ -10,6 +10,7 @@
 
 #include "app/app.h"
 #include "chart/quorvant_chart.h"
+#include "chart_core/graphics.h"
 #include "platform/clock.h"
 
 struct QuorvantChartProbe {
@@ -18,19 +19,8 @@ struct QuorvantChartProbe {
   static bool& AddingHTrendline(QuorvantChart& c) { return c.mAddingHTrendline; }
   static bool& AddingGainRuler(QuorvantChart& c) { return c.mAddingGainRuler; }
   static bool& AddingNote(QuorvantChart& c) { return c.mAddingNote; }
-  static bool& MoveBusy(QuorvantChart& c) { return c.mMoveBusy; }
-  static int64_t& PointerX(QuorvantChart& c) { return c.mPointerX; }
-  static int64_t& PointerY(QuorvantChart& c) { return c.mPointerY; }
-  static Quorvant::ChartLayoutPtr& Layout(QuorvantChart& c) { return c.mView.layout; }
-  static std::vector<int64_t>& ChartDivider(QuorvantChart& c) { return c.mView.dividers; }
   static int64_t& DividerIndex(QuorvantChart& c) { return c.mDividerIndex; }
   static int64_t& ChartIndex(QuorvantChart& c) { return c.mChartIndex; }
-  static int64_t PanesPaints(QuorvantChart& c) { return c.mPanesPaints; }
-  static std::shared_ptr<Quorvant::TrendlineItem>& SelectedTLine(QuorvantChart& c) { return c.mSelectedTLine; }
-  static std::shared_ptr<Quorvant::GainRulerItem>& SelectedGRuler(QuorvantChart& c) { return c.mSelectedGRuler; }
-  static std::shared_ptr<Quorvant::NoteItem>& SelectedNote(QuorvantChart& c) { return c.mSelectedNote; }
-  static std::shared_ptr<Quorvant::DrawingPoint>& SelectedPoint(QuorvantChart& c) { return c.mSelectedPoint; }
-  static std::shared_ptr<Quorvant::DrawingPoint>& SelectedGRPoint(QuorvantChart& c) { return c.mSelectedGRPoint; }
   static int64_t& SelectedTLineIndex(QuorvantChart& c) { return c.mSelectedTLineIndex; }
   static int64_t& SelectedGRulerIndex(QuorvantChart& c) { return c.mSelectedGRulerIndex; }
   static int64_t& SelectedNoteIndex(QuorvantChart& c) { return c.mSelectedNoteIndex; }
@@ -40,22 +30,7 @@ struct QuorvantChartProbe {
   static double& PrevY(QuorvantChart& c) { return c.mDrag.prevY; }
   static QString& LegendStr(QuorvantChart& c) { return c.mLegendStr; }
   static const Quorvant::SecurityPtr& Period(QuorvantChart& c) { return c.mView.period; }
-  static int64_t RepaintRequests(QuorvantChart& c) { return c.mRepaintRequests; }
-  static QPushButton* ZoomIn(QuorvantChart& c) { return c.cmdZoomIn(); }
-  static QPushButton* ZoomOut(QuorvantChart& c) { return c.cmdZoomOut(); }
   static double& DayWidth(QuorvantChart& c) { return c.mView.dayWidth; }
-  static double& GraphWidth(QuorvantChart& c) { return c.mView.graphWidth; }
-  template <class... A>
-  static void PlotCandlesticks(const QuorvantChart& c, A&&... a) { c.plotCandlesticks(std::forward<A>(a)...); }
-  template <class... A>
-  static void PlotHeikinAshi(const QuorvantChart& c, A&&... a) { c.plotHeikinAshi(std::forward<A>(a)...); }
-  template <class... A>
-  static void PlotTrendCandles(const QuorvantChart& c, A&&... a) { c.plotTrendCandles(std::forward<A>(a)...); }
-  static int64_t& LegendX(QuorvantChart& c) { return c.mLegendX; }
-  static int64_t& LegendY(QuorvantChart& c) { return c.mLegendY; }
-  static Quorvant::SecurityPtr& SecurityPeriod(QuorvantChart& c) { return c.mView.period; }
-  static constexpr auto printCandlesticksScale = &QuorvantChart::printCandlesticksScale;
-  static constexpr auto printTrendCandlesScale = &QuorvantChart::printTrendCandlesScale;
 };
 
 namespace ChartTestSupport {
@@ -95,6 +70,13 @@ class ChartTest : public ::testing::Test {
   void Chart(const Quorvant::SecurityPtr& security) {
     chart.SetSecurity(nullptr);
     chart.SetSecurity(security);
+  }
+
+  // A paint on a recording surface of width x height: it lays the bars, the panes and the
+  // dividers out as a paint of a canvas of that size does.
+  void Paint(int width = 800, int height = 600) {
+    Quorvant::Graphics recorder(width, height);
+    chart.canChart_Paint(chart.canChart(), recorder, {});
   }
 
   QuorvantChart chart;

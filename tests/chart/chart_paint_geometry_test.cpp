@@ -11,10 +11,10 @@ TEST_F(PaintTest, PaneStackBandsAndDividers) {
   Chart(MakeSecurity(300));
   SetPanes({{"candlesticks", 0.5}, {"rsi", 0.25}, {"volume", 0.25}});
   const auto g = Paint(800, 600);
-  const auto& layout = QuorvantChartProbe::Layout(chart);
+  const auto& layout = chart.View().layout;
   EXPECT_EQ(layout->Y1, (std::vector<int64_t>{40, 297, 433}));
   EXPECT_EQ(layout->Y2, (std::vector<int64_t>{282, 418, 554}));
-  EXPECT_EQ(QuorvantChartProbe::ChartDivider(chart), (std::vector<int64_t>{289, 425}));
+  EXPECT_EQ(chart.View().dividers, (std::vector<int64_t>{289, 425}));
   std::vector<QRectF> dividers;
   for (const auto& op : OpsOf(*g, DrawOp::Line))
     if (op.color == QColor(0x777777)) dividers.push_back(op.rect);
@@ -41,9 +41,9 @@ TEST_F(PaintTest, PaneStackEdges) {
     SCOPED_TRACE(c.name);
     SetPanes(c.panes);
     Paint(800, 600);
-    EXPECT_EQ(QuorvantChartProbe::Layout(chart)->Y1, c.top);
-    EXPECT_EQ(QuorvantChartProbe::Layout(chart)->Y2, c.bottom);
-    EXPECT_EQ(QuorvantChartProbe::ChartDivider(chart), c.dividers);
+    EXPECT_EQ(chart.View().layout->Y1, c.top);
+    EXPECT_EQ(chart.View().layout->Y2, c.bottom);
+    EXPECT_EQ(chart.View().dividers, c.dividers);
   }
 }
 
@@ -69,8 +69,8 @@ TEST_F(PaintTest, VisibleBarsFromZoomAndScrollBar) {
     Paint(1000, 600);
     EXPECT_EQ(chart.View().startIndex, c.start);
     EXPECT_EQ(chart.View().endIndex, c.end);
-    const double graphWidth = QuorvantChartProbe::GraphWidth(chart);
-    EXPECT_DOUBLE_EQ(QuorvantChartProbe::DayWidth(chart),
+    const double graphWidth = chart.View().graphWidth;
+    EXPECT_DOUBLE_EQ(chart.View().dayWidth,
                      (graphWidth - 0.02 * 1000) / static_cast<double>(c.end - c.start + 1));
   }
 }
@@ -81,7 +81,7 @@ TEST_F(PaintTest, LabelColumnFitsTheLongerOfPriceAndVolume) {
   Chart(MakeSecurity(1000));
   Paint(1000, 600);
   const auto scaleWidth = static_cast<int64_t>(5 * Measured("A", "Courier New", 16));
-  EXPECT_DOUBLE_EQ(QuorvantChartProbe::GraphWidth(chart), 1000.0 - 20 - static_cast<double>(scaleWidth));
+  EXPECT_DOUBLE_EQ(chart.View().graphWidth, 1000.0 - 20 - static_cast<double>(scaleWidth));
   // A narrow range takes two decimals: "12.00" has five characters.
   auto flat = MakeSecurity(2);
   flat->MaxPrice = 12;
@@ -90,7 +90,7 @@ TEST_F(PaintTest, LabelColumnFitsTheLongerOfPriceAndVolume) {
   Chart(flat);
   Paint(1000, 600);
   const auto narrow = static_cast<int64_t>(6 * Measured("A", "Courier New", 16));
-  EXPECT_DOUBLE_EQ(QuorvantChartProbe::GraphWidth(chart), 1000.0 - 20 - static_cast<double>(narrow));
+  EXPECT_DOUBLE_EQ(chart.View().graphWidth, 1000.0 - 20 - static_cast<double>(narrow));
 }
 
 // Every visible bar of a 10,000-day security keeps a volume bar and a histogram column in
@@ -108,7 +108,7 @@ TEST_F(PaintTest, VolumeBarsAndHistogramColumnsShowAtEveryZoom) {
       chart.SetZoomDays(zoom);
       const auto g = Paint(1100, 700);
       const int64_t start = chart.View().startIndex, end = chart.View().endIndex;
-      const double dayWidth = QuorvantChartProbe::DayWidth(chart);
+      const double dayWidth = chart.View().dayWidth;
       SCOPED_TRACE(testing::Message() << "period " << period << ", zoom " << zoom << ": " << end - start + 1
                                       << " bars, " << dayWidth << " pixels each");
       ASSERT_GT(dayWidth, 0);
@@ -123,7 +123,7 @@ TEST_F(PaintTest, VolumeBarsAndHistogramColumnsShowAtEveryZoom) {
         for (auto x = static_cast<int64_t>(std::floor(op.rect.left())); static_cast<double>(x) < op.rect.right(); ++x)
           if (x >= 0 && x < 1100) (*columns)[static_cast<size_t>(x)] = true;
       }
-      const auto& layout = QuorvantChartProbe::Layout(chart);
+      const auto& layout = chart.View().layout;
       const Quorvant::Series& values = layout->Data[2]->GetArray(2);
       int64_t missingVolume = 0, missingHistogram = 0;
       for (int64_t bar = start; bar <= end; ++bar) {

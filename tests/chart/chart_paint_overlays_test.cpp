@@ -1,4 +1,5 @@
 #include "platform/pictures.h"
+#include "chart_core/pointer_plots.h"
 #include "chart_paint_fixture.h"
 
 using namespace ChartTestSupport;
@@ -39,65 +40,57 @@ TEST_F(PaintTest, StaleDataBadgeOnTheFixedClock) {
   }
 }
 
-TEST_F(PaintTest, CrosshairCrossesTheWholeCanvas) {
+// The pointer layer at the pointer the last move left (drawn as in
+// tests/chart_core/pointer_plots_test.cpp): the crosshair while it is shown, and the
+// read-out box at the read-out's place, moved left where it would pass the edge.
+TEST_F(PaintTest, PointerLayerFollowsThePointer) {
   Chart(MakeSecurity(300));
-  QuorvantChartProbe::PointerX(chart) = 300;
-  QuorvantChartProbe::PointerY(chart) = 200;
-  for (bool on : {false, true}) {
-    SCOPED_TRACE(on);
-    chart.SetCrosshairVisible(on);
-    const auto g = Paint(800, 600);
-    // Candle wicks are black too: the crosshair's lines are those across the whole canvas.
-    std::vector<QRectF> black;
-    for (const auto& op : OpsOf(*g, DrawOp::Line))
-      if (op.color == QColor(Qt::black) && (op.rect.width() == 800 || op.rect.height() == 600)) black.push_back(op.rect);
-    if (!on) {
-      EXPECT_TRUE(black.empty());
-      continue;
-    }
-    ASSERT_EQ(black.size(), 2u);
-    EXPECT_EQ(black[0], QRectF(QPointF(0, 200), QPointF(800, 200)));
-    EXPECT_EQ(black[1], QRectF(QPointF(300, 0), QPointF(300, 600)));
-  }
-}
-
-TEST_F(PaintTest, ReadOutBoxBesideThePointer) {
-  Chart(MakeSecurity(300));
-  const QString text = QStringLiteral("Mar 5\nOpen 10.00  Close 11.00\nVolume 1000");
-  const double widest = std::max({Measured("Mar 5", "Arial", 12), Measured("Open 10.00  Close 11.00", "Arial", 12),
-                                  Measured("Volume 1000", "Arial", 12)});
-  const auto boxWidth = static_cast<int64_t>(widest) + 10;
+  Paint(1000, 600);
+  // Over the newest bar, its read-out box passes the right edge.
+  const Quorvant::ChartView& view = chart.View();
+  const auto newest = static_cast<int64_t>(static_cast<double>(view.endIndex - view.startIndex) * view.dayWidth) + 1;
   struct Case {
     const char* name;
-    int64_t legendX;
-    int64_t expectedX;
+    int64_t x;
+    bool crosshair;
+    bool movedLeft;
   } cases[] = {
-      {"room on the right", 100, 100},
-      {"past the right edge moves left", 950, 950 - boxWidth},
-      {"ending exactly at the edge stays", 1000 - boxWidth, 1000 - boxWidth},
+      {"no crosshair", 300, false, false},
+      {"crosshair", 300, true, false},
+      {"over the newest bar, near the right edge", newest, true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    QuorvantChartProbe::LegendStr(chart) = text;
-    QuorvantChartProbe::LegendX(chart) = c.legendX;
-    QuorvantChartProbe::LegendY(chart) = 120;
+    // A row over the bar under x: the read-out shows there.
+    int64_t y = 0;
+    while (y < 600 && chart.ReadOutText(c.x, y).isEmpty()) ++y;
+    chart.SetCrosshairVisible(c.crosshair);
+    chart.canChart_MouseMove(chart.canChart(), c.x, y);
+    ASSERT_FALSE(chart.LegendText().isEmpty());
+    EXPECT_EQ(chart.LegendX(), c.x + 10);
     const auto g = Paint(1000, 600);
-    EXPECT_EQ(QuorvantChartProbe::LegendX(chart), c.expectedX);
-    const auto fills = OpsOf(*g, DrawOp::FillRect);
-    ASSERT_FALSE(fills.empty());
-    const DrawOp& box = fills.back();
-    EXPECT_EQ(box.color, QColor(0xEC, 0xDD, 0xBE, 204));
-    EXPECT_EQ(box.rect.left(), static_cast<double>(c.expectedX));
-    EXPECT_EQ(box.rect.top(), 120);
-    EXPECT_EQ(box.rect.width(), static_cast<double>(boxWidth));
+    // Candle wicks are black too: the crosshair's lines are those across the whole canvas.
+    std::vector<QRectF> black;
+    for (const auto& op : OpsOf(*g, DrawOp::Line))
+      if (op.color == QColor(Qt::black) && (op.rect.width() == 1000 || op.rect.height() == 600)) black.push_back(op.rect);
+    if (c.crosshair) {
+      ASSERT_EQ(black.size(), 2u);
+      const auto row = static_cast<double>(y);
+      EXPECT_EQ(black[0], QRectF(QPointF(0, row), QPointF(1000, row)));
+      EXPECT_EQ(black[1], QRectF(QPointF(static_cast<double>(c.x), 0), QPointF(static_cast<double>(c.x), 600)));
+    } else {
+      EXPECT_TRUE(black.empty());
+    }
+    const QRectF box = Quorvant::PanePaint::ReadOutBox(chart.LegendText(), c.x + 10, y + 10, 1000);
+    EXPECT_EQ(box.left() < static_cast<double>(c.x + 10), c.movedLeft);
+    EXPECT_EQ(chart.LegendX(), static_cast<int64_t>(box.left())) << "the read-out keeps the box's place";
     const auto outlines = OpsOf(*g, DrawOp::Rect);
     ASSERT_EQ(outlines.size(), 1u);
-    EXPECT_EQ(outlines[0].rect, box.rect);
+    EXPECT_EQ(outlines[0].rect, box);
     const auto texts = OpsOf(*g, DrawOp::Text);
     ASSERT_FALSE(texts.empty());
-    EXPECT_EQ(texts.back().text, text);
-    EXPECT_EQ(texts.back().rect.left(), static_cast<double>(c.expectedX) + 5);
+    EXPECT_EQ(texts.back().text, chart.LegendText());
   }
-  QuorvantChartProbe::LegendStr(chart).clear();
+  chart.canChart_MouseExit(chart.canChart());
   EXPECT_TRUE(OpsOf(*Paint(1000, 600), DrawOp::Rect).empty()) << "no read-out, no box";
 }

@@ -33,7 +33,7 @@ TEST_F(PaintTest, WithoutSecurityTheCanvasIsWhite) {
   const QImage image = chart.canChart()->grab().toImage();
   ASSERT_FALSE(image.isNull());
   EXPECT_TRUE(AllWhite(image)) << "no header, no crosshair, no badge";
-  EXPECT_TRUE(QuorvantChartProbe::ChartDivider(chart).empty());
+  EXPECT_TRUE(chart.View().dividers.empty());
 }
 
 TEST_F(PaintTest, WithSecurityTheCanvasShowsTheHeaderBand) {
@@ -51,7 +51,7 @@ TEST_F(PaintTest, FailureStopsThePaintAndIsReportedOnceWhileItsBoxIsOpen) {
   SetPanes({{"rsi", 0.5}, {"macd", 0.5}});
   Settle(ui);
   // A layout that lost its panes: recording the first band fails.
-  QuorvantChartProbe::Layout(chart) = std::make_shared<Quorvant::ChartLayout>();
+  *chart.View().layout = Quorvant::ChartLayout();
   const auto first = Paint(800, 600);
   const auto second = Paint(800, 600);
   EXPECT_TRUE(ui->messages.empty()) << "no box from inside a paint";
@@ -71,14 +71,14 @@ TEST_F(PaintTest, PaneWithoutItsSeriesIsSkipped) {
   Chart(MakeSecurity(300));
   SetPanes({{"rsi", 0.5}, {"macd", 0.25}, {"candlesticks", 0.25}});
   Settle(ui);
-  auto& layout = QuorvantChartProbe::Layout(chart);
+  const auto& layout = chart.View().layout;
   layout->Data[1] = std::make_shared<Quorvant::DoubleSequenceStack>();
   layout->Data[2]->Sequence.resize(2);  // open and high only
   Paint(800, 600);
   QCoreApplication::processEvents();
   EXPECT_TRUE(ui->messages.empty()) << (ui->messages.empty() ? "" : ui->messages[0].text.toStdString());
   EXPECT_EQ(layout->Y1, (std::vector<int64_t>{40, 297, 433})) << "every band is still recorded";
-  EXPECT_EQ(QuorvantChartProbe::ChartDivider(chart).size(), 2u);
+  EXPECT_EQ(chart.View().dividers.size(), 2u);
 }
 
 TEST_F(PaintTest, NonFiniteSharesGiveEmptyBands) {
@@ -91,7 +91,7 @@ TEST_F(PaintTest, NonFiniteSharesGiveEmptyBands) {
   Paint(800, 600);
   QCoreApplication::processEvents();
   EXPECT_TRUE(ui->messages.empty());
-  const auto& layout = QuorvantChartProbe::Layout(chart);
+  const auto& layout = chart.View().layout;
   EXPECT_EQ(layout->Y1, (std::vector<int64_t>{40, 55, 70}));
   EXPECT_EQ(layout->Y2[0], 40);
   EXPECT_EQ(layout->Y2[1], 55);
@@ -106,23 +106,23 @@ TEST_F(PaintTest, TooNarrowCanvasDrawsNoPanesAndFindsNothingUnderThePointer) {
   const auto g = Paint(30, 600);
   QCoreApplication::processEvents();
   EXPECT_TRUE(ui->messages.empty());
-  EXPECT_LE(QuorvantChartProbe::DayWidth(chart), 0);
-  EXPECT_TRUE(QuorvantChartProbe::ChartDivider(chart).empty());
-  EXPECT_EQ(QuorvantChartProbe::Layout(chart)->Y1, (std::vector<int64_t>{0, 0})) << "no band recorded";
+  EXPECT_LE(chart.View().dayWidth, 0);
+  EXPECT_TRUE(chart.View().dividers.empty());
+  EXPECT_EQ(chart.View().layout->Y1, (std::vector<int64_t>{0, 0})) << "no band recorded";
   // The position is kept for the crosshair; no bar, no pane and no divider lie under it.
   chart.canChart_MouseMove(chart.canChart(), 12, 0);
   EXPECT_EQ(chart.PointerX(), 12);
-  EXPECT_TRUE(QuorvantChartProbe::LegendStr(chart).isEmpty());
-  EXPECT_EQ(QuorvantChartProbe::ChartIndex(chart), -1);
-  EXPECT_EQ(QuorvantChartProbe::DividerIndex(chart), -1);
+  EXPECT_TRUE(chart.LegendText().isEmpty());
+  EXPECT_EQ(chart.ChartIndex(), -1);
+  EXPECT_EQ(chart.DividerIndex(), -1);
   EXPECT_FALSE(chart.canChart_MouseDown(chart.canChart(), 12, 100));
   // Wide enough again: the panes and the pointer are back.
   Paint(800, 600);
-  EXPECT_GT(QuorvantChartProbe::DayWidth(chart), 0);
-  EXPECT_EQ(QuorvantChartProbe::ChartDivider(chart).size(), 1u);
+  EXPECT_GT(chart.View().dayWidth, 0);
+  EXPECT_EQ(chart.View().dividers.size(), 1u);
   chart.canChart_MouseMove(chart.canChart(), 12, 400);
   EXPECT_EQ(chart.PointerX(), 12);
-  EXPECT_EQ(QuorvantChartProbe::ChartIndex(chart), 1);
+  EXPECT_EQ(chart.ChartIndex(), 1);
 }
 
 TEST_F(PaintTest, EmptyPeriodSeriesDrawsHeaderAndBadgeOnly) {
@@ -136,7 +136,7 @@ TEST_F(PaintTest, EmptyPeriodSeriesDrawsHeaderAndBadgeOnly) {
   EXPECT_TRUE(OpsOf(*g, DrawOp::Line).empty()) << "no crosshair, no divider";
   EXPECT_EQ(OpsOf(*g, DrawOp::FillRect).size(), 2u) << "background and header band, no read-out box";
   EXPECT_EQ(chart.View().startIndex, 3) << "the geometry keeps its earlier values";
-  EXPECT_EQ(QuorvantChartProbe::DayWidth(chart), 4.5);
+  EXPECT_EQ(chart.View().dayWidth, 4.5);
 }
 
 TEST_F(PaintTest, EveryPaneKindPaintsFromItsCalculatedSeries) {
@@ -153,7 +153,7 @@ TEST_F(PaintTest, EveryPaneKindPaintsFromItsCalculatedSeries) {
     Paint(800, 600);
     QCoreApplication::processEvents();
     EXPECT_TRUE(ui->messages.empty()) << (ui->messages.empty() ? "" : ui->messages[0].text.toStdString());
-    EXPECT_EQ(QuorvantChartProbe::Layout(chart)->Y1, (std::vector<int64_t>{40, 305}));
+    EXPECT_EQ(chart.View().layout->Y1, (std::vector<int64_t>{40, 305}));
   }
 }
 
@@ -181,11 +181,11 @@ TEST_F(PaintTest, PaneKindsIgnoreLetterCaseInCalculationAndPaint) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.written);
     const QImage expected = render(c.key);
-    const size_t series = QuorvantChartProbe::Layout(chart)->Data[0]->Sequence.size();
+    const size_t series = chart.View().layout->Data[0]->Sequence.size();
     const QImage shown = render(c.written);
-    EXPECT_EQ(QuorvantChartProbe::Layout(chart)->Data[0]->Sequence.size(), series);
+    EXPECT_EQ(chart.View().layout->Data[0]->Sequence.size(), series);
     EXPECT_GT(series, 0u);
-    EXPECT_EQ(QuorvantChartProbe::Layout(chart)->Type[0], c.written) << "the type as written";
+    EXPECT_EQ(chart.View().layout->Type[0], c.written) << "the type as written";
     EXPECT_TRUE(shown == expected) << "drawn as its lower-case spelling";
     EXPECT_TRUE(shown != none) << "not an empty pane";
   }

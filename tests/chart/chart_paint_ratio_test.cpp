@@ -201,7 +201,7 @@ TEST_F(RatioPaintTest, PointerLayerLiesWhereItLiesAtRatioOne) {
   int64_t y = 40;
   while (y < kHeight && chart.ReadOutText(333, y).isEmpty()) ++y;
   chart.canChart_MouseMove(chart.canChart(), 333, y);
-  ASSERT_FALSE(QuorvantChartProbe::LegendStr(chart).isEmpty()) << "a read-out box is shown";
+  ASSERT_FALSE(chart.LegendText().isEmpty()) << "a read-out box is shown";
   const QImage one = Render(1);
   for (double ratio : {1.25, 1.5, 2.0}) {
     SCOPED_TRACE(testing::Message() << "ratio " << ratio);

@@ -1,6 +1,6 @@
 #pragma once
-// Pointer tests: a chart with a flat security and the geometry a paint would leave, set
-// by hand, so the read-out and the hit test are driven without a canvas paint.
+// Pointer tests: a chart with a flat security, laid out by a paint or, for the read-out's
+// tables, by geometry set by hand.
 
 #include <QCoreApplication>
 #include <QDate>
@@ -58,10 +58,11 @@ class PointerTest : public ChartTest {
   // What a paint leaves: bars first..last in columns of width pixels; pane i's band from
   // bands[i]; the dividers 7 rows below each band but the last.
   void Geometry(int64_t first, int64_t last, double width, const std::vector<std::pair<int64_t, int64_t>>& bands) {
-    QuorvantChartProbe::View(chart).startIndex = first;
-    QuorvantChartProbe::View(chart).endIndex = last;
-    QuorvantChartProbe::DayWidth(chart) = width;
-    auto& dividers = QuorvantChartProbe::ChartDivider(chart);
+    Quorvant::ChartView& view = QuorvantChartProbe::View(chart);
+    view.startIndex = first;
+    view.endIndex = last;
+    view.dayWidth = width;
+    auto& dividers = view.dividers;
     dividers.clear();
     for (size_t i = 0; i < bands.size(); ++i) {
       Layout().SetChartDimensions(static_cast<int64_t>(i), bands[i].first, bands[i].second);
@@ -69,12 +70,12 @@ class PointerTest : public ChartTest {
     }
   }
 
-  Quorvant::ChartLayout& Layout() { return *QuorvantChartProbe::Layout(chart); }
+  Quorvant::ChartLayout& Layout() { return *chart.View().layout; }
 
   // Series k of pane p replaced by a copy with value at every bar.
   void Fill(size_t pane, size_t k, double value) {
     auto& sequence = Layout().Data.at(pane)->Sequence;
-    const size_t bars = QuorvantChartProbe::Period(chart)->Close.size();
+    const size_t bars = chart.View().period->Close.size();
     sequence.at(k) = std::make_shared<const Quorvant::Series>(bars, value);
   }
 
@@ -93,7 +94,7 @@ class PointerTest : public ChartTest {
 
   // A pointer at the middle of bar's column.
   int64_t XOf(int64_t bar) {
-    const double width = QuorvantChartProbe::DayWidth(chart);
+    const double width = chart.View().dayWidth;
     return static_cast<int64_t>((static_cast<double>(bar - chart.View().startIndex) + 0.5) * width);
   }
 

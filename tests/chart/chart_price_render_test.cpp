@@ -8,7 +8,10 @@
 #include <set>
 #include <utility>
 
-#include "chart_price_fixture.h"
+#include "chart_core/graphics.h"
+#include "chart_core/price_pane_report.h"
+#include "chart_fixture.h"
+#include "drawing_items_fixture.h"
 #include "platform/clock.h"
 
 using namespace ChartTestSupport;
@@ -66,9 +69,14 @@ bool Shows(const std::set<QRgb>& colors, QRgb color) {
   return false;
 }
 
+class PricePanesPictureTest : public ChartTest {
+ protected:
+  void SetUp() override { Quorvant::PricePaneReport::ForChart().Clear(); }
+};
+
 }  // namespace
 
-TEST_F(PricePaneTest, WholeChartOfThePricePanes) {
+TEST_F(PricePanesPictureTest, WholeChartOfThePricePanes) {
   const int bars = 300;
   chart.SetChartItems(PricePanes());
   chart.SetZoomDays(130);
@@ -79,7 +87,7 @@ TEST_F(PricePaneTest, WholeChartOfThePricePanes) {
       QDate(static_cast<int>(lastDate / 10000), static_cast<int>(lastDate / 100 % 100), static_cast<int>(lastDate % 100)),
       QTime(18, 0)));
   Chart(security);
-  const auto& layout = QuorvantChartProbe::Layout(chart);
+  const auto& layout = chart.View().layout;
   ASSERT_TRUE(layout);
   ASSERT_EQ(layout->Count(), 3);
 
@@ -93,16 +101,16 @@ TEST_F(PricePaneTest, WholeChartOfThePricePanes) {
   chart.GainRulersDaily() = {Ruler(first + 45, at(first + 45), first + 95, at(first + 95), "444444")};
   chart.NotesDaily() = {Note(first + 98, at(last) * 1.13, "Watch the breakdown", "aa00aa"),
                       Note(first + 10, at(first + 20), "Base")};
-  Overlays(Platform::Json::parse(R"([{"type":"simplema","period":20,"color":"0000ff","linewidth":1},
+  chart.SetIndicators(std::make_shared<Platform::Json>(Platform::Json::parse(R"([{"type":"simplema","period":20,"color":"0000ff","linewidth":1},
                                     {"type":"expma","period":50,"color":"ff8800","linewidth":2},
-                                    {"type":"zigzag","percentage":6,"color":"8800cc","linewidth":1}])"));
+                                    {"type":"zigzag","percentage":6,"color":"8800cc","linewidth":1}])")));
 
   const int width = 1000, height = 800;
   QImage image(width, height, QImage::Format_RGB32);
   image.fill(Qt::white);
   {
     QPainter painter(&image);
-    Graphics canvas(&painter, width, height);
+    Quorvant::Graphics canvas(&painter, width, height);
     chart.canChart_Paint(chart.canChart(), canvas, {});
   }
   ASSERT_EQ(chart.View().startIndex, first);

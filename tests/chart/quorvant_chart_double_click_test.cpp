@@ -77,9 +77,18 @@ TEST_F(DoubleClickTest, TheFirstSelectedDrawingOpensItsDialogElseTheCrosshairSwi
   QSignalSpy switched(&chart, &QuorvantChart::CrosshairSwitched);
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    QuorvantChartProbe::SelectedTLine(chart) = row.line ? line : nullptr;
-    QuorvantChartProbe::SelectedGRuler(chart) = row.ruler ? ruler : nullptr;
-    QuorvantChartProbe::SelectedNote(chart) = row.note ? note : nullptr;
+    // The row's drawings under one spot (bar 50, price 100), the others 150 rows above it;
+    // a right-click there selects what lies under it.
+    const auto at = [](bool under) { return under ? 100.0 : 250.0; };
+    line->Start = {40, at(row.line)};
+    line->End = {60, at(row.line)};
+    ruler->Start = {40, at(row.ruler)};
+    ruler->End = {60, at(row.ruler)};
+    note->Pos = {45, at(row.note)};
+    RightClick(static_cast<int>(XOf(50)), static_cast<int>(Candles().Row(100)));
+    ASSERT_EQ(chart.SelectedTrendline(), row.line ? line : nullptr);
+    ASSERT_EQ(chart.SelectedGainRuler(), row.ruler ? ruler : nullptr);
+    ASSERT_EQ(chart.SelectedNote(), row.note ? note : nullptr);
     const bool crosshair = chart.CrosshairVisible();
     const int switches = switched.count();
     const int64_t requests = Requests();
@@ -100,9 +109,9 @@ TEST_F(DoubleClickTest, TheFirstSelectedDrawingOpensItsDialogElseTheCrosshairSwi
       EXPECT_EQ(switched.count(), switches + 1) << "the tool bar's button follows";
       EXPECT_GT(Requests(), requests);
     }
-    EXPECT_EQ(QuorvantChartProbe::SelectedTLine(chart), row.line ? line : nullptr) << "the selection stays";
-    EXPECT_EQ(QuorvantChartProbe::SelectedGRuler(chart), row.ruler ? ruler : nullptr);
-    EXPECT_EQ(QuorvantChartProbe::SelectedNote(chart), row.note ? note : nullptr);
+    EXPECT_EQ(chart.SelectedTrendline(), row.line ? line : nullptr) << "the selection stays";
+    EXPECT_EQ(chart.SelectedGainRuler(), row.ruler ? ruler : nullptr);
+    EXPECT_EQ(chart.SelectedNote(), row.note ? note : nullptr);
   }
   EXPECT_FALSE(chart.CrosshairVisible()) << "two switches give it back";
 }
@@ -134,7 +143,7 @@ TEST_F(DoubleClickTest, ADialogTakesTheReleaseAndEndsThePressesGesture) {
     CloseNextDialog(opened);
     Send(QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, x, y);
     EXPECT_EQ(opened.title, row.title);
-    EXPECT_FALSE(QuorvantChartProbe::SelectedPoint(chart)) << "no point is left to drag";
+    EXPECT_FALSE(chart.SelectedPoint()) << "no point is left to drag";
     // Whatever follows of the gesture goes nowhere: no drag, and no save at a release (the
     // first click's release saved; the files are taken away to see whether one comes back).
     const auto& db = *Quorvant::App::Get().DB();

@@ -169,7 +169,7 @@ TEST_F(DragTest, DragOnEmptySpaceScrollsTheChartWithThePointer) {
   Drag(x + 3 * 5, y);
   EXPECT_EQ(chart.scrollDays()->value(), 47);
   EXPECT_EQ(chart.View().startIndex, 47);
-  EXPECT_EQ(QuorvantChartProbe::PrevIndex(chart), 100u);
+  EXPECT_EQ(chart.DragReference().prevIndex, 100u);
   // Within the bar column under the pointer: nothing.
   const int64_t requests = Requests();
   const int changes = scrolled.count();
@@ -187,7 +187,7 @@ TEST_F(DragTest, DragOnEmptySpaceScrollsTheChartWithThePointer) {
   ASSERT_TRUE(Press(XOf(200), y));
   Drag(XOf(196), y);
   EXPECT_EQ(chart.scrollDays()->value(), 150);
-  EXPECT_EQ(QuorvantChartProbe::PrevIndex(chart), 196u);
+  EXPECT_EQ(chart.DragReference().prevIndex, 196u);
   Drag(XOf(198), y);
   EXPECT_EQ(chart.scrollDays()->value(), 148);
 }
@@ -196,8 +196,9 @@ TEST_F(DragTest, DividerDragStopsAtTheLeastShareAndMovesBackAtOnce) {
   PricePanes();
   QSignalSpy changed(&chart, &QuorvantChart::ChartLayoutChanged);
   const auto& items = *chart.ChartItems();
-  QuorvantChartProbe::DividerIndex(chart) = 0;
   int64_t y = 303;
+  chart.canChart_MouseMove(chart.canChart(), XOf(10), y);  // over the first divider
+  ASSERT_EQ(chart.DividerIndex(), 0);
   ASSERT_TRUE(Press(XOf(10), y));
   // Up a row at a time: the upper pane shrinks until one more row would leave it below 0.02.
   double upper = items[0]->Height;
@@ -209,7 +210,7 @@ TEST_F(DragTest, DividerDragStopsAtTheLeastShareAndMovesBackAtOnce) {
   EXPECT_GE(items[0]->Height, 0.02);
   EXPECT_LT(items[0]->Height - 1.0 / (chart.canChart()->height() - 85), 0.02);
   EXPECT_NEAR(items[0]->Height + items[1]->Height, 0.5, 1e-12);
-  EXPECT_EQ(QuorvantChartProbe::PrevY(chart), y) << "advanced also when refused";
+  EXPECT_EQ(chart.DragReference().prevY, y) << "advanced also when refused";
   const int moves = changed.count();
   EXPECT_GT(moves, 0);
   // A row back down moves it at once.

@@ -77,9 +77,9 @@ TEST_F(ChartTest, ArmingWithoutSecurityIsIgnored) {
 }
 
 TEST_F(ChartTest, LayerSetterRepaintsAlsoWithoutChange) {
-  const int64_t before = QuorvantChartProbe::RepaintRequests(chart);
+  const int64_t before = chart.RepaintRequests();
   chart.SetCrosshairVisible(chart.CrosshairVisible());
-  EXPECT_EQ(QuorvantChartProbe::RepaintRequests(chart), before + 1);
+  EXPECT_EQ(chart.RepaintRequests(), before + 1);
 }
 
 TEST_F(ChartTest, RemoveAllNotesOfTheShownPeriodSavesAllThree) {
@@ -122,21 +122,21 @@ TEST_F(ChartTest, RemoveOutsideTheListFailsAndSavesNothing) {
 TEST_F(ChartTest, RemoveAllOnAnEmptyListStillSavesAndRepaints) {
   auto security = MakeSecurity(100, QDate(2020, 1, 6), 64);
   Chart(security);
-  const int64_t before = QuorvantChartProbe::RepaintRequests(chart);
+  const int64_t before = chart.RepaintRequests();
   chart.RemoveAllGainRulers();
-  EXPECT_GT(QuorvantChartProbe::RepaintRequests(chart), before);
+  EXPECT_GT(chart.RepaintRequests(), before);
   for (auto period : {DrawingPeriod::Day, DrawingPeriod::Week, DrawingPeriod::Month})
     EXPECT_EQ(FileText(*security, DrawingKind::GainRulers, period), "[]");
 }
 
 TEST_F(ChartTest, RemoveAllWithNoSecurityDoesNothing) {
   chart.NotesDaily() = Items<Quorvant::NoteItem>(1);  // a list without a security to save it for
-  const int64_t before = QuorvantChartProbe::RepaintRequests(chart);
+  const int64_t before = chart.RepaintRequests();
   chart.RemoveAllNotes();
   chart.RemoveAllTrendlines();
   chart.RemoveAllGainRulers();
   EXPECT_EQ(chart.NotesDaily().size(), 1u);
-  EXPECT_EQ(QuorvantChartProbe::RepaintRequests(chart), before);
+  EXPECT_EQ(chart.RepaintRequests(), before);
 }
 
 // Drawing files that are no list once dropped out of the chart without a word: charting

@@ -209,7 +209,7 @@ TEST_F(DrawingEditTest, PressOnWhatThePaintDrewHitsIt) {
     const auto ruler = PixelsOf(image, pane.top, pane.bottom, qRgb(0x00, 0xaa, 0xff), 30);
     // Right of the note's bar column starts: the stale-data badge is orange too.
     auto note = PixelsOf(image, pane.top, pane.bottom, qRgb(0xff, 0x88, 0x00), 90);
-    const double noteColumn = (240 - 150) * QuorvantChartProbe::DayWidth(chart);
+    const double noteColumn = (240 - 150) * chart.View().dayWidth;
     std::erase_if(note, [&](QPoint p) { return p.x() < noteColumn; });
     ASSERT_GT(line.size(), 100u);
     ASSERT_GT(ruler.size(), 50u);

@@ -122,12 +122,12 @@ TEST_F(MenuCommandTest, ATagOutOfRangeChangesNothing) {
     std::vector<Pane> panes;
     for (size_t i = 0; i < row.panes; ++i) panes.push_back({i == 0 ? "candlesticks" : "rsi", 1.0 / row.panes});
     ChartPanes(panes);
-    const auto layout = QuorvantChartProbe::Layout(chart);
+    const auto layout = chart.View().layout;
     QSignalSpy layouts(&chart, &QuorvantChart::ChartLayoutChanged);
     const int64_t requests = Requests();
     EXPECT_FALSE(Deliver(row.command, row.tag));
     ExpectPanes(PanesNow(), panes);
-    EXPECT_EQ(QuorvantChartProbe::Layout(chart), layout) << "not recalculated";
+    EXPECT_EQ(chart.View().layout, layout) << "not recalculated";
     EXPECT_EQ(Requests(), requests) << "not repainted";
     EXPECT_EQ(layouts.size(), 0);
   }

@@ -209,7 +209,7 @@ TEST_F(MenuDrawingsTest, TrendlineItemsArmTheToolAndShowTheTrendlinesOnlyWithASe
     SCOPED_TRACE(horizontal ? "horizontal" : "sloped");
     PricePanes();
     chart.SetTrendlinesVisible(false);
-    QuorvantChartProbe::AddingGainRuler(chart) = true;
+    chart.AddGainRuler();
     Choose(horizontal ? "mnuHTrendline" : "mnuTrendline");
     EXPECT_TRUE(chart.TrendlinesVisible());
     EXPECT_EQ(chart.AddingTrendline(), !horizontal);

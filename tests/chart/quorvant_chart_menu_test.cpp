@@ -298,6 +298,6 @@ TEST_F(ChartMenuTest, BuildingReadsOnlyAndGivesNewItemsEveryTimeWhereverThePoint
   EXPECT_EQ(chart.Indicators()->dump(), overlays);
   EXPECT_EQ(Requests(), requests) << "no repaint asked";
   EXPECT_EQ(Indexes(), (std::vector<int64_t>{0, -1, -1}));
-  EXPECT_EQ(QuorvantChartProbe::ChartIndex(chart), 1);
+  EXPECT_EQ(chart.ChartIndex(), 1);
   EXPECT_TRUE(ui->messages.empty());
 }

@@ -35,6 +35,7 @@ class PaneTest : public ChartTest {
       received = layout;
     });
   }
+  void MoveTo(int64_t y) { chart.canChart_MouseMove(chart.canChart(), 5, y); }
   int changes = 0;
   Quorvant::ChartItemListPtr received;
 };
@@ -68,8 +69,8 @@ TEST_F(PaneTest, AddChartMakesRoomForTheNewPane) {
 TEST_F(PaneTest, AddChartRecalculatesWithASecurity) {
   Chart(MakeSecurity(20));
   chart.AddChart("volume");
-  EXPECT_EQ(QuorvantChartProbe::Layout(chart)->Count(), 9);
-  EXPECT_EQ(QuorvantChartProbe::Layout(chart)->Type.back(), "volume");
+  EXPECT_EQ(chart.View().layout->Count(), 9);
+  EXPECT_EQ(chart.View().layout->Type.back(), "volume");
 }
 
 TEST_F(PaneTest, SettingThePaneListRaisesNothing) {
@@ -101,8 +102,12 @@ TEST_F(PaneTest, DividerMovesShareWithinTheLimit) {
   chart.show();
   chart.resize(374, 614);  // a canvas of 585 rows: 500 share out
   ASSERT_EQ(chart.canChart()->height(), 585);
-  QuorvantChartProbe::ChartDivider(chart) = {300};
-  QuorvantChartProbe::DividerIndex(chart) = 0;
+  chart.SetChartItems(Panes({0.5, 0.5}));
+  Chart(MakeSecurity(200));
+  chart.canChart()->grab();  // a paint of the canvas lays the panes out
+  ASSERT_EQ(chart.View().dividers.size(), 1u);
+  MoveTo(chart.View().dividers[0]);
+  ASSERT_EQ(chart.DividerIndex(), 0);
   struct Case {
     const char* name;
     std::vector<double> before;
@@ -129,11 +134,24 @@ TEST_F(PaneTest, DividerMovesShareWithinTheLimit) {
 }
 
 TEST_F(PaneTest, DividerNotUnderThePointerDoesNotMove) {
-  chart.SetChartItems(Panes({0.5, 0.5}));
-  QuorvantChartProbe::ChartDivider(chart) = {300};
+  Chart(MakeSecurity(200));
   for (int64_t divider : {-1, 1}) {
     SCOPED_TRACE(divider);
-    QuorvantChartProbe::DividerIndex(chart) = divider;
+    if (divider < 0) {
+      chart.SetChartItems(Panes({0.5, 0.5}));
+      Paint();
+      MoveTo(100);  // well above the one divider
+    } else {
+      // On the second divider of three panes; then two panes are drawn, with one divider.
+      chart.SetChartItems(Panes({0.4, 0.3, 0.3}));
+      Paint();
+      ASSERT_EQ(chart.View().dividers.size(), 2u);
+      MoveTo(chart.View().dividers[1]);
+      chart.SetChartItems(Panes({0.5, 0.5}));
+      Paint();
+    }
+    ASSERT_EQ(chart.View().dividers.size(), 1u);
+    ASSERT_EQ(chart.DividerIndex(), divider);
     chart.MoveChartDivider(0, 5);
     ExpectShares(*chart.ChartItems(), {0.5, 0.5});
   }
@@ -141,10 +159,10 @@ TEST_F(PaneTest, DividerNotUnderThePointerDoesNotMove) {
 }
 
 TEST_F(ChartTest, AppendIndicatorNeedsAChartedSecurity) {
-  const int64_t repaints = QuorvantChartProbe::RepaintRequests(chart);
+  const int64_t repaints = chart.RepaintRequests();
   chart.AppendIndicator({{"type", "ma"}});
   EXPECT_EQ(chart.Indicators(), nullptr);
-  EXPECT_EQ(QuorvantChartProbe::RepaintRequests(chart), repaints) << "no repaint";
+  EXPECT_EQ(chart.RepaintRequests(), repaints) << "no repaint";
 }
 
 TEST_F(ChartTest, AppendIndicatorBeforeAnyTemplateCreatesTheList) {

@@ -22,17 +22,30 @@ void PostMove(QWidget* canvas, int x, int y) {
 
 class PointerMoveTest : public PointerTest {
  protected:
-  // Candlesticks over rows 40..193, rsi over 208..393, volume over 408..600: dividers at
-  // rows 200 and 400; bars 0..149 in columns of 5. Row y of the candlesticks stands for
-  // price 200 * (193 - y) / 153.
+  // Candlesticks, rsi and volume over a canvas of 800 x 600, bars 0..149 all shown;
+  // the paint's dividers are d0 and d1.
   void ThreePanes() {
-    Show({"candlesticks", "rsi", "volume"});
-    Geometry(0, 149, 5, {{40, 193}, {208, 393}, {408, 600}});
+    Show({"candlesticks", "rsi", "volume"}, 11, 150);
+    Paint();
+    ASSERT_EQ(chart.View().dividers.size(), 2u);
+    d0 = chart.View().dividers[0];
+    d1 = chart.View().dividers[1];
+    ASSERT_EQ(chart.View().startIndex, 0);
+    ASSERT_EQ(chart.View().endIndex, 149);
+    ASSERT_EQ(Layout().CandlesticksY2(), d0 - 7) << "the price pane ends 7 rows above the divider";
+  }
+  // One candlestick pane over the same canvas.
+  void OnePane() {
+    Show({"candlesticks"}, 11, 150);
+    Paint();
+    ASSERT_TRUE(chart.View().dividers.empty());
   }
 
   void Move(int64_t x, int64_t y) { chart.canChart_MouseMove(chart.canChart(), x, y); }
-  int64_t Requests() { return QuorvantChartProbe::RepaintRequests(chart); }
-  QString& Legend() { return QuorvantChartProbe::LegendStr(chart); }
+  int64_t Requests() { return chart.RepaintRequests(); }
+  const QString& Legend() { return chart.LegendText(); }
+
+  int64_t d0 = 0, d1 = 0;
 };
 
 TEST_F(PointerMoveTest, DividerAndPaneUnderThePointer) {
@@ -41,77 +54,79 @@ TEST_F(PointerMoveTest, DividerAndPaneUnderThePointer) {
     int64_t y;
     int64_t divider, pane;
   };
+  ThreePanes();
   const Row rows[] = {
-      {"5 rows above the first divider", 195, 0, 0},
-      {"8 rows below the first divider", 208, -1, 1},
-      {"7 rows above: still the divider", 193, 0, 0},
-      {"8 rows above: the pane only", 192, -1, 0},
-      {"on a divider: the pane above", 200, 0, 0},
-      {"7 below a divider that is not the last: no pane", 207, 0, -1},
-      {"1 below a divider that is not the last: no pane", 201, 0, -1},
-      {"7 above the last divider", 393, 1, 1},
-      {"on the last divider", 400, 1, 1},
-      {"7 below the last divider: the bottom pane", 407, 1, 2},
-      {"8 below the last divider", 408, -1, 2},
+      {"5 rows above the first divider", d0 - 5, 0, 0},
+      {"8 rows below the first divider", d0 + 8, -1, 1},
+      {"7 rows above: still the divider", d0 - 7, 0, 0},
+      {"8 rows above: the pane only", d0 - 8, -1, 0},
+      {"on a divider: the pane above", d0, 0, 0},
+      {"7 below a divider that is not the last: no pane", d0 + 7, 0, -1},
+      {"1 below a divider that is not the last: no pane", d0 + 1, 0, -1},
+      {"7 above the last divider", d1 - 7, 1, 1},
+      {"on the last divider", d1, 1, 1},
+      {"7 below the last divider: the bottom pane", d1 + 7, 1, 2},
+      {"8 below the last divider", d1 + 8, -1, 2},
       {"the header above the top pane", 10, -1, 0},
       {"above the canvas", -5, -1, 0},
       {"below the bottom pane", 990, -1, 2},
   };
-  ThreePanes();
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     Move(1000, row.y);  // right of every bar: no read-out
-    EXPECT_EQ(QuorvantChartProbe::DividerIndex(chart), row.divider);
-    EXPECT_EQ(QuorvantChartProbe::ChartIndex(chart), row.pane);
+    EXPECT_EQ(chart.DividerIndex(), row.divider);
+    EXPECT_EQ(chart.ChartIndex(), row.pane);
     EXPECT_EQ(CursorOf(chart), row.divider >= 0 ? Qt::SizeVerCursor : Qt::ArrowCursor);
   }
 }
 
 TEST_F(PointerMoveTest, SinglePaneHasNoDivider) {
-  Show({"candlesticks"});
-  Geometry(0, 149, 5, {{40, 600}});
+  OnePane();
   for (int64_t y : {0, 40, 300, 600, 900}) {
     SCOPED_TRACE(y);
     Move(20, y);
-    EXPECT_EQ(QuorvantChartProbe::DividerIndex(chart), -1);
-    EXPECT_EQ(QuorvantChartProbe::ChartIndex(chart), -1);
+    EXPECT_EQ(chart.DividerIndex(), -1);
+    EXPECT_EQ(chart.ChartIndex(), -1);
     EXPECT_EQ(CursorOf(chart), Qt::ArrowCursor);
   }
 }
 
 TEST_F(PointerMoveTest, ReadOutStillRunsTheHitTest) {
   ThreePanes();
-  Move(XOf(3), 193);  // the pane's bottom row, 7 above the divider
+  Move(XOf(3), d0 - 7);  // the pane's bottom row, 7 above the divider
   EXPECT_FALSE(Legend().isEmpty());
-  EXPECT_EQ(QuorvantChartProbe::DividerIndex(chart), 0);
-  EXPECT_EQ(QuorvantChartProbe::ChartIndex(chart), 0);
+  EXPECT_EQ(chart.DividerIndex(), 0);
+  EXPECT_EQ(chart.ChartIndex(), 0);
   EXPECT_EQ(CursorOf(chart), Qt::SizeVerCursor);
 }
 
 // Before any move no divider is under the pointer, so a press then cannot resize the top pane.
 TEST_F(PointerMoveTest, NoDividerIsGrabbedBeforeTheFirstMove) {
-  QuorvantChart fresh;
-  EXPECT_EQ(QuorvantChartProbe::DividerIndex(fresh), -1);
-  EXPECT_EQ(QuorvantChartProbe::ChartIndex(fresh), 0) << "the chart menu's first pane";
-  QuorvantChartProbe::ChartDivider(fresh) = {300};
-  const double before = fresh.ChartItems()->front()->Height;
-  fresh.MoveChartDivider(0, 20);
-  EXPECT_EQ(fresh.ChartItems()->front()->Height, before);
+  EXPECT_EQ(chart.DividerIndex(), -1);
+  EXPECT_EQ(chart.ChartIndex(), 0) << "the chart menu's first pane";
+  // A paint draws a divider; no move has been over it.
+  Show({"candlesticks", "rsi"}, 11, 150);
+  Paint();
+  ASSERT_EQ(chart.View().dividers.size(), 1u);
+  EXPECT_EQ(chart.DividerIndex(), -1);
+  const double before = chart.ChartItems()->front()->Height;
+  chart.MoveChartDivider(0, 20);
+  EXPECT_EQ(chart.ChartItems()->front()->Height, before);
 }
 
 TEST_F(PointerMoveTest, BoxTenPixelsRightOfAndBelowThePointer) {
-  Show({"candlesticks"});
-  Geometry(0, 149, 5, {{100, 300}});
+  OnePane();
   Move(200, 150);
   EXPECT_FALSE(Legend().isEmpty());
-  EXPECT_EQ(QuorvantChartProbe::LegendX(chart), 210);
-  EXPECT_EQ(QuorvantChartProbe::LegendY(chart), 160);
-  Move(200, 350);  // below the pane: no read-out
+  EXPECT_EQ(chart.LegendX(), 210);
+  EXPECT_EQ(chart.LegendY(), 160);
+  const int64_t below = Layout().CandlesticksY2() + 10;  // below the pane: no read-out
+  Move(200, below);
   EXPECT_TRUE(Legend().isEmpty());
-  EXPECT_EQ(QuorvantChartProbe::LegendX(chart), 210);
-  EXPECT_EQ(QuorvantChartProbe::LegendY(chart), 160);
+  EXPECT_EQ(chart.LegendX(), 210);
+  EXPECT_EQ(chart.LegendY(), 160);
   EXPECT_EQ(chart.PointerX(), 200);
-  EXPECT_EQ(chart.PointerY(), 350);
+  EXPECT_EQ(chart.PointerY(), below);
 }
 
 TEST_F(PointerMoveTest, RepaintOnlyWhenTheTextChangesOrTheCrosshairShows) {
@@ -140,7 +155,7 @@ TEST_F(PointerMoveTest, RepaintOnlyWhenTheTextChangesOrTheCrosshairShows) {
     Move(step.x, step.y);
     EXPECT_EQ(Requests() - before, step.requests);
     if (!Legend().isEmpty()) {
-      EXPECT_EQ(QuorvantChartProbe::LegendX(chart), step.x + 10) << "the box follows";
+      EXPECT_EQ(chart.LegendX(), step.x + 10) << "the box follows";
     }
   }
   // After the pointer has left, the first move back compares with the empty text.
@@ -156,51 +171,76 @@ TEST_F(PointerMoveTest, WithoutSecurityOnlyTheTextAndPaneGo) {
     bool shown, crosshair;
     int64_t requests;
   };
+  // Taking the security away empties the read-out, so a move after it has no text to take
+  // away: only the crosshair asks for a repaint.
   const Row rows[] = {
       {"nothing shown", false, false, 0},
-      {"a read-out was shown", true, false, 1},
+      {"a read-out was shown", true, false, 0},
       {"crosshair shown", false, true, 1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
+    ThreePanes();
+    // The pane's bottom row holds a read-out and grabs the first divider; 7 below the last
+    // divider lies on it, over the bottom pane.
+    Move(XOf(3), row.shown ? d0 - 7 : d1 + 7);
+    ASSERT_EQ(Legend().isEmpty(), !row.shown);
+    ASSERT_EQ(chart.ChartIndex(), row.shown ? 0 : 2);
+    const int64_t divider = chart.DividerIndex();
+    const int64_t legendX = chart.LegendX(), legendY = chart.LegendY();
+    ASSERT_GE(divider, 0);
     chart.SetSecurity(nullptr);
+    EXPECT_TRUE(Legend().isEmpty());
     chart.SetCrosshairVisible(row.crosshair);
-    Legend() = row.shown ? QStringLiteral("Flat Co\n2024-03-04") : QString();
-    QuorvantChartProbe::DividerIndex(chart) = 1;
-    QuorvantChartProbe::ChartIndex(chart) = 2;
-    QuorvantChartProbe::LegendX(chart) = 33;
-    QuorvantChartProbe::LegendY(chart) = 44;
     chart.canChart()->setCursor(Qt::CrossCursor);
     const int64_t before = Requests();
     Move(70, 80);
     EXPECT_EQ(chart.PointerX(), 70);
     EXPECT_EQ(chart.PointerY(), 80);
     EXPECT_TRUE(Legend().isEmpty());
-    EXPECT_EQ(QuorvantChartProbe::ChartIndex(chart), -1);
-    EXPECT_EQ(QuorvantChartProbe::DividerIndex(chart), 1);
-    EXPECT_EQ(QuorvantChartProbe::LegendX(chart), 33);
-    EXPECT_EQ(QuorvantChartProbe::LegendY(chart), 44);
+    EXPECT_EQ(chart.ChartIndex(), -1);
+    EXPECT_EQ(chart.DividerIndex(), divider);
+    EXPECT_EQ(chart.LegendX(), legendX);
+    EXPECT_EQ(chart.LegendY(), legendY);
     EXPECT_EQ(CursorOf(chart), Qt::CrossCursor);
     EXPECT_EQ(Requests() - before, row.requests);
   }
 }
 
+// A move that arrives while the handler lets pending events run stores its position and
+// changes nothing else: not the read-out, the pane, the divider, the cursor or the repaints.
 TEST_F(PointerMoveTest, BusyHandlerOnlyStoresThePosition) {
   ThreePanes();
   chart.SetCrosshairVisible(true);
-  QuorvantChartProbe::MoveBusy(chart) = true;
-  Legend() = QStringLiteral("kept");
-  QuorvantChartProbe::ChartIndex(chart) = 2;
-  QuorvantChartProbe::DividerIndex(chart) = 1;
-  const int64_t before = Requests();
+  struct State {
+    int64_t x = 0, y = 0;
+    QString legend;
+    int64_t pane = 0, divider = 0, requests = 0;
+    Qt::CursorShape cursor = Qt::ArrowCursor;
+    bool busy = false;
+  };
+  const auto take = [this](State& state) {
+    return [this, &state] {
+      state = {chart.PointerX(), chart.PointerY(), Legend(), chart.ChartIndex(), chart.DividerIndex(), Requests(),
+               CursorOf(chart), chart.MoveBusy()};
+    };
+  };
+  State before, after;
+  // Queued in this order, all three run inside the outer move's handler.
+  QMetaObject::invokeMethod(&chart, take(before), Qt::QueuedConnection);
+  PostMove(chart.canChart(), static_cast<int>(XOf(5)), static_cast<int>(d1));  // on a divider
+  QMetaObject::invokeMethod(&chart, take(after), Qt::QueuedConnection);
   Move(XOf(3), 100);
-  EXPECT_EQ(chart.PointerX(), XOf(3));
-  EXPECT_EQ(chart.PointerY(), 100);
-  EXPECT_EQ(Legend(), "kept");
-  EXPECT_EQ(QuorvantChartProbe::ChartIndex(chart), 2);
-  EXPECT_EQ(QuorvantChartProbe::DividerIndex(chart), 1);
-  EXPECT_EQ(Requests(), before);
-  EXPECT_TRUE(chart.MoveBusy());
+  ASSERT_TRUE(before.busy);
+  ASSERT_FALSE(before.legend.isEmpty()) << "the outer move's read-out";
+  EXPECT_EQ(after.x, XOf(5));
+  EXPECT_EQ(after.y, d1);
+  EXPECT_EQ(after.legend, before.legend);
+  EXPECT_EQ(after.pane, before.pane);
+  EXPECT_EQ(after.divider, before.divider);
+  EXPECT_EQ(after.cursor, before.cursor);
+  EXPECT_EQ(after.requests, before.requests);
+  EXPECT_TRUE(after.busy);
 }
 
 TEST_F(PointerMoveTest, FailureReleasesTheGuard) {
@@ -221,11 +261,11 @@ TEST_F(PointerMoveTest, PendingEventsRunOffADividerOnly) {
   ThreePanes();
   // On a divider: the queued move waits for the event loop.
   PostMove(chart.canChart(), 11, 12);
-  Move(XOf(3), 195);
+  Move(XOf(3), d0 - 5);
   EXPECT_EQ(chart.PointerX(), XOf(3));
   QCoreApplication::processEvents();
   EXPECT_EQ(chart.PointerX(), 11) << "handled on its own";
-  EXPECT_EQ(QuorvantChartProbe::ChartIndex(chart), 0);
+  EXPECT_EQ(chart.ChartIndex(), 0);
 
   // Off a divider: the queued move arrives inside the handler and only leaves its position.
   PostMove(chart.canChart(), 21, 500);
@@ -233,16 +273,17 @@ TEST_F(PointerMoveTest, PendingEventsRunOffADividerOnly) {
   EXPECT_EQ(chart.PointerX(), 21);
   EXPECT_EQ(chart.PointerY(), 500);
   EXPECT_FALSE(Legend().isEmpty()) << "the read-out of the outer move";
-  EXPECT_EQ(QuorvantChartProbe::LegendX(chart), XOf(3) + 10);
-  EXPECT_EQ(QuorvantChartProbe::ChartIndex(chart), 0) << "the pane of the outer move";
+  EXPECT_EQ(chart.LegendX(), XOf(3) + 10);
+  EXPECT_EQ(chart.ChartIndex(), 0) << "the pane of the outer move";
   EXPECT_FALSE(chart.MoveBusy());
 }
 
 TEST_F(PointerMoveTest, ArmedToolStillGetsTheArrow) {
   ThreePanes();
-  Move(XOf(3), 200);
+  Move(XOf(3), d0);
   ASSERT_EQ(CursorOf(chart), Qt::SizeVerCursor);
-  QuorvantChartProbe::AddingTrendline(chart) = true;
+  chart.AddTrendLine(false);
+  ASSERT_TRUE(chart.AddingTrendline());
   Move(XOf(3), 100);
   EXPECT_EQ(CursorOf(chart), Qt::ArrowCursor);
   EXPECT_TRUE(Legend().isEmpty());
@@ -265,19 +306,19 @@ TEST_F(PointerLayerTest, MoveRedrawsOnlyThePointerLayer) {
   Show({"candlesticks", "rsi", "volume"});
   chart.SetCrosshairVisible(true);
   PaintImage();
-  const int64_t panes = QuorvantChartProbe::PanesPaints(chart);
+  const int64_t panes = chart.PanesPaints();
   const int64_t x = 300;
   const int64_t y = (Layout().CandlesticksY1() + Layout().CandlesticksY2()) / 2;
   Move(x, y);
   const QImage moved = PaintImage();
-  EXPECT_EQ(QuorvantChartProbe::PanesPaints(chart), panes) << "the panes were not drawn again";
+  EXPECT_EQ(chart.PanesPaints(), panes) << "the panes were not drawn again";
   EXPECT_EQ(moved.pixelColor(static_cast<int>(x), 30), QColor(Qt::black)) << "the crosshair follows";
   EXPECT_NE(moved.pixelColor(0, 30), QColor(Qt::black)) << "the earlier crosshair at 0 is gone";
   EXPECT_NE(moved.pixelColor(0, 0), QColor(Qt::red)) << "the whole canvas is covered";
   // The same state drawn from scratch gives the same picture.
   chart.SetTrendlinesVisible(true);
   const QImage full = PaintImage();
-  EXPECT_EQ(QuorvantChartProbe::PanesPaints(chart), panes + 1);
+  EXPECT_EQ(chart.PanesPaints(), panes + 1);
   EXPECT_TRUE(full == moved);
 }
 
@@ -305,13 +346,13 @@ TEST_F(PointerLayerTest, MovePaintedWhereItAskedIsTheWholePicture) {
       EXPECT_LT(area.boundingRect().height() * area.boundingRect().width(), 800 * 600 * 2);
       paint(shown, std::vector<QRect>(area.begin(), area.end()));
     }
-    const int64_t panes = QuorvantChartProbe::PanesPaints(chart);
+    const int64_t panes = chart.PanesPaints();
     chart.SetTrendlinesVisible(true);
     EXPECT_TRUE(chart.RequestedArea().isEmpty()) << "all of the canvas is asked for";
     QImage whole(shown.size(), QImage::Format_RGB32);
     whole.setDevicePixelRatio(ratio);
     paint(whole, {});
-    EXPECT_EQ(QuorvantChartProbe::PanesPaints(chart), panes + 1);
+    EXPECT_EQ(chart.PanesPaints(), panes + 1);
     EXPECT_TRUE(whole == shown);
   }
 }
@@ -344,11 +385,11 @@ TEST_F(PointerLayerTest, PanesDrawnAgainWhenMoreThanThePointerChanged) {
     Platform::Settings::Get().Remove("devmode");
     Show({"candlesticks", "rsi"});
     PaintImage();
-    const int64_t panes = QuorvantChartProbe::PanesPaints(chart);
+    const int64_t panes = chart.PanesPaints();
     row.change();
     Move(300, 100);
     PaintImage(row.width);
-    EXPECT_EQ(QuorvantChartProbe::PanesPaints(chart) - panes, row.drawn ? 1 : 0);
+    EXPECT_EQ(chart.PanesPaints() - panes, row.drawn ? 1 : 0);
   }
 }
 

@@ -31,9 +31,9 @@ std::ostream& operator<<(std::ostream& out, const Refs& r) {
 class PressTest : public DrawingEditTest {
  public:
   Refs References() {
-    return {QuorvantChartProbe::SelectedPoint(chart).get(), QuorvantChartProbe::SelectedTLine(chart).get(),
-            QuorvantChartProbe::SelectedGRPoint(chart).get(), QuorvantChartProbe::SelectedGRuler(chart).get(),
-            QuorvantChartProbe::SelectedNote(chart).get()};
+    return {chart.SelectedPoint().get(), chart.SelectedTrendline().get(),
+            chart.SelectedGainRulerPoint().get(), chart.SelectedGainRuler().get(),
+            chart.SelectedNote().get()};
   }
   // A left press on the candlesticks at a bar and a price.
   bool PressAt(int64_t bar, double price) { return Press(XOf(bar), Candles().Row(price)); }
@@ -78,9 +78,9 @@ TEST_F(PressTest, RightClickSelectsWhatLiesUnderThePointerForTheMenu) {
     RightClick(static_cast<int>(XOf(row.bar)), static_cast<int>(Candles().Row(row.price)));
     EXPECT_EQ(Indexes(), row.indexes);
     const auto& i = row.indexes;
-    EXPECT_EQ(QuorvantChartProbe::SelectedTLine(chart).get(), i[0] >= 0 ? TL(static_cast<size_t>(i[0])) : nullptr);
-    EXPECT_EQ(QuorvantChartProbe::SelectedGRuler(chart).get(), i[1] >= 0 ? GR(static_cast<size_t>(i[1])) : nullptr);
-    EXPECT_EQ(QuorvantChartProbe::SelectedNote(chart).get(), i[2] >= 0 ? N(static_cast<size_t>(i[2])) : nullptr);
+    EXPECT_EQ(chart.SelectedTrendline().get(), i[0] >= 0 ? TL(static_cast<size_t>(i[0])) : nullptr);
+    EXPECT_EQ(chart.SelectedGainRuler().get(), i[1] >= 0 ? GR(static_cast<size_t>(i[1])) : nullptr);
+    EXPECT_EQ(chart.SelectedNote().get(), i[2] >= 0 ? N(static_cast<size_t>(i[2])) : nullptr);
   }
 }
 
@@ -129,7 +129,7 @@ TEST_F(PressTest, PressWithNoToolPicksUpInTheOrderDividerPointLineRulerNote) {
     std::function<Refs(PressTest&)> refs;
     std::vector<int64_t> indexes;  // trendline, gain ruler, note
     bool moveChart;
-    bool referenceMoves;  // the press sets mPrevIndex and mPrevY
+    bool referenceMoves;  // the press sets the drag's reference
   };
   const auto earlierNote = [](PressTest& t) { ASSERT_TRUE(t.PressAt(85, 200)); };
   const auto earlierLine = [](PressTest& t) { ASSERT_TRUE(t.PressAt(30, 100)); };
@@ -138,7 +138,8 @@ TEST_F(PressTest, PressWithNoToolPicksUpInTheOrderDividerPointLineRulerNote) {
       {"a divider, after a trendline was picked up",
        [](PressTest& t) {
          ASSERT_TRUE(t.PressAt(30, 100));
-         QuorvantChartProbe::DividerIndex(t.chart) = 0;
+         t.chart.canChart_MouseMove(t.chart.canChart(), t.XOf(30), 303);  // over the first divider
+         ASSERT_EQ(t.chart.DividerIndex(), 0);
        },
        30, 100, [](PressTest&) { return Refs{}; }, {-1, -1, -1}, false, false},
       {"a trendline's end point, after the note and a ruler's end point were picked up",
@@ -165,7 +166,9 @@ TEST_F(PressTest, PressWithNoToolPicksUpInTheOrderDividerPointLineRulerNote) {
     SCOPED_TRACE(row.name);
     PricePanes();
     Drawings();
-    QuorvantChartProbe::DividerIndex(chart) = -1;
+    // The pointer last moved above the panes, far from every divider.
+    chart.canChart_MouseMove(chart.canChart(), XOf(0), 20);
+    ASSERT_EQ(chart.DividerIndex(), -1);
     row.before(*this);
     QuorvantChartProbe::PrevIndex(chart) = 7;
     QuorvantChartProbe::PrevY(chart) = 3;
@@ -175,12 +178,12 @@ TEST_F(PressTest, PressWithNoToolPicksUpInTheOrderDividerPointLineRulerNote) {
     EXPECT_EQ(References(), row.refs(*this));
     EXPECT_EQ(Indexes(), row.indexes);
     EXPECT_EQ(chart.MoveChart(), row.moveChart);
-    EXPECT_EQ(QuorvantChartProbe::PrevIndex(chart), row.referenceMoves ? static_cast<uint64_t>(row.bar) : 7u);
-    const bool divider = QuorvantChartProbe::DividerIndex(chart) >= 0;
-    EXPECT_EQ(QuorvantChartProbe::PrevY(chart), row.referenceMoves || divider ? static_cast<double>(y) : 3.0);
+    EXPECT_EQ(chart.DragReference().prevIndex, row.referenceMoves ? static_cast<uint64_t>(row.bar) : 7u);
+    const bool divider = chart.DividerIndex() >= 0;
+    EXPECT_EQ(chart.DragReference().prevY, row.referenceMoves || divider ? static_cast<double>(y) : 3.0);
     // Picking up a drawing empties the read-out; a divider or empty space keeps it.
     const bool picked = row.refs(*this) != Refs{};
-    EXPECT_EQ(QuorvantChartProbe::LegendStr(chart).isEmpty(), picked);
+    EXPECT_EQ(chart.LegendText().isEmpty(), picked);
   }
 }
 
@@ -211,9 +214,9 @@ TEST_F(PressTest, EachToolPlacesItsItemAtThePressOnThatPanesScale) {
       const int64_t bar = 160;
       EXPECT_EQ(Press(XOf(bar), pane.Row(120)), tool.result);
       EXPECT_EQ(Flags(), std::make_pair(pane.heikinAshi, pane.trendCandles));
-      EXPECT_EQ(QuorvantChartProbe::PrevIndex(chart), static_cast<uint64_t>(bar));
-      EXPECT_EQ(QuorvantChartProbe::PrevY(chart), static_cast<double>(pane.Row(120)));
-      const Quorvant::DrawingPoint* moving = QuorvantChartProbe::SelectedPoint(chart).get();
+      EXPECT_EQ(chart.DragReference().prevIndex, static_cast<uint64_t>(bar));
+      EXPECT_EQ(chart.DragReference().prevY, static_cast<double>(pane.Row(120)));
+      const Quorvant::DrawingPoint* moving = chart.SelectedPoint().get();
       const std::string name = tool.name;
       if (name == "note") {
         ASSERT_EQ(chart.NotesDaily().size(), 1u);
@@ -326,7 +329,7 @@ TEST_F(PressTest, ToolPressWithoutAFinitePriceCreatesNothing) {
       EXPECT_TRUE(chart.TrendLinesDaily().empty());
       EXPECT_TRUE(chart.GainRulersDaily().empty());
       EXPECT_TRUE(chart.NotesDaily().empty());
-      EXPECT_FALSE(QuorvantChartProbe::SelectedPoint(chart));
+      EXPECT_FALSE(chart.SelectedPoint());
       const bool still[] = {chart.AddingTrendline(), chart.AddingHTrendline(), chart.AddingGainRuler(), chart.AddingNote()};
       EXPECT_TRUE(std::equal(std::begin(armed), std::end(armed), std::begin(still))) << "the tool stays armed";
       for (auto kind : {DrawingKind::Trendlines, DrawingKind::GainRulers, DrawingKind::Notes})
@@ -338,9 +341,9 @@ TEST_F(PressTest, ToolPressWithoutAFinitePriceCreatesNothing) {
 TEST_F(PressTest, SelectionStartsEmptyAndGoesWhenTheShownDrawingsChange) {
   {
     QuorvantChart fresh;
-    EXPECT_EQ(QuorvantChartProbe::SelectedTLineIndex(fresh), -1);
-    EXPECT_EQ(QuorvantChartProbe::SelectedGRulerIndex(fresh), -1);
-    EXPECT_EQ(QuorvantChartProbe::SelectedNoteIndex(fresh), -1);
+    EXPECT_EQ(fresh.SelectedTrendlineIndex(), -1);
+    EXPECT_EQ(fresh.SelectedGainRulerIndex(), -1);
+    EXPECT_EQ(fresh.SelectedNoteIndex(), -1);
   }
   struct Row {
     const char* name;

@@ -1,7 +1,7 @@
 #include <functional>
 #include <limits>
 
-#include "chart_pointer_fixture.h"
+#include "chart_drawing_fixture.h"
 #include "core/series.h"
 
 using namespace ChartTestSupport;
@@ -13,7 +13,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // The flat security's price lines.
 const char* const kFlatPrices = "Open: 100.00\nHigh: 200.00\nLow: 0.00\nClose: 100.00";
 
-class ReadOutTest : public PointerTest {
+class ReadOutTest : public DrawingEditTest {
  protected:
   // The panes, with the first band at rows 100..300 (price 300 - y when it is the first
   // candlestick pane) and each further band 100 rows, 15 below the one above; bars
@@ -258,37 +258,65 @@ TEST_F(ReadOutTest, OnlyTheFirstCandlestickAndTrendCandlePanesGiveOne) {
 TEST_F(ReadOutTest, TrendlineToolsAndSelectedTrendlinesTakeThePointer) {
   struct Row {
     const char* name;
-    std::function<void(QuorvantChart&)> arm;
+    std::function<void(ReadOutTest&)> arm;
     bool shown;
   };
-  static const auto point = std::make_shared<Quorvant::DrawingPoint>();
+  // Drawings at bar 50, price 150 (row 150), away from the read-out's bar; a right-click
+  // selects what lies under the pointer, a left press what it picks up.
+  const auto rightClick = [](ReadOutTest& t) { t.RightClick(static_cast<int>(t.XOf(50)), 150); };
   const Row rows[] = {
-      {"nothing armed", [](QuorvantChart&) {}, true},
-      {"trendline tool", [](QuorvantChart& c) { QuorvantChartProbe::AddingTrendline(c) = true; }, false},
-      {"horizontal trendline tool", [](QuorvantChart& c) { QuorvantChartProbe::AddingHTrendline(c) = true; }, false},
-      {"gain ruler tool", [](QuorvantChart& c) { QuorvantChartProbe::AddingGainRuler(c) = true; }, false},
-      {"note tool", [](QuorvantChart& c) { QuorvantChartProbe::AddingNote(c) = true; }, true},
+      {"nothing armed", [](ReadOutTest&) {}, true},
+      {"trendline tool", [](ReadOutTest& t) { t.chart.AddTrendLine(false); }, false},
+      {"horizontal trendline tool", [](ReadOutTest& t) { t.chart.AddTrendLine(true); }, false},
+      {"gain ruler tool", [](ReadOutTest& t) { t.chart.AddGainRuler(); }, false},
+      {"note tool", [](ReadOutTest& t) { t.chart.AddText(false); }, true},
       {"selected trendline",
-       [](QuorvantChart& c) { QuorvantChartProbe::SelectedTLine(c) = std::make_shared<Quorvant::TrendlineItem>(); },
+       [rightClick](ReadOutTest& t) {
+         t.chart.TrendLinesDaily() = {Line(40, 150, 60, 150)};
+         rightClick(t);
+         ASSERT_TRUE(t.chart.SelectedTrendline());
+       },
        false},
-      {"selected end point", [](QuorvantChart& c) { QuorvantChartProbe::SelectedPoint(c) = point; }, false},
+      // The note tool's press leaves the new note's anchor to drag, and disarms itself.
+      {"selected end point",
+       [](ReadOutTest& t) {
+         t.chart.AddText(false);
+         ASSERT_TRUE(t.Press(t.XOf(50), 150));
+         ASSERT_TRUE(t.chart.SelectedPoint());
+         ASSERT_FALSE(t.chart.SelectedTrendline() || t.chart.AddingNote());
+       },
+       false},
       {"selected gain ruler",
-       [](QuorvantChart& c) { QuorvantChartProbe::SelectedGRuler(c) = std::make_shared<Quorvant::GainRulerItem>(); },
+       [rightClick](ReadOutTest& t) {
+         t.chart.GainRulersDaily() = {Ruler(40, 150, 60, 150)};
+         rightClick(t);
+         ASSERT_TRUE(t.chart.SelectedGainRuler());
+       },
        true},
-      {"selected gain-ruler point", [](QuorvantChart& c) { QuorvantChartProbe::SelectedGRPoint(c) = point; }, true},
+      // Both points on one bar: the ruler itself is missed, its end point picked up.
+      {"selected gain-ruler point",
+       [](ReadOutTest& t) {
+         t.chart.GainRulersDaily() = {Ruler(50, 140, 50, 160)};
+         ASSERT_TRUE(t.Press(t.XOf(50), 160));
+         ASSERT_TRUE(t.chart.SelectedGainRulerPoint());
+         ASSERT_FALSE(t.chart.SelectedGainRuler() || t.chart.SelectedPoint());
+       },
+       true},
       {"selected note",
-       [](QuorvantChart& c) { QuorvantChartProbe::SelectedNote(c) = std::make_shared<Quorvant::NoteItem>(); }, true},
+       [rightClick](ReadOutTest& t) {
+         t.chart.NotesDaily() = {Note(50, 150, "n")};
+         rightClick(t);
+         ASSERT_TRUE(t.chart.SelectedNote());
+       },
+       true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     QuorvantChartProbe::AddingTrendline(chart) = QuorvantChartProbe::AddingHTrendline(chart) = QuorvantChartProbe::AddingGainRuler(chart) = QuorvantChartProbe::AddingNote(chart) = false;
-    QuorvantChartProbe::SelectedTLine(chart).reset();
-    QuorvantChartProbe::SelectedGRuler(chart).reset();
-    QuorvantChartProbe::SelectedNote(chart).reset();
-    QuorvantChartProbe::SelectedPoint(chart) = QuorvantChartProbe::SelectedGRPoint(chart) = nullptr;
-    Show({"candlesticks"});
+    // Charting anew clears the selection; the note tool writes this security's notes.
+    Show({"candlesticks"}, 6950);
     Geometry(0, 149, 5, {{100, 300}});
-    row.arm(chart);
+    row.arm(*this);
     EXPECT_EQ(!chart.ReadOutText(XOf(3), 200).isEmpty(), row.shown);
   }
 }

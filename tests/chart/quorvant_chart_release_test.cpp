@@ -85,11 +85,13 @@ TEST_F(ReleaseTest, NewLinesAndRulersAreKeptOnlyOverMoreThanOneBar) {
     SCOPED_TRACE(row.name);
     PricePanes(++id);
     const std::vector<QByteArray> before = Files();
+    // The note tool armed with it: the line tools come first, the release disarms both.
+    chart.AddText(false);
     if (row.ruler)
       chart.AddGainRuler();
     else
       chart.AddTrendLine(false);
-    QuorvantChartProbe::AddingNote(chart) = true;  // armed with it: the line tools come first, the release disarms both
+    ASSERT_TRUE(chart.AddingNote());
     QSignalSpy lines(&chart, &QuorvantChart::AddedTrendline);
     QSignalSpy rulers(&chart, &QuorvantChart::AddedGainRuler);
     PressAt(60, 100);
@@ -101,7 +103,7 @@ TEST_F(ReleaseTest, NewLinesAndRulersAreKeptOnlyOverMoreThanOneBar) {
     EXPECT_EQ(rulers.count(), row.ruler ? 1 : 0);
     EXPECT_FALSE(chart.AddingTrendline() || chart.AddingGainRuler() || chart.AddingNote());
     EXPECT_EQ(chart.canChart()->cursor().shape(), Qt::ArrowCursor);
-    EXPECT_FALSE(QuorvantChartProbe::SelectedPoint(chart));
+    EXPECT_FALSE(chart.SelectedPoint());
     const size_t count = row.ruler ? chart.GainRulersDaily().size() : chart.TrendLinesDaily().size();
     ASSERT_EQ(count, row.kept ? 1u : 0u);
     if (row.kept) {
@@ -161,7 +163,8 @@ TEST_F(ReleaseTest, FilesChangeOnlyWhenTheGestureEndsAndThenHoldWhatIsShown) {
        [](ReleaseTest& t) {
          t.PressAt(85, 200);
          t.Release(0, 0);
-         QuorvantChartProbe::DividerIndex(t.chart) = 0;
+         t.chart.canChart_MouseMove(t.chart.canChart(), t.XOf(10), 303);  // over the first divider
+         ASSERT_EQ(t.chart.DividerIndex(), 0);
          EXPECT_TRUE(t.Press(t.XOf(10), 303));
        },
        {{10, 0}}, std::nullopt},
@@ -241,7 +244,7 @@ TEST_F(ReleaseTest, TheCanvasDeliversDragAndReleaseOnlyAfterATakenPress) {
   const int emptyX = static_cast<int>(XOf(120)), emptyY = static_cast<int>(Candles().Row(10));
   Send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, emptyX, emptyY);
   Send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, emptyX, emptyY);
-  ASSERT_FALSE(QuorvantChartProbe::SelectedTLine(chart));
+  ASSERT_FALSE(chart.SelectedTrendline());
   // The line it selects opens in its dialog, closed here by its close box.
   QString opened;
   QTimer::singleShot(0, [&opened] {
@@ -252,6 +255,6 @@ TEST_F(ReleaseTest, TheCanvasDeliversDragAndReleaseOnlyAfterATakenPress) {
   });
   Send(QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, x, y - 30);
   EXPECT_EQ(opened, "Line Properties");
-  EXPECT_EQ(QuorvantChartProbe::SelectedTLine(chart), chart.TrendLinesDaily()[0]);
+  EXPECT_EQ(chart.SelectedTrendline(), chart.TrendLinesDaily()[0]);
   Send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, x, y - 30);
 }

@@ -1,34 +1,35 @@
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "chart_fixture.h"
 
 using namespace ChartTestSupport;
 
-// The named conversions answer from the view, each on its own pane kind.
+// The named conversions answer from the view, each on its own pane kind: three price
+// panes of different heights, laid out by a paint, give three different scales.
 TEST_F(ChartTest, ConversionsAskTheViewOfTheirPane) {
-  auto layout = std::make_shared<Quorvant::ChartLayout>();
-  const std::pair<const char*, std::pair<int64_t, int64_t>> panes[] = {
-      {"trendcandles", {40, 140}}, {"candlesticks", {155, 355}}, {"heikinashi", {370, 420}}};
-  for (const auto& [type, band] : panes) {
-    auto stack = std::make_shared<Quorvant::DoubleSequenceStack>();
-    auto h = std::make_shared<const Quorvant::Series>(Quorvant::Series{500, 110, 104, 900});
-    auto l = std::make_shared<const Quorvant::Series>(Quorvant::Series{1, 103, 100, 2});
-    stack->Sequence = {l, h, l, h};
-    layout->AddChartData(type, stack);
-    layout->SetChartDimensions(layout->Count() - 1, band.first, band.second);
-  }
-  Quorvant::ChartView& view = QuorvantChartProbe::View(chart);
-  view.layout = layout;
-  view.startIndex = 1;
-  view.endIndex = 2;
+  auto items = std::make_shared<Quorvant::ChartItemList>();
+  const std::pair<const char*, double> panes[] = {{"trendcandles", 0.2}, {"candlesticks", 0.5}, {"heikinashi", 0.3}};
+  for (const auto& [type, share] : panes)
+    items->push_back(std::make_shared<Quorvant::ChartItem>(Quorvant::ChartItem{type, share}));
+  chart.SetChartItems(items);
+  auto security = MakeSecurity(60);
+  security->CalculateHeikinAshi();
+  Chart(security);
+  Paint();
+  const Quorvant::ChartView& view = chart.View();
   using K = Quorvant::PriceKind;
+  const double candles = view.ScaleOf(K::Candlesticks).Pixels(1);
+  const double trend = view.ScaleOf(K::TrendCandles).Pixels(1);
+  const double heikin = view.ScaleOf(K::HeikinAshi).Pixels(1);
+  ASSERT_TRUE(candles != trend && trend != heikin && candles != heikin) << candles << " " << trend << " " << heikin;
   EXPECT_DOUBLE_EQ(chart.YToCandlesticksScale(200), view.PriceAt(K::Candlesticks, 200));
   EXPECT_DOUBLE_EQ(chart.YToTrendCandlesScale(90), view.PriceAt(K::TrendCandles, 90));
   EXPECT_DOUBLE_EQ(chart.YToHeikinAshiScale(400), view.PriceAt(K::HeikinAshi, 400));
-  EXPECT_DOUBLE_EQ(chart.CandlesticksValueToPixels(1), 20);
-  EXPECT_DOUBLE_EQ(chart.TrendCandlesValueToPixels(1), 10);
-  EXPECT_DOUBLE_EQ(chart.HeikinAshiValueToPixels(1), 5);
+  EXPECT_DOUBLE_EQ(chart.CandlesticksValueToPixels(1), candles);
+  EXPECT_DOUBLE_EQ(chart.TrendCandlesValueToPixels(1), trend);
+  EXPECT_DOUBLE_EQ(chart.HeikinAshiValueToPixels(1), heikin);
 }
 
 TEST_F(ChartTest, ConversionBeforeTheFirstCalculationFails) {

@@ -14,6 +14,10 @@ using Quorvant::App;
 
 namespace {
 
+// The zoom buttons, found as a user's tool finds them: by name.
+QPushButton* ZoomIn(QuorvantChart& chart) { return chart.findChild<QPushButton*>("cmdZoomIn"); }
+QPushButton* ZoomOut(QuorvantChart& chart) { return chart.findChild<QPushButton*>("cmdZoomOut"); }
+
 bool SamePanes(const Quorvant::ChartItemList& a, const Quorvant::ChartItemList& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
@@ -38,8 +42,8 @@ TEST_F(ChartTest, FreshChartStartValues) {
   EXPECT_FALSE(chart.scrollDays()->isEnabled());
   EXPECT_EQ(chart.comPeriod()->count(), 3);
   EXPECT_EQ(chart.comPeriod()->currentText(), "Daily");
-  EXPECT_EQ(QuorvantChartProbe::ZoomIn(chart)->text(), "+");
-  EXPECT_EQ(QuorvantChartProbe::ZoomOut(chart)->text(), "-");
+  EXPECT_EQ(ZoomIn(chart)->text(), "+");
+  EXPECT_EQ(ZoomOut(chart)->text(), "-");
 }
 
 TEST_F(ChartTest, GainRulersVisibleStartsTrue) {
@@ -77,8 +81,8 @@ TEST_F(ChartTest, ResizeKeepsTheAnchoredDistances) {
   EXPECT_EQ(chart.canChart()->geometry(), QRect(0, 0, 600, 371));
   EXPECT_EQ(chart.scrollDays()->geometry(), QRect(0, 372, 426, 24));
   EXPECT_EQ(chart.comPeriod()->geometry(), QRect(433, 374, 84, 25));
-  EXPECT_EQ(QuorvantChartProbe::ZoomIn(chart)->geometry(), QRect(564, 374, 36, 24));
-  EXPECT_EQ(QuorvantChartProbe::ZoomOut(chart)->geometry(), QRect(523, 374, 36, 24));
+  EXPECT_EQ(ZoomIn(chart)->geometry(), QRect(564, 374, 36, 24));
+  EXPECT_EQ(ZoomOut(chart)->geometry(), QRect(523, 374, 36, 24));
   chart.resize(374, 300);
   EXPECT_EQ(chart.scrollDays()->geometry(), QRect(0, 272, 200, 24));
 }
@@ -117,12 +121,19 @@ TEST_F(ChartTest, EventsReachTheConnectedHost) {
 }
 
 TEST_F(ChartTest, PointerLeavingTheCanvas) {
-  chart.canChart_MouseMove(chart.canChart(), 30, 40);
-  QuorvantChartProbe::LegendStr(chart) = "Close 10";
+  Chart(MakeSecurity(100));
+  Paint();
+  const Quorvant::ChartLayout& layout = *chart.View().layout;
+  // Over bar 50 (low 59, high 61), on the first row at or below the price 60.
+  const auto x = static_cast<int64_t>((50.5 - static_cast<double>(chart.View().startIndex)) * chart.View().dayWidth);
+  int64_t y = layout.CandlesticksY1();
+  while (y < layout.CandlesticksY2() && chart.YToCandlesticksScale(y) > 60) ++y;
+  chart.canChart_MouseMove(chart.canChart(), x, y);
+  ASSERT_FALSE(chart.LegendText().isEmpty());
   chart.canChart_MouseExit(chart.canChart());
   EXPECT_EQ(chart.PointerX(), -1);
   EXPECT_EQ(chart.PointerY(), -1);
-  EXPECT_TRUE(QuorvantChartProbe::LegendStr(chart).isEmpty());
+  EXPECT_TRUE(chart.LegendText().isEmpty());
 }
 
 TEST_F(ChartTest, WheelZoomsAndNeverConsumes) {
@@ -141,9 +152,9 @@ TEST_F(ChartTest, WheelZoomsAndNeverConsumes) {
 
 TEST_F(ChartTest, ZoomButtonsStepTheZoom) {
   Chart(MakeSecurity(500));
-  QuorvantChartProbe::ZoomIn(chart)->click();
+  ZoomIn(chart)->click();
   EXPECT_EQ(chart.ZoomDays(), 100);
-  QuorvantChartProbe::ZoomOut(chart)->click();
+  ZoomOut(chart)->click();
   EXPECT_EQ(chart.ZoomDays(), 150);
 }
 

@@ -55,7 +55,7 @@ TEST_F(ChartTest, NoSecurityEmptiesEverything) {
   ASSERT_EQ(chart.NotesDaily().size(), 1u);
   chart.SetSecurity(nullptr);
   EXPECT_TRUE(chart.NotesDaily().empty());
-  EXPECT_EQ(QuorvantChartProbe::Period(chart), nullptr);
+  EXPECT_EQ(chart.View().period, nullptr);
   EXPECT_FALSE(chart.Weekly());
   EXPECT_FALSE(chart.Monthly());
   EXPECT_FALSE(chart.scrollDays()->isEnabled());
@@ -66,10 +66,10 @@ TEST_F(ChartTest, NoSecurityEmptiesEverything) {
 TEST_F(ChartTest, PeriodChoiceChartsTheDerivedSeries) {
   auto security = MakeSecurity(300);
   Chart(security);
-  EXPECT_EQ(QuorvantChartProbe::Period(chart), security);
+  EXPECT_EQ(chart.View().period, security);
 
   chart.SetPeriodRow(1);
-  const auto weekly = QuorvantChartProbe::Period(chart);
+  const auto weekly = chart.View().period;
   ASSERT_NE(weekly, nullptr);
   EXPECT_TRUE(chart.Weekly());
   EXPECT_FALSE(chart.Monthly());
@@ -83,10 +83,10 @@ TEST_F(ChartTest, PeriodChoiceChartsTheDerivedSeries) {
   chart.SetPeriodRow(2);
   EXPECT_TRUE(chart.Monthly());
   EXPECT_FALSE(chart.Weekly());
-  EXPECT_EQ(QuorvantChartProbe::Period(chart)->Date.size(), 14u);
+  EXPECT_EQ(chart.View().period->Date.size(), 14u);
 
   chart.SetPeriodRow(0);
-  EXPECT_EQ(QuorvantChartProbe::Period(chart), security) << "the very daily object";
+  EXPECT_EQ(chart.View().period, security) << "the very daily object";
   EXPECT_FALSE(chart.Weekly() || chart.Monthly());
 }
 
@@ -106,7 +106,7 @@ TEST_F(ChartTest, SecurityLoadsItsDrawingsOfEveryPeriod) {
 
   // The weekly row shows the weekly series; its lists are the ones the removals act on.
   chart.SetPeriodRow(1);
-  EXPECT_EQ(QuorvantChartProbe::Period(chart)->Date.size(), 80u);
+  EXPECT_EQ(chart.View().period->Date.size(), 80u);
   chart.RemoveTrendline(1);
   Quorvant::TrendlineList day, week, month;
   db.LoadTrendlines(security.get(), day, week, month);
@@ -144,14 +144,14 @@ TEST_F(ChartTest, PeriodChangeOpensOnTheNewestBars) {
 }
 
 TEST_F(ChartTest, CalculationGivesEveryPaneAStack) {
-  EXPECT_EQ(QuorvantChartProbe::Layout(chart), nullptr) << "no calculation yet";
+  EXPECT_EQ(chart.View().layout, nullptr) << "no calculation yet";
   Chart(MakeSecurity(30));
-  const auto layout = QuorvantChartProbe::Layout(chart);
+  const auto layout = chart.View().layout;
   ASSERT_NE(layout, nullptr);
   EXPECT_EQ(layout->Count(), static_cast<int64_t>(chart.ChartItems()->size()));
   chart.SetSecurity(nullptr);
   chart.CalculateData();
-  EXPECT_EQ(QuorvantChartProbe::Layout(chart)->Count(), 0);
+  EXPECT_EQ(chart.View().layout->Count(), 0);
 }
 
 TEST_F(ChartTest, RefreshRQCWithoutSecurityDoesNothing) {
@@ -159,7 +159,7 @@ TEST_F(ChartTest, RefreshRQCWithoutSecurityDoesNothing) {
   EXPECT_EQ(chart.Security(), nullptr);
   Chart(MakeSecurity(40));
   chart.RefreshRQC();
-  EXPECT_EQ(QuorvantChartProbe::Period(chart)->Date.size(), 40u);
+  EXPECT_EQ(chart.View().period->Date.size(), 40u);
 }
 
 TEST_F(ChartTest, ZoomSetterKeepsTheMinimumOnly) {
@@ -254,7 +254,7 @@ TEST_F(ChartTest, CalculationFillsOneStackPerPaneForThePeriodShown) {
   security->CalculateHeikinAshi();
   security->CalculateRQC();
   Chart(security);
-  auto& layout = QuorvantChartProbe::Layout(chart);
+  const auto& layout = chart.View().layout;
   ASSERT_TRUE(layout);
   ASSERT_EQ(layout->Type.size(), chart.ChartItems()->size());
   ASSERT_FALSE(layout->Data.empty());

@@ -155,7 +155,7 @@ TEST_F(MovingAverageTest, AddWithTheStartingValuesAppendsOneRecord) {
   EXPECT_TRUE(dialog.isNull()) << "closed and discarded";
   // The new line is drawn on every price pane.
   auto g = Paint(900, 700);
-  const Quorvant::ChartLayout& layout = *QuorvantChartProbe::Layout(chart);
+  const Quorvant::ChartLayout& layout = *chart.View().layout;
   const std::pair<int64_t, int64_t> bands[] = {{layout.CandlesticksY1(), layout.CandlesticksY2()},
                                                {layout.HeikinAshiY1(), layout.HeikinAshiY2()},
                                                {layout.TrendCandlesY1(), layout.TrendCandlesY2()}};

@@ -191,14 +191,14 @@ TEST_F(ZigZagTest, EditLoadsTheRecordAndUpdateWritesIntoItInPlace) {
     EXPECT_EQ(dialog->txtLineWidth()->text(), row.width);
     EXPECT_EQ(dialog->cmdAdd()->text(), "Update");
     EXPECT_EQ((*overlays)[index].dump(), Json::parse(row.record).dump()) << "loading writes nothing";
-    const int64_t requests = QuorvantChartProbe::RepaintRequests(chart);
+    const int64_t requests = chart.RepaintRequests();
     ExecDriven<WindowZigZag>(dialog, [&](WindowZigZag* d) {
       if (row.typedWidth) DrawingDialogTest::Type(d->txtLineWidth(), row.typedWidth);
       d->cmdAdd()->click();
     });
     EXPECT_EQ(overlays->size(), count) << "nothing appended";
     EXPECT_EQ((*overlays)[index].dump(), row.written);
-    EXPECT_GT(QuorvantChartProbe::RepaintRequests(chart), requests) << "the chart draws it anew";
+    EXPECT_GT(chart.RepaintRequests(), requests) << "the chart draws it anew";
   }
   EXPECT_THROW(WindowZigZag::Get(&chart)->SetIndicator(IndicatorRef{overlays, 99}), std::invalid_argument);
   EXPECT_FALSE(WindowZigZag::Get(&chart)->Indicator().list) << "a refused record leaves add mode";

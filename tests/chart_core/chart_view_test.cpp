@@ -77,6 +77,17 @@ TEST(ChartViewScale, HeikinAshiOwnPane) {
   EXPECT_DOUBLE_EQ(Pixels(view, PriceKind::HeikinAshi, 2), 40);
 }
 
+// Each kind reads its own band over the shared range (lows 100, highs 110).
+TEST(ChartViewScale, EachKindOnItsOwnPane) {
+  const ChartView view =
+      Panes({{"trendcandles", {40, 140}}, {"candlesticks", {155, 355}}, {"heikinashi", {370, 420}}});
+  EXPECT_DOUBLE_EQ(Pixels(view, PriceKind::Candlesticks, 1), 20);
+  EXPECT_DOUBLE_EQ(Pixels(view, PriceKind::TrendCandles, 1), 10);
+  EXPECT_DOUBLE_EQ(Pixels(view, PriceKind::HeikinAshi, 1), 5);
+  EXPECT_DOUBLE_EQ(view.PriceAt(PriceKind::TrendCandles, 90), 105);
+  EXPECT_DOUBLE_EQ(view.PriceAt(PriceKind::HeikinAshi, 420), 100);
+}
+
 TEST(ChartViewScale, MissingPaneGivesNotANumber) {
   const ChartView view = Panes({{"candlesticks", {40, 240}}});
   EXPECT_TRUE(std::isnan(view.PriceAt(PriceKind::HeikinAshi, 100)));

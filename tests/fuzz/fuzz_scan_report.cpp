@@ -1,7 +1,9 @@
 // A saved scanner report as each of the four scanner windows reads it back from its
 // history: the file read, the rows of its lists, every cell's text, tag and paint, and
-// each column sorted.
+// each column sorted. The text read in parts, as a long report is, must give what it
+// gives read whole, or the run stops.
 #include "fuzz_support.h"
+#include "store/whole_file.h"
 #include "scan/scan_history.h"
 #include "scan/windows/report_cells.h"
 #include "scan/windows/scan_result_model.h"
@@ -33,11 +35,23 @@ void Show(const QStringList& headers, Quorvant::ReportRows list, const std::vect
   }
 }
 
+// Short texts are read whole by the report's reader; here they are cut in parts too, two
+// to four by the input's length (a thread per part beyond the first costs the run dearly).
+void ReadInParts(const QByteArray& text) {
+  using Quorvant::WholeFile::ParseJsonInParts;
+  const Platform::Json whole = ParseJsonInParts(text, 1);
+  const Platform::Json read = ParseJsonInParts(text, 2 + static_cast<size_t>(text.size()) % 3);
+  if (read.is_discarded() != whole.is_discarded()) std::abort();
+  if (!whole.is_discarded() && read != whole) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QString path = Fuzz::EmptyFolder("history").filePath("20200101120000.aer");
-  Fuzz::Put(path, Fuzz::Bytes(data, size));
+  const QByteArray text = Fuzz::Bytes(data, size);
+  ReadInParts(text);
+  Fuzz::Put(path, text);
   const Quorvant::ReadScanReportResult read = Quorvant::ReadScanReport(path);
   if (!read.problem.isEmpty()) return 0;
   using namespace Quorvant;

@@ -305,3 +305,25 @@ TEST_F(WatchlistMergeTest, CreationReplyGivesIdsByTempId) {
   EXPECT_EQ(c->WatchlistID, 0) << "only the first watchlist of a tempid";
   EXPECT_EQ(Files()["c1.wl"], before.at("c1.wl"));
 }
+
+// A poll reply's "data": only a Boolean "changed" is read as news; an object without one
+// says nothing changed; anything else is a reply that cannot be read.
+TEST(WatchlistPoll, ChangedIsReadOnlyAsABoolean) {
+  const std::vector<std::pair<const char*, std::optional<bool>>> cases = {
+      {R"({"changed":true})", true},
+      {R"({"changed":false})", false},
+      {R"({})", false},
+      {R"({"other":1,"changed":true,"more":[1]})", true},
+      {R"({"changed":"yes"})", std::nullopt},
+      {R"({"changed":1})", std::nullopt},
+      {R"({"changed":null})", std::nullopt},
+      {R"({"changed":[true]})", std::nullopt},
+      {R"([{"changed":true}])", std::nullopt},
+      {R"(true)", std::nullopt},
+      {R"(null)", std::nullopt},
+  };
+  for (const auto& [data, changed] : cases) {
+    SCOPED_TRACE(data);
+    EXPECT_EQ(WatchlistMerge::PollChanged(Json::parse(data)), changed);
+  }
+}

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "chart/chart_canvas.h"
-#include "chart/chart_fixture.h"
+#include "chart/quorvant_chart.h"
 #include "chart/dialogs/color_picker.h"
 #include "chart/dialogs/window_note.h"
 #include "chart/dialogs/window_trend_line.h"
@@ -97,12 +97,12 @@ TEST_F(ChartDialogsTest, DoubleClicksEditTheDrawingsInTheirDialogsAndElseSwitchT
   QuorvantChart* chart = window->chartMain();
   ChartCanvas* canvas = chart->canChart();
   canvas->grab();  // one paint lays the panes and the bars out
-  const ChartLayout& layout = *QuorvantChartProbe::Layout(*chart);
+  const ChartLayout& layout = *chart->View().layout;
   const int64_t top = layout.CandlesticksY1(), height = layout.CandlesticksY2() - top;
   ASSERT_GT(height, 120) << "canvas " << canvas->width() << " x " << canvas->height();
   ASSERT_GE(chart->View().endIndex, 59);
   const auto xOf = [&](int64_t bar) {
-    return static_cast<int>((static_cast<double>(bar - chart->View().startIndex) + 0.5) * QuorvantChartProbe::DayWidth(*chart));
+    return static_cast<int>((static_cast<double>(bar - chart->View().startIndex) + 0.5) * chart->View().dayWidth);
   };
   const int64_t lineRow = top + height / 5, rulerRow = top + height * 2 / 5, noteRow = top + height * 3 / 5;
   const double linePrice = chart->YToCandlesticksScale(lineRow);

@@ -7,7 +7,7 @@
 #include <QTimer>
 
 #include "chart/chart_canvas.h"
-#include "chart/chart_fixture.h"
+#include "chart/quorvant_chart.h"
 #include "chart/chart_menu_items.h"
 #include "chart/dialogs/window_template.h"
 #include "main_window_fixture.h"
@@ -90,7 +90,7 @@ TEST_F(ChartMenuWindowTest, PaneCommandsFromTheMenuAreKeptInTheStoredLayout) {
   QuorvantChart* chart = Charted();
   const std::vector<std::string> first = Kinds(*chart->ChartItems());
   ASSERT_GE(first.size(), 2u);
-  const ChartLayout& layout = *QuorvantChartProbe::Layout(*chart);
+  const ChartLayout& layout = *chart->View().layout;
   ASSERT_EQ(layout.Count(), static_cast<int64_t>(first.size()));
   // Over the second pane: Move Chart Up swaps it with the first.
   const int y = static_cast<int>((layout.Y1[1] + layout.Y2[1]) / 2);

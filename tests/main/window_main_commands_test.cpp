@@ -11,7 +11,7 @@
 
 #include "app/main_menu_bar.h"
 #include "chart/chart_canvas.h"
-#include "chart/chart_fixture.h"
+#include "chart/quorvant_chart.h"
 #include "chart/dialogs/window_moving_average.h"
 #include "chart_core/graphics.h"
 #include "store/database.h"
@@ -615,12 +615,12 @@ TEST_F(CommandsTest, EachDrawingToolFromTheBarDrawsOnTheChartAndTheFilesKeepIt) 
   QWidget* canvas = chart->canChart();
   canvas->resize(1000, 700);
   canvas->grab();  // one paint lays the panes and the bars out
-  const ChartLayout& layout = *QuorvantChartProbe::Layout(*chart);
+  const ChartLayout& layout = *chart->View().layout;
   const int64_t top = layout.CandlesticksY1();
   ASSERT_LT(top + 100, layout.CandlesticksY2());
   ASSERT_GE(chart->View().endIndex, 50);
   const auto xOf = [&](int64_t bar) {
-    return static_cast<int>((static_cast<double>(bar - chart->View().startIndex) + 0.5) * QuorvantChartProbe::DayWidth(*chart));
+    return static_cast<int>((static_cast<double>(bar - chart->View().startIndex) + 0.5) * chart->View().dayWidth);
   };
   const auto send = [&](QEvent::Type type, Qt::MouseButtons held, int x, int64_t y) {
     const QPointF p(x, static_cast<double>(y));
@@ -721,7 +721,7 @@ TEST_F(CommandsTest, ToolsOptionsShowsTheDialogModallyAndRefreshesTheMainChart) 
   Open();
   window->DisplaySecurity(1);
   QuorvantChart* chart = window->chartMain();
-  const auto before = QuorvantChartProbe::Layout(*chart);
+  const auto before = chart->View().layout;
   QString shownOn;
   QTimer::singleShot(0, [&] {
     auto* options = qobject_cast<WindowOptions*>(QApplication::activeModalWidget());
@@ -734,7 +734,7 @@ TEST_F(CommandsTest, ToolsOptionsShowsTheDialogModallyAndRefreshesTheMainChart) 
   EXPECT_TRUE(window->_ToolsOptions_Action());
   EXPECT_EQ(shownOn, "Data");
   EXPECT_EQ(App::Get().Settings().LookupInt("rsiperiod", 9), 20);
-  EXPECT_NE(QuorvantChartProbe::Layout(*chart), before) << "the main chart recomputed its panes";
+  EXPECT_NE(chart->View().layout, before) << "the main chart recomputed its panes";
   ReloadSettings();
   EXPECT_EQ(App::Get().Settings().LookupInt("rsiperiod", 9), 20) << "written to settings.dat";
 }
@@ -746,7 +746,7 @@ TEST_F(CommandsTest, ToolsDeveloperOptionsShowsTheDialogModallyAndRefreshesTheMa
   EXPECT_TRUE(MainMenuBar::Get()->Item("ToolsDeveloperOptions")->isEnabled());
   window->DisplaySecurity(1);
   QuorvantChart* chart = window->chartMain();
-  const auto before = QuorvantChartProbe::Layout(*chart);
+  const auto before = chart->View().layout;
   const Series signal = chart->Security()->RQC;
   QString shownOn;
   QTimer::singleShot(0, [&] {
@@ -763,7 +763,7 @@ TEST_F(CommandsTest, ToolsDeveloperOptionsShowsTheDialogModallyAndRefreshesTheMa
   MainMenuBar::Get()->Item("ToolsDeveloperOptions")->trigger();
   EXPECT_EQ(shownOn, "Trend Factor");
   EXPECT_EQ(App::Get().Settings().LookupInt("rq4period", 44), 10);
-  EXPECT_NE(QuorvantChartProbe::Layout(*chart), before) << "the main chart recomputed its panes";
+  EXPECT_NE(chart->View().layout, before) << "the main chart recomputed its panes";
   EXPECT_NE(chart->Security()->RQC, signal) << "and its cyclic signal";
   ReloadSettings();
   EXPECT_EQ(App::Get().Settings().LookupInt("rq4period", 44), 10) << "written to settings.dat";

@@ -266,7 +266,7 @@ TEST(SecurityListDisplay, LongTextsAreShownCutAndKeptWhole) {
   const std::string wide = std::string(255, 'W') + "\xF0\x9F\x98\x80";  // 257 characters, a pair at the cut
   // The same row as a watchlist's item and as the catalogue's compact row.
   auto rows = std::make_shared<Quorvant::SecurityRows>();
-  rows->Add(1, huge, wide, 0, 1, "X");
+  rows->Add(1, huge, wide, "X:" + wide, 0, 1, "X");
   const std::vector<std::function<void(SecurityListModel&)>> fills = {
       [&](SecurityListModel& model) {
         model.SetItems(Platform::Json::array({Platform::Json{{"securityid", 1}, {"exchangesymbol", "X"},

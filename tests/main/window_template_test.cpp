@@ -13,6 +13,8 @@
 #include <map>
 
 #include "app/template_loader.h"
+#include "chart/dialogs/template_popup.h"
+#include "platform/display_text.h"
 #include "main_window_fixture.h"
 
 using namespace Quorvant;
@@ -599,4 +601,46 @@ TEST_F(TemplateDialogTest, NamesMatchWithLetterCaseIgnored) {
   window = nullptr;
   Open();
   EXPECT_EQ(window->comTemplate()->currentText(), "gamma");
+}
+
+// A name past the display length shows cut, and two names that differ only beyond the cut
+// show alike: picking, storing, finding again at the start and saving over a row all go by
+// the row's template, never by what the row shows.
+TEST_F(TemplateDialogTest, LongNamesAreShownCutAndPickTheirOwnTemplate) {
+  const QString stem(Platform::kDisplayTextLength, u'x');
+  const QString first = stem + "first";
+  const QString second = stem + "second";
+  App::Get().Templates().clear();
+  App::Get().Templates().push_back(Made(first, R"([{"chart":"rsi","height":1}])", "[]", "first.kvs"));
+  App::Get().Templates().push_back(Made(second, R"([{"chart":"macd","height":1}])", "[]", "second.kvs"));
+  App::Get().Templates().push_back(Made(stem, R"([{"chart":"volume","height":1}])", "[]", "stem.kvs"));
+  Open();
+  QComboBox* popup = window->comTemplate();
+  const QString shown = stem + QStringLiteral("…");
+  ASSERT_EQ(Rows(popup), QStringList({stem, shown, shown})) << "name order; the exact length is not cut";
+
+  popup->setCurrentIndex(2);
+  window->DisplaySecurity(5);
+  EXPECT_EQ(PanesOf(window->chartMain()->ChartItems()), PanesOf(App::Get().Templates()[1]->Layout));
+  EXPECT_EQ(App::Get().Settings().LookupText("templatename", ""), second) << "the whole name is stored";
+
+  // Another template sorted in front moves the rows; the stored name finds its own again.
+  App::Get().Templates().push_back(Made("a", R"([{"chart":"volume","height":1}])", "[]", "a.kvs"));
+  delete window;
+  window = nullptr;
+  Open();
+  popup = window->comTemplate();
+  EXPECT_EQ(popup->currentIndex(), 3);
+  EXPECT_EQ(TemplatePopup::RowName(popup, 3), second);
+
+  // The dialog offers the whole name; OK saves over that template and selects its row.
+  ui->buttonAnswers = {0};
+  EXPECT_FALSE(SaveTemplate([&](WindowTemplate* d) {
+    EXPECT_EQ(d->txtTemplateName()->text(), second);
+    d->cmdOK()->click();
+  }));
+  EXPECT_EQ(FolderState().size(), 1u);
+  EXPECT_TRUE(FileBytes("second.kvs").startsWith(R"({"name":")" + second.toUtf8() + R"(","filename":"second.kvs")"));
+  EXPECT_EQ(popup->currentIndex(), 3);
+  EXPECT_EQ(App::Get().Settings().LookupText("templatename", ""), second);
 }

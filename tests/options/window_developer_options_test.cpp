@@ -146,7 +146,7 @@ class DeveloperOptionsTest : public OptionsWindowTest<WindowDeveloperOptions> {
   // Every series of every pane, by value.
   std::vector<std::vector<Quorvant::Series>> PaneData() {
     std::vector<std::vector<Quorvant::Series>> panes;
-    for (const auto& stack : QuorvantChartProbe::Layout(chart)->Data) {
+    for (const auto& stack : chart.View().layout->Data) {
       panes.emplace_back();
       for (const auto& series : stack->Sequence) panes.back().push_back(*series);
     }
@@ -400,7 +400,7 @@ TEST_F(DeveloperOptionsTest, OkWithNothingChangedWritesAllKeysAndKeepsTheOthers)
   w->cmdOK()->click();
   EXPECT_TRUE(w->IsClosed());
   EXPECT_EQ(FileBytes(settingsFile), "{" + DefaultKeys() + "}");
-  EXPECT_TRUE(QuorvantChartProbe::Layout(chart)->Data.empty());
+  EXPECT_TRUE(chart.View().layout->Data.empty());
 }
 
 TEST_F(DeveloperOptionsTest, RefusesTextThatIsNoWholeNumberAndStoresNothing) {
@@ -428,7 +428,7 @@ TEST_F(DeveloperOptionsTest, RefusesTextThatIsNoWholeNumberAndStoresNothing) {
     SCOPED_TRACE(c.field);
     Store(stored);
     ui->messages.clear();
-    const auto layout = QuorvantChartProbe::Layout(chart);
+    const auto layout = chart.View().layout;
     WindowDeveloperOptions* w = Open();
     w->show();
     w->activateWindow();
@@ -445,7 +445,7 @@ TEST_F(DeveloperOptionsTest, RefusesTextThatIsNoWholeNumberAndStoresNothing) {
     EXPECT_TRUE(Field(w, c.field)->isVisible()) << "its tab is shown";
     EXPECT_EQ(FileBytes(settingsFile), stored) << "nothing stored";
     EXPECT_EQ(Quorvant::App::Get().Settings().Object(), Json::parse(stored.toStdString()));
-    EXPECT_EQ(QuorvantChartProbe::Layout(chart), layout) << "the chart is left alone";
+    EXPECT_EQ(chart.View().layout, layout) << "the chart is left alone";
     EXPECT_EQ(Field(w, "txtRQ3_period")->text(), "20") << "what was typed stays";
     w->done(0);
   }
@@ -459,7 +459,7 @@ TEST_F(DeveloperOptionsTest, OkRecomputesThePanesTheSignalAndTheArrows) {
   const auto panesBefore = PaneData();
   const std::vector<QRectF> arrowsBefore = Arrows();
   ASSERT_FALSE(arrowsBefore.empty());
-  const int64_t requests = QuorvantChartProbe::RepaintRequests(chart);
+  const int64_t requests = chart.RepaintRequests();
 
   struct Case {
     const char* name;
@@ -479,7 +479,7 @@ TEST_F(DeveloperOptionsTest, OkRecomputesThePanesTheSignalAndTheArrows) {
     Field(w, c.field)->setText(QString::fromLatin1(c.typed));
     w->cmdOK()->click();
     EXPECT_TRUE(w->IsClosed());
-    EXPECT_GT(QuorvantChartProbe::RepaintRequests(chart), requests) << "through the chart's repaint path";
+    EXPECT_GT(chart.RepaintRequests(), requests) << "through the chart's repaint path";
     EXPECT_NE(PaneData(), panes);
     EXPECT_NE(Arrows(), arrows) << "the arrows changed at once";
     EXPECT_EQ(swinging->RQC != signal, c.signalChanges);
@@ -567,7 +567,7 @@ TEST_F(DeveloperOptionsTest, FailedWriteKeepsEverythingAndTheDialogOpen) {
   const Json stored = Quorvant::App::Get().Settings().Object();
   QFile::remove(settingsFile);
   ASSERT_TRUE(QDir().mkdir(settingsFile)) << "a folder where settings.dat belongs";
-  const auto layout = QuorvantChartProbe::Layout(chart);
+  const auto layout = chart.View().layout;
   const Quorvant::Series signal = security->RQC;
   WindowDeveloperOptions* w = Open();
   w->show();
@@ -583,7 +583,7 @@ TEST_F(DeveloperOptionsTest, FailedWriteKeepsEverythingAndTheDialogOpen) {
   EXPECT_FALSE(w->IsClosed());
   EXPECT_TRUE(w->isVisible());
   EXPECT_EQ(Field(w, "txtRQC2_tf2sellLine")->text(), "77") << "what was typed stays";
-  EXPECT_EQ(QuorvantChartProbe::Layout(chart), layout) << "not recomputed";
+  EXPECT_EQ(chart.View().layout, layout) << "not recomputed";
   EXPECT_EQ(security->RQC, signal);
   // Once the file can be written again, OK goes through.
   QDir().rmdir(settingsFile);

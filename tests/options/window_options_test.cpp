@@ -51,7 +51,7 @@ class OptionsTest : public OptionsWindowTest<WindowOptions> {
   }
 
   const Quorvant::Series& PaneSeries(int pane) {
-    return QuorvantChartProbe::Layout(chart)->Data.at(pane)->GetArray(0);
+    return chart.View().layout->Data.at(pane)->GetArray(0);
   }
 
   Quorvant::SecurityPtr security;
@@ -169,8 +169,8 @@ TEST_F(OptionsTest, FieldsTakeFiveDigitsAndNothingElse) {
 
 TEST_F(OptionsTest, OkStoresIntegersInPlaceAndRecomputesTheChart) {
   Store(R"({"signalgenerator":"rqc1","rsiperiod":9,"templatename":"x"})");
-  const auto before = QuorvantChartProbe::Layout(chart);
-  const int64_t requests = QuorvantChartProbe::RepaintRequests(chart);
+  const auto before = chart.View().layout;
+  const int64_t requests = chart.RepaintRequests();
   WindowOptions* w = Open();
   w->show();
   w->tabOptions()->setCurrentIndex(2);
@@ -182,8 +182,8 @@ TEST_F(OptionsTest, OkStoresIntegersInPlaceAndRecomputesTheChart) {
                        R"("stochperiod":14,"stochsmoothperiod":4,"rmiperiod":9,"rmilookbackperiod":5})"))
       << "keys in their places, new ones at the end, every value a JSON integer";
   EXPECT_TRUE(Quorvant::App::Get().Settings().Object()["rsiperiod"].is_number_integer());
-  EXPECT_NE(QuorvantChartProbe::Layout(chart), before) << "recomputed";
-  EXPECT_GT(QuorvantChartProbe::RepaintRequests(chart), requests) << "through the chart's repaint path";
+  EXPECT_NE(chart.View().layout, before) << "recomputed";
+  EXPECT_GT(chart.RepaintRequests(), requests) << "through the chart's repaint path";
   const Quorvant::Series& rsi = PaneSeries(1);
   ASSERT_EQ(rsi.size(), security->Close.size());
   for (double v : rsi) EXPECT_LE(v, Quorvant::NoValue) << "a period of 0 draws no line";
@@ -204,12 +204,12 @@ TEST_F(OptionsTest, OkStoresIntegersInPlaceAndRecomputesTheChart) {
 }
 
 TEST_F(OptionsTest, OkWithNothingChangedStillWritesAndRecomputes) {
-  const auto before = QuorvantChartProbe::Layout(chart);
+  const auto before = chart.View().layout;
   Open()->cmdOK()->click();
   EXPECT_EQ(FileBytes(settingsFile),
             QByteArray(R"({"aemaxperiods":1000,"stochperiod":14,"stochsmoothperiod":4,"rsiperiod":9,)"
                        R"("rmiperiod":9,"rmilookbackperiod":5})"));
-  EXPECT_NE(QuorvantChartProbe::Layout(chart), before);
+  EXPECT_NE(chart.View().layout, before);
   // Also with no security charted.
   chart.SetSecurity(nullptr);
   QFile::remove(settingsFile);
@@ -276,7 +276,7 @@ TEST_F(OptionsTest, HandEditedValuesKeepTheirSignOrAreRefused) {
     SCOPED_TRACE(c.stored);
     Store(c.stored);
     ui->messages.clear();
-    const auto layout = QuorvantChartProbe::Layout(chart);
+    const auto layout = chart.View().layout;
     WindowOptions* w = Open();
     w->show();
     w->activateWindow();
@@ -299,7 +299,7 @@ TEST_F(OptionsTest, HandEditedValuesKeepTheirSignOrAreRefused) {
     EXPECT_EQ(QApplication::focusWidget(), w->findChild<QLineEdit*>(c.refusedField));
     EXPECT_EQ(FileBytes(settingsFile), QByteArray(c.stored)) << "nothing stored";
     EXPECT_EQ(Quorvant::App::Get().Settings().Object(), Json::parse(c.stored));
-    EXPECT_EQ(QuorvantChartProbe::Layout(chart), layout) << "the chart is left alone";
+    EXPECT_EQ(chart.View().layout, layout) << "the chart is left alone";
     w->done(0);
   }
   Store(R"({"rsiperiod":"abc"})");
@@ -312,7 +312,7 @@ TEST_F(OptionsTest, FailedWriteKeepsEverythingAndTheDialogOpen) {
   const Json stored = Quorvant::App::Get().Settings().Object();
   QFile::remove(settingsFile);
   ASSERT_TRUE(QDir().mkdir(settingsFile)) << "a folder where settings.dat belongs";
-  const auto layout = QuorvantChartProbe::Layout(chart);
+  const auto layout = chart.View().layout;
   WindowOptions* w = Open();
   w->show();
   Type(w->txtData_AEMaximumPeriods(), "77");
@@ -327,7 +327,7 @@ TEST_F(OptionsTest, FailedWriteKeepsEverythingAndTheDialogOpen) {
   EXPECT_FALSE(w->IsClosed());
   EXPECT_TRUE(w->isVisible());
   EXPECT_EQ(w->txtData_AEMaximumPeriods()->text(), "77") << "what was typed stays";
-  EXPECT_EQ(QuorvantChartProbe::Layout(chart), layout) << "not recomputed";
+  EXPECT_EQ(chart.View().layout, layout) << "not recomputed";
   // Once the file can be written again, OK goes through.
   QDir().rmdir(settingsFile);
   w->cmdOK()->click();

@@ -224,3 +224,48 @@ TEST(DrawingItems, ANoteKeepsTheFractionOfItsAnchorUntilTheAnchorIsMoved) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0]->Start.RealX(), 1);
 }
+
+// Writing a list merged with the text it was read from: each element of that text that is
+// no item goes back at its own place, or after the list's items once the list is shorter
+// (items deleted), whatever the number and places of such elements.
+TEST(DrawingItems, UnreadableOldElementsGoBackAtTheirPlaces) {
+  const auto note = [](int x) {
+    return R"({"type":"note","pos":{"x":)" + QByteArray::number(x) + R"(,"y":1},"text":"a","color":"000000"})";
+  };
+  const QByteArray b1 = "5", b2 = "null", b3 = R"({"type":"note"})", b4 = R"(["x",{"y":[1]}])";
+  const auto list = [&](const std::vector<int>& xs) {
+    NoteList notes;
+    for (const int x : xs) {
+      NoteList one;
+      ReadDrawingList("[" + note(x) + "]", one);
+      notes.push_back(x < 0 ? nullptr : one.front());
+    }
+    return notes;
+  };
+  const struct {
+    const char* name;
+    std::vector<int> notes;  // the list's notes by x; -1 an empty slot
+    QByteArray old;
+    QByteArray written;
+  } cases[] = {
+      {"between and around the items", {1, 2}, "[" + b1 + "," + note(1) + "," + b2 + "," + note(2) + "," + b3 + "]",
+       "[" + b1 + "," + note(1) + "," + b2 + "," + note(2) + "," + b3 + "]"},
+      {"items deleted: the rest after the list", {1}, "[" + note(1) + "," + b1 + "," + note(2) + "," + b2 + "," + b3 + "]",
+       "[" + note(1) + "," + b1 + "," + b2 + "," + b3 + "]"},
+      {"items added after them", {1, 7, 8}, "[" + b1 + "," + note(1) + "]",
+       "[" + b1 + "," + note(1) + "," + note(7) + "," + note(8) + "]"},
+      {"an empty list", {}, "[" + b1 + "," + note(1) + "," + b4 + "]", "[" + b1 + "," + b4 + "]"},
+      {"only unreadable old elements", {3}, "[" + b1 + "," + b2 + "," + b3 + "," + b4 + "]",
+       "[" + b1 + "," + b2 + "," + b3 + "," + b4 + "," + note(3) + "]"},
+      {"beyond the list's end", {1}, "[" + note(1) + "," + note(2) + "," + note(3) + "," + b4 + "]", "[" + note(1) + "," + b4 + "]"},
+      {"empty slots left out", {1, -1, 2}, "[" + note(1) + "," + b1 + "," + note(2) + "]",
+       "[" + note(1) + "," + b1 + "," + note(2) + "]"},
+      {"an old text that is no list", {1, 2}, R"({"a":5})", "[" + note(1) + "," + note(2) + "]"},
+      {"an old text that is no JSON", {1}, "[5,", "[" + note(1) + "]"},
+      {"an empty old list", {1}, "[]", "[" + note(1) + "]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(DrawingListText(list(c.notes), c.old), c.written);
+  }
+}

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "support/base/file_size_limit.h"
+#include "support/base/hostile_json.h"
 
 using namespace Quorvant;
 
@@ -86,6 +87,65 @@ TEST(WholeFile, ParseJsonRefusesObjectsWiderThanTheBound) {
   // Repeated keys do not widen an object; one more key does.
   EXPECT_FALSE(WholeFile::ParseJson(object(WholeFile::kMaxJsonMembers - 1, "\"7\":1,")).is_discarded());
   EXPECT_TRUE(WholeFile::ParseJson(object(WholeFile::kMaxJsonMembers, "")).is_discarded());
+}
+
+// A text read in parts reads as it does whole, accepted or refused alike, wherever the
+// cuts fall: in texts, between nested elements, next to a refusal.
+TEST(WholeFile, ParseJsonInPartsReadsAsTheWholeText) {
+  const std::string row = R"({"symbol":"X:A,B","title":"a \"[{,}]\" b\\","close":12.5,"n":[1,[2,3],{"a":4}]})";
+  std::string rows = "[";
+  for (int i = 0; i < 40; ++i) rows += (i ? "," : "") + row;
+  rows += "]";
+  const std::string deep = std::string(WholeFile::kMaxJsonDepth - 2, '[') + std::string(WholeFile::kMaxJsonDepth - 2, ']');
+  struct Case {
+    std::string text;
+    bool refused;
+  };
+  const std::vector<Case> cases = {
+      {rows, false}, {" \r\n" + rows + "\t ", false}, {"[1,2,3,4,5,6,7,8,9]", false}, {"[]", false}, {"[ ]", false},
+      {"[[1,2],[3,4],{\"a\":[5,6]},7]", false}, {"[\",\",\",\",\"\\\"\",\"\\\\\",8]", false},
+      {R"([{"a":1,"a":2},{"b":1},{"b":2,"c":3,"b":4}])", false}, {"[1,[" + deep + "],2]", false},
+      {"[" + deep + "," + deep + "]", false}, {"[1,2,\"\xc3\xa9\",4]", false},
+      {"[1,,2]", true}, {"[1,2,]", true}, {"[,1,2]", true}, {"[1,2] 3", true}, {"[1] , [2]", true}, {"[1,2,3", true},
+      {"1,2,3]", true}, {"[1,2,\"\xff\",4,5]", true}, {"[1,2,1e999,4,5]", true}, {"[1,2,[[" + deep + "]],4]", true},
+      {"[1,\"open,2,3]", true}, {"[1,{\"a\":1,},3]", true}, {"[1,2,3]\xef\xbb\xbf", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 120));
+    const QByteArray bytes = QByteArray::fromStdString(c.text);
+    const Platform::Json whole = WholeFile::ParseJsonInParts(bytes, 1);
+    ASSERT_EQ(whole.is_discarded(), c.refused);
+    if (!c.refused && c.text.find(deep) == std::string::npos) {
+      EXPECT_EQ(whole, Platform::Json::parse(c.text));
+    }
+    for (size_t parts = 2; parts <= 9; ++parts) {
+      SCOPED_TRACE(parts);
+      const Platform::Json read = WholeFile::ParseJsonInParts(bytes, parts);
+      ASSERT_EQ(read.is_discarded(), c.refused);
+      if (!c.refused) {
+        EXPECT_EQ(read.dump(), whole.dump());
+      }
+    }
+  }
+}
+
+// Texts long enough to be read in parts by ParseJson itself.
+TEST(WholeFile, LongArraysReadAsWhole) {
+  for (const auto& hostile : TestSupport::HostileJson::FiveMegabytes()) {
+    SCOPED_TRACE(hostile.name);
+    const Platform::Json read = WholeFile::ParseJson(hostile.text);
+    ASSERT_EQ(read.is_discarded(), hostile.refused);
+    if (!hostile.refused) {
+      EXPECT_EQ(read, WholeFile::ParseJsonInParts(hostile.text, 1));
+    }
+  }
+  std::string rows = "[";
+  for (int i = 0; i < 200000; ++i) rows += "{\"id\":" + std::to_string(i) + ",\"t\":\"a,]}\"},";
+  const Platform::Json read = WholeFile::ParseJson(QByteArray::fromStdString(rows + "{}]"));
+  ASSERT_EQ(read.size(), 200001u);
+  EXPECT_EQ(read[123456]["id"], 123456);
+  EXPECT_TRUE(WholeFile::ParseJson(QByteArray::fromStdString(rows + "{},]")).is_discarded());
+  EXPECT_TRUE(WholeFile::ParseJson(QByteArray::fromStdString(rows + "\"\xc3\"]")).is_discarded());
 }
 
 // A write that stops part-way (a full disk) keeps the old file and says why in the

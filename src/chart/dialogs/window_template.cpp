@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "app/app.h"
+#include "chart/dialogs/template_popup.h"
 #include "kit/single_window.h"
 #include "chart_core/chart_template.h"
 #include "chart/quorvant_chart.h"
@@ -55,7 +56,7 @@ void WindowTemplate::CreateControls() {
 
 void WindowTemplate::Event_Open() {
   const int row = mTemplatePopup ? mTemplatePopup->currentIndex() : -1;
-  mTxtTemplateName->setText(row >= 0 ? mTemplatePopup->itemText(row) : QString());
+  mTxtTemplateName->setText(row >= 0 ? TemplatePopup::RowName(mTemplatePopup, row) : QString());
   // The field counts in UTF-16 units, so this is the whole text whatever its characters.
   mTxtTemplateName->setSelection(0, static_cast<int>(mTxtTemplateName->text().size()));
 }
@@ -118,9 +119,7 @@ void WindowTemplate::SelectSavedRows(const QString& name) {
   if (!mTemplatePopup) return;
   // Each selection applies the template through the popup's change handler; should
   // several rows match, the last stays selected.
-  for (int row = 0; row < mTemplatePopup->count(); ++row) {
-    if (mTemplatePopup->itemText(row).compare(name, Qt::CaseInsensitive) == 0) mTemplatePopup->setCurrentIndex(row);
-  }
+  for (const int row : TemplatePopup::RowsNamed(mTemplatePopup, name)) mTemplatePopup->setCurrentIndex(row);
 }
 
 void WindowTemplate::cmdCancel_Action(QPushButton*) { reject(); }

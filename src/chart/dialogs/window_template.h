@@ -27,7 +27,7 @@ class WindowTemplate : public DialogFrame {
   // What the dialog reaches of its opener.
   struct Host {
     QuorvantChart* chart = nullptr;      // whose overlays are saved
-    QComboBox* templatePopup = nullptr;  // rows: template names; selecting one applies it
+    QComboBox* templatePopup = nullptr;  // rows: TemplatePopup's; selecting one applies it
     std::function<void()> loadTemplates;  // refills the popup from the application's templates
   };
 
@@ -54,7 +54,7 @@ class WindowTemplate : public DialogFrame {
 
  private:
   void CreateControls();
-  // Selects every row of the popup that shows name, letter case ignored, in turn.
+  // Selects every row of the popup whose template is named name, letter case ignored, in turn.
   void SelectSavedRows(const QString& name);
 
   QPointer<QuorvantChart> mChart;

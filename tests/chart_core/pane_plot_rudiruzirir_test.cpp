@@ -1,7 +1,7 @@
 // The Rudiruzirir pane: its fixed reference levels, its own plot range and the message.
 #include <cmath>
 
-#include "chart_plot_fixture.h"
+#include "pane_plot_fixture.h"
 
 namespace ChartTestSupport {
 namespace {

@@ -1,12 +1,11 @@
 // Trendlines, gain rulers with their change labels, and notes on the three price panes.
-#include <QComboBox>
 #include <QImage>
 #include <QPainter>
 #include <set>
 #include <tuple>
 #include <utility>
 
-#include "chart_price_fixture.h"
+#include "price_pane_fixture.h"
 #include "support/base/scripted_ui.h"
 
 using namespace ChartTestSupport;
@@ -97,7 +96,7 @@ TEST_F(PricePaneTest, TrendlinesAreRaysOnEveryPane) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(PaneName(pane)) + ": " + c.name);
       View(c.first, c.first + 99, 8);
-      chart.TrendLinesDaily() = {Line(c.x1, c.y1, c.x2, c.y2, "0000ff", c.horizontal)};
+      trendlines = {Line(c.x1, c.y1, c.x2, c.y2, "0000ff", c.horizontal)};
       Graphics g(800, 100);
       Plot(pane, g, 0, 100, bars);
       ExpectMarks(BlueMarks(g), c.marks);
@@ -110,44 +109,16 @@ TEST_F(PricePaneTest, TrendlinePenAndVisibility) {
   const PaneBars bars = PaneBars::Flat(100, 50, 50);
   auto wide = Line(10, 10, 20, 20, "0000ff");
   wide->LineWidth = 3;
-  chart.TrendLinesDaily() = {wide};
+  trendlines = {wide};
   Graphics g(800, 100);
   Plot(PricePane::Candlesticks, g, 0, 100, bars);
   for (const DrawOp& op : Ops(g, DrawOp::Line, kBlue)) EXPECT_EQ(op.penSize, 3);
   EXPECT_EQ(g.PenSize(), 1);
 
-  chart.SetTrendlinesVisible(false);
+  trendlinesShown = false;
   Graphics hidden(800, 100);
   Plot(PricePane::Candlesticks, hidden, 0, 100, bars);
   EXPECT_TRUE(BlueMarks(hidden).empty());
-}
-
-TEST_F(PricePaneTest, DrawingsOfTheShownPeriod) {
-  View(0, 99, 8);
-  const PaneBars bars = PaneBars::Flat(100, 50, 50);
-  chart.TrendLinesDaily() = {Line(1, 10, 2, 20, "000001")};
-  chart.TrendLinesWeekly() = {Line(1, 10, 2, 20, "000002")};
-  chart.TrendLinesMonthly() = {Line(1, 10, 2, 20, "000003")};
-  chart.GainRulersDaily() = {Ruler(1, 10, 2, 20, "000001")};
-  chart.GainRulersWeekly() = {Ruler(1, 10, 2, 20, "000002")};
-  chart.GainRulersMonthly() = {Ruler(1, 10, 2, 20, "000003")};
-  chart.NotesDaily() = {Note(1, 10, "n", "000001")};
-  chart.NotesWeekly() = {Note(1, 10, "n", "000002")};
-  chart.NotesMonthly() = {Note(1, 10, "n", "000003")};
-  for (int row : {0, 1, 2, -1}) {
-    SCOPED_TRACE(row);
-    chart.comPeriod()->setCurrentIndex(row);
-    Graphics g(800, 100);
-    Plot(PricePane::TrendCandles, g, 0, 100, bars);
-    std::set<QRgb> colors;
-    for (const DrawOp& op : g.Recorded())
-      if ((op.color.rgb() & 0xFFFFFF) >= 1 && (op.color.rgb() & 0xFFFFFF) <= 3) colors.insert(op.color.rgb() & 0xFFFFFF);
-    if (row < 0) {
-      EXPECT_TRUE(colors.empty());
-    } else {
-      EXPECT_EQ(colors, (std::set<QRgb>{static_cast<QRgb>(row + 1)}));
-    }
-  }
 }
 
 TEST_F(PricePaneTest, GainRulerChangeLabels) {
@@ -179,7 +150,7 @@ TEST_F(PricePaneTest, GainRulerChangeLabels) {
   for (PricePane pane : AllPricePanes()) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(PaneName(pane)) + ": " + c.name);
-      chart.GainRulersDaily() = {Ruler(c.x1, c.y1, c.x2, c.y2, "0000ff")};
+      gainRulers = {Ruler(c.x1, c.y1, c.x2, c.y2, "0000ff")};
       Graphics g(800, 200);
       Plot(pane, g, 0, 200, bars);
       auto texts = Texts(g);
@@ -204,8 +175,8 @@ TEST_F(PricePaneTest, DrawingWidthsAreDrawnWithinOneTo99Pixels) {
     line->LineWidth = c.stored;
     auto ruler = Ruler(30, 20, 40, 40, "0000ff");
     ruler->LineWidth = c.stored;
-    chart.TrendLinesDaily() = {line};
-    chart.GainRulersDaily() = {ruler};
+    trendlines = {line};
+    gainRulers = {ruler};
     Graphics g(800, 100);
     Plot(PricePane::Candlesticks, g, 0, 100, bars);
     const auto lines = Ops(g, DrawOp::Line, kBlue);
@@ -214,7 +185,7 @@ TEST_F(PricePaneTest, DrawingWidthsAreDrawnWithinOneTo99Pixels) {
     EXPECT_EQ(line->LineWidth, c.stored);
     EXPECT_EQ(ruler->LineWidth, c.stored);
   }
-  chart.GainRulersDaily().clear();
+  gainRulers.clear();
 }
 
 TEST_F(PricePaneTest, GainRulerLineHandlesAndLabelBox) {
@@ -222,7 +193,7 @@ TEST_F(PricePaneTest, GainRulerLineHandlesAndLabelBox) {
   const PaneBars bars = PaneBars::Flat(100, 50, 50);
   auto ruler = Ruler(10, 20, 30, 40, "0000ff");
   ruler->LineWidth = 4;
-  chart.GainRulersDaily() = {ruler};
+  gainRulers = {ruler};
   Graphics g(800, 100);
   Plot(PricePane::Candlesticks, g, 0, 100, bars);
   const auto marks = BlueMarks(g);
@@ -271,14 +242,14 @@ TEST_F(PricePaneTest, GainRulerHandlesStopAtTheLastBar) {
     SCOPED_TRACE(c.name);
     auto ruler = Ruler(c.x1, 10, c.x2, 20, "0000ff");
     if (c.horizontal) ruler->Extra["horizontal"] = true;
-    chart.GainRulersDaily() = {ruler};
+    gainRulers = {ruler};
     Graphics g(800, 100);
     Plot(PricePane::Candlesticks, g, 0, 100, bars);
     EXPECT_EQ(Ops(g, DrawOp::Line, kBlue).size(), 1u);
     EXPECT_EQ(Ops(g, DrawOp::FillOval, kFadedBlue).size(), c.handles);
     EXPECT_EQ(Texts(g).size(), 1u);  // every ruler has its label
   }
-  chart.SetGainRulersVisible(false);
+  gainRulersShown = false;
   Graphics hidden(800, 100);
   Plot(PricePane::Candlesticks, hidden, 0, 100, bars);
   EXPECT_TRUE(BlueMarks(hidden).empty());
@@ -290,8 +261,8 @@ TEST_F(PricePaneTest, NotesAreBareTextFromTheirAnchor) {
   const PaneBars bars = PaneBars::Flat(100, 50, 50);
   auto untitled = std::make_shared<Quorvant::NoteItem>();
   untitled->Pos = {-3, 100};
-  chart.GainRulersDaily() = {Ruler(1, 20, 3, 40, "0000ff")};
-  chart.NotesDaily() = {Note(1, 30, "Breakout", "0000ff"), untitled, Note(150, 0, "")};
+  gainRulers = {Ruler(1, 20, 3, 40, "0000ff")};
+  notes = {Note(1, 30, "Breakout", "0000ff"), untitled, Note(150, 0, "")};
   for (PricePane pane : AllPricePanes()) {
     SCOPED_TRACE(PaneName(pane));
     Graphics g(800, 100);
@@ -314,7 +285,7 @@ TEST_F(PricePaneTest, NotesAreBareTextFromTheirAnchor) {
     EXPECT_EQ(texts[3].text, "");
     EXPECT_EQ(g.FontName(), "Arial");
   }
-  chart.SetNotesVisible(false);
+  notesShown = false;
   Graphics hidden(800, 100);
   hidden.SetPenSize(3);
   Plot(PricePane::TrendCandles, hidden, 0, 100, bars);
@@ -326,9 +297,9 @@ TEST_F(PricePaneTest, MalformedDrawingsAreSkippedAndReportedOnce) {
   TestSupport::ScopedScriptedUi ui;
   View(0, 99, 8);
   const PaneBars bars = PaneBars::Flat(100, 50, 50);
-  chart.TrendLinesDaily() = {nullptr, Line(1, 10, 5, 10, "red"), Line(1, 10, 5, 20, "0000ff")};
-  chart.GainRulersDaily() = {nullptr, Ruler(1, 10, 5, 20, "0000ff")};
-  chart.NotesDaily() = {nullptr, Note(1, 10, "after", "0000ff")};
+  trendlines = {nullptr, Line(1, 10, 5, 10, "red"), Line(1, 10, 5, 20, "0000ff")};
+  gainRulers = {nullptr, Ruler(1, 10, 5, 20, "0000ff")};
+  notes = {nullptr, Note(1, 10, "after", "0000ff")};
   for (int paint = 0; paint < 3; ++paint) {
     for (PricePane pane : AllPricePanes()) {
       Graphics g(800, 100);
@@ -359,9 +330,9 @@ TEST_F(PricePaneTest, ManyMalformedDrawingsMakeAShortMessage) {
   TestSupport::ScopedScriptedUi ui;
   View(0, 99, 8);
   const PaneBars bars = PaneBars::Flat(100, 50, 50);
-  chart.NotesDaily() = {Note(1, 10, "huge")};
-  chart.NotesDaily()[0]->Color = QString(5'000'000, QLatin1Char('q'));
-  for (int i = 0; i < 20'000; ++i) chart.NotesDaily().push_back(Note(i % 100, 10, "zz note", "zz"));
+  notes = {Note(1, 10, "huge")};
+  notes[0]->Color = QString(5'000'000, QLatin1Char('q'));
+  for (int i = 0; i < 20'000; ++i) notes.push_back(Note(i % 100, 10, "zz note", "zz"));
   Graphics g(800, 100);
   Plot(PricePane::Candlesticks, g, 0, 100, bars);
   QCoreApplication::processEvents();
@@ -391,22 +362,22 @@ TEST_F(PricePaneTest, DrawingsBesideAPaintedPaneAddNothing) {
     Plot(PricePane::Candlesticks, g, 0, 100, bars);
     return g.Recorded().size();
   };
-  chart.TrendLinesDaily() = insideLines;
-  chart.GainRulersDaily() = insideRulers;
-  chart.NotesDaily() = insideNotes;
+  trendlines = insideLines;
+  gainRulers = insideRulers;
+  notes = insideNotes;
   QImage alone(800, 100, QImage::Format_RGB32);
   const size_t aloneCalls = paint(alone);
-  chart.TrendLinesDaily().push_back(Line(10, 900, 30, 900, "0000ff"));
+  trendlines.push_back(Line(10, 900, 30, 900, "0000ff"));
   for (auto [x1, y1, x2, y2] : {std::tuple{-50, 40.0, -40, 60.0}, {150, 40.0, 160, 60.0}, {20, 500.0, 40, 600.0},
                                 {20, -500.0, 40, -600.0}})
-    chart.GainRulersDaily().push_back(Ruler(x1, y1, x2, y2, "0000ff"));
+    gainRulers.push_back(Ruler(x1, y1, x2, y2, "0000ff"));
   for (auto [x, y] : {std::pair{150, 50.0}, {20, 900.0}, {20, -900.0}, {-90, 50.0}})
-    chart.NotesDaily().push_back(Note(x, y, "beside", "0000ff"));
+    notes.push_back(Note(x, y, "beside", "0000ff"));
   QImage crowded(800, 100, QImage::Format_RGB32);
   EXPECT_EQ(paint(crowded), aloneCalls);
   EXPECT_EQ(crowded, alone);
   // The note from left of the pane reaches in.
-  chart.NotesDaily() = {insideNotes[0]};
+  notes = {insideNotes[0]};
   QImage withoutLongNote(800, 100, QImage::Format_RGB32);
   EXPECT_LT(paint(withoutLongNote), aloneCalls);
   EXPECT_NE(withoutLongNote, alone);

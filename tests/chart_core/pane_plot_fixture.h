@@ -1,7 +1,6 @@
 #pragma once
-// The pane renderer tests: a chart whose view is set through the probe, a
-// recording surface or one over a white QImage, settings emptied around each test, and
-// filters over what was recorded.
+// The pane renderer tests: a view built by value, a recording surface or one over a
+// white QImage, settings emptied around each test, and filters over what was recorded.
 
 #include <gtest/gtest.h>
 
@@ -15,13 +14,11 @@
 #include "chart_core/graphics.h"
 #include "chart_core/pane_plots.h"
 #include "chart_core/price_plots.h"
-#include "chart_fixture.h"
 #include "core/series.h"
 #include "platform/settings.h"
 
 namespace ChartTestSupport {
 
-using Probe = QuorvantChartProbe;
 namespace Plots = Quorvant::PanePaint;
 using Quorvant::DrawOp;
 using Quorvant::Graphics;
@@ -58,34 +55,27 @@ inline Series Ramp(size_t count, double first = 0, double step = 1) {
   return s;
 }
 
-class ChartPlotTest : public ChartTest {
+class ChartPlotTest : public ::testing::Test {
  protected:
   void SetUp() override {
     mSaved = Platform::Settings::Get().Object();
     Platform::Settings::Get().Reset();
     View(0, 9, 10, 400);
   }
-  void TearDown() override {
-    Platform::Settings::Get().Reset(mSaved);
-    ChartTest::TearDown();
-  }
+  void TearDown() override { Platform::Settings::Get().Reset(mSaved); }
 
   void View(int64_t start, int64_t end, double dayWidth, double graphWidth) {
-    QuorvantChartProbe::View(chart).startIndex = start;
-    QuorvantChartProbe::View(chart).endIndex = end;
-    Probe::DayWidth(chart) = dayWidth;
-    Probe::GraphWidth(chart) = graphWidth;
+    view.startIndex = start;
+    view.endIndex = end;
+    view.dayWidth = dayWidth;
+    view.graphWidth = graphWidth;
   }
   static void DevMode(bool on) { Platform::Settings::Get().Set("devmode", on); }
 
-  // Calls a pane renderer on the chart's view (the view's own argument is left out), or a
-  // routine of the chart through the probe's member pointer.
+  // Calls a pane renderer on the test's view (the view's own argument is left out).
   template <class F, class First, class... Args>
   void Run(F f, First&& first, Args&&... args) {
-    Quorvant::ChartView& view = QuorvantChartProbe::View(chart);
-    if constexpr (std::is_member_function_pointer_v<F>)
-      (chart.*f)(std::forward<First>(first), std::forward<Args>(args)...);
-    else if constexpr (std::is_invocable_v<F, const Quorvant::ChartView&, First, Args...>)
+    if constexpr (std::is_invocable_v<F, const Quorvant::ChartView&, First, Args...>)
       f(view, std::forward<First>(first), std::forward<Args>(args)...);
     else
       f(std::forward<First>(first), view, std::forward<Args>(args)...);
@@ -102,6 +92,8 @@ class ChartPlotTest : public ChartTest {
     return image;
   }
   static uint32_t PixelAt(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFFu; }
+
+  Quorvant::ChartView view;
 
  private:
   Platform::Json mSaved;

@@ -1,9 +1,12 @@
 #pragma once
-// Shared pieces of the price pane tests: bars made in memory, the view set through the
-// probe, one call that plots any of the three panes, and filters over what a recording
-// surface saw.
+// Shared pieces of the price pane tests: bars made in memory, a view and the layers over
+// the candles built by value, one call that plots any of the three panes, and filters over
+// what a recording surface saw.
+
+#include <gtest/gtest.h>
 
 #include <QColor>
+#include <QCoreApplication>
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -12,9 +15,10 @@
 #include "chart_core/graphics.h"
 #include "chart_core/price_mapping.h"
 #include "chart_core/price_pane_report.h"
-#include "chart_fixture.h"
-#include "drawing_items_fixture.h"
+#include "chart_core/price_plots.h"
 #include "core/series.h"
+#include "drawing_makers.h"
+#include "platform/settings.h"
 #include "store/drawing_items.h"
 
 namespace ChartTestSupport {
@@ -61,35 +65,45 @@ inline const std::vector<PricePane>& AllPricePanes() {
 
 inline QColor Rgb(uint32_t rgb) { return Quorvant::ColorFromValue(rgb); }
 
-class PricePaneTest : public ChartTest {
+class PricePaneTest : public ::testing::Test {
  protected:
   void SetUp() override { Quorvant::PricePaneReport::ForChart().Clear(); }
 
   void View(int64_t first, int64_t last, double dayWidth) {
-    QuorvantChartProbe::View(chart).startIndex = first;
-    QuorvantChartProbe::View(chart).endIndex = last;
-    QuorvantChartProbe::DayWidth(chart) = dayWidth;
+    view.startIndex = first;
+    view.endIndex = last;
+    view.dayWidth = dayWidth;
+  }
+
+  // The overlays and the lists of each kind shown.
+  Quorvant::PanePaint::PriceLayers Layers() {
+    Quorvant::PanePaint::PriceLayers layers;
+    layers.overlays = overlays.get();
+    layers.lines = &lines;
+    if (trendlinesShown) layers.trendlines = &trendlines;
+    if (gainRulersShown) layers.gainRulers = &gainRulers;
+    if (notesShown) layers.notes = &notes;
+    return layers;
   }
 
   void Plot(PricePane pane, Graphics& g, double lowest, double highest, const PaneBars& b) {
     switch (pane) {
       case PricePane::Candlesticks:
-        QuorvantChartProbe::PlotCandlesticks(chart, g, int64_t{60}, lowest, highest, b.open, b.high, b.low, b.close);
+        Quorvant::PanePaint::plotCandlesticks(g, view, Layers(), 60, lowest, highest, b.open, b.high, b.low, b.close);
         break;
       case PricePane::HeikinAshi:
-        QuorvantChartProbe::PlotHeikinAshi(chart, g, int64_t{60}, lowest, highest, b.open, b.high, b.low, b.close);
+        Quorvant::PanePaint::plotHeikinAshi(g, view, Layers(), 60, lowest, highest, b.open, b.high, b.low, b.close);
         break;
       case PricePane::TrendCandles:
-        QuorvantChartProbe::PlotTrendCandles(chart, g, int64_t{60}, lowest, highest, b.open, b.high, b.low, b.close,
-                                             b.trend);
+        Quorvant::PanePaint::plotTrendCandles(g, view, Layers(), 60, lowest, highest, b.open, b.high, b.low,
+                                              b.close, b.trend);
         break;
     }
   }
 
   // The mapping the panes use for this view on a surface of the given height.
   Quorvant::PriceMapping Mapping(double lowest, double highest, double height) {
-    return Quorvant::PriceMapping::Make(chart.View().startIndex, chart.View().endIndex, QuorvantChartProbe::DayWidth(chart),
-                                        lowest, highest, height);
+    return Quorvant::PriceMapping::Make(view.startIndex, view.endIndex, view.dayWidth, lowest, highest, height);
   }
 
   static std::vector<DrawOp> Ops(const Graphics& g, DrawOp::Kind kind) {
@@ -106,7 +120,17 @@ class PricePaneTest : public ChartTest {
   }
   static std::vector<DrawOp> Texts(const Graphics& g) { return Ops(g, DrawOp::Text); }
 
-  void Overlays(Platform::Json list) { chart.SetIndicators(std::make_shared<Platform::Json>(std::move(list))); }
+  void Overlays(Platform::Json list) { overlays = std::make_shared<Platform::Json>(std::move(list)); }
+
+  Quorvant::ChartView view;
+  std::shared_ptr<Platform::Json> overlays;  // null: none
+  Quorvant::PanePaint::OverlayLines lines;
+  Quorvant::TrendlineList trendlines;
+  Quorvant::GainRulerList gainRulers;
+  Quorvant::NoteList notes;
+  bool trendlinesShown = true;
+  bool gainRulersShown = true;
+  bool notesShown = true;
 };
 
 }  // namespace ChartTestSupport

@@ -1,7 +1,7 @@
 // The trend factor pane: its data gate per period, zone colours and cells, the developer
 // line and the scale.
 #include "chart_core/quorvant_chart_plot_support.h"
-#include "chart_plot_fixture.h"
+#include "pane_plot_fixture.h"
 
 namespace ChartTestSupport {
 namespace {
@@ -52,8 +52,8 @@ TEST_F(PlotTrendFactorTest, NotEnoughDataGateUsesThePeriodsFirstTrendFactorPerio
   for (const Case& c : {Case{"daily", false, false, 110}, Case{"weekly", true, false, 22},
                         Case{"monthly", false, true, 6}}) {
     SCOPED_TRACE(c.name);
-    QuorvantChartProbe::View(chart).weekly = c.weekly;
-    QuorvantChartProbe::View(chart).monthly = c.monthly;
+    view.weekly = c.weekly;
+    view.monthly = c.monthly;
     View(static_cast<int64_t>(c.period) - 5, static_cast<int64_t>(c.period) - 1, 10, 400);
     EXPECT_TRUE(ShowsMessage(Plot(Series(c.period, 12))));
     View(static_cast<int64_t>(c.period) - 4, static_cast<int64_t>(c.period), 10, 400);

@@ -1,7 +1,7 @@
 // Moving-average and zig-zag overlays over the three price panes.
 #include <cmath>
 
-#include "chart_price_fixture.h"
+#include "price_pane_fixture.h"
 #include "core/averages.h"
 #include "core/zig_zag.h"
 #include "support/base/scripted_ui.h"
@@ -77,7 +77,7 @@ TEST_F(PricePaneTest, OverlaysFollowTheirSeries) {
       }
       EXPECT_EQ(g.PenSize(), 1);
       EXPECT_TRUE(g.AntiAlias());
-      EXPECT_EQ(chart.Indicators()->at(0), Json::parse(c.item)) << "the record keeps its width";
+      EXPECT_EQ(overlays->at(0), Json::parse(c.item)) << "the record keeps its width";
     }
   }
 }
@@ -153,7 +153,7 @@ TEST_F(PricePaneTest, RepaintsDrawTheLineOfTheValuesAndRecordOfTheirOwnPaint) {
   View(20, 79, 8);
   auto list = std::make_shared<Json>(Json::parse(R"([{"type":"simplema","period":5,"color":"00ff00"},
                                                      {"type":"zigzag","percentage":3,"color":"0000ff"}])"));
-  chart.SetIndicators(list);
+  overlays = list;
   struct Step {
     const char* name;
     std::function<void()> change;

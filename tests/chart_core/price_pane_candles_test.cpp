@@ -1,7 +1,7 @@
 // The candles of the three price panes, their shared mapping and the Heikin-Ashi read-out.
 #include <limits>
 
-#include "chart_price_fixture.h"
+#include "price_pane_fixture.h"
 
 using namespace ChartTestSupport;
 
@@ -185,7 +185,7 @@ TEST_F(PricePaneTest, EmptyRangeDrawsNothingButTheHeikinAshiReadout) {
   View(0, 9, 10);
   const PaneBars bars = PaneBars::Flat(10, 50, 50);
   Overlays(Platform::Json::parse(R"([{"type":"simplema"}])"));
-  chart.TrendLinesDaily().push_back(Line(1, 50, 5, 50));
+  trendlines.push_back(Line(1, 50, 5, 50));
   struct Range {
     double lowest, highest;
   };
@@ -230,7 +230,7 @@ TEST_F(PricePaneTest, NarrowSlotsDrawWicksWithoutBodies) {
 TEST_F(PricePaneTest, NoVisibleBarStillDrawsTheLayers) {
   View(5, 4, 10);
   const PaneBars bars = PaneBars::Flat(10, 50, 60);
-  chart.NotesDaily().push_back(Note(2, 50, "left here"));
+  notes.push_back(Note(2, 50, "left here"));
   for (PricePane pane : AllPricePanes()) {
     SCOPED_TRACE(PaneName(pane));
     Graphics g(400, 100);

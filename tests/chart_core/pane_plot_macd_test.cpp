@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "chart_core/quorvant_chart_plot_support.h"
-#include "chart_plot_fixture.h"
+#include "pane_plot_fixture.h"
 
 namespace ChartTestSupport {
 namespace {

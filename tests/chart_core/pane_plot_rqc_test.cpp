@@ -1,6 +1,6 @@
 // The RQC panes: heat colours, the strip, the developer-mode lines and the legend.
 #include "chart_core/quorvant_chart_plot_support.h"
-#include "chart_plot_fixture.h"
+#include "pane_plot_fixture.h"
 
 namespace ChartTestSupport {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "platform/pictures.h"
 #include "chart_core/chart_layout.h"
-#include "chart_plot_fixture.h"
+#include "pane_plot_fixture.h"
 #include "core/series_test_support.h"
 
 namespace ChartTestSupport {
@@ -291,13 +291,13 @@ TEST_F(PlotSignalsTest, TheSettingChoosesTheGenerator) {
   security->FR = {0, 0, 0, 0, 0, 0, 0, 2, 2, 2};           // crosses up at 7
   security->FRMA = Series(10, 1);
   security->RQC2 = Series(10, 10);
-  Probe::SecurityPeriod(chart) = security;
+  view.period = security;
   auto stack = std::make_shared<Quorvant::DoubleSequenceStack>();
   for (int i = 0; i < 4; ++i) stack->Sequence.push_back(std::make_shared<Series>(10, 12));
   stack->Sequence.push_back(std::make_shared<Series>(10, 25));  // buy level
   stack->Sequence.push_back(std::make_shared<Series>(10, 55));  // sell level
-  Probe::Layout(chart) = std::make_shared<Quorvant::ChartLayout>();
-  Probe::Layout(chart)->AddChartData("candlesticks", stack);
+  view.layout = std::make_shared<Quorvant::ChartLayout>();
+  view.layout->AddChartData("candlesticks", stack);
 
   struct Case {
     const char* generator;  // nullptr: the key absent

@@ -1,9 +1,10 @@
 // The timeline: the label step, labelled bars that stay with their bars, grid lines and
 // year marks.
+#include <QDate>
 #include <cmath>
 #include <limits>
 
-#include "chart_plot_fixture.h"
+#include "pane_plot_fixture.h"
 
 namespace ChartTestSupport {
 namespace {
@@ -13,7 +14,7 @@ class PlotTimelineTest : public ChartPlotTest {
   void Dates(const Quorvant::DateSeries& dates) {
     auto security = std::make_shared<Quorvant::Security>();
     security->Date = dates;
-    Probe::SecurityPeriod(chart) = security;
+    view.period = security;
   }
   void Weekdays(size_t count) {
     Quorvant::DateSeries dates;
@@ -123,8 +124,8 @@ TEST_F(PlotTimelineTest, YearMarksTheFirstVisibleBarOfEachYear) {
 // The timeline label by label: each step's label and each year that lies within the
 // canvas, overlapping or not. Returns how many labels start over the label of their row
 // drawn before them.
-size_t ReferenceTimeline(Graphics& g, QuorvantChart& chart, const Quorvant::DateSeries& dates) {
-  const double dayWidth = QuorvantChartProbe::DayWidth(chart);
+size_t ReferenceTimeline(Graphics& g, const Quorvant::ChartView& view, const Quorvant::DateSeries& dates) {
+  const double dayWidth = view.dayWidth;
   g.SetFontSize(12);
   const double labelWidth = 1.4 * g.TextWidth("aaa aa");
   int64_t step = 1;
@@ -135,9 +136,9 @@ size_t ReferenceTimeline(Graphics& g, QuorvantChart& chart, const Quorvant::Date
   const auto within = [&](double left, double width) { return left >= 0 && left + width <= g.Width(); };
   size_t overlapped = 0;
   double shownEnd = -std::numeric_limits<double>::infinity();
-  for (int64_t bar = (chart.View().startIndex + step - 1) / step * step; bar <= chart.View().endIndex; bar += step) {
-    const double x = static_cast<double>(bar - chart.View().startIndex) * dayWidth;
-    const QString label = QuorvantChart::formatDate(dates[static_cast<size_t>(bar)]);
+  for (int64_t bar = (view.startIndex + step - 1) / step * step; bar <= view.endIndex; bar += step) {
+    const double x = static_cast<double>(bar - view.startIndex) * dayWidth;
+    const QString label = Plots::formatDate(dates[static_cast<size_t>(bar)]);
     const double width = g.TextWidth(label), left = x + centre - 0.5 * width;
     g.SetColor(0x000000);
     if (within(left, width)) {
@@ -151,10 +152,10 @@ size_t ReferenceTimeline(Graphics& g, QuorvantChart& chart, const Quorvant::Date
   g.SetColor(0x000000);
   const double gap = g.TextWidth("aaa");
   double yearEnd = -std::numeric_limits<double>::infinity();
-  for (int64_t bar = chart.View().startIndex; bar <= chart.View().endIndex; ++bar) {
+  for (int64_t bar = view.startIndex; bar <= view.endIndex; ++bar) {
     const int64_t year = dates[static_cast<size_t>(bar)] / 10000;
     if (bar > 0 && dates[static_cast<size_t>(bar - 1)] / 10000 == year) continue;
-    const double x = static_cast<double>(bar - chart.View().startIndex) * dayWidth;
+    const double x = static_cast<double>(bar - view.startIndex) * dayWidth;
     const QString label = QString::number(year);
     const double width = g.TextWidth(label);
     if (within(x + gap, width)) {
@@ -194,7 +195,7 @@ TEST_F(PlotTimelineTest, LabelsAreTheStepsLabelsThatFitOverlappingOrNot) {
     Graphics drawn(1600, 1000), reference(1600, 1000);
     for (Graphics* g : {&drawn, &reference}) g->SetFontName("Courier New");
     Run(Plots::printTimeline, drawn, 0);
-    overlapped = ReferenceTimeline(reference, chart, *c.dates);
+    overlapped = ReferenceTimeline(reference, view, *c.dates);
     // The texts in their order and the lines in theirs (the grid lines follow their
     // labels in one call); the pictures below show the pixels are the same.
     for (const DrawOp::Kind kind : {DrawOp::Text, DrawOp::Line}) {
@@ -216,7 +217,7 @@ TEST_F(PlotTimelineTest, LabelsAreTheStepsLabelsThatFitOverlappingOrNot) {
       Graphics g(&painter, 1600, 1000);
       g.SetFontName("Courier New");
       if (byLabel) {
-        ReferenceTimeline(g, chart, *c.dates);
+        ReferenceTimeline(g, view, *c.dates);
       } else {
         Run(Plots::printTimeline, g, 0);
       }

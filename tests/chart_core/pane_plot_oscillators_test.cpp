@@ -1,6 +1,6 @@
 // The fixed-scale oscillator panes: RSI, RMI, Stochastic and the RQ oscillator, with
 // their scales, and the derivative oscillator.
-#include "chart_plot_fixture.h"
+#include "pane_plot_fixture.h"
 
 namespace ChartTestSupport {
 namespace {

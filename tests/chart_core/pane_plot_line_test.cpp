@@ -1,5 +1,5 @@
 // plotLine: which bars it joins and where their points lie.
-#include "chart_plot_fixture.h"
+#include "pane_plot_fixture.h"
 
 namespace ChartTestSupport {
 namespace {

@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "chart_core/quorvant_chart_plot_support.h"
-#include "chart_plot_fixture.h"
+#include "pane_plot_fixture.h"
 
 namespace ChartTestSupport {
 namespace {
@@ -17,6 +17,7 @@ class PlotPriceScaleTest : public ChartPlotTest {
     item->Color = color;
     return item;
   }
+  Quorvant::TrendlineList tags;  // the lines the candlestick scale tags
   // The tag boxes a scale drew.
   static std::vector<DrawOp> Tags(const Graphics& g) { return OpsOf(g, DrawOp::FillRoundRect); }
 };
@@ -49,7 +50,7 @@ TEST_F(PlotPriceScaleTest, LabelsStepByARoundedTenthOfTheRange) {
 
 TEST_F(PlotPriceScaleTest, RowsAreTruncatedAndLabelsCentredOnThem) {
   Graphics g(600, 400);
-  Run(Probe::printCandlesticksScale, g, 100, 300, 0, 8.37, 10.02);
+  Run(Plots::printCandlesticksScale, g, &tags, 100, 300, 0, 8.37, 10.02);
   const auto lines = OpsOf(g, DrawOp::Line);
   // 8.40 lies 0.03 above the minimum: 300 - 0.03 * 200 / 1.65, truncated.
   EXPECT_EQ(lines[0].rect.top(), 296);
@@ -66,24 +67,22 @@ TEST_F(PlotPriceScaleTest, LabelsEndWhereTheStepIsLostInTheValuesPrecision) {
 }
 
 TEST_F(PlotPriceScaleTest, AnEmptyRangeDrawsNothingNotEvenTags) {
-  chart.TrendLinesDaily() = {Horizontal(10, "ff0000")};
+  tags = {Horizontal(10, "ff0000")};
   for (const auto& [minimum, maximum] : {std::pair{10.0, 10.0}, {12.0, 10.0}}) {
     Graphics g(600, 400);
-    Run(Probe::printCandlesticksScale, g, 100, 300, 0, minimum, maximum);
+    Run(Plots::printCandlesticksScale, g, &tags, 100, 300, 0, minimum, maximum);
     EXPECT_TRUE(g.Recorded().empty());
   }
 }
 
 TEST_F(PlotPriceScaleTest, HorizontalTrendlinesInTheRangeGetTags) {
-  chart.TrendLinesDaily() = {Horizontal(1234.56, "000080"), Horizontal(2000, "ff0000"), Horizontal(2000.01, "ff0000"),
+  tags = {Horizontal(1234.56, "000080"), Horizontal(2000, "ff0000"), Horizontal(2000.01, "ff0000"),
                            Horizontal(1000, "aaaaaa")};
   auto sloped = Horizontal(1500, "00ff00");
   sloped->Horizontal = false;
-  chart.TrendLinesDaily().push_back(sloped);
-  chart.TrendLinesWeekly() = {Horizontal(1500, "00ff00")};
-  chart.SetPeriodRow(0);
+  tags.push_back(sloped);
   Graphics g(600, 400);
-  Run(Probe::printCandlesticksScale, g, 100, 300, 0, 1000.0, 2000.0);
+  Run(Plots::printCandlesticksScale, g, &tags, 100, 300, 0, 1000.0, 2000.0);
   const auto tags = Tags(g);
   ASSERT_EQ(tags.size(), 3u);
   EXPECT_EQ(tags[0].color, QColor(0, 0, 128, 204));
@@ -114,10 +113,9 @@ TEST_F(PlotPriceScaleTest, ASkippedTrendlineHasNoTag) {
                {"00ff000", false}, {"gg0000", false}, {"#00ff0", false}, {" 00ff0", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.color);
-    chart.TrendLinesDaily() = {Horizontal(1500, c.color)};
-    chart.SetPeriodRow(0);
+    tags = {Horizontal(1500, c.color)};
     Graphics scale(600, 400);
-    Run(Probe::printCandlesticksScale, scale, 100, 300, 0, 1000.0, 2000.0);
+    Run(Plots::printCandlesticksScale, scale, &tags, 100, 300, 0, 1000.0, 2000.0);
     EXPECT_EQ(Tags(scale).size(), c.drawn ? 1u : 0u);
     const std::vector<QString> labels = TextsOf(scale);
     EXPECT_EQ(std::count(labels.begin(), labels.end(), QStringLiteral("1500")), c.drawn ? 2 : 1)
@@ -125,26 +123,15 @@ TEST_F(PlotPriceScaleTest, ASkippedTrendlineHasNoTag) {
   }
 }
 
-TEST_F(PlotPriceScaleTest, TagsFollowThePeriodAndTheTrendlineLayer) {
-  chart.TrendLinesDaily() = {Horizontal(15, "ff0000")};
-  chart.TrendLinesWeekly() = {Horizontal(12, "00ff00"), Horizontal(13, "0000ff")};
-  struct Case {
-    const char* name;
-    int row;
-    bool visible;
-    size_t tags;
-  };
-  for (const Case& c : {Case{"daily", 0, true, 1}, Case{"weekly", 1, true, 2}, Case{"monthly", 2, true, 0},
-                        Case{"hidden", 1, false, 0}}) {
-    SCOPED_TRACE(c.name);
-    chart.SetPeriodRow(c.row);
-    chart.SetTrendlinesVisible(c.visible);
-    Graphics candles(600, 400), trend(600, 400), heikin(600, 400);
-    Run(Probe::printCandlesticksScale, candles, 100, 300, 0, 10.0, 20.0);
-    Run(Probe::printTrendCandlesScale, trend, 100, 300, 0, 10.0, 20.0);
+TEST_F(PlotPriceScaleTest, GivenTagsAreOnTheCandlestickScaleAlone) {
+  tags = {Horizontal(12, "00ff00"), Horizontal(13, "0000ff")};
+  const Quorvant::TrendlineList* given = &tags;
+  for (const Quorvant::TrendlineList* shown : {given, static_cast<const Quorvant::TrendlineList*>(nullptr)}) {
+    SCOPED_TRACE(shown ? "tags" : "none");
+    Graphics candles(600, 400), heikin(600, 400);
+    Run(Plots::printCandlesticksScale, candles, shown, 100, 300, 0, 10.0, 20.0);
     Run(Plots::printHeikinAshiScale, heikin, 100, 300, 0, 10.0, 20.0);
-    EXPECT_EQ(Tags(candles).size(), c.tags);
-    EXPECT_EQ(Tags(trend).size(), c.tags);
+    EXPECT_EQ(Tags(candles).size(), shown ? 2u : 0u);
     EXPECT_TRUE(Tags(heikin).empty());
     EXPECT_EQ(OpsOf(candles, DrawOp::Line).size(), 11u);
   }

@@ -1,5 +1,5 @@
 // The volume pane: bars above the smallest visible volume, the two labels and the legend.
-#include "chart_plot_fixture.h"
+#include "pane_plot_fixture.h"
 
 namespace ChartTestSupport {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "chart_core/price_mapping.h"
 #include "chart_core/quorvant_chart_plot_support.h"
-#include "chart_plot_fixture.h"
+#include "pane_plot_fixture.h"
 #include "core/series_test_support.h"
 
 using namespace ChartTestSupport;
@@ -52,12 +52,12 @@ TEST_F(WideZoomTest, CandlesAtAPixelOrMoreAreDrawnAsBarByBar) {
     const auto visible = static_cast<int64_t>(std::min(399.0, 1500 / dayWidth));
     View(400 - 1 - visible, 399, dayWidth, 1520);
     const QImage drawn = Render(1600, 300, [&](Graphics& g) {
-      Probe::PlotCandlesticks(chart, g, int64_t{60}, lowest, highest, w.open, w.high, w.low, w.close);
+      Plots::plotCandlesticks(g, view, {}, 60, lowest, highest, w.open, w.high, w.low, w.close);
     });
     const QImage reference = Render(1600, 300, [&](Graphics& g) {
-      const auto m = Quorvant::PriceMapping::Make(chart.View().startIndex, chart.View().endIndex, dayWidth, lowest, highest, 300);
+      const auto m = Quorvant::PriceMapping::Make(view.startIndex, view.endIndex, dayWidth, lowest, highest, 300);
       g.SetAntiAlias(false);
-      for (int64_t bar = chart.View().startIndex; bar <= chart.View().endIndex; ++bar) {
+      for (int64_t bar = view.startIndex; bar <= view.endIndex; ++bar) {
         const auto i = static_cast<size_t>(bar);
         ReferenceCandle(g, m, bar, w.open[i], w.high[i], w.low[i], w.close[i]);
       }
@@ -82,7 +82,7 @@ TEST_F(WideZoomTest, EachColumnShowsTheExtremesOfItsBars) {
   const double lowest = *std::min_element(w.low.begin(), w.low.end());
   const double highest = *std::max_element(w.high.begin(), w.high.end());
   const QImage image = Render(1600, 400, [&](Graphics& g) {
-    Probe::PlotCandlesticks(chart, g, int64_t{60}, lowest, highest, w.open, w.high, w.low, w.close);
+    Plots::plotCandlesticks(g, view, {}, 60, lowest, highest, w.open, w.high, w.low, w.close);
   });
   const auto m = Quorvant::PriceMapping::Make(0, 9999, dayWidth, lowest, highest, 400);
   // The bars of each column, by the left edge their candles share.
@@ -301,7 +301,7 @@ TEST_F(WideZoomTest, ColumnWicksAreThoseOfTheBarsOneByOne) {
       const int64_t end = std::min<int64_t>(5999, start + static_cast<int64_t>(1500 / std::fabs(dayWidth)));
       View(start, end, dayWidth, 1520);
       Graphics g(1600, 300);
-      Probe::PlotCandlesticks(chart, g, int64_t{60}, lowest, highest, b.open, b.high, b.low, b.close);
+      Plots::plotCandlesticks(g, view, {}, 60, lowest, highest, b.open, b.high, b.low, b.close);
       const auto m = Quorvant::PriceMapping::Make(start, end, dayWidth, lowest, highest, 300);
       // Columns by the left edge their candles share, in bar order.
       std::vector<std::pair<double, std::pair<double, double>>> columns;
