@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <cstring>
 #include <functional>
 #include <future>
 #include <string>
@@ -295,7 +296,11 @@ Json ParseJsonInParts(const QByteArray& text, size_t parts) {
   while (first < end && IsJsonSpace(*first)) ++first;
   const char* last = end;
   while (last > first && IsJsonSpace(last[-1])) --last;
-  if (parts < 2 || last - first < 2 || *first != '[' || last[-1] != ']') return ParseWhole(begin, end);
+  // The reader ends the text at a NUL byte, which no part could know of: such a text is
+  // read whole.
+  if (parts < 2 || last - first < 2 || *first != '[' || last[-1] != ']' ||
+      std::memchr(first, '\0', static_cast<size_t>(last - first)) != nullptr)
+    return ParseWhole(begin, end);
   const char* inner = first + 1;
   const char* innerEnd = last - 1;
   const std::vector<const char*> cuts = Cuts(inner, innerEnd, parts);

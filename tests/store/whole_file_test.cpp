@@ -109,6 +109,8 @@ TEST(WholeFile, ParseJsonInPartsReadsAsTheWholeText) {
       {"[1,,2]", true}, {"[1,2,]", true}, {"[,1,2]", true}, {"[1,2] 3", true}, {"[1] , [2]", true}, {"[1,2,3", true},
       {"1,2,3]", true}, {"[1,2,\"\xff\",4,5]", true}, {"[1,2,1e999,4,5]", true}, {"[1,2,[[" + deep + "]],4]", true},
       {"[1,\"open,2,3]", true}, {"[1,{\"a\":1,},3]", true}, {"[1,2,3]\xef\xbb\xbf", true},
+      // The reader stops at a NUL byte: what follows it is not read, in parts or whole.
+      {std::string("[]\0{\"a\":1},{\"b\":2}]", 19), false}, {std::string("[1,2\0,3,4]", 10), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 120));
