@@ -21,8 +21,6 @@ struct QuorvantChartProbe {
   static int64_t& SelectedNoteIndex(QuorvantChart& c) { return c.mSelectedNoteIndex; }
   static bool& HeikinAshiSelected(QuorvantChart& c) { return c.mHeikinAshiChartSelected; }
   static bool& TrendCandlesSelected(QuorvantChart& c) { return c.mTrendCandlesChartSelected; }
-  static uint64_t& PrevIndex(QuorvantChart& c) { return c.mDrag.prevIndex; }
-  static double& PrevY(QuorvantChart& c) { return c.mDrag.prevY; }
   static QString& LegendStr(QuorvantChart& c) { return c.mLegendStr; }
 };
 

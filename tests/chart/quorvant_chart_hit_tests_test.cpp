@@ -144,7 +144,7 @@ TEST_F(DrawingEditTest, WithoutAUsableGeometryNothingIsHit) {
   const Row rows[] = {
       // A paint of a canvas too narrow for one bar slot.
       {"no bar slot", [this](DrawingEditTest&) { Paint(40, 1000); ASSERT_LE(chart.View().dayWidth, 0); }},
-      {"bars of an earlier, longer series", [](DrawingEditTest& t) { QuorvantChartProbe::View(t.chart).endIndex = 300; }},
+      // Bars of an earlier, longer series: tests/chart_core/drawing_hits_test.cpp, on the view.
       {"nothing charted", [](DrawingEditTest& t) { t.chart.SetSecurity(nullptr); }},
   };
   for (const Row& row : rows) {

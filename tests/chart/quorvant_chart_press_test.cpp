@@ -137,7 +137,8 @@ TEST_F(PressTest, PressWithNoToolPicksUpInTheOrderDividerPointLineRulerNote) {
   const Row rows[] = {
       {"a divider, after a trendline was picked up",
        [](PressTest& t) {
-         ASSERT_TRUE(t.PressAt(30, 100));
+         ASSERT_TRUE(t.PressAt(60, 50));
+         ASSERT_EQ(t.chart.SelectedTrendlineIndex(), 1);
          t.chart.canChart_MouseMove(t.chart.canChart(), t.XOf(30), 303);  // over the first divider
          ASSERT_EQ(t.chart.DividerIndex(), 0);
        },
@@ -170,17 +171,19 @@ TEST_F(PressTest, PressWithNoToolPicksUpInTheOrderDividerPointLineRulerNote) {
     chart.canChart_MouseMove(chart.canChart(), XOf(0), 20);
     ASSERT_EQ(chart.DividerIndex(), -1);
     row.before(*this);
-    QuorvantChartProbe::PrevIndex(chart) = 7;
-    QuorvantChartProbe::PrevY(chart) = 3;
-    QuorvantChartProbe::LegendStr(chart) = QStringLiteral("read-out");
     const int64_t y = Candles().Row(row.price);
+    const bool divider = chart.DividerIndex() >= 0;
+    QuorvantChartProbe::LegendStr(chart) = QStringLiteral("read-out");
+    // The reference the earlier press left, apart from the one this press would set.
+    const Quorvant::DrawingDrag earlier = chart.DragReference();
+    ASSERT_NE(earlier.prevIndex, static_cast<uint64_t>(row.bar));
+    ASSERT_NE(earlier.prevY, static_cast<double>(y));
     EXPECT_TRUE(Press(XOf(row.bar), y));
     EXPECT_EQ(References(), row.refs(*this));
     EXPECT_EQ(Indexes(), row.indexes);
     EXPECT_EQ(chart.MoveChart(), row.moveChart);
-    EXPECT_EQ(chart.DragReference().prevIndex, row.referenceMoves ? static_cast<uint64_t>(row.bar) : 7u);
-    const bool divider = chart.DividerIndex() >= 0;
-    EXPECT_EQ(chart.DragReference().prevY, row.referenceMoves || divider ? static_cast<double>(y) : 3.0);
+    EXPECT_EQ(chart.DragReference().prevIndex, row.referenceMoves ? static_cast<uint64_t>(row.bar) : earlier.prevIndex);
+    EXPECT_EQ(chart.DragReference().prevY, row.referenceMoves || divider ? static_cast<double>(y) : earlier.prevY);
     // Picking up a drawing empties the read-out; a divider or empty space keeps it.
     const bool picked = row.refs(*this) != Refs{};
     EXPECT_EQ(chart.LegendText().isEmpty(), picked);

@@ -272,7 +272,11 @@ TEST(DrawingHits, WithoutAUsableGeometryNothingIsHit) {
     Quorvant::ChartView view = PricePaneView();
     const int64_t x = XOf(view, 12);
     ASSERT_TRUE(Hits::TrendlineAt(view, &lines, x, 196));
+    ASSERT_TRUE(view.TakesPointer());
     row.spoil(view);
-    EXPECT_FALSE(Hits::TrendlineAt(view, &lines, x, 196));
+    const Hits::Hit hit = Hits::TrendlineAt(view, &lines, x, 196);
+    EXPECT_FALSE(hit);
+    EXPECT_EQ(hit.index, -1);
+    EXPECT_FALSE(view.TakesPointer()) << "and the press is not taken";
   }
 }
