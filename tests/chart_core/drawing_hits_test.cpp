@@ -263,6 +263,7 @@ TEST(DrawingHits, WithoutAUsableGeometryNothingIsHit) {
   const Row rows[] = {
       {"no bar slot", [](Quorvant::ChartView& v) { v.dayWidth = 0; }},
       {"bars of an earlier, longer series", [](Quorvant::ChartView& v) { v.endIndex = 300; }},
+      {"bars of an earlier, much longer series", [](Quorvant::ChartView& v) { v.endIndex = 400; }},
       {"nothing charted", [](Quorvant::ChartView& v) { v.period = nullptr; }},
       {"no calculation", [](Quorvant::ChartView& v) { v.layout = nullptr; }},
   };
