@@ -61,7 +61,7 @@ SavedScanReport SaveScanReport(const QString& folder, const QDateTime& runTime, 
     if (!QFileInfo::exists(saved.reportPath) && !QFileInfo::exists(saved.companionPath)) break;
     stampTime = stampTime.addSecs(1);
   }
-  WriteOrThrow(saved.reportPath, QByteArray::fromStdString(report.dump()));
+  WriteOrThrow(saved.reportPath, QByteArray::fromStdString(WholeFile::DumpJson(report)));
   WriteOrThrow(saved.companionPath, groupNames.join(format.separator).toUtf8());
   PruneScanHistory(folder, format.reportExtension);
   return saved;
