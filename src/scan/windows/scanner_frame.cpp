@@ -391,7 +391,7 @@ void ScannerFrame::Run(const Json* given, Json* movable) {
         DataGroupSelection selection = CollectDataGroups(mDataGroups->Groups(), checks, *app.DataDriver());
         app.SaveSettings();
         WindowScanHost host(mProgAnalysis, mClosed);
-        result = Analyse(selection.securities, host);
+        result = Analyse(std::move(selection.securities), host);
         if (mKind.resultsBeforeSave && !mClosed) mPages->setCurrentIndex(kResultsPage);
         // Also a run cut short by the window's close: what it gathered is kept.
         SaveScanReport(folder, runTime, result.report, selection.names, mKind.history);

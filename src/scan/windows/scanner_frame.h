@@ -34,7 +34,7 @@
 //     }
 //     static WindowSwingMoves* Get(QWidget* parent);  // SingleWindow<...> (src/kit/single_window.h)
 //     void cmdAnalyse_Action(QPushButton*) override;  // checks its fields, then Run(nullptr)
-//     ScanResult Analyse(const Json& securities, ScanHost& host) override;  // its engine
+//     ScanResult Analyse(Json securities, ScanHost& host) override;  // its engine
 //     void ClearResults() override;                   // empties and prepares its lists
 //     int FillResults(Json report) override;          // fills them, returns items left out
 //   };
@@ -197,7 +197,7 @@ class ScannerFrame : public QWidget {
   void Run(Json&& report) { Run(&report, &report); }
   // The scanner's engine over the collected securities, with its own fields; the host
   // drives the progress bar, lets events run and reads the stop flag.
-  virtual ScanResult Analyse(const Json& securities, ScanHost& host) = 0;
+  virtual ScanResult Analyse(Json securities, ScanHost& host) = 0;
   // Empties the result lists and prepares their columns (both kinds of run, before the
   // analysis).
   virtual void ClearResults() = 0;
