@@ -16,8 +16,10 @@
 // - the run itself (Run): the set-up controls disabled, the progress bar shown, the
 //   result lists emptied; for a fresh run the ticks written and saved, the securities
 //   collected, the engine run through a host that drives the progress bar and lets
-//   events run, the report saved; then the results page and the fill. One run at a time
-//   in all scanner windows; a failed run brings the set-up page back and says why once;
+//   events run; then the results page and the fill while the report's files are
+//   written, the run ending once they are on the disk (a failed save leaves no rows
+//   shown). One run at a time in all scanner windows; a failed run brings the set-up page
+//   back and says why once;
 //   the securities the engine left out are named in one message;
 // - "<< Back" (cmdBack_Action), the close (Event_Close) and the charting of a result row
 //   in the main window (ChartResultRow).
