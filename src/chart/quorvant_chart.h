@@ -257,6 +257,7 @@ class QuorvantChart : public QWidget {
   int64_t SelectedGainRulerIndex() const { return mSelectedGRulerIndex; }
   int64_t SelectedNoteIndex() const { return mSelectedNoteIndex; }
   const Quorvant::DrawingDrag& DragReference() const { return mDrag; }
+  const Quorvant::DrawingHits::PaneFlags& SelectedPane() const { return mPaneFlags; }
 
   // Armed drawing tool; the drawing editor clears them.
   bool AddingTrendline() const { return mAddingTrendline; }
@@ -344,9 +345,6 @@ class QuorvantChart : public QWidget {
   // left press), and the three indexes (set by every right-click to the drawings under the
   // pointer, -1 where none).
   //
-  // The pane the flags name: the drawing hit last, or the pane of the last tool press.
-  PriceKind SelectedPriceKind() const;
-  void SelectPriceKind(PriceKind kind);
   // The lists of the period shown; null for a period row other than 0, 1 and 2.
   Quorvant::TrendlineList* ShownTrendlines();
   Quorvant::GainRulerList* ShownGainRulers();
@@ -491,9 +489,8 @@ class QuorvantChart : public QWidget {
   // being drawn, or a new note's anchor. The release clears it.
   std::shared_ptr<Quorvant::DrawingPoint> mSelectedPoint;
   std::shared_ptr<Quorvant::DrawingPoint> mSelectedGRPoint;  // a gain ruler's end point
-  // The pane of the drawing hit last or placed: both false for candlesticks.
-  bool mHeikinAshiChartSelected = false;
-  bool mTrendCandlesChartSelected = false;
+  // The pane of the drawing hit last or placed.
+  Quorvant::DrawingHits::PaneFlags mPaneFlags;
   // The drag's reference at the press, moved on by the drag.
   Quorvant::DrawingDrag mDrag;
   // What the accepted press of the gesture in progress picked up or started: the release

@@ -63,7 +63,7 @@ void QuorvantChart::canChart_MouseDrag(ChartCanvas*, int64_t x, int64_t y) {
   const int64_t bar = std::min(mView.BarAt(x), mView.endIndex);
   // Prices are read on the pane the flags name, so a drawing moves on the scale it was
   // picked up on.
-  const PriceKind kind = SelectedPriceKind();
+  const PriceKind kind = mPaneFlags.Kind();
   // The order in which the press tested them: a later kind only when the earlier are null.
   bool moved = false;
   if (mSelectedPoint)

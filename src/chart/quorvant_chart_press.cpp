@@ -96,8 +96,8 @@ bool QuorvantChart::PressSelect(int64_t x, int64_t y, int64_t bar) {
 
 QuorvantChart::PriceKind QuorvantChart::ToolPane(int64_t y) {
   // Outside every price pane the pane of the last tool press or hit stays.
-  if (const std::optional<PriceKind> kind = mView.PriceKindAt(y)) SelectPriceKind(*kind);
-  return SelectedPriceKind();
+  if (const std::optional<PriceKind> kind = mView.PriceKindAt(y)) mPaneFlags.Select(*kind);
+  return mPaneFlags.Kind();
 }
 
 bool QuorvantChart::PressTrendlineTool(int64_t bar, int64_t y) {
@@ -159,8 +159,8 @@ template <class Item>
 std::shared_ptr<Item> QuorvantChart::TakeHit(const Hits::Hit& hit, const std::vector<std::shared_ptr<Item>>* items,
                                              int64_t& index) {
   index = hit.index;
+  mPaneFlags.Take(hit);
   if (!hit) return nullptr;
-  SelectPriceKind(hit.kind);
   return (*items)[static_cast<size_t>(hit.index)];
 }
 

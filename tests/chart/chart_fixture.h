@@ -19,8 +19,6 @@ struct QuorvantChartProbe {
   static int64_t& SelectedTLineIndex(QuorvantChart& c) { return c.mSelectedTLineIndex; }
   static int64_t& SelectedGRulerIndex(QuorvantChart& c) { return c.mSelectedGRulerIndex; }
   static int64_t& SelectedNoteIndex(QuorvantChart& c) { return c.mSelectedNoteIndex; }
-  static bool& HeikinAshiSelected(QuorvantChart& c) { return c.mHeikinAshiChartSelected; }
-  static bool& TrendCandlesSelected(QuorvantChart& c) { return c.mTrendCandlesChartSelected; }
   static QString& LegendStr(QuorvantChart& c) { return c.mLegendStr; }
 };
 

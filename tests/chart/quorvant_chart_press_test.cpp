@@ -210,7 +210,8 @@ TEST_F(PressTest, EachToolPlacesItsItemAtThePressOnThatPanesScale) {
       PricePanes(++id);
       const auto security = chart.Security();
       tool.arm(chart);
-      SetFlags(false, false);
+      // The flags are those the previous row's press left, another pane's (before the very
+      // first press, candlesticks, as they start).
       QSignalSpy lines(&chart, &QuorvantChart::AddedTrendline);
       QSignalSpy notes(&chart, &QuorvantChart::AddedNote);
       // Right of the newest bar shown: the tools place there too.
@@ -325,7 +326,9 @@ TEST_F(PressTest, ToolPressWithoutAFinitePriceCreatesNothing) {
       SCOPED_TRACE(std::string(row.name) + (y == 0 ? ", on row 0" : ", in the rsi pane while the flags name candlesticks"));
       Show({"heikinashi", "rsi"}, 2600);
       Geometry(0, 149, 5, {{40, 240}, {260, 460}});
-      SetFlags(false, false);
+      // Row 0 lies in the candlesticks' band 0..0, so every press of this table leaves the
+      // flags on candlesticks, as they start.
+      ASSERT_EQ(Flags(), std::make_pair(false, false)) << "the flags name candlesticks";
       row.arm(chart);
       const bool armed[] = {chart.AddingTrendline(), chart.AddingHTrendline(), chart.AddingGainRuler(), chart.AddingNote()};
       EXPECT_FALSE(Press(XOf(20), y));
