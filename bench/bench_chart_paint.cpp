@@ -1,12 +1,14 @@
 // Full repaints of the chart with the default panes of a 10,000-bar daily security into a
 // 1600 x 1000 picture through the real paint handler: 150 visible bars without and with
-// three overlays, every zoom at device pixel ratios 1 and 2, and the two ratios the cost
-// is held to (the whole series against 150 bars, ratio 2 against ratio 1).
+// three overlays, every zoom at device pixel ratios 1 and 2, a repaint after a scroll, and
+// the two ratios the cost is held to (the whole series against 150 bars, ratio 2 against
+// ratio 1).
 #include "bench_main.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QScrollBar>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -91,6 +93,28 @@ void BM_RepaintAtZoom(benchmark::State& state) {
 }
 BENCHMARK(BM_RepaintAtZoom)
     ->ArgsProduct({{10, 150, 500, 1500, 3000, 6000, 10000}, {100, 200}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A scroll by one bar, back and forth, with the repaint it asks for: what the header,
+// the timeline and the runs of bars cost when they are made again.
+void BM_RepaintAfterScroll(benchmark::State& state) {
+  ZoomedChart zoomed(state.range(0), state.range(1));
+  QScrollBar* scroll = zoomed.chart.scrollDays();
+  int step = scroll->value() > scroll->minimum() ? -1 : 1;
+  BenchSupport::RoundTimer timer;
+  for (auto _ : state) {
+    state.SetIterationTime(timer.Round([&] {
+      scroll->setValue(scroll->value() + step);
+      zoomed.Paint();
+    }));
+    step = -step;
+    benchmark::DoNotOptimize(zoomed.image.constBits());
+  }
+  state.counters["median_ms"] = timer.MedianSeconds() * 1e3;
+}
+BENCHMARK(BM_RepaintAfterScroll)
+    ->ArgsProduct({{150, 1500}, {100, 200}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

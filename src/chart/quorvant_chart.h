@@ -388,8 +388,11 @@ class QuorvantChart : public QWidget {
   void PaintPanesLayer(Quorvant::Graphics& g, bool devMode);
   // Background, header and timeline, with the geometry; false where no panes follow.
   bool PaintBackdrop(Quorvant::Graphics& g, int64_t& scaleWidth);
-  // The same from the kept picture of them, made again when what it shows changed.
-  bool LayBackdrop(Quorvant::Graphics& g, int64_t& scaleWidth);
+  // The same laid onto the panes picture of a canvas width x height from the kept picture
+  // of them, where the last paint showed the same; false where it laid nothing.
+  bool LayBackdrop(double width, double height, int64_t& scaleWidth);
+  // The panes layer into the panes picture, on the kept backdrop.
+  void PaintPanesPicture(double width, double height, bool devMode);
   // Over the panes: the crosshair, the read-out box and the stale-data badge.
   void PaintPointerLayer(Quorvant::Graphics& g);
   // Whether the last picture of the panes can stand for this paint on g.
