@@ -16,7 +16,6 @@
 // its cuts differ from the guess.
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -323,9 +322,10 @@ std::vector<const char*> GuessedCuts(const char* begin, const char* end, size_t 
   const std::string_view text(begin, static_cast<size_t>(end - begin));
   if (text.size() < 4 || text.substr(0, 2) != "{\"") return cuts;
   size_t name = 2;
-  while (name < text.size() && name < 66 &&
-         (std::isalnum(static_cast<unsigned char>(text[name])) || text[name] == '_'))
-    ++name;
+  const auto nameChar = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  };
+  while (name < text.size() && name < 66 && nameChar(text[name])) ++name;
   if (name == 2 || text.substr(name, 2) != "\":") return cuts;
   const std::string sign = "," + std::string(text.substr(0, name + 2));
   const size_t share = text.size() / parts;
@@ -334,7 +334,7 @@ std::vector<const char*> GuessedCuts(const char* begin, const char* end, size_t 
     const size_t at = text.find(sign, next);
     if (at == std::string_view::npos) break;
     cuts.push_back(begin + at);
-    next = at + share;
+    next = at + std::max<size_t>(share, 1);
   }
   return cuts;
 }
