@@ -156,12 +156,12 @@ bool QuorvantChart::canChart_ConstructContextualMenu(ChartCanvas*, QMenu* base, 
   const DrawingGroup groups[] = {
       {4, "mnuTrendlinesVisible", "Trendlines Visible", mTrendlinesVisible, "mnuEditTrendline", "Edit Trendline",
        "mnuRemoveTrendline", "Remove Trendline", "mnuRemoveAllTrendlines", "Remove All Trendlines",
-       mSelectedTLineIndex},
+       mSelection.lineIndex},
       {5, "mnuGainRulersVisible", "Gain Rulers Visible", mGainRulersVisible, "mnuEditGainRuler", "Edit Gain Ruler",
        "mnuRemoveGainRuler", "Remove Gain Ruler", "mnuRemoveAllGainRulers", "Remove All Gain Rulers",
-       mSelectedGRulerIndex},
+       mSelection.rulerIndex},
       {6, "mnuNotesVisible", "Notes Visible", mNotesVisible, "mnuEditNote", "Edit Note", "mnuRemoveNote", "Remove Note",
-       "mnuRemoveAllNotes", "Remove All Notes", mSelectedNoteIndex},
+       "mnuRemoveAllNotes", "Remove All Notes", mSelection.noteIndex},
   };
   for (const DrawingGroup& group : groups) {
     AddSeparator(base, group.separator);

@@ -1,17 +1,7 @@
-// The selected price pane, the conversions between prices and canvas rows on the price
-// panes (answered by the view), and the label texts.
+// The conversions between prices and canvas rows on the price panes (answered by the
+// view), and the label texts.
 #include "chart/quorvant_chart.h"
 #include "chart_core/pane_plots.h"
-
-QuorvantChart::PriceKind QuorvantChart::SelectedPriceKind() const {
-  if (mTrendCandlesChartSelected) return PriceKind::TrendCandles;
-  return mHeikinAshiChartSelected ? PriceKind::HeikinAshi : PriceKind::Candlesticks;
-}
-
-void QuorvantChart::SelectPriceKind(PriceKind kind) {
-  mHeikinAshiChartSelected = kind == PriceKind::HeikinAshi;
-  mTrendCandlesChartSelected = kind == PriceKind::TrendCandles;
-}
 
 double QuorvantChart::CandlesticksValueToPixels(double difference) const {
   return mView.ScaleOf(PriceKind::Candlesticks).Pixels(difference);

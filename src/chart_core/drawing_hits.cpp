@@ -115,4 +115,18 @@ Hit NoteAt(const ChartView& view, const NoteList* notes, int64_t x, int64_t y) {
   });
 }
 
+PriceKind PaneFlags::Kind() const {
+  if (trendCandles) return PriceKind::TrendCandles;
+  return heikinAshi ? PriceKind::HeikinAshi : PriceKind::Candlesticks;
+}
+
+void PaneFlags::Select(PriceKind kind) {
+  heikinAshi = kind == PriceKind::HeikinAshi;
+  trendCandles = kind == PriceKind::TrendCandles;
+}
+
+void PaneFlags::Take(const Hit& hit) {
+  if (hit) Select(hit.kind);
+}
+
 }  // namespace Quorvant::DrawingHits

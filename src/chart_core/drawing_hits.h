@@ -22,6 +22,19 @@ struct Hit {
   explicit operator bool() const { return index >= 0; }
 };
 
+// The price pane of the drawing hit last or the last tool press: the Heikin-Ashi and the
+// trend-candle flag, both false for candlesticks.
+struct PaneFlags {
+  bool heikinAshi = false;
+  bool trendCandles = false;
+  // The pane the flags name; the trend-candle flag wins where both are set.
+  PriceKind Kind() const;
+  void Select(PriceKind kind);
+  // A hit sets the flags to its pane; a miss keeps them.
+  void Take(const Hit& hit);
+  bool operator==(const PaneFlags&) const = default;
+};
+
 Hit TrendlineAt(const ChartView& view, const TrendlineList* lines, int64_t x, int64_t y);
 // An end point of a sloped trendline on the bar under x, "start" first.
 Hit TrendlinePointAt(const ChartView& view, const TrendlineList* lines, int64_t x, int64_t y);

@@ -186,16 +186,88 @@ QRectF Graphics::PlacedOutline(const QRectF& r) const {
   return QRectF(PixelMiddle(outline.topLeft()), PixelMiddle(outline.bottomRight()));
 }
 
-void Graphics::FillDevicePixels(std::vector<QRect>& rects) const {
-  rects.erase(std::remove_if(rects.begin(), rects.end(), [](const QRect& r) { return r.isEmpty(); }), rects.end());
-  if (rects.empty()) return;
-  // The painter moved to the device's own pixels for the call: its integer batch fills
-  // them there at a fraction of the cost of its general fill.
+template <class Draw>
+void Graphics::OnDevicePixels(Draw draw) const {
+  // The painter moved to the device's own pixels for the call.
   const QTransform world = mPainter->worldTransform();
   const QTransform device = mPainter->deviceTransform();
   mPainter->setWorldTransform(QTransform::fromTranslate(device.dx(), device.dy()) * device.inverted() * world);
-  mPainter->drawRects(rects.data(), static_cast<int>(rects.size()));
+  draw();
   mPainter->setWorldTransform(world);
+}
+
+void Graphics::FillDevicePixels(std::vector<QRect>& rects) const {
+  rects.erase(std::remove_if(rects.begin(), rects.end(), [](const QRect& r) { return r.isEmpty(); }), rects.end());
+  if (rects.empty()) return;
+  // The painter's integer batch fills device pixels at a fraction of the cost of its
+  // general fill.
+  OnDevicePixels([&] { mPainter->drawRects(rects.data(), static_cast<int>(rects.size())); });
+}
+
+double Graphics::WholeDeviceScale() const {
+  if (!mPainter) return 0;
+  if (const double scale = DeviceScale()) return scale;
+  return !mAntiAlias && TranslatesOnly() ? 1 : 0;
+}
+
+std::optional<DevicePixels> Graphics::FillsAsPixels(const std::vector<FillRun>& runs) const {
+  if (!mPainter || mRecord) return std::nullopt;
+  const double scale = WholeDeviceScale();
+  if (scale == 0) return std::nullopt;
+  // Device pixels the clip lets through, all or none of each.
+  const double edges[] = {mClip.left() * scale, mClip.top() * scale, mClip.right() * scale, mClip.bottom() * scale};
+  for (double e : edges)
+    if (!(std::fabs(e) < (1 << 28)) || std::trunc(e) != e) return std::nullopt;
+  const QRect clip(QPoint(static_cast<int>(edges[0]), static_cast<int>(edges[1])),
+                   QPoint(static_cast<int>(edges[2]) - 1, static_cast<int>(edges[3]) - 1));
+  // Each run's rectangles as FillRects hands them to the painter, in device pixels.
+  const bool scales = DeviceScale() != 0;
+  std::vector<std::pair<QRect, QRgb>> fills;
+  QRect bounds;
+  for (const FillRun& run : runs) {
+    if (run.color.alpha() != 255) return std::nullopt;
+    const QRgb colour = run.color.rgba();
+    for (const QRectF& r : run.rects) {
+      if (!Ready({r.x(), r.y(), r.width(), r.height()})) continue;
+      const QRectF canvas = ToCanvas(r).normalized();
+      if (!scales && !OnWholePixels(canvas)) return std::nullopt;
+      const QRect pixels = (scales ? DeviceRect(canvas, scale) : canvas.toRect()).intersected(clip);
+      if (pixels.isEmpty()) continue;
+      fills.emplace_back(pixels, colour);
+      bounds |= pixels;
+    }
+  }
+  DevicePixels made;
+  if (bounds.isEmpty()) return made;
+  made.at = bounds.topLeft();
+  made.picture = QImage(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+  made.picture.fill(Qt::transparent);
+  uchar* bits = made.picture.bits();
+  const qsizetype stride = made.picture.bytesPerLine();
+  for (const auto& [r, colour] : fills) {
+    const QRect at = r.translated(-made.at);
+    for (int y = at.top(); y <= at.bottom(); ++y) {
+      auto* row = reinterpret_cast<QRgb*>(bits + stride * y);
+      std::fill(row + at.left(), row + at.right() + 1, colour);
+    }
+  }
+  return made;
+}
+
+void Graphics::DrawDevicePixels(const DevicePixels& pixels) {
+  if (!mPainter || pixels.picture.isNull()) return;
+  PrepareArea();
+  // Clear pixels leave the canvas as it is, opaque ones take the fill's colour: a plain
+  // copy of the device pixels where the picture has them.
+  OnDevicePixels([&] { mPainter->drawImage(pixels.at, pixels.picture); });
+}
+
+std::vector<double> Graphics::Placement() const {
+  if (!mPainter) return {mOrigin.x(), mOrigin.y(), mClip.x(), mClip.y(), mClip.width(), mClip.height()};
+  const QTransform device = mPainter->deviceTransform();
+  return {mOrigin.x(),    mOrigin.y(),    mClip.x(),      mClip.y(),     mClip.width(),
+          mClip.height(), device.m11(),   device.m12(),   device.m21(),  device.m22(),
+          device.dx(),    device.dy(),    static_cast<double>(device.type()), mAntiAlias ? 1.0 : 0.0};
 }
 
 bool Graphics::LinesAsDevicePixels(std::vector<QLineF>& lines) const {

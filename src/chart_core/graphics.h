@@ -40,6 +40,19 @@ struct DrawOp {
   double penSize = 1;
 };
 
+// Fills of one colour, to be filled in the order given.
+struct FillRun {
+  QColor color;
+  std::vector<QRectF> rects;
+};
+
+// The device pixels a surface's fills set, as a picture of those pixels (the rest left
+// clear) whose top-left pixel lies at device pixel at, counted from the painter's origin.
+struct DevicePixels {
+  QImage picture;
+  QPoint at;
+};
+
 // The widths of a font's texts and their shaped forms, kept across paints.
 struct FontTable;
 
@@ -95,6 +108,19 @@ class Graphics {
   // The rectangles as DrawRect and FillRect draw each, with the state set once.
   void DrawRects(const std::vector<QRectF>& rects);
   void FillRects(const std::vector<QRectF>& rects);
+  // The pixels the runs set when filled one after another by FillRects, each pixel taking
+  // the colour of the last run that covers it: where every run is opaque, FillRects
+  // fills whole device pixels for its rectangles and the clip lies on whole device pixels.
+  // Empty elsewhere, and on a surface that records or does not paint.
+  std::optional<DevicePixels> FillsAsPixels(const std::vector<FillRun>& runs) const;
+  // Lays pixels made by FillsAsPixels on this surface (or one placed alike), with the same
+  // pixels as filling the runs.
+  void DrawDevicePixels(const DevicePixels& pixels);
+  // What decides where this surface's fills land: its origin, clip and device transform,
+  // and its anti-aliasing.
+  std::vector<double> Placement() const;
+  // Whether this surface records its calls.
+  bool Records() const { return mRecord != nullptr; }
   void DrawRoundRect(double x, double y, double w, double h, double arcW, double arcH);
   void FillRoundRect(double x, double y, double w, double h, double arcW, double arcH);
   void DrawOval(double x, double y, double w, double h);
@@ -140,8 +166,14 @@ class Graphics {
   // The device's scale where it scales both ways alike, moved by whole device pixels,
   // without anti-aliasing (a HiDPI screen); 0 elsewhere.
   double DeviceScale() const;
+  // draw() with the painter placed on the device's own pixels, counted from its origin.
+  template <class Draw>
+  void OnDevicePixels(Draw draw) const;
   // Fills rects, device pixels from the painter's origin, with the brush set.
   void FillDevicePixels(std::vector<QRect>& rects) const;
+  // Device pixels per pixel where FillRects fills whole device pixels on this surface
+  // (1 on a device that only moves by whole pixels), else 0.
+  double WholeDeviceScale() const;
   // On a device that scales, a one-pixel pen's lines (painter coordinates) across and
   // along the canvas and the outlines of rects (this surface's) as the device pixels of
   // the pixels the pen sets at one device pixel a pixel. The lines left are those drawn

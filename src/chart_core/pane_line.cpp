@@ -121,34 +121,76 @@ ColumnStrokes ColumnLine(const Quorvant::Series& values, int64_t first, int64_t 
 
 void Quorvant::PanePaint::plotLine(Quorvant::Graphics& g, const Quorvant::ChartView& v, uint32_t color, int64_t penSize,
                                    const Quorvant::Series& values, double valueBase, double xOffset, double yScale) {
-  const int64_t last = static_cast<int64_t>(values.size()) - 1;
-  if (last < 1) return;
-  g.SetColor(color);
-  g.SetPenSize(static_cast<double>(penSize));
+  plotLines(g, v, {PlotLine{color, penSize, &values, valueBase, xOffset, yScale}});
+}
+
+void Quorvant::PanePaint::plotLines(Quorvant::Graphics& g, const Quorvant::ChartView& v,
+                                    const std::vector<PlotLine>& lines) {
   const double height = g.Height();
   // Only leading missing values are skipped; a later one is drawn at its value, far below.
-  const auto x = [&](int64_t bar) { return static_cast<double>(bar - v.startIndex) * v.dayWidth + 1 + xOffset; };
-  const auto y = [&](double value) { return height - (value - valueBase) * yScale; };
-  const auto point = [&](int64_t bar) { return QPointF(x(bar), y(values[static_cast<size_t>(bar)])); };
-  const int64_t first = Quorvant::PanePaint::FirstDrawnBar(values, v.startIndex);
-  const int64_t end = Quorvant::PanePaint::LastDrawnBar(values, v.endIndex);
-  if (first <= last) {
-    if (v.dayWidth >= 1) {
+  struct Drawn {
+    const PlotLine* line;
+    int64_t first, end;
+  };
+  std::vector<Drawn> drawn;
+  for (const PlotLine& line : lines) {
+    const Series& values = *line.values;
+    const int64_t last = static_cast<int64_t>(values.size()) - 1;
+    if (last < 1) continue;
+    drawn.push_back({&line, FirstDrawnBar(values, v.startIndex), LastDrawnBar(values, v.endIndex)});
+    if (drawn.back().first > last) drawn.back().end = drawn.back().first - 1;  // nothing to draw
+  }
+  if (drawn.empty()) return;
+  if (v.dayWidth >= 1) {
+    for (const Drawn& d : drawn) {
+      const PlotLine& line = *d.line;
+      g.SetColor(line.color);
+      g.SetPenSize(static_cast<double>(line.penSize));
+      const auto x = [&](int64_t bar) {
+        return static_cast<double>(bar - v.startIndex) * v.dayWidth + 1 + line.xOffset;
+      };
+      const auto point = [&](int64_t bar) {
+        return QPointF(x(bar), height - ((*line.values)[static_cast<size_t>(bar)] - line.valueBase) * line.yScale);
+      };
       std::vector<QLineF> segments;
-      segments.reserve(static_cast<size_t>(std::max<int64_t>(0, end - first)));
-      QPointF from = point(first);
-      for (int64_t bar = first + 1; bar <= end; ++bar) {
-        const QPointF to = point(bar);
-        segments.emplace_back(from, to);
-        from = to;
+      segments.reserve(static_cast<size_t>(std::max<int64_t>(0, d.end - d.first)));
+      if (d.first <= d.end) {
+        QPointF from = point(d.first);
+        for (int64_t bar = d.first + 1; bar <= d.end; ++bar) {
+          const QPointF to = point(bar);
+          segments.emplace_back(from, to);
+          from = to;
+        }
       }
       g.DrawLines(segments);
-    } else {
-      const std::vector<BarRun>& runs = v.columns->Runs(v.startIndex, v.dayWidth, xOffset, first, end);
-      const ColumnStrokes strokes = ColumnLine(values, first, end, runs, y, static_cast<double>(penSize));
-      // A surface that records keeps the strokes; the painter gets their rows.
-      g.FillRects(g.Paints() ? PaintedStrokes(strokes.columns, g.Color().alpha() == 255) : strokes.columns);
+      g.SetPenSize(1);
     }
+    return;
   }
+  // Dense: each line one stroke per pixel column, all of them kept together for the view.
+  FillKey key;
+  key.Add(height);
+  key.Add(static_cast<double>(v.startIndex));
+  key.Add(v.dayWidth);
+  for (const Drawn& d : drawn) {
+    const PlotLine& line = *d.line;
+    for (double k : {static_cast<double>(line.color), static_cast<double>(line.penSize), line.valueBase,
+                     line.xOffset, line.yScale, static_cast<double>(d.first), static_cast<double>(d.end)})
+      key.Add(k);
+    key.Add(*line.values, d.first, d.end);
+  }
+  FillKept(g, *v.columns, std::move(key), true, [&] {
+    std::vector<FillRun> runs;
+    for (const Drawn& d : drawn) {
+      const PlotLine& line = *d.line;
+      const auto y = [&](double value) { return height - (value - line.valueBase) * line.yScale; };
+      runs.push_back({ColorFromValue(line.color), {}});
+      if (d.first > d.end) continue;
+      const std::vector<BarRun>& runsOfBars = v.columns->Runs(v.startIndex, v.dayWidth, line.xOffset, d.first, d.end);
+      runs.back().rects =
+          ColumnLine(*line.values, d.first, d.end, runsOfBars, y, static_cast<double>(line.penSize)).columns;
+    }
+    return runs;
+  });
   g.SetPenSize(1);
 }

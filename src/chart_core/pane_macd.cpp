@@ -39,8 +39,7 @@ void Quorvant::PanePaint::plotMACD(Quorvant::Graphics& g, const Quorvant::ChartV
   const double yScale = g.Height() / (maximum - minimum);
   const double xOffset = (v.dayWidth - 2) * 0.5;
   plotMACDHistogram(g, v, histogram, minimum, yScale);
-  plotLine(g, v, kBlack, 2, macd, minimum, xOffset, yScale);
-  plotLine(g, v, 0x0000CC, 1, signal, minimum, xOffset, yScale);
+  plotLines(g, v, {{kBlack, 2, &macd, minimum, xOffset, yScale}, {0x0000CC, 1, &signal, minimum, xOffset, yScale}});
 
   SetLegendFont(g);
   const QString label = QStringLiteral("MACD ") + LegendValue(macd.back());

@@ -1,6 +1,7 @@
 // The RSI, RMI and Stochastic panes: two lines on the fixed 0..100 scale with a legend of
 // the newest values, and their scales of shaded bands or level lines.
 #include <utility>
+#include <vector>
 
 #include "chart_core/graphics.h"
 #include "chart_core/pane_plots.h"
@@ -50,8 +51,9 @@ void Quorvant::PanePaint::plotBoundedOscillator(Quorvant::Graphics& g, const Quo
   drawSecond = drawSecond && !second.empty();
   const double yScale = g.Height() / 104;
   const double xOffset = (v.dayWidth - 2) * 0.5;
-  plotLine(g, v, kBlack, 1, first, -2, xOffset, yScale);
-  if (drawSecond) plotLine(g, v, secondColor, secondPen, second, -2, xOffset, yScale);
+  std::vector<PlotLine> lines = {{kBlack, 1, &first, -2, xOffset, yScale}};
+  if (drawSecond) lines.push_back({secondColor, secondPen, &second, -2, xOffset, yScale});
+  plotLines(g, v, lines);
 
   SetLegendFont(g);
   const QString value1 = LegendValue(first.back());

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 #include "chart_core/chart_view.h"
 #include "chart_core/graphics.h"
@@ -17,6 +18,15 @@ namespace Quorvant::PanePaint {
 
 void plotLine(Graphics& g, const ChartView& v, uint32_t color, int64_t penSize, const Series& values,
               double valueBase, double xOffset, double yScale);
+// plotLine's arguments after the view.
+struct PlotLine {
+  uint32_t color;
+  int64_t penSize;
+  const Series* values;
+  double valueBase, xOffset, yScale;
+};
+// The lines one after another, as plotLine draws each.
+void plotLines(Graphics& g, const ChartView& v, const std::vector<PlotLine>& lines);
 void plotRSI(Graphics& g, const ChartView& v, int64_t labelWidth, const Series& rsi,
              const Series& rq1);
 void plotRMI(Graphics& g, const ChartView& v, int64_t labelWidth, const Series& rmi,

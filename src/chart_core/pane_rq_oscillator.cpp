@@ -19,9 +19,10 @@ void Quorvant::PanePaint::plotOSC(Quorvant::Graphics& g, const Quorvant::ChartVi
   const double yScale = g.Height() / 104;
   const double xOffset = (v.dayWidth - 2) * 0.5;
   // RQ2 last, on top.
-  plotLine(g, v, kBlue, 2, rq4, -2, xOffset, yScale);
-  plotLine(g, v, kGreen, 2, rq3, -2, xOffset, yScale);
-  plotLine(g, v, kOrange, 2, rq2, -2, xOffset, yScale);
+  plotLines(g, v,
+            {{kBlue, 2, &rq4, -2, xOffset, yScale},
+             {kGreen, 2, &rq3, -2, xOffset, yScale},
+             {kOrange, 2, &rq2, -2, xOffset, yScale}});
 
   SetLegendFont(g);
   const QString gap = QStringLiteral("  ");

@@ -27,9 +27,10 @@ void Quorvant::PanePaint::plotRQC(Quorvant::Graphics& g, const Quorvant::ChartVi
     const bool second = name.compare(QLatin1String("rqc2"), Qt::CaseInsensitive) == 0;
     const double yScale = (g.Height() - 22) / 100;
     const double xOffset = (v.dayWidth - 2) / 2;
-    plotLine(g, v, second ? 0xCC6600 : 0xCC0000, 1, sellLevel, -1, xOffset, yScale);
-    plotLine(g, v, second ? 0x0000CC : 0x00CC00, 1, buyLevel, -1, xOffset, yScale);
-    plotLine(g, v, kBlack, 1, rqc, -1, xOffset, yScale);
+    plotLines(g, v,
+              {{second ? 0xCC6600u : 0xCC0000u, 1, &sellLevel, -1, xOffset, yScale},
+               {second ? 0x0000CCu : 0x00CC00u, 1, &buyLevel, -1, xOffset, yScale},
+               {kBlack, 1, &rqc, -1, xOffset, yScale}});
     SetLegendFont(g);
   }
   // Outside developer mode the legend takes the font the pane surface holds.

@@ -20,8 +20,7 @@ void Quorvant::PanePaint::plotRudiruzirir(Quorvant::Graphics& g, const Quorvant:
   // The divisor is the span + 1, so the highest value lies a little below the top edge.
   const double yScale = g.Height() / (maximum - minimum + 1);
   const double xOffset = (v.dayWidth - 2) * 0.5;
-  plotLine(g, v, 0x0000CC, 2, values, minimum, xOffset, yScale);
-  plotLine(g, v, 0x803300, 1, average, minimum, xOffset, yScale);
+  plotLines(g, v, {{0x0000CC, 2, &values, minimum, xOffset, yScale}, {0x803300, 1, &average, minimum, xOffset, yScale}});
 
   SetLegendFont(g);
   DrawLegend(g, 5, 10, QStringLiteral("Rudiruzirir ") + LegendValue(values.back()));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "chart_core/graphics.h"
@@ -57,28 +58,37 @@ void Quorvant::PanePaint::plotVolume(Quorvant::Graphics& g, const Quorvant::Char
                           (volumes[static_cast<size_t>(bar)] - static_cast<double>(base)) * k);
       };
       // The bars side by side, in one call.
-      std::vector<QRectF> bars;
       if (v.dayWidth >= 1) {
         // Every bar keeps a pixel, also where the slot leaves no room for the gaps.
         const double width = std::max(v.dayWidth - 2, 1.0);
+        std::vector<QRectF> bars;
         bars.reserve(static_cast<size_t>(end - v.startIndex + 1));
         for (int64_t bar = v.startIndex; bar <= end; ++bar) {
           const double y = row(bar);
           bars.emplace_back(left(bar), y, width, static_cast<double>(bottom) - y);
         }
+        g.FillRects(bars);
       } else if (v.dayWidth > 0) {
-        // Bars sharing a pixel column: the column shows the tallest of them.
-        for (const BarRun& run : v.columns->Runs(v.startIndex, v.dayWidth, 0, v.startIndex, end)) {
-          int64_t tallest = run.first;
-          for (int64_t i = run.first + 1; i <= run.last; ++i) {
-            const double volume = volumes[static_cast<size_t>(i)], most = volumes[static_cast<size_t>(tallest)];
-            if (volume > most || most != most) tallest = i;
+        // Bars sharing a pixel column: the column shows the tallest of them. Kept for the view.
+        FillKey key;
+        for (double value : {static_cast<double>(v.startIndex), v.dayWidth, static_cast<double>(end),
+                             static_cast<double>(bottom), static_cast<double>(base), k})
+          key.Add(value);
+        key.Add(volumes, v.startIndex, end);
+        FillKept(g, *v.columns, std::move(key), false, [&] {
+          std::vector<QRectF> bars;
+          for (const BarRun& run : v.columns->Runs(v.startIndex, v.dayWidth, 0, v.startIndex, end)) {
+            int64_t tallest = run.first;
+            for (int64_t i = run.first + 1; i <= run.last; ++i) {
+              const double volume = volumes[static_cast<size_t>(i)], most = volumes[static_cast<size_t>(tallest)];
+              if (volume > most || most != most) tallest = i;
+            }
+            const double y = row(tallest);
+            bars.emplace_back(left(run.first), y, 1, static_cast<double>(bottom) - y);
           }
-          const double y = row(tallest);
-          bars.emplace_back(left(run.first), y, 1, static_cast<double>(bottom) - y);
-        }
+          return std::vector<FillRun>{{g.Color(), std::move(bars)}};
+        });
       }
-      g.FillRects(bars);
     }
   }
   // The scales drawn after this pane in the same paint keep the legend's font.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "chart_core/quorvant_chart_plot_support.h"
 
@@ -10,7 +11,51 @@ namespace Quorvant::PanePaint {
 
 namespace {
 bool Same(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+uint64_t Bits(double v) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  return bits;
+}
 }  // namespace
+
+void FillKey::Add(double value) { mWords.push_back(Bits(value)); }
+
+void FillKey::Add(const std::vector<double>& values) {
+  mWords.push_back(values.size());
+  for (double v : values) mWords.push_back(Bits(v));
+}
+
+void FillKey::Add(const std::vector<double>& values, int64_t lo, int64_t hi) {
+  lo = std::max<int64_t>(lo, 0);
+  hi = std::min<int64_t>(hi, static_cast<int64_t>(values.size()) - 1);
+  mWords.push_back(static_cast<uint64_t>(lo));
+  mWords.push_back(static_cast<uint64_t>(hi));
+  for (int64_t i = lo; i <= hi; ++i) mWords.push_back(Bits(values[static_cast<size_t>(i)]));
+}
+
+const KeptFills* PixelColumns::FindFills(const FillKey& key) const {
+  for (const KeptFills& kept : mFills)
+    if (kept.key == key) return &kept;
+  return nullptr;
+}
+
+const KeptFills& PixelColumns::KeepFills(KeptFills fills) {
+  // A few panes' worth: bounded in count and in the pictures' pixels.
+  constexpr size_t kKept = 16;
+  constexpr qsizetype kPixels = 16 << 20;
+  const auto pixels = [](const KeptFills& f) {
+    return f.pixels ? static_cast<qsizetype>(f.pixels->picture.width()) * f.pixels->picture.height() : 0;
+  };
+  qsizetype held = pixels(fills);
+  for (const KeptFills& kept : mFills) held += pixels(kept);
+  while (!mFills.empty() && (mFills.size() >= kKept || held > kPixels)) {
+    held -= pixels(mFills.front());
+    mFills.erase(mFills.begin());
+  }
+  ++mFillsMade;
+  mFills.push_back(std::move(fills));
+  return mFills.back();
+}
 
 const std::vector<BarRun>& PixelColumns::Runs(int64_t startIndex, double dayWidth, double offset, int64_t lo,
                                               int64_t hi) {
@@ -133,6 +178,39 @@ std::vector<QRectF> PaintedStrokes(const std::vector<QRectF>& strokes, bool opaq
   if (!opaque) return strokes;
   const std::vector<QRectF> columns = OpaqueStrokesAsColumns(strokes);
   return columns.empty() ? strokes : StrokesAsRows(columns);
+}
+
+void FillKept(Graphics& g, PixelColumns& columns, FillKey key, bool strokes,
+              const std::function<std::vector<FillRun>()>& make) {
+  const auto fill = [&](const std::vector<FillRun>& runs, bool painted) {
+    for (const FillRun& run : runs) {
+      g.SetColor(run.color);
+      g.FillRects(strokes && !painted && g.Paints() ? PaintedStrokes(run.rects, run.color.alpha() == 255) : run.rects);
+    }
+  };
+  if (!g.Paints() || g.Records()) {
+    fill(make(), false);
+    return;
+  }
+  key.Add(g.Placement());
+  const KeptFills* kept = columns.FindFills(key);
+  if (!kept) {
+    KeptFills made{std::move(key), std::nullopt, make()};
+    made.pixels = g.FillsAsPixels(made.runs);
+    if (made.pixels) {
+      // The colour is all a paint reads of the runs then.
+      for (FillRun& run : made.runs) run.rects = {};
+    } else if (strokes) {
+      for (FillRun& run : made.runs) run.rects = PaintedStrokes(run.rects, run.color.alpha() == 255);
+    }
+    kept = &columns.KeepFills(std::move(made));
+  }
+  if (!kept->pixels) {
+    fill(kept->runs, true);
+    return;
+  }
+  g.DrawDevicePixels(*kept->pixels);
+  if (!kept->runs.empty()) g.SetColor(kept->runs.back().color);
 }
 
 }  // namespace Quorvant::PanePaint

@@ -1,12 +1,18 @@
 #pragma once
 // Bars reduced to the canvas's pixel columns. The runs of bars that share a column follow
 // the zoom, the scroll and the width alone, so they are worked out once for those and kept
-// across paints; the values of a run are read afresh in each paint. And a pane's strokes
-// of one colour, a pixel wide each, handed to the painter as the rows they cover.
+// across paints. A pane's fills that follow from its bars are kept with everything they
+// follow from, as the picture of the device pixels they set where that can be made, so a
+// repaint with nothing changed lays the kept pixels. And a pane's strokes of one colour,
+// a pixel wide each, handed to the painter as the rows they cover.
 
 #include <QRectF>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <vector>
+
+#include "chart_core/graphics.h"
 
 namespace Quorvant::PanePaint {
 
@@ -21,13 +27,43 @@ struct BarRun {
 // and belongs to the pixel column holding x(b); where x does not rise (dayWidth not
 // positive) each bar is a run of its own. A few recent answers are kept. Empty where x is
 // not finite at lo or hi or lo > hi.
+// Everything a pane's fills follow from, compared bit for bit.
+class FillKey {
+ public:
+  void Add(double value);
+  void Add(const std::vector<double>& values);
+  // Values lo..hi of values, those it holds.
+  void Add(const std::vector<double>& values, int64_t lo, int64_t hi);
+  bool operator==(const FillKey& other) const = default;
+  size_t Size() const { return mWords.size(); }
+
+ private:
+  std::vector<uint64_t> mWords;
+};
+
+// A pane's fills as kept: the pixels they set, or where those cannot be made a picture,
+// the runs as the painter gets them.
+struct KeptFills {
+  FillKey key;
+  std::optional<DevicePixels> pixels;
+  std::vector<FillRun> runs;
+};
+
 class PixelColumns {
  public:
   const std::vector<BarRun>& Runs(int64_t startIndex, double dayWidth, double offset, int64_t lo, int64_t hi);
   // Times runs were worked out rather than found kept.
   int64_t Made() const { return mMade; }
+  // The fills kept for key, or null.
+  const KeptFills* FindFills(const FillKey& key) const;
+  // Keeps fills, dropping the oldest beyond a few panes' worth.
+  const KeptFills& KeepFills(KeptFills fills);
+  // Times fills were made rather than found kept.
+  int64_t FillsMade() const { return mFillsMade; }
 
  private:
+  std::vector<KeptFills> mFills;  // the newest last
+  int64_t mFillsMade = 0;
   struct Entry {
     int64_t startIndex;
     double dayWidth;
@@ -51,5 +87,13 @@ std::vector<QRectF> OpaqueStrokesAsColumns(const std::vector<QRectF>& strokes);
 // A line's column strokes as the painter gets them: the same pixels in fewer and smaller
 // rectangles where the strokes allow it, else the strokes.
 std::vector<QRectF> PaintedStrokes(const std::vector<QRectF>& strokes, bool opaque);
+
+// Fills the runs make() gives on g, one after another as FillRects fills each (strokes:
+// they are lines' column strokes, which the painter gets as PaintedStrokes gives them).
+// On a surface that paints without recording they are kept with columns for key and g's
+// placement, and a paint with the same key fills the kept ones without calling make().
+// g's colour is the last run's after.
+void FillKept(Graphics& g, PixelColumns& columns, FillKey key, bool strokes,
+              const std::function<std::vector<FillRun>()>& make);
 
 }  // namespace Quorvant::PanePaint

@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <cstring>
 #include <functional>
 #include <future>
 #include <string>
@@ -95,6 +94,7 @@ class KeyIndex {
 
 class Builder {
  public:
+  explicit Builder(const ElementDrop* drop = nullptr) : mDrop(drop) {}
   Json Take() { return std::move(mRoot); }
 
   bool null() { return Put(Json(nullptr)); }
@@ -173,8 +173,14 @@ class Builder {
   }
 
   bool Put(Json&& v) {
-    Place(std::move(v));
+    Dropped(Place(std::move(v)));
     return true;
+  }
+
+  // An element of the top array, just read, left as a discarded value when it is dropped.
+  void Dropped(Json* value) {
+    if (mDrop && mOpen.size() == 1 && mOpen.front().value->is_array() && (*mDrop)(*value))
+      *value = Json(Json::value_t::discarded);
   }
 
   bool Open(Json&& container) {
@@ -184,21 +190,24 @@ class Builder {
   }
 
   bool Close() {
+    Json* closed = mOpen.back().value;
     mOpen.pop_back();
+    Dropped(closed);
     return true;
   }
 
   // A shape hint never reserves more than this many members.
   static constexpr size_t kMaxShape = 64;
 
+  const ElementDrop* mDrop;
   Json mRoot;
   std::vector<Level> mOpen;
   Json* mSlot = nullptr;
   std::vector<size_t> mShapes;  // by depth, the members of the last object closed there
 };
 
-Json ParseWhole(const char* begin, const char* end) {
-  Builder builder;
+Json ParseWhole(const char* begin, const char* end, const ElementDrop* drop) {
+  Builder builder(drop);
   if (!Json::sax_parse(begin, end, &builder)) return Json(Json::value_t::discarded);
   return builder.Take();
 }
@@ -254,13 +263,13 @@ std::vector<const char*> Cuts(const char* begin, const char* end, size_t parts) 
 
 // The elements between two cuts read as one array: discarded when they are not one or
 // more elements.
-Json ReadPart(const char* begin, const char* end) {
+Json ReadPart(const char* begin, const char* end, const ElementDrop* drop) {
   std::string part;
   part.reserve(static_cast<size_t>(end - begin) + 2);
   part += '[';
   part.append(begin, end);
   part += ']';
-  Json read = ParseWhole(part.data(), part.data() + part.size());
+  Json read = ParseWhole(part.data(), part.data() + part.size(), drop);
   if (!read.is_array() || read.empty()) return Json(Json::value_t::discarded);
   return read;
 }
@@ -269,6 +278,58 @@ Json ReadPart(const char* begin, const char* end) {
 constexpr qsizetype kPartsFrom = 4 << 20;
 constexpr size_t kMinPartBytes = 2 << 20;
 constexpr size_t kMaxParts = 8;
+
+Json ReadInParts(const QByteArray& text, size_t parts, const ElementDrop* drop) {
+  const char* begin = text.constData();
+  const char* end = begin + text.size();
+  const char* first = begin;
+  while (first < end && IsJsonSpace(*first)) ++first;
+  const char* last = end;
+  while (last > first && IsJsonSpace(last[-1])) --last;
+  // The reader ends the text at a NUL byte, which no part could know of: such a text is
+  // read whole.
+  if (parts < 2 || last - first < 2 || *first != '[' || last[-1] != ']' ||
+      std::memchr(first, '\0', static_cast<size_t>(last - first)) != nullptr)
+    return ParseWhole(begin, end, drop);
+  const char* inner = first + 1;
+  const char* innerEnd = last - 1;
+  const std::vector<const char*> cuts = Cuts(inner, innerEnd, parts);
+  if (cuts.empty()) return ParseWhole(begin, end, drop);
+
+  // Part 0 is read here, the others on threads of their own.
+  std::vector<std::future<Json>> others;
+  for (size_t i = 0; i < cuts.size(); ++i) {
+    const char* from = cuts[i] + 1;
+    const char* to = i + 1 < cuts.size() ? cuts[i + 1] : innerEnd;
+    try {
+      others.push_back(std::async(std::launch::async, ReadPart, from, to, drop));
+    } catch (const std::system_error&) {  // no thread to be had: read here, after part 0
+      others.push_back(std::async(std::launch::deferred, ReadPart, from, to, drop));
+    }
+  }
+  std::vector<Json> read;
+  read.push_back(ReadPart(inner, cuts.front(), drop));
+  for (std::future<Json>& other : others) read.push_back(other.get());
+
+  size_t count = 0;
+  for (const Json& part : read) {
+    if (part.is_discarded()) return Json(Json::value_t::discarded);
+    count += part.size();
+  }
+  Json whole = Json::array();
+  Json::array_t& elements = *whole.get_ptr<Json::array_t*>();
+  elements.reserve(count);
+  for (Json& part : read)
+    for (Json& element : *part.get_ptr<Json::array_t*>()) elements.push_back(std::move(element));
+  return whole;
+}
+
+Json Read(const QByteArray& text, const ElementDrop* drop) {
+  if (text.size() < kPartsFrom) return ParseWhole(text.constData(), text.constData() + text.size(), drop);
+  const size_t threads = std::max(1u, std::thread::hardware_concurrency());
+  const size_t parts = std::min({threads, kMaxParts, static_cast<size_t>(text.size()) / kMinPartBytes});
+  return ReadInParts(text, parts, drop);
+}
 
 }  // namespace
 
@@ -289,56 +350,12 @@ void AppendMembers(Json& object, const Json& extra) {
   }
 }
 
-Json ParseJsonInParts(const QByteArray& text, size_t parts) {
-  const char* begin = text.constData();
-  const char* end = begin + text.size();
-  const char* first = begin;
-  while (first < end && IsJsonSpace(*first)) ++first;
-  const char* last = end;
-  while (last > first && IsJsonSpace(last[-1])) --last;
-  // The reader ends the text at a NUL byte, which no part could know of: such a text is
-  // read whole.
-  if (parts < 2 || last - first < 2 || *first != '[' || last[-1] != ']' ||
-      std::memchr(first, '\0', static_cast<size_t>(last - first)) != nullptr)
-    return ParseWhole(begin, end);
-  const char* inner = first + 1;
-  const char* innerEnd = last - 1;
-  const std::vector<const char*> cuts = Cuts(inner, innerEnd, parts);
-  if (cuts.empty()) return ParseWhole(begin, end);
-
-  // Part 0 is read here, the others on threads of their own.
-  std::vector<std::future<Json>> others;
-  for (size_t i = 0; i < cuts.size(); ++i) {
-    const char* from = cuts[i] + 1;
-    const char* to = i + 1 < cuts.size() ? cuts[i + 1] : innerEnd;
-    try {
-      others.push_back(std::async(std::launch::async, ReadPart, from, to));
-    } catch (const std::system_error&) {  // no thread to be had: read here, after part 0
-      others.push_back(std::async(std::launch::deferred, ReadPart, from, to));
-    }
-  }
-  std::vector<Json> read;
-  read.push_back(ReadPart(inner, cuts.front()));
-  for (std::future<Json>& other : others) read.push_back(other.get());
-
-  size_t count = 0;
-  for (const Json& part : read) {
-    if (part.is_discarded()) return Json(Json::value_t::discarded);
-    count += part.size();
-  }
-  Json whole = Json::array();
-  Json::array_t& elements = *whole.get_ptr<Json::array_t*>();
-  elements.reserve(count);
-  for (Json& part : read)
-    for (Json& element : *part.get_ptr<Json::array_t*>()) elements.push_back(std::move(element));
-  return whole;
+Json ParseJsonInParts(const QByteArray& text, size_t parts, const ElementDrop* drop) {
+  return ReadInParts(text, parts, drop);
 }
 
-Json ParseJson(const QByteArray& text) {
-  if (text.size() < kPartsFrom) return ParseWhole(text.constData(), text.constData() + text.size());
-  const size_t threads = std::max(1u, std::thread::hardware_concurrency());
-  const size_t parts = std::min({threads, kMaxParts, static_cast<size_t>(text.size()) / kMinPartBytes});
-  return ParseJsonInParts(text, parts);
-}
+Json ParseJson(const QByteArray& text) { return Read(text, nullptr); }
+
+Json ParseJson(const QByteArray& text, const ElementDrop& drop) { return Read(text, &drop); }
 
 }  // namespace Quorvant::WholeFile

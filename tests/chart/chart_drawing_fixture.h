@@ -85,13 +85,8 @@ class DrawingEditTest : public PointerTest {
     Send(QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, x, y);
   }
 
-  std::pair<bool, bool> Flags() {
-    return {QuorvantChartProbe::HeikinAshiSelected(chart), QuorvantChartProbe::TrendCandlesSelected(chart)};
-  }
-  void SetFlags(bool heikinAshi, bool trendCandles) {
-    QuorvantChartProbe::HeikinAshiSelected(chart) = heikinAshi;
-    QuorvantChartProbe::TrendCandlesSelected(chart) = trendCandles;
-  }
+  // The pane flags: Heikin-Ashi, trend candles.
+  std::pair<bool, bool> Flags() { return {chart.SelectedPane().heikinAshi, chart.SelectedPane().trendCandles}; }
   std::vector<int64_t> Indexes() {
     return {chart.SelectedTrendlineIndex(), chart.SelectedGainRulerIndex(),
             chart.SelectedNoteIndex()};

@@ -1,5 +1,5 @@
 // What a paint keeps from the paints before it (the background, header and timeline, the
-// runs of bars per pixel column) never shows: after any change, a chart that painted
+// runs of bars per pixel column, the panes' dense fills) never shows: after any change, a chart that painted
 // before paints the picture a chart painting for the first time paints.
 #include <QImage>
 #include <QPainter>
@@ -67,27 +67,48 @@ TEST_F(KeptPaintTest, EveryChangeAfterAPaintPaintsWhatAFreshChartPaints) {
          c.SetSecurity(nullptr);
          c.SetSecurity(std::make_shared<Quorvant::Security>(s));
        }},
+      {"prices and volumes changed in place", [](QuorvantChart& c, Quorvant::Security& s, Canvas&) {
+         for (size_t i = s.Close.size() - 300; i < s.Close.size(); i += 7) {
+           s.Close[i] = s.Open[i] = (s.High[i] + s.Low[i]) / 2;
+           s.High[i] += 2;
+           s.Volume[i] *= 3;
+         }
+         s.CalculateHeikinAshi();
+         s.CalculateRQC();
+         c.SetSecurity(nullptr);
+         c.SetSecurity(std::make_shared<Quorvant::Security>(s));
+       }},
   };
-  for (const Change& change : changes) {
-    SCOPED_TRACE(change.name);
-    const auto setUp = [](QuorvantChart& c, const Quorvant::SecurityPtr& s) {
-      c.SetChartItems(Quorvant::CopyChartItems(*Quorvant::App::Get().DefaultTemplate()));
-      c.SetSecurity(nullptr);
-      c.SetSecurity(s);
-      c.SetZoomDays(400);
-    };
-    Quorvant::SecurityPtr kept = Walk(1200), fresh = Walk(1200);
-    QuorvantChart painted, first;
-    Canvas keptCanvas, freshCanvas;
-    setUp(painted, kept);
-    Render(painted, keptCanvas);
-    change.make(painted, *kept, keptCanvas);
-    setUp(first, fresh);
-    change.make(first, *fresh, freshCanvas);
-    const QImage expected = Render(first, freshCanvas);
-    const QImage image = Render(painted, keptCanvas);
-    ASSERT_EQ(image.size(), expected.size());
-    EXPECT_TRUE(image == expected);
+  // From bars a few pixels wide, and from many bars to a pixel column.
+  for (const int64_t zoom : {400, 3000}) {
+    for (const Change& change : changes) {
+      SCOPED_TRACE(change.name);
+      SCOPED_TRACE(zoom);
+      const auto setUp = [zoom](QuorvantChart& c, const Quorvant::SecurityPtr& s) {
+        c.SetChartItems(Quorvant::CopyChartItems(*Quorvant::App::Get().DefaultTemplate()));
+        c.SetSecurity(nullptr);
+        c.SetSecurity(s);
+        c.SetZoomDays(zoom);
+      };
+      Quorvant::SecurityPtr kept = Walk(1200), fresh = Walk(1200);
+      QuorvantChart painted, first;
+      Canvas keptCanvas, freshCanvas;
+      setUp(painted, kept);
+      // Twice, so that what the first paint showed is kept.
+      Render(painted, keptCanvas);
+      Render(painted, keptCanvas);
+      change.make(painted, *kept, keptCanvas);
+      setUp(first, fresh);
+      change.make(first, *fresh, freshCanvas);
+      const QImage expected = Render(first, freshCanvas);
+      // The paint after the change, the one that keeps what it shows, and one from what is kept.
+      for (int paint = 1; paint <= 3; ++paint) {
+        SCOPED_TRACE(testing::Message() << "paint " << paint << " after the change");
+        const QImage image = Render(painted, keptCanvas);
+        ASSERT_EQ(image.size(), expected.size());
+        EXPECT_TRUE(image == expected);
+      }
+    }
   }
 }
 

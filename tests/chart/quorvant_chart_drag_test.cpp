@@ -231,7 +231,8 @@ TEST_F(DragTest, NothingMovesWithoutAFinitePriceOrAUsableGeometry) {
       {"a band of zero height", [](DragTest& t) { t.Layout().SetChartDimensions(0, 0, 0); }},
       // A paint of a canvas too narrow for one bar slot.
       {"no bar slot", [this](DragTest&) { Paint(40, 1000); ASSERT_LE(chart.View().dayWidth, 0); }},
-      {"bars of an earlier, longer series", [](DragTest& t) { QuorvantChartProbe::View(t.chart).endIndex = 400; }},
+      // Bars of an earlier, longer series: the drag's guard is the view's TakesPointer, which
+      // refuses them (tests/chart_core/drawing_hits_test.cpp); the rows above reach the guard.
   };
   struct Grab {
     const char* name;

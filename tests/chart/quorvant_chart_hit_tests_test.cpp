@@ -113,24 +113,33 @@ TEST_F(DrawingEditTest, HitTestsSetThePaneFlagsOnAHitAndKeepThemOnAMiss) {
   for (const PricePaneRows& pane : FixturePricePanes()) {
     for (const Probe& probe : Probes()) {
       for (const Where& where : wheres) {
-        SCOPED_TRACE(std::string(pane.name) + ": " + probe.name + ", " + where.name);
-        PricePanes();
-        chart.SetTrendlinesVisible(true);
-        chart.SetGainRulersVisible(true);
-        chart.SetNotesVisible(true);
-        probe.place(chart);
-        if (where.setup) where.setup(*this);
-        // A value no pane gives: a hit must set those of its pane and a miss keep them.
-        SetFlags(true, true);
-        const auto [index, own] = probe.find(chart, XOf(where.bar), pane.Row(where.price));
-        EXPECT_EQ(index, where.expected);
-        EXPECT_TRUE(own);
-        if (where.expected >= 0) {
-          EXPECT_EQ(Flags(), std::make_pair(pane.heikinAshi, pane.trendCandles));
-        } else {
-          EXPECT_EQ(Flags(), std::make_pair(true, true));
+        // From the flags a hit in each other pane left, so a hit is seen setting both flags
+        // to its pane and a miss keeping both (from every value, (true, true) included:
+        // tests/chart_core/drawing_hits_test.cpp).
+        for (const PricePaneRows& other : FixturePricePanes()) {
+          if (other.pane == pane.pane) continue;
+          SCOPED_TRACE(std::string(pane.name) + ": " + probe.name + ", " + where.name + ", after a hit on " +
+                       other.name);
+          PricePanes();
+          chart.SetTrendlinesVisible(true);
+          chart.SetGainRulersVisible(true);
+          chart.SetNotesVisible(true);
+          probe.place(chart);
+          ASSERT_GE(probe.find(chart, XOf(50), other.Row(100)).first, 0);
+          const std::pair<bool, bool> before = Flags();
+          ASSERT_EQ(before, std::make_pair(other.heikinAshi, other.trendCandles));
+          if (where.setup) where.setup(*this);
+          ASSERT_EQ(Flags(), before);
+          const auto [index, own] = probe.find(chart, XOf(where.bar), pane.Row(where.price));
+          EXPECT_EQ(index, where.expected);
+          EXPECT_TRUE(own);
+          if (where.expected >= 0) {
+            EXPECT_EQ(Flags(), std::make_pair(pane.heikinAshi, pane.trendCandles));
+          } else {
+            EXPECT_EQ(Flags(), before);
+          }
+          chart.comPeriod()->setCurrentIndex(0);
         }
-        chart.comPeriod()->setCurrentIndex(0);
       }
     }
   }
@@ -203,10 +212,13 @@ TEST_F(DrawingEditTest, PressOnWhatThePaintDrewHitsIt) {
   } panes[] = {{"candlesticks", layout.CandlesticksY1(), layout.CandlesticksY2(), {false, false}},
                {"heikinashi", layout.HeikinAshiY1(), layout.HeikinAshiY2(), {true, false}},
                {"trendcandles", layout.TrendCandlesY1(), layout.TrendCandlesY2(), {false, true}}};
-  for (const auto& pane : panes) {
+  std::vector<QPoint> lines[3];
+  for (size_t p = 0; p < 3; ++p) lines[p] = PixelsOf(image, panes[p].top, panes[p].bottom, qRgb(0xff, 0x00, 0xff), 30);
+  for (size_t p = 0; p < 3; ++p) {
+    const auto& pane = panes[p];
     SCOPED_TRACE(pane.name);
     ASSERT_LT(pane.top, pane.bottom);
-    const auto line = PixelsOf(image, pane.top, pane.bottom, qRgb(0xff, 0x00, 0xff), 30);
+    const auto& line = lines[p];
     const auto ruler = PixelsOf(image, pane.top, pane.bottom, qRgb(0x00, 0xaa, 0xff), 30);
     // Right of the note's bar column starts: the stale-data badge is orange too.
     auto note = PixelsOf(image, pane.top, pane.bottom, qRgb(0xff, 0x88, 0x00), 90);
@@ -217,7 +229,12 @@ TEST_F(DrawingEditTest, PressOnWhatThePaintDrewHitsIt) {
     ASSERT_GT(note.size(), 20u);
     int64_t index = -1;
     for (size_t i = 0; i < line.size(); i += 7) {
-      SetFlags(true, true);
+      // First a hit on the line in one of the other two panes, by turns, which sets the
+      // flags to that pane.
+      const size_t other = (p + 1 + (i / 7) % 2) % 3;
+      ASSERT_FALSE(lines[other].empty());
+      ASSERT_TRUE(chart.SelectTrendlineAt(lines[other][0].x(), lines[other][0].y(), index));
+      ASSERT_EQ(Flags(), panes[other].flags);
       EXPECT_TRUE(chart.SelectTrendlineAt(line[i].x(), line[i].y(), index)) << line[i].x() << "," << line[i].y();
       EXPECT_EQ(Flags(), pane.flags);
     }

@@ -263,6 +263,7 @@ TEST(DrawingHits, WithoutAUsableGeometryNothingIsHit) {
   const Row rows[] = {
       {"no bar slot", [](Quorvant::ChartView& v) { v.dayWidth = 0; }},
       {"bars of an earlier, longer series", [](Quorvant::ChartView& v) { v.endIndex = 300; }},
+      {"bars of an earlier, much longer series", [](Quorvant::ChartView& v) { v.endIndex = 400; }},
       {"nothing charted", [](Quorvant::ChartView& v) { v.period = nullptr; }},
       {"no calculation", [](Quorvant::ChartView& v) { v.layout = nullptr; }},
   };
@@ -279,4 +280,37 @@ TEST(DrawingHits, WithoutAUsableGeometryNothingIsHit) {
     EXPECT_EQ(hit.index, -1);
     EXPECT_FALSE(view.TakesPointer()) << "and the press is not taken";
   }
+}
+
+// The pane flags after a hit or a miss, from every value they can hold, (true, true)
+// included, which no pane gives: a hit sets both to its pane, a miss keeps both.
+TEST(DrawingHits, AHitSetsThePaneFlagsToItsPaneAndAMissKeepsThem) {
+  using Quorvant::PriceKind;
+  using Flags = Hits::PaneFlags;
+  const Flags starts[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+  const struct {
+    const char* name;
+    PriceKind kind;
+    Flags flags;
+  } panes[] = {{"candlesticks", PriceKind::Candlesticks, {false, false}},
+               {"heikinashi", PriceKind::HeikinAshi, {true, false}},
+               {"trendcandles", PriceKind::TrendCandles, {false, true}}};
+  for (const Flags& start : starts) {
+    for (const auto& pane : panes) {
+      SCOPED_TRACE(std::string(pane.name) + " from " + std::to_string(start.heikinAshi) + "," +
+                   std::to_string(start.trendCandles));
+      Flags hit = start;
+      hit.Take(Hits::Hit{0, pane.kind});
+      EXPECT_EQ(hit, pane.flags);
+      EXPECT_EQ(hit.Kind(), pane.kind);
+      Flags miss = start;
+      miss.Take(Hits::Hit{-1, pane.kind});
+      EXPECT_EQ(miss, start);
+      Flags selected = start;
+      selected.Select(pane.kind);
+      EXPECT_EQ(selected, pane.flags);
+    }
+  }
+  EXPECT_EQ((Flags{true, true}.Kind()), PriceKind::TrendCandles) << "the trend-candle flag wins";
+  EXPECT_EQ(Flags{}.Kind(), PriceKind::Candlesticks);
 }

@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 using Quorvant::DrawOp;
@@ -452,4 +453,92 @@ TEST(Graphics, KeptTextsAreDrawnAsThePainterDrawsThem) {
       }
     }
   }
+}
+
+// Opaque fills on whole device pixels, laid as the picture of the pixels they set, give
+// the pixels of the fills themselves run after run (a pixel takes the colour of the last
+// run that covers it): at ratios 1, 1.25, 1.5 and 2, on both canvas formats, through
+// clips and past the canvas, with empty, reversed and non-finite rectangles among them.
+// Where a fill would not take whole device pixels (translucent, anti-aliased, off whole
+// pixels at ratio 1, a clip between device pixels) no picture is made.
+TEST(Graphics, FillsLaidAsTheirDevicePixelsAreTheFills) {
+  uint64_t state = 7;
+  const auto next = [&state](int span) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<int>((state >> 33) % static_cast<uint64_t>(span));
+  };
+  const auto runsOf = [&](bool whole, uint32_t firstColor) {
+    std::vector<Quorvant::FillRun> runs;
+    for (const uint32_t color : {firstColor, 0xDD0000u, 0x00AA00u}) {
+      runs.push_back({Quorvant::ColorFromValue(color), {}});
+      for (int i = 0; i < 60; ++i) {
+        const double fraction = whole ? 0 : next(8) / 8.0;
+        runs.back().rects.emplace_back(next(120) - 10 + fraction, next(120) - 10, next(30) - 3, next(40) - 4);
+      }
+      runs.back().rects.emplace_back(std::numeric_limits<double>::quiet_NaN(), 1, 5, 5);
+      // A tall column and a long row, as a dense line and a volume bar have them.
+      runs.back().rects.emplace_back(next(90), 0, 1, 95);
+      runs.back().rects.emplace_back(-4, next(90), 140, 1);
+    }
+    return runs;
+  };
+  struct Case {
+    const char* name;
+    QImage::Format format;
+    double ratio;
+    QPointF origin;
+    QSizeF clip;
+    bool whole, antiAlias;
+    uint32_t firstColor;
+    bool pictured;
+  };
+  const Case cases[] = {
+      {"ratio 1", QImage::Format_RGB32, 1, {3, 4}, {85, 80}, true, false, 0x000000, true},
+      {"ratio 1, premultiplied", QImage::Format_ARGB32_Premultiplied, 1, {0, 0}, {120, 90}, true, false, 0x0000CC, true},
+      {"ratio 2", QImage::Format_RGB32, 2, {3, 4}, {85, 80}, false, false, 0x000000, true},
+      {"ratio 2, premultiplied", QImage::Format_ARGB32_Premultiplied, 2, {0, 40}, {100, 30}, false, false, 0xFF6400, true},
+      {"ratio 1.25", QImage::Format_RGB32, 1.25, {4, 8}, {84, 80}, false, false, 0x000000, true},
+      {"ratio 1.5", QImage::Format_ARGB32_Premultiplied, 1.5, {2, 4}, {84, 80}, false, false, 0x000000, true},
+      {"ratio 1, off whole pixels", QImage::Format_RGB32, 1, {3, 4}, {85, 80}, false, false, 0x000000, false},
+      {"ratio 1, origin between pixels", QImage::Format_RGB32, 1, {2.5, 4}, {85, 80}, true, false, 0x000000, false},
+      {"translucent", QImage::Format_RGB32, 2, {3, 4}, {85, 80}, true, false, 0x80000000, false},
+      {"anti-aliased", QImage::Format_RGB32, 1, {3, 4}, {85, 80}, true, true, 0x000000, false},
+      {"clip between device pixels", QImage::Format_RGB32, 1.25, {3, 4}, {85, 80}, false, false, 0x000000, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<Quorvant::FillRun> runs = runsOf(c.whole, c.firstColor);
+    const int side = static_cast<int>(std::ceil(100 * c.ratio));
+    QImage pattern(side, side, c.format);
+    for (int y = 0; y < side; ++y)
+      for (int x = 0; x < side; ++x) pattern.setPixel(x, y, 0xFF000000u | (x * 2654435761u ^ y * 40503u));
+    pattern.setDevicePixelRatio(c.ratio);
+    QImage filled = pattern.copy(), laid = pattern.copy();
+    std::optional<Quorvant::DevicePixels> pixels;
+    for (QImage* image : {&filled, &laid}) {
+      QPainter painter(image);
+      Graphics g(&painter, 100, 100);
+      auto pane = g.Clip(c.origin.x(), c.origin.y(), c.clip.width(), c.clip.height());
+      pane->SetAntiAlias(c.antiAlias);
+      if (image == &filled) {
+        for (const Quorvant::FillRun& run : runs) {
+          pane->SetColor(run.color);
+          pane->FillRects(run.rects);
+        }
+      } else {
+        pixels = pane->FillsAsPixels(runs);
+        if (pixels) pane->DrawDevicePixels(*pixels);
+      }
+    }
+    ASSERT_EQ(pixels.has_value(), c.pictured);
+    if (c.pictured) EXPECT_TRUE(laid == filled);
+  }
+  // A surface that records or does not paint makes no picture.
+  Graphics recording(100, 100);
+  EXPECT_FALSE(recording.FillsAsPixels(runsOf(true, 0)));
+  QImage image(100, 100, QImage::Format_RGB32);
+  QPainter painter(&image);
+  Graphics painting(&painter, 100, 100);
+  painting.StartRecording();
+  EXPECT_FALSE(painting.FillsAsPixels(runsOf(true, 0)));
 }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
+
 #include <cmath>
 #include <limits>
 #include <map>
@@ -154,3 +157,98 @@ TEST(PaintedStrokes, ColumnsWhosePixelsAreNotOneRunStayStrokes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A ragged line's column strokes, pen wide.
+std::vector<QRectF> RaggedStrokes(int pen, int shift) {
+  std::vector<QRectF> strokes;
+  for (int x = 0; x < 180; ++x) {
+    const int top = 20 + static_cast<int>(std::lround(15 * std::sin((x + shift) * 0.3)));
+    strokes.emplace_back(x, top, pen, 6 + (x * 7) % 23);
+  }
+  return strokes;
+}
+
+}  // namespace
+
+// Fills kept for their key are filled again from what was kept, with the pixels of
+// filling them afresh: opaque and translucent strokes one and two pixels wide, and bars,
+// at ratios 1 and 2; a new key makes them again; a surface that records gets every call.
+TEST(FillKept, AKeptPaneFillsThePixelsOfItsRunsWithoutMakingThemAgain) {
+  using Quorvant::FillRun;
+  using Quorvant::Graphics;
+  using Quorvant::PanePaint::FillKey;
+  using Quorvant::PanePaint::FillKept;
+  struct Case {
+    const char* name;
+    std::vector<uint32_t> colors;
+    int pen;
+    bool strokes;
+    double ratio;
+  };
+  const Case cases[] = {
+      {"opaque lines", {0x000000, 0xCC0000}, 1, true, 1},
+      {"opaque wide lines at ratio 2", {0x0000CC, 0x00AA00, 0xFF6400}, 2, true, 2},
+      {"a translucent line over an opaque one", {0x000000, 0x80CC0000}, 1, true, 1},
+      {"translucent wide lines at ratio 2", {0x600000CC, 0x6000AA00}, 2, true, 2},
+      {"bars", {0x00CC00}, 1, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int made = 0;
+    int shift = 0;
+    const auto make = [&] {
+      ++made;
+      std::vector<FillRun> runs;
+      for (size_t i = 0; i < c.colors.size(); ++i)
+        runs.push_back({Quorvant::ColorFromValue(c.colors[i]), RaggedStrokes(c.pen, shift + static_cast<int>(i) * 5)});
+      return runs;
+    };
+    const auto canvas = [&] {
+      QImage image(static_cast<int>(200 * c.ratio), static_cast<int>(100 * c.ratio), QImage::Format_RGB32);
+      image.fill(0xFFF0F0F0u);
+      image.setDevicePixelRatio(c.ratio);
+      return image;
+    };
+    const auto keyed = [&] {
+      FillKey key;
+      key.Add(static_cast<double>(shift));
+      return key;
+    };
+    PixelColumns columns;
+    const auto paint = [&](bool kept) {
+      QImage image = canvas();
+      QPainter painter(&image);
+      Graphics g(&painter, 200, 100);
+      auto pane = g.Clip(0, 10, 200, 80);
+      if (kept) {
+        FillKept(*pane, columns, keyed(), c.strokes, make);
+      } else {
+        for (const FillRun& run : make()) {
+          pane->SetColor(run.color);
+          pane->FillRects(run.rects);
+        }
+        --made;
+      }
+      return image;
+    };
+    const QImage fresh = paint(false);
+    EXPECT_TRUE(paint(true) == fresh);
+    EXPECT_TRUE(paint(true) == fresh);
+    EXPECT_EQ(made, 1);
+    shift = 3;
+    const QImage shifted = paint(false);
+    EXPECT_FALSE(shifted == fresh);
+    EXPECT_TRUE(paint(true) == shifted);
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(columns.FillsMade(), 2);
+
+    Graphics recording(200, 100);
+    for (int i = 0; i < 2; ++i) FillKept(recording, columns, keyed(), c.strokes, make);
+    EXPECT_EQ(made, 4);
+    ASSERT_EQ(recording.Recorded().size(), 2 * c.colors.size() * RaggedStrokes(c.pen, 0).size());
+    EXPECT_EQ(recording.Recorded().front().rect, RaggedStrokes(c.pen, 3).front());
+    EXPECT_EQ(recording.Color(), Quorvant::ColorFromValue(c.colors.back()));
+  }
+}
