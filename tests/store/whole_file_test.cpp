@@ -117,6 +117,11 @@ std::vector<PartsCase> PartsCases() {
       // The reader stops at a NUL byte: what follows it is not read, in parts or whole.
       {std::string("[]\0{\"a\":1},{\"b\":2}]", 19), false}, {std::string("[1,2\0,3,4]", 10), true},
       {R"({"a":[1,{"b":2}],"c":{"d":3}})", false}, {"7", false},
+      // Elements that start alike, with such starts inside them, in texts and after blanks.
+      {R"([{"a":[{"a":1},{"a":2}]},{"a":3},{"a":[{"a":4},{"a":{"a":5}}]},{"a":6}])", false},
+      {R"([{"k_1":"\",{\"k_1\":"},{"k_1":",{"},{"k_1":3}, {"k_1":4},{"k_1":5}])", false},
+      {R"([{"a":1},{"a":2,},{"a":3},{"a":4}])", true}, {R"([{"a":1},"x,{"a":2}",{"a":3},{"a":4}])", true},
+      {R"([{"a":1},{"a":2},{"a":3},{"a":4})", true}, {R"([{"a":1},{"a":2}],{"a":3},{"a":4}])", true},
   };
 }
 
