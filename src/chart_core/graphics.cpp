@@ -254,6 +254,57 @@ std::optional<DevicePixels> Graphics::FillsAsPixels(const std::vector<FillRun>& 
   return made;
 }
 
+std::optional<DevicePixels> Graphics::DrawnAsPixels(QImage& scratch,
+                                                    const std::function<void(Graphics&)>& draw) const {
+  if (!mPainter || mRecord || !mPainter->device() || mPainter->device()->devType() != QInternal::Image)
+    return std::nullopt;
+  if (mPainter->compositionMode() != QPainter::CompositionMode_SourceOver || mPainter->opacity() != 1)
+    return std::nullopt;
+  const auto* target = static_cast<const QImage*>(mPainter->device());
+  // Device pixels the clip lets through, all or none of each, and a device that moves by
+  // whole device pixels.
+  const QTransform device = mPainter->deviceTransform();
+  if (device.type() > QTransform::TxScale || device.dx() != std::trunc(device.dx()) ||
+      device.dy() != std::trunc(device.dy()))
+    return std::nullopt;
+  const QRectF clip = device.mapRect(mClip);
+  for (double e : {clip.left(), clip.top(), clip.right(), clip.bottom()})
+    if (!(std::fabs(e) < (1 << 28)) || std::trunc(e) != e) return std::nullopt;
+  const QRect area = clip.toRect().intersected(target->rect());
+  DevicePixels made;
+  if (area.isEmpty()) return made;
+  if (scratch.size() != target->size() || scratch.format() != QImage::Format_ARGB32_Premultiplied)
+    scratch = QImage(target->size(), QImage::Format_ARGB32_Premultiplied);
+  scratch.setDevicePixelRatio(target->devicePixelRatio());
+  // Only the clip's pixels are drawn; those are cleared first.
+  const qsizetype stride = scratch.bytesPerLine();
+  uchar* bits = scratch.bits();
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    std::memset(bits + stride * y + area.left() * 4, 0, static_cast<size_t>(area.width()) * 4);
+  {
+    QPainter painter(&scratch);
+    painter.setRenderHints(painter.renderHints(), false);
+    painter.setRenderHints(mPainter->renderHints());
+    painter.setWorldTransform(mPainter->worldTransform());
+    if (painter.deviceTransform() != device) return std::nullopt;
+    Graphics surface(*this);
+    surface.mPainter = &painter;
+    surface.mPainterClip = std::make_shared<std::optional<QRectF>>();
+    draw(surface);
+  }
+  made.picture = scratch.copy(area);
+  made.picture.setDevicePixelRatio(1);
+  // Laid over the canvas, a pixel the drawing left clear or set opaque gives the drawing's
+  // own pixel; one it blended does not.
+  for (int y = 0; y < made.picture.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(made.picture.constScanLine(y));
+    for (int x = 0; x < made.picture.width(); ++x)
+      if (const uint32_t alpha = qAlpha(row[x]); alpha != 0 && alpha != 255) return std::nullopt;
+  }
+  made.at = area.topLeft() - QPoint(static_cast<int>(device.dx()), static_cast<int>(device.dy()));
+  return made;
+}
+
 void Graphics::DrawDevicePixels(const DevicePixels& pixels) {
   if (!mPainter || pixels.picture.isNull()) return;
   PrepareArea();
@@ -263,11 +314,10 @@ void Graphics::DrawDevicePixels(const DevicePixels& pixels) {
 }
 
 std::vector<double> Graphics::Placement() const {
-  if (!mPainter) return {mOrigin.x(), mOrigin.y(), mClip.x(), mClip.y(), mClip.width(), mClip.height()};
-  const QTransform device = mPainter->deviceTransform();
-  return {mOrigin.x(),    mOrigin.y(),    mClip.x(),      mClip.y(),     mClip.width(),
-          mClip.height(), device.m11(),   device.m12(),   device.m21(),  device.m22(),
-          device.dx(),    device.dy(),    static_cast<double>(device.type()), mAntiAlias ? 1.0 : 0.0};
+  const QTransform device = mPainter ? mPainter->deviceTransform() : QTransform();
+  return {mOrigin.x(),   mOrigin.y(),   mClip.x(),    mClip.y(),   mClip.width(),
+          mClip.height(), device.m11(), device.m12(), device.m21(), device.m22(),
+          device.dx(),   device.dy(),   static_cast<double>(device.type()), mAntiAlias ? 1.0 : 0.0, mPenSize};
 }
 
 bool Graphics::LinesAsDevicePixels(std::vector<QLineF>& lines) const {

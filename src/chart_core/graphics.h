@@ -15,6 +15,7 @@
 #include <QStaticText>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -113,11 +114,16 @@ class Graphics {
   // fills whole device pixels for its rectangles and the clip lies on whole device pixels.
   // Empty elsewhere, and on a surface that records or does not paint.
   std::optional<DevicePixels> FillsAsPixels(const std::vector<FillRun>& runs) const;
-  // Lays pixels made by FillsAsPixels on this surface (or one placed alike), with the same
-  // pixels as filling the runs.
+  // The pixels draw(surface) sets, drawn on a surface placed as this one over a clear
+  // picture of the device's size (scratch, kept by the caller across calls): where every
+  // pixel it sets takes an opaque colour, its clip lies on whole device pixels and the
+  // device is a picture. Empty elsewhere, and on a surface that records or does not paint.
+  std::optional<DevicePixels> DrawnAsPixels(QImage& scratch, const std::function<void(Graphics&)>& draw) const;
+  // Lays pixels made by FillsAsPixels or DrawnAsPixels on this surface (or one placed
+  // alike), with the same pixels as filling the runs or drawing them.
   void DrawDevicePixels(const DevicePixels& pixels);
-  // What decides where this surface's fills land: its origin, clip and device transform,
-  // and its anti-aliasing.
+  // What decides where this surface's fills and lines land: its origin, clip and device
+  // transform, its anti-aliasing and pen size.
   std::vector<double> Placement() const;
   // Whether this surface records its calls.
   bool Records() const { return mRecord != nullptr; }

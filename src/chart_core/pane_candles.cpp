@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "chart_core/graphics.h"
@@ -103,9 +104,9 @@ class CandleLayers {
 // under a pixel wide) no body has room, and each column is drawn once from the extremes
 // of its bars' wicks, so the work follows the pane's width, not the bar count; a wick
 // whose ends are not finite numbers draws nothing, as alone.
-void DrawCandles(Graphics& g, const PriceMapping& m, Quorvant::PanePaint::PixelColumns& columns, int64_t last,
-                 const Series& open, const Series& high, const Series& low, const Series& close,
-                 uint32_t risingBody) {
+void DrawCandleLayers(Graphics& g, const PriceMapping& m, Quorvant::PanePaint::PixelColumns& columns, int64_t last,
+                      const Series& open, const Series& high, const Series& low, const Series& close,
+                      uint32_t risingBody) {
   CandleLayers layers(risingBody);
   if (m.dayWidth >= 1) {
     ForVisibleBars(m, last, [&](size_t i) {
@@ -161,6 +162,25 @@ void DrawCandles(Graphics& g, const PriceMapping& m, Quorvant::PanePaint::PixelC
   }
   if (open_) layers.AddColumn(column + m.half, top, bottom);
   layers.Draw(g);
+}
+
+// The candles as DrawCandleLayers draws them, their pixels kept for what they follow from.
+void DrawCandles(Graphics& g, const PriceMapping& m, Quorvant::PanePaint::PixelColumns& columns, int64_t last,
+                 const Series& open, const Series& high, const Series& low, const Series& close,
+                 uint32_t risingBody) {
+  Quorvant::PanePaint::FillKey key("candles");
+  for (double k : {static_cast<double>(m.firstBar), static_cast<double>(m.lastBar), m.dayWidth, m.lowest,
+                   m.highest, m.height, static_cast<double>(last), static_cast<double>(risingBody)})
+    key.Add(k);
+  const int64_t first = std::max<int64_t>(0, m.firstBar);
+  for (const Series* s : {&open, &high, &low, &close}) key.Add(*s, first, last);
+  Quorvant::PanePaint::DrawKept(
+      g, columns, std::move(key),
+      [&](Graphics& on) { DrawCandleLayers(on, m, columns, last, open, high, low, close, risingBody); },
+      [](Graphics& on) {
+        on.SetAntiAlias(false);
+        on.SetColor(kBlack);
+      });
 }
 
 uint32_t TrendCandleColor(double open, double close, double trend) {

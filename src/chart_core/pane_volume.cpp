@@ -70,7 +70,7 @@ void Quorvant::PanePaint::plotVolume(Quorvant::Graphics& g, const Quorvant::Char
         g.FillRects(bars);
       } else if (v.dayWidth > 0) {
         // Bars sharing a pixel column: the column shows the tallest of them. Kept for the view.
-        FillKey key;
+        FillKey key("volume columns");
         for (double value : {static_cast<double>(v.startIndex), v.dayWidth, static_cast<double>(end),
                              static_cast<double>(bottom), static_cast<double>(base), k})
           key.Add(value);

@@ -18,6 +18,11 @@ uint64_t Bits(double v) {
 }
 }  // namespace
 
+FillKey::FillKey(std::string_view kind) {
+  for (const char c : kind) mWords.push_back(static_cast<unsigned char>(c));
+  mWords.push_back(0);
+}
+
 void FillKey::Add(double value) { mWords.push_back(Bits(value)); }
 
 void FillKey::Add(const std::vector<double>& values) {
@@ -211,6 +216,26 @@ void FillKept(Graphics& g, PixelColumns& columns, FillKey key, bool strokes,
   }
   g.DrawDevicePixels(*kept->pixels);
   if (!kept->runs.empty()) g.SetColor(kept->runs.back().color);
+}
+
+void DrawKept(Graphics& g, PixelColumns& columns, FillKey key, const std::function<void(Graphics&)>& draw,
+              const std::function<void(Graphics&)>& after) {
+  if (!g.Paints() || g.Records()) {
+    draw(g);
+    return;
+  }
+  key.Add(g.Placement());
+  const KeptFills* kept = columns.FindFills(key);
+  if (!kept) {
+    KeptFills made{std::move(key), g.DrawnAsPixels(columns.Scratch(), draw), {}};
+    kept = &columns.KeepFills(std::move(made));
+  }
+  if (!kept->pixels) {
+    draw(g);
+    return;
+  }
+  g.DrawDevicePixels(*kept->pixels);
+  after(g);
 }
 
 }  // namespace Quorvant::PanePaint

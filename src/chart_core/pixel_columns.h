@@ -6,10 +6,12 @@
 // repaint with nothing changed lays the kept pixels. And a pane's strokes of one colour,
 // a pixel wide each, handed to the painter as the rows they cover.
 
+#include <QImage>
 #include <QRectF>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "chart_core/graphics.h"
@@ -30,6 +32,8 @@ struct BarRun {
 // Everything a pane's fills follow from, compared bit for bit.
 class FillKey {
  public:
+  // kind names what the fills are of.
+  explicit FillKey(std::string_view kind);
   void Add(double value);
   void Add(const std::vector<double>& values);
   // Values lo..hi of values, those it holds.
@@ -41,8 +45,8 @@ class FillKey {
   std::vector<uint64_t> mWords;
 };
 
-// A pane's fills as kept: the pixels they set, or where those cannot be made a picture,
-// the runs as the painter gets them.
+// A pane's fills or drawing as kept: the pixels they set, or where those cannot be made a
+// picture, the runs as the painter gets them (a drawing: nothing, it is drawn again).
 struct KeptFills {
   FillKey key;
   std::optional<DevicePixels> pixels;
@@ -60,8 +64,11 @@ class PixelColumns {
   const KeptFills& KeepFills(KeptFills fills);
   // Times fills were made rather than found kept.
   int64_t FillsMade() const { return mFillsMade; }
+  // A picture of the canvas's size to draw on before keeping what was drawn.
+  QImage& Scratch() { return mScratch; }
 
  private:
+  QImage mScratch;
   std::vector<KeptFills> mFills;  // the newest last
   int64_t mFillsMade = 0;
   struct Entry {
@@ -95,5 +102,10 @@ std::vector<QRectF> PaintedStrokes(const std::vector<QRectF>& strokes, bool opaq
 // g's colour is the last run's after.
 void FillKept(Graphics& g, PixelColumns& columns, FillKey key, bool strokes,
               const std::function<std::vector<FillRun>()>& make);
+// Draws draw(g) on g; on a surface that paints without recording, the pixels it sets are
+// kept with columns for key and g's placement where they can be, and a paint with the
+// same key lays them without drawing and sets g's state with after(g) as draw leaves it.
+void DrawKept(Graphics& g, PixelColumns& columns, FillKey key, const std::function<void(Graphics&)>& draw,
+              const std::function<void(Graphics&)>& after);
 
 }  // namespace Quorvant::PanePaint

@@ -8,6 +8,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/settings.h"
@@ -95,6 +96,14 @@ Platform::Json ParseJson(const QByteArray& text, const ElementDrop& drop);
 // result is ParseJson's (with drop, ParseJson(text, *drop)), for any text and any number
 // of parts.
 Platform::Json ParseJsonInParts(const QByteArray& text, size_t parts, const ElementDrop* drop = nullptr);
+
+// The text of value as its dump() writes it (no indent; a text that is no UTF-8 throws as
+// there). A long array, the value itself or a member of it when it is an object, is
+// written in parts on several threads (DumpJsonInParts), with the same bytes.
+std::string DumpJson(const Platform::Json& value);
+// DumpJson's writing with arrays cut into at most `parts` parts (fewer where an array is
+// short); the bytes are dump()'s for any number of parts.
+std::string DumpJsonInParts(const Platform::Json& value, size_t parts);
 
 // Appends the members of extra after those of object (made an object when it is not one),
 // leaving a key that object already holds as it is. Linear in the members of extra as long

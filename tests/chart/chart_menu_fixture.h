@@ -65,11 +65,10 @@ class ChartMenuTest : public DrawingDialogTest {
     return chart.canChart_ContextualMenuAction(chart.canChart(), &item);
   }
 
-  void SetChartIndex(int64_t index) { QuorvantChartProbe::ChartIndex(chart) = index; }
-  void SetSelection(int64_t line, int64_t ruler, int64_t note) {
-    QuorvantChartProbe::SelectedTLineIndex(chart) = line;
-    QuorvantChartProbe::SelectedGRulerIndex(chart) = ruler;
-    QuorvantChartProbe::SelectedNoteIndex(chart) = note;
+  // A move to the middle of pane's band as the last paint laid it out.
+  void PointerOverPane(int64_t pane) {
+    const auto i = static_cast<size_t>(pane);
+    chart.canChart_MouseMove(chart.canChart(), 100, (Layout().Y1.at(i) + Layout().Y2.at(i)) / 2);
   }
   // Panes of the given types with equal shares, nothing charted.
   void Panes(const std::vector<std::string>& types) {

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetricsF>
+#include <QPixmap>
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 using Quorvant::DrawOp;
@@ -455,6 +457,39 @@ TEST(Graphics, KeptTextsAreDrawnAsThePainterDrawsThem) {
   }
 }
 
+// A pane for the comparisons of laid pixels below: the canvas's format and device pixel
+// ratio, the pane's origin and size on a 100 x 100 canvas, its anti-aliasing.
+struct RatioPane {
+  QImage::Format format;
+  double ratio;
+  QPointF origin;
+  QSizeF clip;
+  bool antiAlias;
+};
+
+// The pane painted over a pattern by direct(pane) and by laid(pane): both pictures.
+template <class Direct, class Laid>
+std::pair<QImage, QImage> PaintedTwoWays(const RatioPane& p, Direct direct, Laid laid) {
+  const int side = static_cast<int>(std::ceil(100 * p.ratio));
+  QImage pattern(side, side, p.format);
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) pattern.setPixel(x, y, 0xFF000000u | (x * 2654435761u ^ y * 40503u));
+  pattern.setDevicePixelRatio(p.ratio);
+  std::pair<QImage, QImage> painted = {pattern.copy(), pattern.copy()};
+  for (QImage* image : {&painted.first, &painted.second}) {
+    QPainter painter(image);
+    Graphics g(&painter, 100, 100);
+    auto pane = g.Clip(p.origin.x(), p.origin.y(), p.clip.width(), p.clip.height());
+    pane->SetAntiAlias(p.antiAlias);
+    if (image == &painted.first) {
+      direct(*pane);
+    } else {
+      laid(*pane);
+    }
+  }
+  return painted;
+}
+
 // Opaque fills on whole device pixels, laid as the picture of the pixels they set, give
 // the pixels of the fills themselves run after run (a pixel takes the colour of the last
 // run that covers it): at ratios 1, 1.25, 1.5 and 2, on both canvas formats, through
@@ -484,52 +519,41 @@ TEST(Graphics, FillsLaidAsTheirDevicePixelsAreTheFills) {
   };
   struct Case {
     const char* name;
-    QImage::Format format;
-    double ratio;
-    QPointF origin;
-    QSizeF clip;
-    bool whole, antiAlias;
+    RatioPane pane;
+    bool whole;
     uint32_t firstColor;
     bool pictured;
   };
+  constexpr QImage::Format kRgb = QImage::Format_RGB32, kPremultiplied = QImage::Format_ARGB32_Premultiplied;
   const Case cases[] = {
-      {"ratio 1", QImage::Format_RGB32, 1, {3, 4}, {85, 80}, true, false, 0x000000, true},
-      {"ratio 1, premultiplied", QImage::Format_ARGB32_Premultiplied, 1, {0, 0}, {120, 90}, true, false, 0x0000CC, true},
-      {"ratio 2", QImage::Format_RGB32, 2, {3, 4}, {85, 80}, false, false, 0x000000, true},
-      {"ratio 2, premultiplied", QImage::Format_ARGB32_Premultiplied, 2, {0, 40}, {100, 30}, false, false, 0xFF6400, true},
-      {"ratio 1.25", QImage::Format_RGB32, 1.25, {4, 8}, {84, 80}, false, false, 0x000000, true},
-      {"ratio 1.5", QImage::Format_ARGB32_Premultiplied, 1.5, {2, 4}, {84, 80}, false, false, 0x000000, true},
-      {"ratio 1, off whole pixels", QImage::Format_RGB32, 1, {3, 4}, {85, 80}, false, false, 0x000000, false},
-      {"ratio 1, origin between pixels", QImage::Format_RGB32, 1, {2.5, 4}, {85, 80}, true, false, 0x000000, false},
-      {"translucent", QImage::Format_RGB32, 2, {3, 4}, {85, 80}, true, false, 0x80000000, false},
-      {"anti-aliased", QImage::Format_RGB32, 1, {3, 4}, {85, 80}, true, true, 0x000000, false},
-      {"clip between device pixels", QImage::Format_RGB32, 1.25, {3, 4}, {85, 80}, false, false, 0x000000, false},
+      {"ratio 1", {kRgb, 1, {3, 4}, {85, 80}, false}, true, 0x000000, true},
+      {"ratio 1, premultiplied", {kPremultiplied, 1, {0, 0}, {120, 90}, false}, true, 0x0000CC, true},
+      {"ratio 2", {kRgb, 2, {3, 4}, {85, 80}, false}, false, 0x000000, true},
+      {"ratio 2, premultiplied", {kPremultiplied, 2, {0, 40}, {100, 30}, false}, false, 0xFF6400, true},
+      {"ratio 1.25", {kRgb, 1.25, {4, 8}, {84, 80}, false}, false, 0x000000, true},
+      {"ratio 1.5", {kPremultiplied, 1.5, {2, 4}, {84, 80}, false}, false, 0x000000, true},
+      {"ratio 1, off whole pixels", {kRgb, 1, {3, 4}, {85, 80}, false}, false, 0x000000, false},
+      {"ratio 1, origin between pixels", {kRgb, 1, {2.5, 4}, {85, 80}, false}, true, 0x000000, false},
+      {"translucent", {kRgb, 2, {3, 4}, {85, 80}, false}, true, 0x80000000, false},
+      {"anti-aliased", {kRgb, 1, {3, 4}, {85, 80}, true}, true, 0x000000, false},
+      {"clip between device pixels", {kRgb, 1.25, {3, 4}, {85, 80}, false}, false, 0x000000, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::vector<Quorvant::FillRun> runs = runsOf(c.whole, c.firstColor);
-    const int side = static_cast<int>(std::ceil(100 * c.ratio));
-    QImage pattern(side, side, c.format);
-    for (int y = 0; y < side; ++y)
-      for (int x = 0; x < side; ++x) pattern.setPixel(x, y, 0xFF000000u | (x * 2654435761u ^ y * 40503u));
-    pattern.setDevicePixelRatio(c.ratio);
-    QImage filled = pattern.copy(), laid = pattern.copy();
     std::optional<Quorvant::DevicePixels> pixels;
-    for (QImage* image : {&filled, &laid}) {
-      QPainter painter(image);
-      Graphics g(&painter, 100, 100);
-      auto pane = g.Clip(c.origin.x(), c.origin.y(), c.clip.width(), c.clip.height());
-      pane->SetAntiAlias(c.antiAlias);
-      if (image == &filled) {
-        for (const Quorvant::FillRun& run : runs) {
-          pane->SetColor(run.color);
-          pane->FillRects(run.rects);
-        }
-      } else {
-        pixels = pane->FillsAsPixels(runs);
-        if (pixels) pane->DrawDevicePixels(*pixels);
-      }
-    }
+    const auto [filled, laid] = PaintedTwoWays(
+        c.pane,
+        [&](Graphics& pane) {
+          for (const Quorvant::FillRun& run : runs) {
+            pane.SetColor(run.color);
+            pane.FillRects(run.rects);
+          }
+        },
+        [&](Graphics& pane) {
+          pixels = pane.FillsAsPixels(runs);
+          if (pixels) pane.DrawDevicePixels(*pixels);
+        });
     ASSERT_EQ(pixels.has_value(), c.pictured);
     if (c.pictured) EXPECT_TRUE(laid == filled);
   }
@@ -541,4 +565,75 @@ TEST(Graphics, FillsLaidAsTheirDevicePixelsAreTheFills) {
   Graphics painting(&painter, 100, 100);
   painting.StartRecording();
   EXPECT_FALSE(painting.FillsAsPixels(runsOf(true, 0)));
+}
+
+// Lines drawn on a clear picture of the device's size and laid from it give the pixels of
+// drawing them on the canvas: slanted, across and along, pens one to three pixels wide,
+// several colours over each other, at ratios 1, 1.25, 1.5 and 2, on both canvas formats,
+// through pane clips. Where the drawing blends (translucent, anti-aliased), the clip lies
+// between device pixels or the device is no picture, none is made.
+TEST(Graphics, DrawingLaidFromAPictureOfItsPixelsIsTheDrawing) {
+  uint64_t state = 11;
+  const auto next = [&state](double span) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<double>(state >> 11) / 9007199254740992.0 * span;
+  };
+  std::vector<QLineF> lines;
+  for (int i = 0; i < 80; ++i) lines.emplace_back(next(110) - 5, next(110) - 5, next(110) - 5, next(110) - 5);
+  for (int i = 0; i < 20; ++i) {
+    const double x = std::round(next(100) * 2) / 2, y = std::round(next(100) * 2) / 2;
+    lines.emplace_back(x, y, x, y + next(40));
+    lines.emplace_back(x, y, x + next(40), y);
+  }
+  struct Case {
+    const char* name;
+    RatioPane pane;
+    uint32_t lastColor;
+    bool pictured;
+  };
+  constexpr QImage::Format kRgb = QImage::Format_RGB32, kPremultiplied = QImage::Format_ARGB32_Premultiplied;
+  const Case cases[] = {
+      {"ratio 1", {kRgb, 1, {3, 4}, {85, 80}, false}, 0x000000, true},
+      {"ratio 1, premultiplied, past the canvas", {kPremultiplied, 1, {0, 0}, {120, 90}, false}, 0x0000CC, true},
+      {"ratio 2", {kRgb, 2, {3, 4}, {85, 80}, false}, 0x000000, true},
+      {"ratio 1.25", {kRgb, 1.25, {4, 8}, {84, 80}, false}, 0xFF6400, true},
+      {"ratio 1.5", {kPremultiplied, 1.5, {2, 4}, {84, 80}, false}, 0x000000, true},
+      {"translucent", {kRgb, 1, {3, 4}, {85, 80}, false}, 0x80000000, false},
+      {"anti-aliased", {kRgb, 1, {3, 4}, {85, 80}, true}, 0x000000, false},
+      {"clip between device pixels", {kRgb, 1.25, {3, 4}, {85, 80}, false}, 0x000000, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto draw = [&](Graphics& g) {
+      // Wider first, so that each shows beside the next, and the last moved off them.
+      int pen = 3;
+      for (const uint32_t color : {0xDD0000u, 0x00AA00u, c.lastColor}) {
+        g.SetColor(color);
+        g.SetPenSize(pen--);
+        std::vector<QLineF> placed = lines;
+        if (pen == 0)
+          for (QLineF& line : placed) line.translate(7, 3);
+        g.DrawLines(placed);
+      }
+    };
+    QImage scratch;
+    std::optional<Quorvant::DevicePixels> pixels;
+    const auto [drawn, laid] = PaintedTwoWays(c.pane, draw, [&](Graphics& pane) {
+      // After another drawing over the same scratch picture, which never shows.
+      pane.DrawnAsPixels(scratch, [](Graphics& on) {
+        on.SetColor(0x123456);
+        on.FillRect(0, 0, 100, 100);
+      });
+      pixels = pane.DrawnAsPixels(scratch, draw);
+      if (pixels) pane.DrawDevicePixels(*pixels);
+    });
+    ASSERT_EQ(pixels.has_value(), c.pictured);
+    if (c.pictured) EXPECT_TRUE(laid == drawn);
+  }
+  // A device that is no picture.
+  QPixmap pixmap(100, 100);
+  QPainter painter(&pixmap);
+  Graphics g(&painter, 100, 100);
+  QImage scratch;
+  EXPECT_FALSE(g.DrawnAsPixels(scratch, [](Graphics& on) { on.DrawLine(0, 0, 50, 50); }));
 }

@@ -212,7 +212,7 @@ TEST(FillKept, AKeptPaneFillsThePixelsOfItsRunsWithoutMakingThemAgain) {
       return image;
     };
     const auto keyed = [&] {
-      FillKey key;
+      FillKey key("test");
       key.Add(static_cast<double>(shift));
       return key;
     };
@@ -251,4 +251,56 @@ TEST(FillKept, AKeptPaneFillsThePixelsOfItsRunsWithoutMakingThemAgain) {
     EXPECT_EQ(recording.Recorded().front().rect, RaggedStrokes(c.pen, 3).front());
     EXPECT_EQ(recording.Color(), Quorvant::ColorFromValue(c.colors.back()));
   }
+}
+
+// A drawing kept for its key is laid again without drawing, with the drawing's pixels;
+// one that blends is drawn each time, and so is one on a surface that records.
+TEST(DrawKept, AKeptDrawingIsLaidWithItsPixelsWithoutDrawingAgain) {
+  using Quorvant::Graphics;
+  using Quorvant::PanePaint::DrawKept;
+  using Quorvant::PanePaint::FillKey;
+  for (const bool antiAlias : {false, true}) {
+    SCOPED_TRACE(antiAlias);
+    int drawn = 0;
+    const auto draw = [&](Graphics& on) {
+      ++drawn;
+      on.SetAntiAlias(antiAlias);
+      on.SetColor(0x0000CC);
+      on.SetPenSize(2);
+      on.DrawLines({QLineF(3, 70, 60, 5), QLineF(60, 5, 190, 60)});
+    };
+    PixelColumns columns;
+    const auto paint = [&](bool kept) {
+      QImage image(400, 200, QImage::Format_RGB32);
+      image.fill(0xFFF0F0F0u);
+      image.setDevicePixelRatio(2);
+      QPainter painter(&image);
+      Graphics g(&painter, 200, 100);
+      auto pane = g.Clip(0, 10, 200, 80);
+      if (kept) {
+        DrawKept(*pane, columns, FillKey("test"), draw, [](Graphics& on) { on.SetColor(0x0000CC); });
+        EXPECT_EQ(pane->Color(), Quorvant::ColorFromValue(0x0000CC));
+      } else {
+        draw(*pane);
+      }
+      return image;
+    };
+    const QImage fresh = paint(false);
+    EXPECT_TRUE(paint(true) == fresh);
+    EXPECT_TRUE(paint(true) == fresh);
+    EXPECT_EQ(drawn, antiAlias ? 4 : 2);
+  }
+  Graphics recording(200, 100);
+  PixelColumns columns;
+  int drawn = 0;
+  for (int i = 0; i < 2; ++i)
+    DrawKept(
+        recording, columns, FillKey("test"),
+        [&](Graphics& on) {
+          ++drawn;
+          on.DrawLine(0, 0, 5, 5);
+        },
+        [](Graphics&) {});
+  EXPECT_EQ(drawn, 2);
+  EXPECT_EQ(recording.Recorded().size(), 2u);
 }

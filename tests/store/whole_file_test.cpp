@@ -211,6 +211,66 @@ TEST(WholeFile, LongArraysReadAsWhole) {
   EXPECT_TRUE(WholeFile::ParseJson(QByteArray::fromStdString(rows + "\"\xc3\"]")).is_discarded());
 }
 
+// Values written in parts give dump()'s bytes, however many parts: arrays short and long,
+// at the top and as members of a top-level object, with escapes, nesting and numbers.
+TEST(WholeFile, DumpJsonInPartsWritesAsDump) {
+  using Json = Platform::Json;
+  const auto rows = [](int n) {
+    Json rows = Json::array();
+    for (int i = 0; i < n; ++i) {
+      rows.push_back(Json{{"symbol", "X:A" + std::to_string(i)}, {"title", "a \"q\" \\ \t \xc3\xa9 \x01"},
+                          {"close", 12.5 + i / 7.0}, {"id", i}, {"neg", -i}, {"big", 18446744073709551615u},
+                          {"flag", i % 2 == 0}, {"none", nullptr}, {"list", Json::array({1, Json::array({2.25})})}});
+    }
+    return rows;
+  };
+  Json twoLists = Json::object();
+  twoLists["posalerts"] = rows(1500);
+  twoLists["k\"\n"] = 3;
+  twoLists["negalerts"] = rows(700);
+  twoLists["empty"] = Json::array();
+  Json nested = Json::array();
+  for (int i = 0; i < 1100; ++i) nested.push_back(Json::array({i, Json::object({{"a", Json::array()}})}));
+  const std::vector<Json> values = {Json(), Json(1.5), Json("t\u00e9"), Json::array(), Json::object(),
+                                    rows(3), rows(255), rows(513), rows(3001), twoLists, nested};
+  for (const Json& value : values) {
+    const std::string whole = value.dump();
+    SCOPED_TRACE(whole.substr(0, 80));
+    EXPECT_EQ(WholeFile::DumpJson(value), whole);
+    for (size_t parts = 1; parts <= 9; ++parts) {
+      SCOPED_TRACE(parts);
+      EXPECT_EQ(WholeFile::DumpJsonInParts(value, parts), whole);
+    }
+  }
+}
+
+// A text that is no UTF-8 fails as dump() fails: the first in the value's order, in
+// whichever part it lies.
+TEST(WholeFile, DumpJsonInPartsFailsAsDump) {
+  using Json = Platform::Json;
+  for (const std::vector<size_t>& bad : std::vector<std::vector<size_t>>{{5}, {2999}, {1800, 2500}, {900, 40}}) {
+    Json rows = Json::array();
+    for (int i = 0; i < 3000; ++i) rows.push_back(Json{{"i", i}, {"t", "ok"}});
+    for (size_t i = 0; i < bad.size(); ++i) rows[bad[i]]["t"] = std::string(i + 1, 'x') + "\xc3y";  // told apart by the index
+    std::string expected;
+    try {
+      (void)rows.dump();
+    } catch (const Json::type_error& e) {
+      expected = e.what();
+    }
+    ASSERT_FALSE(expected.empty());
+    for (const size_t parts : {1, 2, 5, 8}) {
+      SCOPED_TRACE(parts);
+      try {
+        (void)WholeFile::DumpJsonInParts(rows, parts);
+        ADD_FAILURE() << "no failure";
+      } catch (const Json::type_error& e) {
+        EXPECT_EQ(std::string(e.what()), expected);
+      }
+    }
+  }
+}
+
 // A write that stops part-way (a full disk) keeps the old file and says why in the
 // system's words; a buffered write could have committed the part that fitted.
 TEST(WholeFile, AShortWriteKeepsTheOldFileAndGivesTheReason) {
