@@ -1,12 +1,14 @@
 // Full repaints of the chart with the default panes of a 10,000-bar daily security into a
 // 1600 x 1000 picture through the real paint handler: 150 visible bars without and with
-// three overlays, every zoom at device pixel ratios 1 and 2, and the two ratios the cost
-// is held to (the whole series against 150 bars, ratio 2 against ratio 1).
+// three overlays, every zoom at device pixel ratios 1 and 2, a repaint after a scroll, and
+// the two ratios the cost is held to (the whole series against 150 bars, ratio 2 against
+// ratio 1).
 #include "bench_main.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QScrollBar>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -55,12 +57,12 @@ void BM_RepaintDefaultPanesWithOverlays(benchmark::State& state) {
 
 // The default panes of a 10,000-bar security at one zoom level, up to the whole series,
 // painted in full into a 1600 x 1000 picture at a device pixel ratio in percent (100: a
-// device pixel to a pixel; 200: a HiDPI screen).
+// device pixel to a pixel; 200: a HiDPI screen). A longer series leaves room to scroll.
 struct ZoomedChart {
   QuorvantChart chart;
   QImage image;
-  ZoomedChart(int64_t bars, int64_t percent) {
-    auto security = std::make_shared<Quorvant::Security>(BenchSupport::RandomWalkSecurity(10000));
+  ZoomedChart(int64_t bars, int64_t percent, int seriesBars = 10000) {
+    auto security = std::make_shared<Quorvant::Security>(BenchSupport::RandomWalkSecurity(seriesBars));
     security->CalculateHeikinAshi();
     security->CalculateRQC();
     chart.SetChartItems(Quorvant::CopyChartItems(*Quorvant::App::Get().DefaultTemplate()));
@@ -90,6 +92,32 @@ void BM_RepaintAtZoom(benchmark::State& state) {
                                       ms, state.range(1) > 100 ? 16.0 : 8.0, "ms");
 }
 BENCHMARK(BM_RepaintAtZoom)
+    ->ArgsProduct({{10, 150, 500, 1500, 3000, 6000, 10000}, {100, 200}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A scroll by one bar, back and forth, with the repaint it asks for: what the header,
+// the timeline and the runs of bars cost when they are made again.
+void BM_RepaintAfterScroll(benchmark::State& state) {
+  ZoomedChart zoomed(state.range(0), state.range(1), 12000);
+  QScrollBar* scroll = zoomed.chart.scrollDays();
+  int step = scroll->value() > scroll->minimum() ? -1 : 1;
+  BenchSupport::RoundTimer timer;
+  for (auto _ : state) {
+    state.SetIterationTime(timer.Round([&] {
+      scroll->setValue(scroll->value() + step);
+      zoomed.Paint();
+    }));
+    step = -step;
+    benchmark::DoNotOptimize(zoomed.image.constBits());
+  }
+  const double ms = timer.MedianSeconds() * 1e3;
+  state.counters["median_ms"] = ms;
+  BenchSupport::Targets::Get().Record("repaint after a one-bar scroll, zoom " + std::to_string(state.range(0)) +
+                                          " bars, ratio " + std::to_string(state.range(1)) + " %",
+                                      ms, state.range(1) > 100 ? 16.0 : 8.0, "ms");
+}
+BENCHMARK(BM_RepaintAfterScroll)
     ->ArgsProduct({{10, 150, 500, 1500, 3000, 6000, 10000}, {100, 200}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -4,7 +4,7 @@
 // from the history, with 5 MB row texts or with 250,000 rows, a security reply with a
 // 5 MB name written, the main window opened on a catalogue holding such names, and the
 // start with a template of a million panes, and a drawing file of 100,000 unreadable
-// elements written back. Each time is recorded against the one second
+// elements written back and saved. Each time is recorded against the one second
 // the window may take.
 #include "bench_main.h"
 
@@ -36,6 +36,7 @@
 #include "scan/windows/window_voderov_izavar.h"
 #include "main/window_main.h"
 #include "store/data_driver.h"
+#include "store/database.h"
 #include "store/drawing_items.h"
 #include "store/market_generator.h"
 #include "store/watchlist.h"
@@ -221,17 +222,23 @@ void BM_ReportOf250000RowsReopened(benchmark::State& state) {
 }
 BENCHMARK(BM_ReportOf250000RowsReopened)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// A drawing file of n notes, each followed by an element that is no note, written back
-// as the chart saves it: the list merged with the old text, every such element put back
-// at its place. Linear in n.
-void BM_DrawingFileWrittenOverUnreadableElements(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
+// A drawing file of n notes, each followed by an element that is no note.
+QByteArray NotesAmongUnreadableElements(int n) {
   QByteArray old = "[";
   for (int i = 0; i < n; ++i) {
     old += R"({"type":"note","pos":{"x":)" + QByteArray::number(i) + R"(,"y":1.5},"text":"a","color":"000000"},)";
     old += R"({"type":"note","kept":)" + QByteArray::number(i) + "},";
   }
   old.back() = ']';
+  return old;
+}
+
+// Such a file written back as the chart saves it: the list merged with the old text, every
+// such element put back at its place. Linear in n. Five rounds a size, so that the target
+// is the median of five and not of the one or two rounds a long case would get.
+void BM_DrawingFileWrittenOverUnreadableElements(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const QByteArray old = NotesAmongUnreadableElements(n);
   Quorvant::NoteList list;
   Quorvant::ReadDrawingList(old, list);
   BenchSupport::RoundTimer timer;
@@ -251,8 +258,38 @@ BENCHMARK(BM_DrawingFileWrittenOverUnreadableElements)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
+    ->Iterations(5)
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
+
+// The whole save the window waits for when a note changes: the store reads the present
+// file of 100,000 notes and 100,000 unreadable elements, merges and replaces it, and
+// writes the other two periods' files.
+void BM_DrawingFileSavedOverUnreadableElements(benchmark::State& state) {
+  InstalledUi();
+  const QByteArray old = NotesAmongUnreadableElements(100000);
+  Quorvant::NoteList list;
+  Quorvant::ReadDrawingList(old, list);
+  const auto store = Quorvant::Database::InProductFolder();
+  Quorvant::Security security;
+  security.ID = 91;
+  const QString path = store->DrawingFilePath(security, Quorvant::DrawingKind::Notes, Quorvant::DrawingPeriod::Day);
+  BenchSupport::RoundTimer timer;
+  for (auto _ : state) {
+    state.PauseTiming();
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(old) != old.size()) state.SkipWithError("no drawing file");
+    file.close();
+    state.ResumeTiming();
+    state.SetIterationTime(timer.Round([&] {
+      if (!store->SaveNotes(&security, list, {}, {})) state.SkipWithError("not saved");
+    }));
+    if (QFileInfo(path).size() != old.size()) state.SkipWithError("not written back whole");
+  }
+  BenchSupport::Targets::Get().Record("Drawing file of 100,000 notes and 100,000 unreadable elements saved",
+                                      timer.MedianSeconds() * 1e3, kWindowBoundMs, "ms");
+}
+BENCHMARK(BM_DrawingFileSavedOverUnreadableElements)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // A reply of 1,000 securities, one of them with a 5 MB name and a 5 MB symbol, written to
 // the catalogue: the two texts are stored cut.

@@ -68,17 +68,23 @@ void BM_ParseHostileFiveMegabytes(benchmark::State& state) {
 BENCHMARK(BM_ParseHostileFiveMegabytes)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
 
 // A report of 250,000 rows (74 MB) as ParseJson reads it, in parts on several threads,
-// against the same text read whole on one: the time the history's "View" waits for.
+// against the same text read whole on one: the time the history's "View" waits for the
+// parse. The values read are freed after the round, outside both times (the window keeps
+// the report); the time the in-parts value takes to free is given beside.
 void BM_ParseReportInParts(benchmark::State& state) {
   const QByteArray text = QByteArray::fromStdString(BenchSupport::VoderovReport(250000).dump());
   BenchSupport::PairTimer timer;
+  BenchSupport::RoundTimer freed;
   for (auto _ : state) {
-    timer.Round([&] { benchmark::DoNotOptimize(ParseJson(text)); },
-                [&] { benchmark::DoNotOptimize(Quorvant::WholeFile::ParseJsonInParts(text, 1)); });
+    Platform::Json inParts, whole;
+    timer.Round([&] { inParts = ParseJson(text); }, [&] { whole = Quorvant::WholeFile::ParseJsonInParts(text, 1); });
     state.SetIterationTime(timer.LastA());
+    if (inParts.size() != 250000 || inParts != whole) state.SkipWithError("not read as the whole text");
+    freed.Round([&] { inParts = Platform::Json(); });
   }
   state.counters["whole_ms"] = timer.MedianB() * 1e3;
   state.counters["parts_over_whole"] = timer.MedianRatio();
+  state.counters["free_ms"] = freed.MedianSeconds() * 1e3;
   BenchSupport::Targets::Get().Record("Report of 250,000 rows (74 MB) parsed", timer.MedianA() * 1e3, 500, "ms");
 }
 BENCHMARK(BM_ParseReportInParts)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

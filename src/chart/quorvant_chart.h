@@ -25,6 +25,7 @@
 #include "chart_core/chart_view.h"
 #include "chart_core/drawing_drag.h"
 #include "chart_core/drawing_hits.h"
+#include "chart_core/drawing_selection.h"
 #include "chart_core/indicator_item.h"
 #include "chart_core/kept_layer.h"
 #include "core/security.h"
@@ -248,16 +249,16 @@ class QuorvantChart : public QWidget {
   // chart's menu act on: the drawings (a point as a handle that keeps its item alive),
   // their places in the shown period's lists (-1 for none), the pane of the drawing hit
   // last or placed, and the drag's reference.
-  const std::shared_ptr<Quorvant::TrendlineItem>& SelectedTrendline() const { return mSelectedTLine; }
-  const std::shared_ptr<Quorvant::GainRulerItem>& SelectedGainRuler() const { return mSelectedGRuler; }
-  const std::shared_ptr<Quorvant::NoteItem>& SelectedNote() const { return mSelectedNote; }
-  const std::shared_ptr<Quorvant::DrawingPoint>& SelectedPoint() const { return mSelectedPoint; }
-  const std::shared_ptr<Quorvant::DrawingPoint>& SelectedGainRulerPoint() const { return mSelectedGRPoint; }
-  int64_t SelectedTrendlineIndex() const { return mSelectedTLineIndex; }
-  int64_t SelectedGainRulerIndex() const { return mSelectedGRulerIndex; }
-  int64_t SelectedNoteIndex() const { return mSelectedNoteIndex; }
-  const Quorvant::DrawingDrag& DragReference() const { return mDrag; }
-  const Quorvant::DrawingHits::PaneFlags& SelectedPane() const { return mPaneFlags; }
+  const std::shared_ptr<Quorvant::TrendlineItem>& SelectedTrendline() const { return mSelection.line; }
+  const std::shared_ptr<Quorvant::GainRulerItem>& SelectedGainRuler() const { return mSelection.ruler; }
+  const std::shared_ptr<Quorvant::NoteItem>& SelectedNote() const { return mSelection.note; }
+  const std::shared_ptr<Quorvant::DrawingPoint>& SelectedPoint() const { return mSelection.point; }
+  const std::shared_ptr<Quorvant::DrawingPoint>& SelectedGainRulerPoint() const { return mSelection.rulerPoint; }
+  int64_t SelectedTrendlineIndex() const { return mSelection.lineIndex; }
+  int64_t SelectedGainRulerIndex() const { return mSelection.rulerIndex; }
+  int64_t SelectedNoteIndex() const { return mSelection.noteIndex; }
+  const Quorvant::DrawingDrag& DragReference() const { return mSelection.drag; }
+  const Quorvant::DrawingHits::PaneFlags& SelectedPane() const { return mSelection.pane; }
 
   // Armed drawing tool; the drawing editor clears them.
   bool AddingTrendline() const { return mAddingTrendline; }
@@ -339,11 +340,10 @@ class QuorvantChart : public QWidget {
 
   // Drawing editing: the press, the drag and the release on the canvas.
   //
-  // The press records what the gesture works on in the selection fields below, which the
-  // drag and the release read; the double-click and the chart's menu act on what the last
-  // press left: the references mSelectedTLine, mSelectedGRuler and mSelectedNote (the last
-  // left press), and the three indexes (set by every right-click to the drawings under the
-  // pointer, -1 where none).
+  // The press records what the gesture works on in mSelection, which the drag and the
+  // release read; the double-click and the chart's menu act on what the last press left:
+  // the line, ruler and note references (the last left press), and the three indexes (set
+  // by every right-click to the drawings under the pointer, -1 where none).
   //
   // The lists of the period shown; null for a period row other than 0, 1 and 2.
   Quorvant::TrendlineList* ShownTrendlines();
@@ -353,19 +353,10 @@ class QuorvantChart : public QWidget {
   // gone or no longer shown. A gesture in progress ends without its release.
   void ClearSelection();
 
-  // A hit of Quorvant::DrawingHits on the list: the pane flags set to its pane and index
-  // to its place (-1 for none); the list's own item, or null. A miss keeps the flags.
-  template <class Item>
-  std::shared_ptr<Item> TakeHit(const Quorvant::DrawingHits::Hit& hit,
-                                const std::vector<std::shared_ptr<Item>>* items, int64_t& index);
-  // The hit point as a handle that shares its item's ownership, or null.
-  template <class Item>
-  std::shared_ptr<Quorvant::DrawingPoint> TakePointHit(const Quorvant::DrawingHits::Hit& hit,
-                                                       const std::vector<std::shared_ptr<Item>>* items);
-
   // Press branches; each gives the press's result.
   bool PressContextual(int64_t x, int64_t y);
-  bool PressSelect(int64_t x, int64_t y, int64_t bar);
+  // With no tool armed: Quorvant::PickUp on the view and the lists shown.
+  bool PressSelect(int64_t x, int64_t y);
   // The armed tools (Quorvant::TrendlineTool, GainRulerTool, NoteTool) place on the pane
   // ToolPane chose and add the new drawing to the period's list.
   bool PressTrendlineTool(int64_t bar, int64_t y);
@@ -397,8 +388,11 @@ class QuorvantChart : public QWidget {
   void PaintPanesLayer(Quorvant::Graphics& g, bool devMode);
   // Background, header and timeline, with the geometry; false where no panes follow.
   bool PaintBackdrop(Quorvant::Graphics& g, int64_t& scaleWidth);
-  // The same from the kept picture of them, made again when what it shows changed.
-  bool LayBackdrop(Quorvant::Graphics& g, int64_t& scaleWidth);
+  // The same laid onto the panes picture of a canvas width x height from the kept picture
+  // of them, where the last paint showed the same; false where it laid nothing.
+  bool LayBackdrop(double width, double height, int64_t& scaleWidth);
+  // The panes layer into the panes picture, on the kept backdrop.
+  void PaintPanesPicture(double width, double height, bool devMode);
   // Over the panes: the crosshair, the read-out box and the stale-data badge.
   void PaintPointerLayer(Quorvant::Graphics& g);
   // Whether the last picture of the panes can stand for this paint on g.
@@ -477,22 +471,9 @@ class QuorvantChart : public QWidget {
   QString mLegendStr;
   int64_t mLegendX = 0;
   int64_t mLegendY = 0;
-  // The drawings the press found (a point as a handle that keeps its item alive) and
-  // their places in the shown period's lists, -1 for none.
-  std::shared_ptr<Quorvant::TrendlineItem> mSelectedTLine;
-  int64_t mSelectedTLineIndex = -1;
-  std::shared_ptr<Quorvant::GainRulerItem> mSelectedGRuler;
-  int64_t mSelectedGRulerIndex = -1;
-  std::shared_ptr<Quorvant::NoteItem> mSelectedNote;
-  int64_t mSelectedNoteIndex = -1;
-  // The point the drag sets: a trendline's end point, the end of a line or gain ruler
-  // being drawn, or a new note's anchor. The release clears it.
-  std::shared_ptr<Quorvant::DrawingPoint> mSelectedPoint;
-  std::shared_ptr<Quorvant::DrawingPoint> mSelectedGRPoint;  // a gain ruler's end point
-  // The pane of the drawing hit last or placed.
-  Quorvant::DrawingHits::PaneFlags mPaneFlags;
-  // The drag's reference at the press, moved on by the drag.
-  Quorvant::DrawingDrag mDrag;
+  // What the presses selected: the drawings, their places in the shown period's lists,
+  // the pane of the drawing hit last or placed, and the drag's reference.
+  Quorvant::DrawingSelection mSelection;
   // What the accepted press of the gesture in progress picked up or started: the release
   // saves that kind or finishes that drawing, whatever tool is armed by then.
   enum class Gesture { None, Trendline, GainRuler, Note, NewTrendline, NewGainRuler };

@@ -55,14 +55,14 @@ Quorvant::PanePaint::PriceLayers QuorvantChart::ShownPriceLayers() const {
 }
 
 void QuorvantChart::ClearSelection() {
-  mSelectedPoint.reset();
-  mSelectedTLine.reset();
-  mSelectedGRPoint.reset();
-  mSelectedGRuler.reset();
-  mSelectedNote.reset();
-  mSelectedTLineIndex = -1;
-  mSelectedGRulerIndex = -1;
-  mSelectedNoteIndex = -1;
+  mSelection.point.reset();
+  mSelection.line.reset();
+  mSelection.rulerPoint.reset();
+  mSelection.ruler.reset();
+  mSelection.note.reset();
+  mSelection.lineIndex = -1;
+  mSelection.rulerIndex = -1;
+  mSelection.noteIndex = -1;
   mGesture = Gesture::None;
 }
 

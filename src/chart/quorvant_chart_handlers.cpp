@@ -9,12 +9,12 @@
 
 void QuorvantChart::canChart_DoubleClick(ChartCanvas*, int64_t, int64_t) {
   // Only the selection the double-click's press left decides, never the position.
-  if (mSelectedTLine) {
-    Quorvant::WindowTrendLine::Edit(this, mSelectedTLine, false);
-  } else if (mSelectedGRuler) {
-    Quorvant::WindowTrendLine::Edit(this, mSelectedGRuler, true);
-  } else if (mSelectedNote) {
-    Quorvant::WindowNote::Edit(this, mSelectedNote);
+  if (mSelection.line) {
+    Quorvant::WindowTrendLine::Edit(this, mSelection.line, false);
+  } else if (mSelection.ruler) {
+    Quorvant::WindowTrendLine::Edit(this, mSelection.ruler, true);
+  } else if (mSelection.note) {
+    Quorvant::WindowNote::Edit(this, mSelection.note);
   } else {
     mCrosshairVisible = !mCrosshairVisible;
     Repaint(SpoiledPointer);
@@ -28,7 +28,7 @@ void QuorvantChart::EndGestureTakenByDialog() {
   // The dialog's modal loop took the release of the press: what the release would end is
   // ended here, with nothing saved (the dialog saved what it changed). The selection stays.
   mGesture = Gesture::None;
-  mSelectedPoint.reset();
+  mSelection.point.reset();
   mMoveChart = false;
   mCanChart->EndPress();
 }

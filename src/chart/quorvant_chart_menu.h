@@ -10,6 +10,11 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
+
+#include "chart_core/chart_item.h"
+#include "chart_core/chart_template.h"
+#include "platform/settings.h"
 
 namespace Quorvant::ChartMenu {
 
@@ -49,5 +54,40 @@ inline constexpr const char* kRemoveIndicatorPrefix = "mnuRemoveIN";
 
 // The index an item carries, none when it carries no whole number.
 std::optional<int64_t> TagOf(const QAction& item);
+
+// What a right-click's menu is built from: the chart's state at that moment. Null lists
+// count as empty.
+struct MenuState {
+  bool devMode = false;  // Add Chart's developer pane kind and Back Test
+  const ChartItemList* panes = nullptr;
+  // The pane under the pointer, -1 for none; it may still name a pane of an earlier
+  // layout (the move command checks the list again).
+  int64_t chartIndex = 0;
+  const ChartTemplateList* templates = nullptr;
+  const Platform::Json* overlays = nullptr;  // an array; anything else counts as none
+  bool trendlinesVisible = true;
+  bool gainRulersVisible = true;
+  bool notesVisible = true;
+  // The drawings the right-click selected, -1 for none.
+  int64_t lineIndex = -1;
+  int64_t rulerIndex = -1;
+  int64_t noteIndex = -1;
+};
+
+// One item of the menu: a command, a switch (checkable), a separator or a submenu with
+// its items. name is the item's object name; tag, when set, its data.
+struct MenuItem {
+  enum class Kind { Command, Switch, Separator, Submenu };
+  Kind kind = Kind::Command;
+  QString name;
+  QString text;
+  bool enabled = true;
+  bool checked = false;
+  std::optional<int64_t> tag;
+  std::vector<MenuItem> items;
+};
+
+// The menu's items in their order, for the state.
+std::vector<MenuItem> Contents(const MenuState& state);
 
 }  // namespace Quorvant::ChartMenu

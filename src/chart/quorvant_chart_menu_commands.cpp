@@ -141,52 +141,52 @@ void QuorvantChart::EditIndicator(int64_t index) {
 }
 
 void QuorvantChart::EditSelectedTrendline() {
-  if (auto line = ItemAt(ShownTrendlines(), mSelectedTLineIndex)) Quorvant::WindowTrendLine::Edit(this, line, false);
+  if (auto line = ItemAt(ShownTrendlines(), mSelection.lineIndex)) Quorvant::WindowTrendLine::Edit(this, line, false);
 }
 
 void QuorvantChart::EditSelectedGainRuler() {
-  if (auto ruler = ItemAt(ShownGainRulers(), mSelectedGRulerIndex)) Quorvant::WindowTrendLine::Edit(this, ruler, true);
+  if (auto ruler = ItemAt(ShownGainRulers(), mSelection.rulerIndex)) Quorvant::WindowTrendLine::Edit(this, ruler, true);
 }
 
 void QuorvantChart::EditSelectedNote() {
-  if (auto note = ItemAt(ShownNotes(), mSelectedNoteIndex)) Quorvant::WindowNote::Edit(this, note);
+  if (auto note = ItemAt(ShownNotes(), mSelection.noteIndex)) Quorvant::WindowNote::Edit(this, note);
 }
 
 // The removals clear the whole selection themselves; the index is set as the command
 // leaves it all the same.
 
 void QuorvantChart::RemoveSelectedTrendline() {
-  if (!ItemAt(ShownTrendlines(), mSelectedTLineIndex)) return;
-  RemoveTrendline(mSelectedTLineIndex);
-  mSelectedTLineIndex = -1;
+  if (!ItemAt(ShownTrendlines(), mSelection.lineIndex)) return;
+  RemoveTrendline(mSelection.lineIndex);
+  mSelection.lineIndex = -1;
 }
 
 void QuorvantChart::RemoveSelectedGainRuler() {
-  if (!ItemAt(ShownGainRulers(), mSelectedGRulerIndex)) return;
-  RemoveGainRuler(mSelectedGRulerIndex);
-  mSelectedGRulerIndex = -1;
+  if (!ItemAt(ShownGainRulers(), mSelection.rulerIndex)) return;
+  RemoveGainRuler(mSelection.rulerIndex);
+  mSelection.rulerIndex = -1;
 }
 
 void QuorvantChart::RemoveSelectedNote() {
-  if (!ItemAt(ShownNotes(), mSelectedNoteIndex)) return;
-  RemoveNote(mSelectedNoteIndex);
-  mSelectedNoteIndex = -1;
+  if (!ItemAt(ShownNotes(), mSelection.noteIndex)) return;
+  RemoveNote(mSelection.noteIndex);
+  mSelection.noteIndex = -1;
 }
 
 void QuorvantChart::AskRemoveAllTrendlines() {
   if (!ConfirmRemoveAll("trendlines", "Remove All Trendlines")) return;
   RemoveAllTrendlines();
-  mSelectedTLineIndex = -1;
+  mSelection.lineIndex = -1;
 }
 
 void QuorvantChart::AskRemoveAllGainRulers() {
   if (!ConfirmRemoveAll("gain rulers", "Remove All Gain Rulers")) return;
   RemoveAllGainRulers();
-  mSelectedGRulerIndex = -1;
+  mSelection.rulerIndex = -1;
 }
 
 void QuorvantChart::AskRemoveAllNotes() {
   if (!ConfirmRemoveAll("notes", "Remove All Notes")) return;
   RemoveAllNotes();
-  mSelectedNoteIndex = -1;
+  mSelection.noteIndex = -1;
 }

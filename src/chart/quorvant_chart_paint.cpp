@@ -63,17 +63,13 @@ void QuorvantChart::PaintPass(Quorvant::Graphics& g, const std::vector<QRect>& a
     if (mPanesPicture.size() != pixels) mPanesPicture = QImage(pixels, QImage::Format_RGB32);
     mPanesPicture.setDevicePixelRatio(ratio);
     std::exception_ptr failure;
-    {
-      QPainter painter(&mPanesPicture);
-      Quorvant::Graphics panes(&painter, g.Width(), g.Height());
-      try {
-        PaintPanesLayer(panes, devMode);
-        mPanesValid = true;
-        mPanesDevMode = devMode;
-        ++mPanesPaints;
-      } catch (...) {
-        failure = std::current_exception();
-      }
+    try {
+      PaintPanesPicture(g.Width(), g.Height(), devMode);
+      mPanesValid = true;
+      mPanesDevMode = devMode;
+      ++mPanesPaints;
+    } catch (...) {
+      failure = std::current_exception();
     }
     // What was drawn before a failure is shown.
     g.DrawPicture(mPanesPicture, 0, 0);
@@ -124,8 +120,23 @@ bool QuorvantChart::PanesPictureFits(const Quorvant::Graphics& g, bool devMode) 
 void QuorvantChart::PaintPanesLayer(Quorvant::Graphics& g, bool devMode) {
   mView.dividers.clear();
   int64_t scaleWidth = 0;
-  if (!(g.Paints() ? LayBackdrop(g, scaleWidth) : PaintBackdrop(g, scaleWidth))) return;
-  PaintPaneStack(g, scaleWidth, devMode);
+  if (PaintBackdrop(g, scaleWidth)) PaintPaneStack(g, scaleWidth, devMode);
+}
+
+void QuorvantChart::PaintPanesPicture(double width, double height, bool devMode) {
+  mView.dividers.clear();
+  int64_t scaleWidth = 0;
+  // A kept backdrop goes down before the painter opens on the picture; one that shows
+  // something new is painted.
+  const bool laid = LayBackdrop(width, height, scaleWidth);
+  QPainter painter(&mPanesPicture);
+  Quorvant::Graphics panes(&painter, width, height);
+  if (laid) {
+    panes.SetStateOf(mBackdrop.State());
+    PaintPaneStack(panes, scaleWidth, devMode);
+  } else if (PaintBackdrop(panes, scaleWidth)) {
+    PaintPaneStack(panes, scaleWidth, devMode);
+  }
 }
 
 bool QuorvantChart::PaintBackdrop(Quorvant::Graphics& g, int64_t& scaleWidth) {
@@ -141,26 +152,26 @@ bool QuorvantChart::PaintBackdrop(Quorvant::Graphics& g, int64_t& scaleWidth) {
   return true;
 }
 
-bool QuorvantChart::LayBackdrop(Quorvant::Graphics& g, int64_t& scaleWidth) {
-  if (!mView.period || mView.period->LastIndex() < 0) return PaintBackdrop(g, scaleWidth);
+bool QuorvantChart::LayBackdrop(double width, double height, int64_t& scaleWidth) {
+  if (!mView.period || mView.period->LastIndex() < 0) return false;
   // The geometry as PaintBackdrop finds it, in the header's font.
-  Quorvant::Graphics measure(g.Width(), g.Height());
+  Quorvant::Graphics measure(width, height);
   measure.SetFontSize(Quorvant::HeaderGeometry::kFontSize);
   measure.SetFontName(QString::fromLatin1(Quorvant::HeaderGeometry::kFontName));
   scaleWidth = PaintGeometry(measure);
-  if (!mView.HasBars()) return PaintBackdrop(g, scaleWidth);
+  if (!mView.HasBars()) return false;
   // Everything the header and the timeline show.
   const Quorvant::Security& s = *mView.period;
   Quorvant::LayerKey key;
-  key.Add(g.Width()).Add(g.Height()).Add(s.Title).Add(s.Symbol);
+  key.Add(s.Title).Add(s.Symbol);
   key.Add(s.DayMove).Add(s.WeekMove).Add(s.MonthMove).Add(s.YearMove);
   key.Add(mView.startIndex).Add(mView.endIndex).Add(mView.dayWidth);
   const auto dates = static_cast<int64_t>(s.Date.size());
   const int64_t from = std::clamp<int64_t>(mView.startIndex - 1, 0, dates);
   const int64_t to = std::clamp<int64_t>(mView.endIndex + 1, from, dates);
   key.AddRange(s.Date.data() + from, static_cast<size_t>(to - from));
-  mBackdrop.Lay(g, std::move(key), [&](Quorvant::Graphics& layer) { PaintBackdrop(layer, scaleWidth); });
-  return true;
+  return mBackdrop.Lay(mPanesPicture, width, height, std::move(key),
+                       [&](Quorvant::Graphics& layer) { PaintBackdrop(layer, scaleWidth); });
 }
 
 void QuorvantChart::PaintPointerLayer(Quorvant::Graphics& g) {

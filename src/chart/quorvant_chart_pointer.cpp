@@ -63,19 +63,19 @@ void QuorvantChart::canChart_MouseDrag(ChartCanvas*, int64_t x, int64_t y) {
   const int64_t bar = std::min(mView.BarAt(x), mView.endIndex);
   // Prices are read on the pane the flags name, so a drawing moves on the scale it was
   // picked up on.
-  const PriceKind kind = mPaneFlags.Kind();
+  const PriceKind kind = mSelection.pane.Kind();
   // The order in which the press tested them: a later kind only when the earlier are null.
   bool moved = false;
-  if (mSelectedPoint)
-    moved = Quorvant::DrawingDrag::MovePoint(mView, kind, *mSelectedPoint, y, bar);
-  else if (mSelectedTLine)
-    moved = mDrag.MoveLine(mView, kind, *mSelectedTLine, y, bar);
-  else if (mSelectedGRPoint)
-    moved = Quorvant::DrawingDrag::MovePoint(mView, kind, *mSelectedGRPoint, y, bar);
-  else if (mSelectedGRuler)
-    moved = mDrag.MoveLine(mView, kind, *mSelectedGRuler, y, bar);
-  else if (mSelectedNote)
-    moved = mDrag.MoveNote(mView, kind, *mSelectedNote, y, bar);
+  if (mSelection.point)
+    moved = Quorvant::DrawingDrag::MovePoint(mView, kind, *mSelection.point, y, bar);
+  else if (mSelection.line)
+    moved = mSelection.drag.MoveLine(mView, kind, *mSelection.line, y, bar);
+  else if (mSelection.rulerPoint)
+    moved = Quorvant::DrawingDrag::MovePoint(mView, kind, *mSelection.rulerPoint, y, bar);
+  else if (mSelection.ruler)
+    moved = mSelection.drag.MoveLine(mView, kind, *mSelection.ruler, y, bar);
+  else if (mSelection.note)
+    moved = mSelection.drag.MoveNote(mView, kind, *mSelection.note, y, bar);
   else
     return DragView(x, y, bar);
   if (moved) Repaint(SpoiledLayout);
@@ -84,14 +84,14 @@ void QuorvantChart::canChart_MouseDrag(ChartCanvas*, int64_t x, int64_t y) {
 void QuorvantChart::DragView(int64_t x, int64_t y, int64_t bar) {
   if (mDividerIndex >= 0) {
     // MoveChartDivider keeps both panes at their least share and repaints when it moved.
-    const auto rows = static_cast<int64_t>(static_cast<double>(y) - mDrag.prevY);
+    const auto rows = static_cast<int64_t>(static_cast<double>(y) - mSelection.drag.prevY);
     MoveChartDivider(mDividerIndex, rows);
     // Advanced also when refused, so a refused step is not carried over.
-    mDrag.prevY = static_cast<double>(y);
+    mSelection.drag.prevY = static_cast<double>(y);
     return;
   }
   if (!mMoveChart) return;
-  const int64_t bars = mDrag.BarsSince(bar);
+  const int64_t bars = mSelection.drag.BarsSince(bar);
   if (bars == 0) return;
   // Moving right by k bars brings k earlier bars into view; the scroll bar keeps its
   // range, and its change repaints the chart.
@@ -101,5 +101,5 @@ void QuorvantChart::DragView(int64_t x, int64_t y, int64_t bar) {
   // The first bar shown at once, by the paint's own rule.
   UpdateVisibleWindow();
   // The bar grabbed stays under the pointer when the scroll bar took the whole move.
-  mDrag.prevIndex = static_cast<uint64_t>(mView.BarAt(x));
+  mSelection.drag.prevIndex = static_cast<uint64_t>(mView.BarAt(x));
 }

@@ -16,8 +16,8 @@ namespace Hits = Quorvant::DrawingHits;
 bool QuorvantChart::canChart_MouseDown(ChartCanvas* canvas, int64_t x, int64_t y) {
   // Nothing charted, or no bar slot in the last paint: the canvas takes no press.
   if (!mView.TakesPointer()) return false;
-  mSelectedTLineIndex = -1;
-  mSelectedGRulerIndex = -1;
+  mSelection.lineIndex = -1;
+  mSelection.rulerIndex = -1;
   mMoveChart = false;
   mGesture = Gesture::None;
   if (canvas && canvas->IsContextualClick()) return PressContextual(x, y);
@@ -26,7 +26,7 @@ bool QuorvantChart::canChart_MouseDown(ChartCanvas* canvas, int64_t x, int64_t y
   if (mAddingTrendline || mAddingHTrendline) return PressTrendlineTool(bar, y);
   if (mAddingGainRuler) return PressGainRulerTool(bar, y);
   if (mAddingNote) return PressNoteTool(bar, y);
-  return PressSelect(x, y, bar);
+  return PressSelect(x, y);
 }
 
 bool QuorvantChart::PressContextual(int64_t x, int64_t y) {
@@ -34,78 +34,42 @@ bool QuorvantChart::PressContextual(int64_t x, int64_t y) {
   // The host hears of it as of a finished line, so its tool bar shows the tool unarmed.
   if (std::exchange(mAddingTrendline, false)) emit AddedTrendline();
   // The menu's drawing commands act on what lies under the pointer now, notes included.
-  mSelectedTLine = SelectTrendlineAt(x, y, mSelectedTLineIndex);
-  mSelectedGRuler = SelectGainRulerAt(x, y, mSelectedGRulerIndex);
-  mSelectedNote = SelectNoteAt(x, y, mSelectedNoteIndex);
+  mSelection.line = SelectTrendlineAt(x, y, mSelection.lineIndex);
+  mSelection.ruler = SelectGainRulerAt(x, y, mSelection.rulerIndex);
+  mSelection.note = SelectNoteAt(x, y, mSelection.noteIndex);
   return false;
 }
 
-bool QuorvantChart::PressSelect(int64_t x, int64_t y, int64_t bar) {
-  // Each step writes the reference it tests and those tested before it, so the drag and
-  // the release (which test them in this order) act on what this press picked up.
-  const auto picked = [this](Gesture gesture) {
-    mGesture = gesture;
-    if (!mLegendStr.isEmpty()) {
-      mLegendStr.clear();
-      Repaint(SpoiledPointer);
-    }
-    return true;
-  };
-
-  if (mDividerIndex >= 0) {
-    // The drag moves the divider, not a drawing that an earlier press selected.
-    mSelectedPoint.reset();
-    mSelectedTLine.reset();
-    mSelectedGRPoint.reset();
-    mSelectedGRuler.reset();
-    mSelectedNote.reset();
-    mDrag.prevY = static_cast<double>(y);
-    return true;
+bool QuorvantChart::PressSelect(int64_t x, int64_t y) {
+  const Quorvant::Pickup pickup = Quorvant::PickUp(
+      mView, {ShownTrendlines(), ShownGainRulers(), ShownNotes()}, mDividerIndex >= 0, x, y, mSelection);
+  using Kind = Quorvant::Pickup::Kind;
+  switch (pickup.saves) {
+    case Kind::None: mGesture = Gesture::None; break;
+    case Kind::Trendline: mGesture = Gesture::Trendline; break;
+    case Kind::GainRuler: mGesture = Gesture::GainRuler; break;
+    case Kind::Note: mGesture = Gesture::Note; break;
   }
-
-  // An end point is set where the pointer is, not shifted: the reference stays as it was.
-  int64_t lineIndex = -1;
-  const Hits::Hit point = Hits::TrendlinePointAt(mView, ShownTrendlines(), x, y);
-  mSelectedPoint = TakePointHit(point, ShownTrendlines());
-  if (mSelectedPoint) {
-    // The point's line is the one a double-click there edits.
-    mSelectedTLine = TakeHit(point, ShownTrendlines(), lineIndex);
-    mSelectedTLineIndex = lineIndex;
-    mSelectedGRPoint.reset();
-    mSelectedGRuler.reset();
-    mSelectedNote.reset();
-    return picked(Gesture::Trendline);
+  if (pickup.picked && !mLegendStr.isEmpty()) {
+    mLegendStr.clear();
+    Repaint(SpoiledPointer);
   }
-
-  mDrag.Start(bar, y);
-  mSelectedTLine = SelectTrendlineAt(x, y, mSelectedTLineIndex);
-  if (mSelectedTLine) return picked(Gesture::Trendline);
-  // An end point's bar lies on its ruler, so the ruler test normally finds the ruler too.
-  mSelectedGRPoint = SelectGainRulerPointAt(x, y);
-  mSelectedGRuler = SelectGainRulerAt(x, y, mSelectedGRulerIndex);
-  if (mSelectedGRuler) return picked(Gesture::GainRuler);
-  mSelectedNote = SelectNoteAt(x, y, mSelectedNoteIndex);
-  // The drag serves the gain-ruler end point first, even when its ruler was missed (both
-  // points on one bar), so the release saves the gain rulers then.
-  const Gesture kept = mSelectedGRPoint ? Gesture::GainRuler : Gesture::Note;
-  if (mSelectedNote) return picked(kept);
-  if (mSelectedGRPoint) mGesture = kept;
-  mMoveChart = true;
+  mMoveChart = pickup.moveChart;
   return true;
 }
 
 QuorvantChart::PriceKind QuorvantChart::ToolPane(int64_t y) {
   // Outside every price pane the pane of the last tool press or hit stays.
-  if (const std::optional<PriceKind> kind = mView.PriceKindAt(y)) mPaneFlags.Select(*kind);
-  return mPaneFlags.Kind();
+  if (const std::optional<PriceKind> kind = mView.PriceKindAt(y)) mSelection.pane.Select(*kind);
+  return mSelection.pane.Kind();
 }
 
 bool QuorvantChart::PressTrendlineTool(int64_t bar, int64_t y) {
   const Quorvant::TrendlineTool tool{mAddingHTrendline};
-  const std::shared_ptr<Quorvant::TrendlineItem> line = tool.Press(mView, ToolPane(y), mDrag, bar, y);
+  const std::shared_ptr<Quorvant::TrendlineItem> line = tool.Press(mView, ToolPane(y), mSelection.drag, bar, y);
   if (!line) return false;
   if (!tool.horizontal) {
-    mSelectedPoint = {line, &line->End};
+    mSelection.point = {line, &line->End};
     mGesture = Gesture::NewTrendline;
   }
   TakeLastStyle("lasttline", *line);
@@ -122,9 +86,9 @@ bool QuorvantChart::PressTrendlineTool(int64_t bar, int64_t y) {
 }
 
 bool QuorvantChart::PressGainRulerTool(int64_t bar, int64_t y) {
-  const std::shared_ptr<Quorvant::GainRulerItem> ruler = Quorvant::GainRulerTool::Press(mView, ToolPane(y), mDrag, bar, y);
+  const std::shared_ptr<Quorvant::GainRulerItem> ruler = Quorvant::GainRulerTool::Press(mView, ToolPane(y), mSelection.drag, bar, y);
   if (!ruler) return false;
-  mSelectedPoint = {ruler, &ruler->End};
+  mSelection.point = {ruler, &ruler->End};
   mGesture = Gesture::NewGainRuler;
   TakeLastStyle("lastgruler", *ruler);
   if (Quorvant::GainRulerList* rulers = ShownGainRulers()) rulers->push_back(ruler);
@@ -133,11 +97,11 @@ bool QuorvantChart::PressGainRulerTool(int64_t bar, int64_t y) {
 }
 
 bool QuorvantChart::PressNoteTool(int64_t bar, int64_t y) {
-  const std::shared_ptr<Quorvant::NoteItem> note = Quorvant::NoteTool::Press(mView, ToolPane(y), mDrag, bar, y);
+  const std::shared_ptr<Quorvant::NoteItem> note = Quorvant::NoteTool::Press(mView, ToolPane(y), mSelection.drag, bar, y);
   if (!note) return false;
   // The note is saved and the tool disarmed at once; a drag before the release moves the
   // new note, and the release saves the notes again.
-  mSelectedPoint = {note, &note->Pos};
+  mSelection.point = {note, &note->Pos};
   mGesture = Gesture::Note;
   if (Quorvant::NoteList* notes = ShownNotes()) notes->push_back(note);
   SaveNotes();
@@ -155,43 +119,25 @@ void QuorvantChart::TakeLastStyle(const char* key, Quorvant::LineItem& item) {
   if (auto it = style.find("linewidth"); it != style.end()) Platform::ToInt64(*it, item.LineWidth);
 }
 
-template <class Item>
-std::shared_ptr<Item> QuorvantChart::TakeHit(const Hits::Hit& hit, const std::vector<std::shared_ptr<Item>>* items,
-                                             int64_t& index) {
-  index = hit.index;
-  mPaneFlags.Take(hit);
-  if (!hit) return nullptr;
-  return (*items)[static_cast<size_t>(hit.index)];
-}
-
-template <class Item>
-std::shared_ptr<Quorvant::DrawingPoint> QuorvantChart::TakePointHit(const Hits::Hit& hit,
-                                                                    const std::vector<std::shared_ptr<Item>>* items) {
-  int64_t index = -1;
-  const std::shared_ptr<Item> item = TakeHit(hit, items, index);
-  if (!item) return nullptr;
-  return {item, hit.point};
-}
-
 std::shared_ptr<Quorvant::TrendlineItem> QuorvantChart::SelectTrendlineAt(int64_t x, int64_t y, int64_t& index) {
   index = -1;
-  return TakeHit(Hits::TrendlineAt(mView, ShownTrendlines(), x, y), ShownTrendlines(), index);
+  return mSelection.Take(Hits::TrendlineAt(mView, ShownTrendlines(), x, y), ShownTrendlines(), index);
 }
 
 std::shared_ptr<Quorvant::DrawingPoint> QuorvantChart::SelectTrendlinePointAt(int64_t x, int64_t y) {
-  return TakePointHit(Hits::TrendlinePointAt(mView, ShownTrendlines(), x, y), ShownTrendlines());
+  return mSelection.TakePoint(Hits::TrendlinePointAt(mView, ShownTrendlines(), x, y), ShownTrendlines());
 }
 
 std::shared_ptr<Quorvant::DrawingPoint> QuorvantChart::SelectGainRulerPointAt(int64_t x, int64_t y) {
-  return TakePointHit(Hits::GainRulerPointAt(mView, ShownGainRulers(), x, y), ShownGainRulers());
+  return mSelection.TakePoint(Hits::GainRulerPointAt(mView, ShownGainRulers(), x, y), ShownGainRulers());
 }
 
 std::shared_ptr<Quorvant::GainRulerItem> QuorvantChart::SelectGainRulerAt(int64_t x, int64_t y, int64_t& index) {
   index = -1;
-  return TakeHit(Hits::GainRulerAt(mView, ShownGainRulers(), x, y), ShownGainRulers(), index);
+  return mSelection.Take(Hits::GainRulerAt(mView, ShownGainRulers(), x, y), ShownGainRulers(), index);
 }
 
 std::shared_ptr<Quorvant::NoteItem> QuorvantChart::SelectNoteAt(int64_t x, int64_t y, int64_t& index) {
   index = -1;
-  return TakeHit(Hits::NoteAt(mView, ShownNotes(), x, y), ShownNotes(), index);
+  return mSelection.Take(Hits::NoteAt(mView, ShownNotes(), x, y), ShownNotes(), index);
 }

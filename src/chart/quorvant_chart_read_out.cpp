@@ -110,7 +110,7 @@ QString QuorvantChart::ReadOutText(int64_t x, int64_t y) const {
 
   const bool devMode = Platform::Settings::Get().LookupBool("devmode", false);
   // A trendline tool or a selected trendline takes the pointer; a note or a gain ruler does not.
-  if (mAddingTrendline || mAddingHTrendline || mAddingGainRuler || mSelectedPoint || mSelectedTLine) return {};
+  if (mAddingTrendline || mAddingHTrendline || mAddingGainRuler || mSelection.point || mSelection.line) return {};
 
   static const QString kOneDecimal = QStringLiteral("-##########0.0");
   static const QString kTwoDecimals = QStringLiteral("-##########0.00");

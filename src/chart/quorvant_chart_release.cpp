@@ -31,7 +31,7 @@ void QuorvantChart::canChart_MouseUp(ChartCanvas*, int64_t, int64_t) {
       SaveNotes();
       break;
   }
-  mSelectedPoint.reset();
+  mSelection.point.reset();
   // The horizontal-trendline tool finishes in its press and is left as it is.
   mAddingTrendline = false;
   mAddingNote = false;

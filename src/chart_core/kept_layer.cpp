@@ -1,6 +1,7 @@
 #include "chart_core/kept_layer.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -25,30 +26,62 @@ LayerKey& LayerKey::Add(const QString& text) {
   return *this;
 }
 
-void KeptLayer::Lay(Graphics& g, LayerKey key, const std::function<void(Graphics&)>& draw) {
-  const double ratio = g.DevicePixelRatio();
-  const QSize pixels(static_cast<int>(std::ceil(g.Width() * ratio)), static_cast<int>(std::ceil(g.Height() * ratio)));
-  std::exception_ptr failure;
-  if (!mValid || !(key == mKey) || mPicture.size() != pixels || mPicture.devicePixelRatio() != ratio) {
+bool KeptLayer::Lay(QImage& target, double width, double height, LayerKey key,
+                    const std::function<void(Graphics&)>& draw) {
+  const double ratio = target.devicePixelRatio();
+  key.Add(width).Add(height).Add(ratio);
+  if (!(key == mKey)) {
+    mKey = std::move(key);
     mValid = false;
-    if (mPicture.size() != pixels) mPicture = QImage(pixels, QImage::Format_RGB32);
-    mPicture.setDevicePixelRatio(ratio);
-    {
-      QPainter painter(&mPicture);
-      Graphics layer(&painter, g.Width(), g.Height());
-      try {
-        draw(layer);
-        mKey = std::move(key);
-        mValid = true;
-        ++mMade;
-      } catch (...) {
-        failure = std::current_exception();
-      }
-      mState.SetStateOf(layer);
+    return false;
+  }
+  std::exception_ptr failure;
+  if (!mValid) {
+    try {
+      Make(QSize(static_cast<int>(std::ceil(width * ratio)), static_cast<int>(std::ceil(height * ratio))), ratio,
+           width, height, draw);
+    } catch (...) {
+      failure = std::current_exception();
     }
   }
-  g.DrawPicture(mPicture, 0, 0);
-  g.SetStateOf(mState);
+  if (target.size() == mPicture.size() && target.format() == mPicture.format()) {
+    // Row by row, each run of equal rows from its first row.
+    uchar* to = target.bits();
+    const qsizetype toLine = target.bytesPerLine();
+    const auto bytes = static_cast<size_t>(std::min(toLine, mPicture.bytesPerLine()));
+    for (int y = 0; y < mPicture.height(); ++y)
+      std::memcpy(to + y * toLine, mPicture.constScanLine(mRowFrom[static_cast<size_t>(y)]), bytes);
+  } else {
+    QPainter painter(&target);
+    painter.drawImage(QPointF(0, 0), mPicture);
+  }
+  if (failure) std::rethrow_exception(failure);
+  return true;
+}
+
+void KeptLayer::Make(const QSize& pixels, double ratio, double width, double height,
+                     const std::function<void(Graphics&)>& draw) {
+  if (mPicture.size() != pixels) mPicture = QImage(pixels, QImage::Format_RGB32);
+  mPicture.setDevicePixelRatio(ratio);
+  std::exception_ptr failure;
+  {
+    QPainter painter(&mPicture);
+    Graphics layer(&painter, width, height);
+    try {
+      draw(layer);
+      mValid = true;
+      ++mMade;
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    mState.SetStateOf(layer);
+  }
+  mRowFrom.resize(static_cast<size_t>(mPicture.height()));
+  const auto bytes = static_cast<size_t>(mPicture.bytesPerLine());
+  for (int y = 0; y < mPicture.height(); ++y) {
+    const bool same = y > 0 && std::memcmp(mPicture.constScanLine(y), mPicture.constScanLine(y - 1), bytes) == 0;
+    mRowFrom[static_cast<size_t>(y)] = same ? mRowFrom[static_cast<size_t>(y - 1)] : y;
+  }
   if (failure) std::rethrow_exception(failure);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // An opaque picture of what lies below everything else on the canvas, kept across paints
-// and made again only when what it shows changes. The caller names what it shows in a
-// key; the picture is laid as a plain copy, so a kept paint gives the pixels a fresh one
-// gives.
+// that show the same. The caller names what it shows in a key. A paint that shows
+// something new draws it itself; the second paint in a row to show it makes the picture,
+// and from then on it is laid as a plain copy, so a kept paint gives the pixels a fresh
+// one gives.
 
 #include <QImage>
 #include <QString>
@@ -35,16 +36,27 @@ class LayerKey {
 
 class KeptLayer {
  public:
-  // Lays the picture over the whole of g. Where key differs from the key it was made
-  // for, or g's size or device pixel ratio from the picture's, draw makes it afresh on a
-  // surface of g's size first. g's state (colour, pen, font) is then the state draw left
-  // its surface in. What draw threw is thrown on after what it drew is laid.
-  void Lay(Graphics& g, LayerKey key, const std::function<void(Graphics&)>& draw);
+  // Lays the picture over the whole of target, a canvas of width x height at the
+  // target's device pixel ratio, and says so. Where key or the canvas differs from the
+  // last paint's, nothing is laid and the caller draws; where they are the last paint's
+  // and no picture was made for them, draw makes it first on a surface of that size.
+  // What draw threw is thrown on after what it drew is laid. No painter may be open on
+  // target.
+  bool Lay(QImage& target, double width, double height, LayerKey key, const std::function<void(Graphics&)>& draw);
+  // The state (colour, pen, font) draw left its surface in.
+  const Graphics& State() const { return mState; }
   // Times the picture was made.
   int64_t Made() const { return mMade; }
 
  private:
+  void Make(const QSize& pixels, double ratio, double width, double height,
+            const std::function<void(Graphics&)>& draw);
+
   QImage mPicture;
+  // For each row of the picture, the first of the run of equal rows it belongs to: a
+  // run is laid from that one row, which stays in the cache.
+  std::vector<int> mRowFrom;
+  // What the last paint showed, with the canvas, and whether the picture shows it.
   LayerKey mKey;
   bool mValid = false;
   Graphics mState{0, 0};

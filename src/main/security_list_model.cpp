@@ -1,7 +1,6 @@
 #include "main/security_list_model.h"
 
 #include <algorithm>
-#include <numeric>
 #include <string_view>
 
 #include "platform/display_text.h"
@@ -40,11 +39,14 @@ void SecurityListModel::SetItems(Platform::Json listing) {
 }
 
 void SecurityListModel::SetRows(std::shared_ptr<const SecurityRows> rows) {
+  SetRows(SecurityPicks::Whole(std::move(rows)));
+}
+
+void SecurityListModel::SetRows(SecurityPicks picks) {
   beginResetModel();
   mItems.clear();
-  mRows = rows ? std::move(rows) : std::make_shared<const SecurityRows>();
-  mPicked.resize(mRows->Size());
-  std::iota(mPicked.begin(), mPicked.end(), uint32_t{0});
+  mRows = picks.rows ? std::move(picks.rows) : std::make_shared<const SecurityRows>();
+  mPicked = std::move(picks.picked);
   endResetModel();
 }
 

@@ -26,6 +26,8 @@ class SecurityListModel : public ReorderableListModel {
   void SetItems(Platform::Json listing);
   // Replaces every row by the rows of a catalogue listing, in its order.
   void SetRows(std::shared_ptr<const SecurityRows> rows);
+  // Replaces every row by the picked rows of a catalogue listing, in their order.
+  void SetRows(SecurityPicks picks);
   // The catalogue rows shown, when the rows come from one.
   const std::shared_ptr<const SecurityRows>& Rows() const { return mRows; }
   // The security list item of a row.

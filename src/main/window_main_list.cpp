@@ -3,6 +3,8 @@
 #include <QLineEdit>
 #include <QTreeView>
 
+#include <optional>
+
 #include "app/app.h"
 #include "main/security_list_model.h"
 #include "main/view_row_tag.h"
@@ -22,12 +24,10 @@ void WindowMain::DisplaySecurities(const QString& filter) {
 
   const DataDriver& store = *App::Get().DataDriver();
   const QVariant tag = mComWatchlists->itemData(view);
-  std::shared_ptr<const SecurityRows> rows;
+  std::optional<SecurityPicks> rows;
   Json items;
-  if (view == 0 && filter.trimmed().isEmpty()) {
-    rows = store.ListAllSecurities();
-  } else if (view == 0) {
-    rows = std::make_shared<const SecurityRows>(store.ListSecurityRows(filter, 0));
+  if (view == 0) {
+    rows = store.ListSecurityPicks(filter, 0);
   } else if (tag.canConvert<WatchlistPtr>() && tag.value<WatchlistPtr>()) {
     const WatchlistPtr watchlist = tag.value<WatchlistPtr>();
     if (!watchlist->System) {
@@ -39,13 +39,12 @@ void WindowMain::DisplaySecurities(const QString& filter) {
     // An exchange row lists its exchange's securities by id, not by its symbol text
     // inside names and full symbols.
     const ExchangeRowTag exchange = tag.value<ExchangeRowTag>();
-    rows = std::make_shared<const SecurityRows>(exchange.ExchangeID >= 1 ? store.ListSecurityRows(QString(), exchange.ExchangeID)
-                                                                         : SecurityRows());
+    rows = exchange.ExchangeID >= 1 ? store.ListSecurityPicks(QString(), exchange.ExchangeID) : SecurityPicks();
   }
 
   mLstSecurities->setUpdatesEnabled(false);
   if (rows) {
-    mSecurityList->SetRows(std::move(rows));
+    mSecurityList->SetRows(std::move(*rows));
   } else {
     mSecurityList->SetItems(std::move(items));
   }

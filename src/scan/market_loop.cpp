@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <exception>
 #include <optional>
@@ -28,8 +29,13 @@ struct EntryOutcome {
   EntryRows rows;
   std::optional<SkippedSecurity> skipped;
   std::exception_ptr failure;  // thrown again when the entry is taken
-  std::atomic<int> done{0};
+  std::atomic<bool> done{false};
 };
+
+// Entries the run's thread lets complete before it is woken again when it has to wait:
+// a wake-up costs the worker that gives it more than a short analysis, and the run's
+// thread then takes the finished entries in one go.
+constexpr size_t kEntriesPerWake = 32;
 
 void AnalyseEntry(const EntryAnalysis& analyse, const Json& item, EntryOutcome& out) {
   ListedSecurity listed{item, 0,
@@ -50,8 +56,10 @@ void AnalyseEntry(const EntryAnalysis& analyse, const Json& item, EntryOutcome& 
 
 // The worker threads of one run. Each takes the next entry not yet taken, in list order,
 // and leaves its outcome in the entry's slot, where the run's thread waits for it. No
-// lock: the slot's flag hands an outcome over, and the workers share only the counter of
-// entries given out.
+// lock: the slot's flag hands an outcome over, and the workers share only the counters of
+// entries given out and finished. The run's thread, when it has to wait for an entry,
+// sleeps until kEntriesPerWake entries from it on have finished (or the list's end), and
+// the worker that finishes the last of them wakes it.
 class WorkerPool {
  public:
   WorkerPool(const ScanSources& sources, const Json& list, size_t workers, const MakeEntryAnalysis& make)
@@ -70,7 +78,18 @@ class WorkerPool {
   // Entry i's outcome, once analysed.
   EntryOutcome& Wait(size_t i) {
     EntryOutcome& out = mSlots[i];
-    while (out.done.load(std::memory_order_acquire) == 0) out.done.wait(0, std::memory_order_acquire);
+    // Every entry below the wake-up count is given out and will finish, so the count is
+    // reached; should entry i still be running then, the next finish is waited for.
+    size_t wakeAt = std::min(i + kEntriesPerWake, mSlots.size());
+    while (!out.done.load(std::memory_order_acquire)) {
+      mWakeAt.store(wakeAt);
+      const size_t finished = mFinished.load();
+      if (out.done.load(std::memory_order_acquire)) break;
+      if (finished < wakeAt)
+        mFinished.wait(finished);
+      else
+        wakeAt = finished + 1;
+    }
     return out;
   }
 
@@ -111,8 +130,10 @@ class WorkerPool {
         out.failure = failure;
       else
         AnalyseEntry(analyse, mList[i], out);
-      out.done.store(1, std::memory_order_release);
-      out.done.notify_one();
+      out.done.store(true, std::memory_order_release);
+      // Sequentially consistent with the waiting side's store and load: either it sees
+      // this finish or this sees its wake-up count.
+      if (mFinished.fetch_add(1) + 1 >= mWakeAt.load()) mFinished.notify_one();
     }
   }
 
@@ -120,6 +141,8 @@ class WorkerPool {
   const Json& mList;
   std::vector<EntryOutcome> mSlots;
   std::atomic<size_t> mNext{0};  // the next entry to give out
+  std::atomic<size_t> mFinished{0};  // entries analysed, in any order
+  std::atomic<size_t> mWakeAt{SIZE_MAX};  // the finished count that wakes the run's thread
   std::atomic<bool> mStop{false};
   std::vector<std::thread> mThreads;
 };
@@ -133,10 +156,10 @@ const Json& Member(const Json& item, const char* key) {
   return it == item.end() ? kNull : *it;
 }
 
-void RunMarketLoop(const ScanSources& sources, const Json& securities, ScanHost& host, ScanResult& result,
+void RunMarketLoop(const ScanSources& sources, Json securities, ScanHost& host, ScanResult& result,
                    const std::vector<Json*>& lists, const MakeEntryAnalysis& makeAnalysis) {
-  // The event passes may change the caller's list; the workers read this copy.
-  const Json list = securities.is_array() ? securities : Json::array();
+  // The loop's own list: the event passes cannot change what the workers read.
+  const Json list = securities.is_array() ? std::move(securities) : Json::array();
   host.StartProgress(static_cast<int64_t>(list.size()));
   host.ProcessEvents();
   if (list.empty()) return;

@@ -51,10 +51,11 @@ using EntryAnalysis = std::function<void(const ListedSecurity&, EntryRows&)>;
 // buffers from one security to the next of that worker.
 using MakeEntryAnalysis = std::function<EntryAnalysis(const ScanSources& worker)>;
 
-// Runs the analysis over the list as every scanner's market run does. The list is
-// copied first; the entries are analysed on sources.Workers() threads (each with a
-// copy of the sources of its own, and Platform::Settings::Get() answering from it),
-// while this thread takes them in list order:
+// Runs the analysis over the list as every scanner's market run does. The list is the
+// run's own (a caller that keeps its list gives a copy); the entries are analysed on
+// sources.Workers() threads (each with a copy of the sources of its own, and
+// Platform::Settings::Get() answering from it), while this thread takes them in list
+// order:
 //   StartProgress(list size); one event pass; then for each entry, while the host's
 //   Analyzing() holds: wait for its analysis, append its rows to `lists` (a row's list
 //   index into it), one event pass, and AdvanceProgress() unless the flag was cleared in
@@ -66,7 +67,7 @@ using MakeEntryAnalysis = std::function<EntryAnalysis(const ScanSources& worker)
 // file that cannot be read, a failing step), is left out: it goes to result.skipped and
 // to the host's NoteSkipped, and the run goes on. Such an entry still counts on the
 // progress. Another exception from an analysis is thrown here when its entry is taken.
-void RunMarketLoop(const ScanSources& sources, const Platform::Json& securities, ScanHost& host,
+void RunMarketLoop(const ScanSources& sources, Platform::Json securities, ScanHost& host,
                    ScanResult& result, const std::vector<Platform::Json*>& lists,
                    const MakeEntryAnalysis& makeAnalysis);
 

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <system_error>
+#include <utility>
 
 #include "store/whole_file.h"
 
@@ -34,6 +36,25 @@ void WriteOrThrow(const QString& path, const QByteArray& bytes) {
   throw ScanHistoryError(text.toStdString());
 }
 
+// The report with its text made: the pair written, then the folder pruned.
+SavedScanReport SaveReportText(const QString& folder, const QDateTime& runTime, const QByteArray& reportText,
+                               const QStringList& groupNames, const ScanHistoryFormat& format) {
+  const QDir dir(folder);
+  QDateTime stampTime = runTime.toLocalTime();
+  SavedScanReport saved;
+  for (;;) {
+    saved.stamp = RunStamp(stampTime);
+    saved.reportPath = dir.filePath(saved.stamp + format.reportExtension);
+    saved.companionPath = dir.filePath(saved.stamp + kCompanionExtension);
+    if (!QFileInfo::exists(saved.reportPath) && !QFileInfo::exists(saved.companionPath)) break;
+    stampTime = stampTime.addSecs(1);
+  }
+  WriteOrThrow(saved.reportPath, reportText);
+  WriteOrThrow(saved.companionPath, groupNames.join(format.separator).toUtf8());
+  PruneScanHistory(folder, format.reportExtension);
+  return saved;
+}
+
 }  // namespace
 
 QString RunStamp(const QDateTime& runTime) {
@@ -51,20 +72,21 @@ bool IsHistoryFileName(const QString& name, const QString& reportExtension) {
 
 SavedScanReport SaveScanReport(const QString& folder, const QDateTime& runTime, const Platform::Json& report,
                                const QStringList& groupNames, const ScanHistoryFormat& format) {
-  const QDir dir(folder);
-  QDateTime stampTime = runTime.toLocalTime();
-  SavedScanReport saved;
-  for (;;) {
-    saved.stamp = RunStamp(stampTime);
-    saved.reportPath = dir.filePath(saved.stamp + format.reportExtension);
-    saved.companionPath = dir.filePath(saved.stamp + kCompanionExtension);
-    if (!QFileInfo::exists(saved.reportPath) && !QFileInfo::exists(saved.companionPath)) break;
-    stampTime = stampTime.addSecs(1);
+  return SaveReportText(folder, runTime, QByteArray::fromStdString(WholeFile::DumpJson(report)), groupNames, format);
+}
+
+std::future<SavedScanReport> StartScanReportSave(const QString& folder, const QDateTime& runTime,
+                                                 QByteArray reportText, const QStringList& groupNames,
+                                                 const ScanHistoryFormat& format) {
+  // Copies of the texts: the caller's may change while the thread writes.
+  auto save = [folder, runTime, text = std::move(reportText), groupNames, format] {
+    return SaveReportText(folder, runTime, text, groupNames, format);
+  };
+  try {
+    return std::async(std::launch::async, save);
+  } catch (const std::system_error&) {
+    return std::async(std::launch::deferred, std::move(save));
   }
-  WriteOrThrow(saved.reportPath, QByteArray::fromStdString(report.dump()));
-  WriteOrThrow(saved.companionPath, groupNames.join(format.separator).toUtf8());
-  PruneScanHistory(folder, format.reportExtension);
-  return saved;
 }
 
 QStringList PruneScanHistory(const QString& folder, const QString& reportExtension,

@@ -12,7 +12,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <QByteArray>
+
 #include <functional>
+#include <future>
 #include <stdexcept>
 #include <vector>
 
@@ -56,6 +59,12 @@ struct SavedScanReport {
 // companion leaves the report alone; nothing is pruned after a failure.
 SavedScanReport SaveScanReport(const QString& folder, const QDateTime& runTime, const Platform::Json& report,
                                const QStringList& groupNames, const ScanHistoryFormat& format);
+// SaveScanReport with the report's text made already (WholeFile::DumpJson), its files
+// written on a thread of its own (here, when the future is asked, should no thread be had):
+// the future gives what SaveScanReport returns or throws.
+std::future<SavedScanReport> StartScanReportSave(const QString& folder, const QDateTime& runTime,
+                                                 QByteArray reportText, const QStringList& groupNames,
+                                                 const ScanHistoryFormat& format);
 
 // When kHistoryPruneAt or more of the scanner's own history files lie in the folder,
 // deletes the files of the oldest stamp (the oldest run's report and companion). A file

@@ -1,5 +1,7 @@
 #include "scan/spotlight.h"
 
+#include <utility>
+
 #include "core/averages.h"
 #include "core/rq_indicators.h"
 #include "scan/voderov_izavar.h"
@@ -85,7 +87,7 @@ Json SpotlightAlert(const ListedSecurity& listed, const SpotlightReadings& r) {
   return alert;
 }
 
-ScanResult AnalyseMarketSpotlight(const ScanSources& sources, ScanHost& host, const Json& securities,
+ScanResult AnalyseMarketSpotlight(const ScanSources& sources, ScanHost& host, Json securities,
                                   double minClose, double minVolumeClose, uint64_t p1, uint64_t p2,
                                   uint64_t p3, uint64_t p4) {
   ScanResult result;
@@ -95,7 +97,7 @@ ScanResult AnalyseMarketSpotlight(const ScanSources& sources, ScanHost& host, co
   Json& positive = result.report["posalerts"];
   Json& negative = result.report["negalerts"];
   const SpotlightParameters parameters{TurnoverMinimum(minVolumeClose), {p1, p2, p3, p4}};
-  RunMarketLoop(sources, securities, host, result, {&positive, &negative}, [&](const ScanSources& worker) {
+  RunMarketLoop(sources, std::move(securities), host, result, {&positive, &negative}, [&](const ScanSources& worker) {
     return [&worker, &parameters, minClose, readings = SpotlightReadings()](const ListedSecurity& listed,
                                                                             EntryRows& out) mutable {
       if (!AnalyseSecuritySpotlight(worker, listed.securityId, parameters, readings)) return;

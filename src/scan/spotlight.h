@@ -39,7 +39,7 @@ bool AnalyseSecuritySpotlight(const ScanSources& sources, int64_t securityId,
 // gathered so far, sorted alike. Securities that could not be read or analysed are left
 // out and returned beside the report.
 ScanResult AnalyseMarketSpotlight(const ScanSources& sources, ScanHost& host,
-                                  const Platform::Json& securities, double minClose,
+                                  Platform::Json securities, double minClose,
                                   double minVolumeClose, uint64_t p1, uint64_t p2, uint64_t p3,
                                   uint64_t p4);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/zig_zag.h"
 
@@ -88,10 +89,10 @@ Json SwingReportRow(const ListedSecurity& listed, const SwingFigures& f) {
   return row;
 }
 
-ScanResult AnalyseMarketSwings(const ScanSources& sources, ScanHost& host, const Json& securities,
+ScanResult AnalyseMarketSwings(const ScanSources& sources, ScanHost& host, Json securities,
                                double closeMin, double vcMin, double zigZagPercent) {
   ScanResult result;
-  RunMarketLoop(sources, securities, host, result, {&result.report}, [&](const ScanSources& worker) {
+  RunMarketLoop(sources, std::move(securities), host, result, {&result.report}, [&](const ScanSources& worker) {
     return [&worker, closeMin, vcMin, zigZagPercent, figures = SwingFigures()](const ListedSecurity& listed,
                                                                                 EntryRows& out) mutable {
       if (AnalyseSecuritySwings(worker, listed.securityId, vcMin, zigZagPercent, figures) &&

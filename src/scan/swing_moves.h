@@ -49,7 +49,7 @@ bool AnalyseSecuritySwings(const ScanSources& sources, int64_t securityId, doubl
 // whose close is at least closeMin, the nine keys in their order, sorted stably by
 // "bullup", greatest first. A stopped run returns the rows gathered so far, sorted alike.
 // The three values are used as they come.
-ScanResult AnalyseMarketSwings(const ScanSources& sources, ScanHost& host, const Platform::Json& securities,
+ScanResult AnalyseMarketSwings(const ScanSources& sources, ScanHost& host, Platform::Json securities,
                                double closeMin, double vcMin, double zigZagPercent);
 
 // The report row of an accepted security: "symbol", "title", "securityid" from the list

@@ -1,6 +1,7 @@
 #include "scan/trend_triggers.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "store/data_driver.h"
 #include "store/database.h"
@@ -78,9 +79,9 @@ Json AnalyseSecurityTriggers(const ScanSources& sources, const ListedSecurity& l
   return report;
 }
 
-ScanResult AnalyseTriggers(const ScanSources& sources, ScanHost& host, const Json& securities) {
+ScanResult AnalyseTriggers(const ScanSources& sources, ScanHost& host, Json securities) {
   ScanResult result;
-  RunMarketLoop(sources, securities, host, result, {&result.report}, [](const ScanSources& worker) {
+  RunMarketLoop(sources, std::move(securities), host, result, {&result.report}, [](const ScanSources& worker) {
     return [&worker](const ListedSecurity& listed, EntryRows& out) {
       Json found = AnalyseSecurityTriggers(worker, listed, out.drawingsLeftOut);
       for (Json& item : found) out.Add(std::move(item));

@@ -47,6 +47,6 @@ Platform::Json AnalyseSecurityTriggers(const ScanSources& sources, const ListedS
 // The market run through the shared market loop: the items of every security in the
 // order they came, then sorted stably by "date", newest first. A stopped run returns the
 // items gathered so far, sorted alike.
-ScanResult AnalyseTriggers(const ScanSources& sources, ScanHost& host, const Platform::Json& securities);
+ScanResult AnalyseTriggers(const ScanSources& sources, ScanHost& host, Platform::Json securities);
 
 }  // namespace Quorvant

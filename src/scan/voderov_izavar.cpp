@@ -1,6 +1,7 @@
 #include "scan/voderov_izavar.h"
 
 #include <cmath>
+#include <utility>
 
 #include "core/averages.h"
 #include "core/rq_indicators.h"
@@ -104,12 +105,12 @@ Json ExpertReportRow(const ListedSecurity& listed, const ExpertReadings& r) {
   return row;
 }
 
-ScanResult AnalyseMarket(const ScanSources& sources, ScanHost& host, const Json& securities,
+ScanResult AnalyseMarket(const ScanSources& sources, ScanHost& host, Json securities,
                          double closeMin, double vcMin, uint64_t p1, uint64_t p2, uint64_t p3,
                          uint64_t p4, uint64_t highLowPeriod) {
   ScanResult result;
   const ExpertParameters parameters{TurnoverMinimum(vcMin), {p1, p2, p3, p4}, highLowPeriod};
-  RunMarketLoop(sources, securities, host, result, {&result.report}, [&](const ScanSources& worker) {
+  RunMarketLoop(sources, std::move(securities), host, result, {&result.report}, [&](const ScanSources& worker) {
     return [&worker, &parameters, closeMin, readings = ExpertReadings()](const ListedSecurity& listed,
                                                                          EntryRows& out) mutable {
       if (AnalyseSecurity(worker, listed.securityId, parameters, readings, out.drawingsLeftOut) &&

@@ -65,7 +65,7 @@ bool AnalyseSecurity(const ScanSources& sources, int64_t securityId,
 // keys in their order, sorted stably by "trendfactor", greatest first. A stopped run
 // returns the rows gathered so far, sorted alike. Securities that could not be read or
 // analysed are left out and returned beside the report.
-ScanResult AnalyseMarket(const ScanSources& sources, ScanHost& host, const Platform::Json& securities,
+ScanResult AnalyseMarket(const ScanSources& sources, ScanHost& host, Platform::Json securities,
                          double closeMin, double vcMin, uint64_t p1, uint64_t p2, uint64_t p3,
                          uint64_t p4, uint64_t highLowPeriod);
 

@@ -114,6 +114,9 @@ class DataDriver {
   Platform::Json ListSecurities(const QString& filter, int64_t exchangeId) const;
   // The same rows, held compactly; none when the listing fails.
   SecurityRows ListSecurityRows(const QString& filter, int64_t exchangeId) const;
+  // The same rows picked out of a listing: out of the one kept in memory (see
+  // ListAllSecurities) where that gives them, so no row is copied.
+  SecurityPicks ListSecurityPicks(const QString& filter, int64_t exchangeId) const;
   // The rows of ListSecurities without a filter over all exchanges, shared: the same
   // rows, from memory, until the catalogue changes; none when the listing fails.
   std::shared_ptr<const SecurityRows> ListAllSecurities() const;
@@ -190,14 +193,14 @@ class DataDriver {
     std::shared_ptr<const SecurityRows> listing;
     // The row of an id in listing, when it holds one.
     std::optional<size_t> RowOf(int64_t securityId) const;
-    // listing's FoldedText when its texts are plain (PlainText), else nullptr; made at
+    // listing's SearchText when its texts are plain (PlainText), else nullptr; made at
     // the first search.
-    const std::string* FoldedText() const;
+    const SecurityRows::SearchText* Search() const;
 
    private:
     mutable std::unordered_map<int64_t, size_t> byId;  // index into listing
-    mutable std::optional<std::string> folded;  // none when the texts are not plain
-    mutable bool foldedMade = false;
+    mutable std::optional<SecurityRows::SearchText> search;  // none when the texts are not plain
+    mutable bool searchMade = false;
   };
   // The cache as the catalogue stands, built first when there is none; nullptr when the
   // catalogue cannot say whether it changed or the listing failed.
@@ -211,7 +214,7 @@ class DataDriver {
   // The same rows picked from the listing kept in memory, for the trimmed filter text
   // (none, or 3 characters or more); nothing when that cannot give exactly the rows the
   // database would.
-  std::optional<SecurityRows> ListingFromMemory(const QString& text, int64_t exchangeId) const;
+  std::optional<SecurityPicks> ListingFromMemory(const QString& text, int64_t exchangeId) const;
   // The cache when it is there and the catalogue has not changed since; nullptr else.
   const ListingCache* CurrentListing() const;
   // The file change counter of the catalogue's header; false when it cannot be read.

@@ -145,12 +145,12 @@ std::optional<size_t> DataDriver::ListingCache::RowOf(int64_t securityId) const 
   return found->second;
 }
 
-const std::string* DataDriver::ListingCache::FoldedText() const {
-  if (!foldedMade) {
-    foldedMade = true;
-    if (listing->PlainText()) folded = listing->FoldedText();
+const SecurityRows::SearchText* DataDriver::ListingCache::Search() const {
+  if (!searchMade) {
+    searchMade = true;
+    if (listing->PlainText()) search = listing->MakeSearchText();
   }
-  return folded ? &*folded : nullptr;
+  return search ? &*search : nullptr;
 }
 
 std::shared_ptr<const SecurityRows> DataDriver::ListAllSecurities() const {
@@ -197,7 +197,7 @@ bool DataDriver::ReadListing(const QString& filter, int64_t exchangeId, Security
   return CollectSecurityRows(ordered, rows);
 }
 
-std::optional<SecurityRows> DataDriver::ListingFromMemory(const QString& text, int64_t exchangeId) const {
+std::optional<SecurityPicks> DataDriver::ListingFromMemory(const QString& text, int64_t exchangeId) const {
   std::string needle;
   if (!text.isEmpty()) {
     needle = text.toStdString();
@@ -212,17 +212,15 @@ std::optional<SecurityRows> DataDriver::ListingFromMemory(const QString& text, i
   }
   const ListingCache* cache = Listing();
   if (!cache) return std::nullopt;
-  const SecurityRows& all = *cache->listing;
-  std::vector<size_t> picked;
+  SecurityPicks picks{cache->listing, {}};
   if (needle.empty()) {
-    for (size_t row = 0; row < all.Size(); ++row)
-      if (exchangeId < 1 || all.ExchangeId(row) == exchangeId) picked.push_back(row);
+    picks.picked = picks.rows->OfExchange(exchangeId);
   } else {
-    const std::string* folded = cache->FoldedText();
-    if (!folded) return std::nullopt;
-    picked = all.Find(FoldAscii(needle), exchangeId, *folded);
+    const SecurityRows::SearchText* search = cache->Search();
+    if (!search) return std::nullopt;
+    picks.picked = picks.rows->Find(FoldAscii(needle), exchangeId, *search);
   }
-  return all.Pick(picked);
+  return picks;
 }
 
 Json DataDriver::ListSecurities(const QString& filter, int64_t exchangeId) const {
@@ -234,18 +232,23 @@ Json DataDriver::ListSecurities(const QString& filter, int64_t exchangeId) const
 }
 
 SecurityRows DataDriver::ListSecurityRows(const QString& filter, int64_t exchangeId) const {
+  const SecurityPicks picks = ListSecurityPicks(filter, exchangeId);
+  return picks.rows->Pick(picks.picked);
+}
+
+SecurityPicks DataDriver::ListSecurityPicks(const QString& filter, int64_t exchangeId) const {
   const QString text = filter.trimmed();
   const auto length = CharacterCount(text);
-  SecurityRows rows;
+  auto rows = std::make_shared<SecurityRows>();
   if (length > 0 && length <= 2) {
     // The exact symbol's rows come in the database's order.
     SqliteStatement st = ListingStatement(text, exchangeId, false);
-    CollectSecurityRows(st, rows);
-    return rows;
+    CollectSecurityRows(st, *rows);
+    return SecurityPicks::Whole(std::move(rows));
   }
-  if (std::optional<SecurityRows> fromMemory = ListingFromMemory(text, exchangeId)) return std::move(*fromMemory);
-  ReadListing(text, exchangeId, rows);
-  return rows;
+  if (std::optional<SecurityPicks> fromMemory = ListingFromMemory(text, exchangeId)) return std::move(*fromMemory);
+  ReadListing(text, exchangeId, *rows);
+  return SecurityPicks::Whole(std::move(rows));
 }
 
 Json DataDriver::ListWatchlistSecurities(const Json& entries) const {

@@ -95,24 +95,24 @@ bool Database::SaveKind(DrawingKind kind, const Security* security,
   for (int p = 0; p < 3; ++p) {
     const QString path = DrawingFilePath(*security, kind, kPeriods[p]);
     bool ok = true;
-    QByteArray old;
+    QByteArray written;
     std::optional<QByteArray> previous;
     if (QFileInfo::exists(path)) {
       // Elements of the present list that are no item of the kind go back in with the new
-      // list; a text that is no list at all is kept beside the file.
-      const std::optional<QByteArray> text = WholeFile::Read(path);
-      previous = text;
-      std::vector<std::shared_ptr<Item>> oldItems;
-      if (!text) {
+      // list; a text that is no list at all is kept beside the file (and merges nothing).
+      previous = WholeFile::Read(path);
+      bool parsed = true;
+      if (!previous) {
         failure = {path, false, QStringLiteral("The present file could not be read, so it was left as it was.")};
         ok = false;
-      } else if (!ReadDrawingList(*text, oldItems).parsed) {
-        ok = WholeFile::KeepCopy(path, *text, &failure);
       } else {
-        old = *text;
+        written = DrawingListText(*lists[p], *previous, &parsed);
       }
+      if (ok && !parsed) ok = WholeFile::KeepCopy(path, *previous, &failure);
+    } else {
+      written = DrawingListText(*lists[p]);
     }
-    if (ok) ok = WholeFile::Write(path, DrawingListText(*lists[p], old), &failure);
+    if (ok) ok = WholeFile::Write(path, written, &failure);
     if (!ok) {
       for (const auto& [written, bytes] : replaced) {
         if (bytes) {

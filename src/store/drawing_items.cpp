@@ -26,6 +26,9 @@ bool ReadPoint(const Json& object, const char* key, DrawingPoint& point, bool ke
   return true;
 }
 
+// The anchor of a note object.
+bool ReadAnchor(const Json& value, DrawingPoint& pos) { return value.is_object() && ReadPoint(value, "pos", pos, true); }
+
 Json PointJson(const DrawingPoint& point) {
   Json p = Json::object();
   if (point.fraction != 0)
@@ -35,6 +38,8 @@ Json PointJson(const DrawingPoint& point) {
   p["y"] = point.y;
   return p;
 }
+
+std::string Dump(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 bool IsKnown(const std::string& key, std::initializer_list<const char*> known) {
   return key == "type" || key == "color" ||
@@ -97,6 +102,12 @@ Json DrawingItem::ToJson() const {
   return out;
 }
 
+std::string DrawingItem::JsonText() const {
+  // Unchanged, ToJson() gives every member of the source as read, in its order.
+  if (!mSource.is_null() && Extra == mExtraAsRead && FieldsJson() == mAsRead) return Dump(mSource);
+  return Dump(ToJson());
+}
+
 Json LineItem::LineJson(const bool* horizontal) const {
   Json o = Json::object();
   o["type"] = Type;
@@ -108,14 +119,23 @@ Json LineItem::LineJson(const bool* horizontal) const {
   return o;
 }
 
+bool LineItem::ReadPoints(const Json& object, DrawingPoint& start, DrawingPoint& end) {
+  return object.is_object() && ReadPoint(object, "start", start) && ReadPoint(object, "end", end);
+}
+
 bool LineItem::ReadLine(const Json& object, bool horizontalKnown) {
-  if (!ReadPoint(object, "start", Start) || !ReadPoint(object, "end", End)) return false;
+  if (!ReadPoints(object, Start, End)) return false;
   if (auto it = object.find("linewidth"); it != object.end()) Platform::ToInt64(*it, LineWidth);
   if (horizontalKnown)
     ReadCommon(object, {"start", "end", "horizontal", "linewidth"});
   else
     ReadCommon(object, {"start", "end", "linewidth"});
   return true;
+}
+
+bool TrendlineItem::Readable(const Json& value) {
+  DrawingPoint start, end;
+  return ReadPoints(value, start, end);
 }
 
 std::shared_ptr<TrendlineItem> TrendlineItem::FromJson(const Json& value) {
@@ -125,6 +145,11 @@ std::shared_ptr<TrendlineItem> TrendlineItem::FromJson(const Json& value) {
   if (auto it = value.find("horizontal"); it != value.end()) Platform::ToBool(*it, item->Horizontal);
   item->RememberSource(value);
   return item;
+}
+
+bool GainRulerItem::Readable(const Json& value) {
+  DrawingPoint start, end;
+  return ReadPoints(value, start, end);
 }
 
 std::shared_ptr<GainRulerItem> GainRulerItem::FromJson(const Json& value) {
@@ -144,10 +169,14 @@ Json NoteItem::FieldsJson() const {
   return o;
 }
 
+bool NoteItem::Readable(const Json& value) {
+  DrawingPoint pos;
+  return ReadAnchor(value, pos);
+}
+
 std::shared_ptr<NoteItem> NoteItem::FromJson(const Json& value) {
-  if (!value.is_object()) return nullptr;
   auto item = std::make_shared<NoteItem>();
-  if (!ReadPoint(value, "pos", item->Pos, true)) return nullptr;
+  if (!ReadAnchor(value, item->Pos)) return nullptr;
   if (auto it = value.find("text"); it != value.end()) Platform::ToText(*it, item->Text);
   item->ReadCommon(value, {"pos", "text"});
   item->RememberSource(value);
@@ -172,35 +201,45 @@ DrawingListRead ReadDrawingList(const QByteArray& text, std::vector<std::shared_
 }
 
 template <class Item>
-QByteArray DrawingListText(const std::vector<std::shared_ptr<Item>>& list, const QByteArray& readFrom) {
-  Json old = readFrom.trimmed().isEmpty() ? Json() : WholeFile::ParseJson(readFrom);
-  Json array = Json::array();
-  Json::array_t& out = *array.get_ptr<Json::array_t*>();
-  out.reserve(list.size() + (old.is_array() ? old.size() : 0));
+QByteArray DrawingListText(const std::vector<std::shared_ptr<Item>>& list, const QByteArray& readFrom,
+                           bool* readFromParsed) {
+  // Of the old text only the elements that are no item are kept, each as read.
+  const bool blank = readFrom.trimmed().isEmpty();
+  const Json old = blank ? Json() : WholeFile::ParseJson(readFrom, [](const Json& e) { return Item::Readable(e); });
+  if (readFromParsed) *readFromParsed = blank || old.is_array();
+  QByteArray out;
+  out.reserve(readFrom.size() + 2);
+  out += '[';
+  size_t written = 0;
+  const auto put = [&](const std::string& element) {
+    if (written++ > 0) out += ',';
+    out.append(element.data(), static_cast<qsizetype>(element.size()));
+  };
   // Each unreadable old element i goes in at place i, or at the end while the list is
   // shorter; the places grow with i, so the list's items fill the gaps in one pass.
   auto item = list.begin();
   const auto fillTo = [&](size_t place) {
-    for (; out.size() < place && item != list.end(); ++item)
-      if (*item) out.push_back((*item)->ToJson());
+    for (; written < place && item != list.end(); ++item)
+      if (*item) put((*item)->JsonText());
   };
   if (old.is_array()) {
-    Json::array_t& elements = *old.get_ptr<Json::array_t*>();
+    const Json::array_t& elements = old.get_ref<const Json::array_t&>();
     for (size_t i = 0; i < elements.size(); ++i) {
-      if (Item::FromJson(elements[i])) continue;
+      if (elements[i].is_discarded()) continue;
       fillTo(i);
-      out.push_back(std::move(elements[i]));
+      put(Dump(elements[i]));
     }
   }
   fillTo(SIZE_MAX);
-  return QByteArray::fromStdString(array.dump(-1, ' ', false, Json::error_handler_t::replace));
+  out += ']';
+  return out;
 }
 
 template DrawingListRead ReadDrawingList(const QByteArray&, TrendlineList&);
 template DrawingListRead ReadDrawingList(const QByteArray&, GainRulerList&);
 template DrawingListRead ReadDrawingList(const QByteArray&, NoteList&);
-template QByteArray DrawingListText(const TrendlineList&, const QByteArray&);
-template QByteArray DrawingListText(const GainRulerList&, const QByteArray&);
-template QByteArray DrawingListText(const NoteList&, const QByteArray&);
+template QByteArray DrawingListText(const TrendlineList&, const QByteArray&, bool*);
+template QByteArray DrawingListText(const GainRulerList&, const QByteArray&, bool*);
+template QByteArray DrawingListText(const NoteList&, const QByteArray&, bool*);
 
 }  // namespace Quorvant

@@ -46,6 +46,9 @@ class DrawingItem {
   // The object to store: the new item's keys in their order, or the object as read with
   // the members that changed since.
   Platform::Json ToJson() const;
+  // ToJson() as compact text; an item unchanged since its read writes its source object
+  // without building a copy of it.
+  std::string JsonText() const;
   // Whether the object to store holds the member: false for one that the object read
   // from the file lacked and that no change has set since.
   bool Stores(const char* key) const { return ToJson().contains(key); }
@@ -80,6 +83,8 @@ class LineItem : public DrawingItem {
   Platform::Json LineJson(const bool* horizontal) const;
   // False when a point is missing or not numeric.
   bool ReadLine(const Platform::Json& object, bool horizontalKnown);
+  // The two points of an object, false when either is missing or not numeric.
+  static bool ReadPoints(const Platform::Json& object, DrawingPoint& start, DrawingPoint& end);
 };
 
 class TrendlineItem : public LineItem {
@@ -89,6 +94,8 @@ class TrendlineItem : public LineItem {
 
   // Nothing when the value is not an object or a point is missing or not numeric.
   static std::shared_ptr<TrendlineItem> FromJson(const Platform::Json& value);
+  // Whether FromJson gives an item, without making it.
+  static bool Readable(const Platform::Json& value);
 
  protected:
   Platform::Json FieldsJson() const override { return LineJson(&Horizontal); }
@@ -102,6 +109,7 @@ class GainRulerItem : public LineItem {
   GainRulerItem() : LineItem("gainruler") {}
 
   static std::shared_ptr<GainRulerItem> FromJson(const Platform::Json& value);
+  static bool Readable(const Platform::Json& value);
 
  protected:
   Platform::Json FieldsJson() const override { return LineJson(nullptr); }
@@ -114,6 +122,7 @@ class NoteItem : public DrawingItem {
   QString Text = "Untitled";
 
   static std::shared_ptr<NoteItem> FromJson(const Platform::Json& value);
+  static bool Readable(const Platform::Json& value);
 
  protected:
   // Keys: "type", "pos", "text", "color".
@@ -138,7 +147,9 @@ DrawingListRead ReadDrawingList(const QByteArray& text, std::vector<std::shared_
 // The compact JSON text of a list, "[]" when empty, no line end; empty slots are left out.
 // With the text the list was read from, the elements of that text that are no item of
 // the kind go back in at their places (by index, as far as the list reaches), unchanged.
+// readFromParsed, when given, receives ReadDrawingList(readFrom).parsed.
 template <class Item>
-QByteArray DrawingListText(const std::vector<std::shared_ptr<Item>>& list, const QByteArray& readFrom = {});
+QByteArray DrawingListText(const std::vector<std::shared_ptr<Item>>& list, const QByteArray& readFrom = {},
+                           bool* readFromParsed = nullptr);
 
 }  // namespace Quorvant

@@ -6,17 +6,22 @@
 // as nlohmann's own reader does.
 //
 // A long text whose value is an array is read in parts on several threads: the text is
-// cut at commas between the array's elements, and each part is read as an array of its
-// own, under the same bounds. When every part reads, the text is that array (the parts'
-// elements in order, each read in the same nesting as in the whole); when one part does
-// not, neither does the text, since the cuts lie where a valid text has its separators.
+// cut at commas, and each part is read as an array of its own, under the same bounds.
+// When every part reads, the text is that array (the parts' elements in order, each read
+// in the same nesting as in the whole), wherever the commas lay. When a part does not,
+// neither does the text if the cuts are those of one pass that follows strings and
+// nesting, since they lie where a valid text has its separators. So the cuts are first
+// guessed, without that pass, at the commas before an element that starts as the first
+// one does; the pass runs only when a part fails, and the parts are read again only when
+// its cuts differ from the guess.
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
-#include <cstring>
 #include <cstring>
 #include <functional>
 #include <future>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -95,6 +100,7 @@ class KeyIndex {
 
 class Builder {
  public:
+  explicit Builder(const ElementDrop* drop = nullptr) : mDrop(drop) {}
   Json Take() { return std::move(mRoot); }
 
   bool null() { return Put(Json(nullptr)); }
@@ -173,8 +179,14 @@ class Builder {
   }
 
   bool Put(Json&& v) {
-    Place(std::move(v));
+    Dropped(Place(std::move(v)));
     return true;
+  }
+
+  // An element of the top array, just read, left as a discarded value when it is dropped.
+  void Dropped(Json* value) {
+    if (mDrop && mOpen.size() == 1 && mOpen.front().value->is_array() && (*mDrop)(*value))
+      *value = Json(Json::value_t::discarded);
   }
 
   bool Open(Json&& container) {
@@ -184,21 +196,24 @@ class Builder {
   }
 
   bool Close() {
+    Json* closed = mOpen.back().value;
     mOpen.pop_back();
+    Dropped(closed);
     return true;
   }
 
   // A shape hint never reserves more than this many members.
   static constexpr size_t kMaxShape = 64;
 
+  const ElementDrop* mDrop;
   Json mRoot;
   std::vector<Level> mOpen;
   Json* mSlot = nullptr;
   std::vector<size_t> mShapes;  // by depth, the members of the last object closed there
 };
 
-Json ParseWhole(const char* begin, const char* end) {
-  Builder builder;
+Json ParseWhole(const char* begin, const char* end, const ElementDrop* drop) {
+  Builder builder(drop);
   if (!Json::sax_parse(begin, end, &builder)) return Json(Json::value_t::discarded);
   return builder.Take();
 }
@@ -252,23 +267,143 @@ std::vector<const char*> Cuts(const char* begin, const char* end, size_t parts) 
   return cuts;
 }
 
+// The characters of "[", the text between two cuts, "]", read in place: an iterator over
+// the places from the one before the first character (the "[") to the last one (the "]").
+// Those places lie in the text (at a cut, a bracket or a comma), so the pointers stay in it.
+class Bracketed {
+ public:
+  using iterator_category = std::forward_iterator_tag;
+  using value_type = char;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const char*;
+  using reference = char;
+
+  Bracketed(const char* begin, const char* end, const char* at) : mBegin(begin), mEnd(end), mAt(at) {}
+  static Bracketed First(const char* begin, const char* end) { return {begin, end, begin - 1}; }
+  static Bracketed Last(const char* begin, const char* end) { return {begin, end, end + 1}; }
+
+  char operator*() const { return mAt < mBegin ? '[' : mAt == mEnd ? ']' : *mAt; }
+  Bracketed& operator++() {
+    ++mAt;
+    return *this;
+  }
+  Bracketed operator++(int) {
+    Bracketed before = *this;
+    ++mAt;
+    return before;
+  }
+  bool operator==(const Bracketed& other) const { return mAt == other.mAt; }
+  bool operator!=(const Bracketed& other) const { return mAt != other.mAt; }
+
+ private:
+  const char* mBegin;
+  const char* mEnd;
+  const char* mAt;
+};
+
 // The elements between two cuts read as one array: discarded when they are not one or
 // more elements.
-Json ReadPart(const char* begin, const char* end) {
-  std::string part;
-  part.reserve(static_cast<size_t>(end - begin) + 2);
-  part += '[';
-  part.append(begin, end);
-  part += ']';
-  Json read = ParseWhole(part.data(), part.data() + part.size());
+Json ReadPart(const char* begin, const char* end, const ElementDrop* drop) {
+  Builder builder(drop);
+  if (!Json::sax_parse(Bracketed::First(begin, end), Bracketed::Last(begin, end), &builder))
+    return Json(Json::value_t::discarded);
+  Json read = builder.Take();
   if (!read.is_array() || read.empty()) return Json(Json::value_t::discarded);
   return read;
+}
+
+// The commas at which the array's elements [begin, end) are cut as Cuts would cut them,
+// guessed from where the first element starts as {"name": (a name of letters, digits and
+// "_"): each cut the first comma followed by those characters at or after its share. In
+// a valid text such a comma is outside any text (a quote opening no text there ends one,
+// and a text is never followed by a letter or digit). Nothing when the first element
+// starts otherwise.
+std::vector<const char*> GuessedCuts(const char* begin, const char* end, size_t parts) {
+  std::vector<const char*> cuts;
+  const std::string_view text(begin, static_cast<size_t>(end - begin));
+  if (text.size() < 4 || text.substr(0, 2) != "{\"") return cuts;
+  size_t name = 2;
+  while (name < text.size() && name < 66 &&
+         (std::isalnum(static_cast<unsigned char>(text[name])) || text[name] == '_'))
+    ++name;
+  if (name == 2 || text.substr(name, 2) != "\":") return cuts;
+  const std::string sign = "," + std::string(text.substr(0, name + 2));
+  const size_t share = text.size() / parts;
+  size_t next = share;
+  while (cuts.size() + 1 < parts) {
+    const size_t at = text.find(sign, next);
+    if (at == std::string_view::npos) break;
+    cuts.push_back(begin + at);
+    next = at + share;
+  }
+  return cuts;
+}
+
+// The parts between the cuts (part 0 read here, the others on threads of their own),
+// joined; discarded when any part is.
+Json ReadParts(const char* inner, const char* innerEnd, const std::vector<const char*>& cuts, const ElementDrop* drop) {
+  std::vector<std::future<Json>> others;
+  for (size_t i = 0; i < cuts.size(); ++i) {
+    const char* from = cuts[i] + 1;
+    const char* to = i + 1 < cuts.size() ? cuts[i + 1] : innerEnd;
+    try {
+      others.push_back(std::async(std::launch::async, ReadPart, from, to, drop));
+    } catch (const std::system_error&) {  // no thread to be had: read here, after part 0
+      others.push_back(std::async(std::launch::deferred, ReadPart, from, to, drop));
+    }
+  }
+  std::vector<Json> read;
+  read.push_back(ReadPart(inner, cuts.front(), drop));
+  for (std::future<Json>& other : others) read.push_back(other.get());
+
+  size_t count = 0;
+  for (const Json& part : read) {
+    if (part.is_discarded()) return Json(Json::value_t::discarded);
+    count += part.size();
+  }
+  Json whole = Json::array();
+  Json::array_t& elements = *whole.get_ptr<Json::array_t*>();
+  elements.reserve(count);
+  for (Json& part : read)
+    for (Json& element : *part.get_ptr<Json::array_t*>()) elements.push_back(std::move(element));
+  return whole;
 }
 
 // Texts from this size on are read in parts, each of at least kMinPartBytes.
 constexpr qsizetype kPartsFrom = 4 << 20;
 constexpr size_t kMinPartBytes = 2 << 20;
-constexpr size_t kMaxParts = 8;
+
+Json ReadInParts(const QByteArray& text, size_t parts, const ElementDrop* drop) {
+  const char* begin = text.constData();
+  const char* end = begin + text.size();
+  const char* first = begin;
+  while (first < end && IsJsonSpace(*first)) ++first;
+  const char* last = end;
+  while (last > first && IsJsonSpace(last[-1])) --last;
+  // The reader ends the text at a NUL byte, which no part could know of: such a text is
+  // read whole.
+  if (parts < 2 || last - first < 2 || *first != '[' || last[-1] != ']' ||
+      std::memchr(first, '\0', static_cast<size_t>(last - first)) != nullptr)
+    return ParseWhole(begin, end, drop);
+  const char* inner = first + 1;
+  const char* innerEnd = last - 1;
+  const std::vector<const char*> guessed = GuessedCuts(inner, innerEnd, parts);
+  if (!guessed.empty()) {
+    Json read = ReadParts(inner, innerEnd, guessed, drop);
+    if (!read.is_discarded()) return read;
+  }
+  const std::vector<const char*> cuts = Cuts(inner, innerEnd, parts);
+  if (cuts.empty()) return ParseWhole(begin, end, drop);
+  if (cuts == guessed) return Json(Json::value_t::discarded);
+  return ReadParts(inner, innerEnd, cuts, drop);
+}
+
+Json Read(const QByteArray& text, const ElementDrop* drop) {
+  if (text.size() < kPartsFrom) return ParseWhole(text.constData(), text.constData() + text.size(), drop);
+  const size_t threads = std::max(1u, std::thread::hardware_concurrency());
+  const size_t parts = std::min(threads, static_cast<size_t>(text.size()) / kMinPartBytes);
+  return ReadInParts(text, parts, drop);
+}
 
 }  // namespace
 
@@ -289,56 +424,12 @@ void AppendMembers(Json& object, const Json& extra) {
   }
 }
 
-Json ParseJsonInParts(const QByteArray& text, size_t parts) {
-  const char* begin = text.constData();
-  const char* end = begin + text.size();
-  const char* first = begin;
-  while (first < end && IsJsonSpace(*first)) ++first;
-  const char* last = end;
-  while (last > first && IsJsonSpace(last[-1])) --last;
-  // The reader ends the text at a NUL byte, which no part could know of: such a text is
-  // read whole.
-  if (parts < 2 || last - first < 2 || *first != '[' || last[-1] != ']' ||
-      std::memchr(first, '\0', static_cast<size_t>(last - first)) != nullptr)
-    return ParseWhole(begin, end);
-  const char* inner = first + 1;
-  const char* innerEnd = last - 1;
-  const std::vector<const char*> cuts = Cuts(inner, innerEnd, parts);
-  if (cuts.empty()) return ParseWhole(begin, end);
-
-  // Part 0 is read here, the others on threads of their own.
-  std::vector<std::future<Json>> others;
-  for (size_t i = 0; i < cuts.size(); ++i) {
-    const char* from = cuts[i] + 1;
-    const char* to = i + 1 < cuts.size() ? cuts[i + 1] : innerEnd;
-    try {
-      others.push_back(std::async(std::launch::async, ReadPart, from, to));
-    } catch (const std::system_error&) {  // no thread to be had: read here, after part 0
-      others.push_back(std::async(std::launch::deferred, ReadPart, from, to));
-    }
-  }
-  std::vector<Json> read;
-  read.push_back(ReadPart(inner, cuts.front()));
-  for (std::future<Json>& other : others) read.push_back(other.get());
-
-  size_t count = 0;
-  for (const Json& part : read) {
-    if (part.is_discarded()) return Json(Json::value_t::discarded);
-    count += part.size();
-  }
-  Json whole = Json::array();
-  Json::array_t& elements = *whole.get_ptr<Json::array_t*>();
-  elements.reserve(count);
-  for (Json& part : read)
-    for (Json& element : *part.get_ptr<Json::array_t*>()) elements.push_back(std::move(element));
-  return whole;
+Json ParseJsonInParts(const QByteArray& text, size_t parts, const ElementDrop* drop) {
+  return ReadInParts(text, parts, drop);
 }
 
-Json ParseJson(const QByteArray& text) {
-  if (text.size() < kPartsFrom) return ParseWhole(text.constData(), text.constData() + text.size());
-  const size_t threads = std::max(1u, std::thread::hardware_concurrency());
-  const size_t parts = std::min({threads, kMaxParts, static_cast<size_t>(text.size()) / kMinPartBytes});
-  return ParseJsonInParts(text, parts);
-}
+Json ParseJson(const QByteArray& text) { return Read(text, nullptr); }
+
+Json ParseJson(const QByteArray& text, const ElementDrop& drop) { return Read(text, &drop); }
 
 }  // namespace Quorvant::WholeFile

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <numeric>
 
 #include "store/text_search.h"
 
@@ -49,7 +51,7 @@ void SecurityRows::SortBySymbol() {
   mRows = std::move(sorted);
 }
 
-SecurityRows SecurityRows::Pick(const std::vector<size_t>& rows) const {
+SecurityRows SecurityRows::Pick(const std::vector<uint32_t>& rows) const {
   SecurityRows picked;
   picked.Reserve(rows.size());
   for (const size_t row : rows)
@@ -57,20 +59,52 @@ SecurityRows SecurityRows::Pick(const std::vector<size_t>& rows) const {
   return picked;
 }
 
-std::string SecurityRows::FoldedText() const { return FoldAscii(mText); }
-
-std::vector<size_t> SecurityRows::Find(std::string_view foldedNeedle, int64_t exchangeId,
-                                       const std::string& folded) const {
-  const std::string_view all(folded);
-  const auto holds = [&](Span span) {
-    return all.substr(span.at, span.size).find(foldedNeedle) != std::string_view::npos;
-  };
-  std::vector<size_t> found;
-  for (size_t row = 0; row < mRows.size(); ++row) {
-    const Row& r = mRows[row];
-    if (exchangeId >= 1 && mExchanges[r.exchange].id != exchangeId) continue;
-    if (holds(r.name) || holds(r.fullSymbol)) found.push_back(row);
+SecurityRows::SearchText SecurityRows::MakeSearchText() const {
+  SearchText search;
+  size_t bytes = 0;
+  for (const Row& r : mRows) bytes += r.name.size + r.fullSymbol.size + 2;
+  search.text.reserve(bytes);
+  search.rowEnds.reserve(mRows.size());
+  for (const Row& r : mRows) {
+    search.text.append(Text(r.name)).push_back('\0');
+    search.text.append(Text(r.fullSymbol)).push_back('\0');
+    search.rowEnds.push_back(search.text.size());
   }
+  search.text = FoldAscii(search.text);
+  return search;
+}
+
+std::vector<uint32_t> SecurityRows::Find(std::string_view foldedNeedle, int64_t exchangeId,
+                                         const SearchText& search) const {
+  // One search through all texts: a NUL ends each text, and the needle holds none, so a
+  // match lies inside one text. After a match the search goes on at the next row.
+  std::vector<uint32_t> found;
+  if (foldedNeedle.empty()) return found;
+  const char* const all = search.text.data();
+  const size_t size = search.text.size();
+  size_t from = 0;
+  auto rowEnd = search.rowEnds.begin();
+  while (from < size) {
+    const void* hit = ::memmem(all + from, size - from, foldedNeedle.data(), foldedNeedle.size());
+    if (!hit) break;
+    const size_t at = static_cast<size_t>(static_cast<const char*>(hit) - all);
+    rowEnd = std::upper_bound(rowEnd, search.rowEnds.end(), at);
+    const size_t row = static_cast<size_t>(rowEnd - search.rowEnds.begin());
+    if (exchangeId < 1 || mExchanges[mRows[row].exchange].id == exchangeId) found.push_back(static_cast<uint32_t>(row));
+    from = *rowEnd;
+  }
+  return found;
+}
+
+std::vector<uint32_t> SecurityRows::OfExchange(int64_t exchangeId) const {
+  std::vector<uint32_t> found;
+  if (exchangeId < 1) {
+    found.resize(mRows.size());
+    std::iota(found.begin(), found.end(), uint32_t{0});
+    return found;
+  }
+  for (size_t row = 0; row < mRows.size(); ++row)
+    if (mExchanges[mRows[row].exchange].id == exchangeId) found.push_back(static_cast<uint32_t>(row));
   return found;
 }
 
@@ -90,6 +124,12 @@ Platform::Json SecurityRows::Item(size_t row, size_t room) const {
   fields.emplace_back("exchangeid", ExchangeId(row));
   fields.emplace_back("exchangesymbol", std::string(ExchangeSymbol(row)));
   return item;
+}
+
+SecurityPicks SecurityPicks::Whole(std::shared_ptr<const SecurityRows> rows) {
+  SecurityPicks picks{rows ? std::move(rows) : std::make_shared<const SecurityRows>(), {}};
+  picks.picked = picks.rows->OfExchange(0);
+  return picks;
 }
 
 }  // namespace Quorvant

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -18,6 +19,13 @@ namespace Quorvant {
 
 class SecurityRows {
  public:
+  // The texts a search looks in, made once per listing: each row's name and full symbol
+  // with ASCII capitals made small (FoldAscii), in row order, each text ended by a NUL.
+  struct SearchText {
+    std::string text;
+    std::vector<size_t> rowEnds;  // where each row's texts end in text
+  };
+
   void Reserve(size_t rows) { mRows.reserve(rows); }
   void Add(int64_t id, std::string_view name, std::string_view symbol, std::string_view fullSymbol, int64_t lastDate,
            int64_t exchangeId, std::string_view exchangeSymbol);
@@ -25,14 +33,16 @@ class SecurityRows {
   // bytes, a text before any longer one it begins), equal symbols by id.
   void SortBySymbol();
   // The given rows, in the given order.
-  SecurityRows Pick(const std::vector<size_t>& rows) const;
+  SecurityRows Pick(const std::vector<uint32_t>& rows) const;
   // True when every text is valid UTF-8 without NUL and without U+FFFE or U+FFFF.
   bool PlainText() const;
-  // The texts of all rows as one buffer, ASCII capitals made small (FoldAscii), for Find.
-  std::string FoldedText() const;
+  // The texts Find searches; only for plain text (PlainText), where no text holds a NUL.
+  SearchText MakeSearchText() const;
   // The rows, in order, of the exchange (all for 0) whose name or full symbol holds the
-  // folded needle in `folded`, this listing's FoldedText.
-  std::vector<size_t> Find(std::string_view foldedNeedle, int64_t exchangeId, const std::string& folded) const;
+  // folded needle (not empty, without NUL), in `search`, this listing's SearchText.
+  std::vector<uint32_t> Find(std::string_view foldedNeedle, int64_t exchangeId, const SearchText& search) const;
+  // The rows, in order, of the exchange (all for 0).
+  std::vector<uint32_t> OfExchange(int64_t exchangeId) const;
 
   size_t Size() const { return mRows.size(); }
   int64_t Id(size_t row) const { return mRows[row].id; }
@@ -73,6 +83,15 @@ class SecurityRows {
   std::string mText;
   std::vector<Exchange> mExchanges;
   std::unordered_map<int64_t, size_t> mExchangeIndex;  // exchange id -> index into mExchanges
+};
+
+// Rows of a listing as row numbers, in order, into a listing that may be shared.
+struct SecurityPicks {
+  std::shared_ptr<const SecurityRows> rows;
+  std::vector<uint32_t> picked;
+
+  // Every row of the listing, in its order.
+  static SecurityPicks Whole(std::shared_ptr<const SecurityRows> rows);
 };
 
 }  // namespace Quorvant

@@ -6,7 +6,9 @@
 #include <QByteArray>
 #include <QFileDevice>
 #include <QString>
+#include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/settings.h"
@@ -84,10 +86,24 @@ inline constexpr size_t kMaxJsonMembers = 1000000;
 // A text of some megabytes whose value is an array is read in parts on several threads
 // (ParseJsonInParts), with the same result.
 Platform::Json ParseJson(const QByteArray& text);
+// ParseJson, where each element of a top array for which drop is true (asked as soon as the
+// element is read, maybe on another thread) stands as a discarded value in its place: a
+// reader that keeps only some elements holds no more than those.
+using ElementDrop = std::function<bool(const Platform::Json&)>;
+Platform::Json ParseJson(const QByteArray& text, const ElementDrop& drop);
 // ParseJson's read of an array cut into about `parts` parts at commas between its
 // elements, each part read on a thread of its own; any other text is read whole. The
-// result is ParseJson's, for any text and any number of parts.
-Platform::Json ParseJsonInParts(const QByteArray& text, size_t parts);
+// result is ParseJson's (with drop, ParseJson(text, *drop)), for any text and any number
+// of parts.
+Platform::Json ParseJsonInParts(const QByteArray& text, size_t parts, const ElementDrop* drop = nullptr);
+
+// The text of value as its dump() writes it (no indent; a text that is no UTF-8 throws as
+// there). A long array, the value itself or a member of it when it is an object, is
+// written in parts on several threads (DumpJsonInParts), with the same bytes.
+std::string DumpJson(const Platform::Json& value);
+// DumpJson's writing with arrays cut into at most `parts` parts (fewer where an array is
+// short); the bytes are dump()'s for any number of parts.
+std::string DumpJsonInParts(const Platform::Json& value, size_t parts);
 
 // Appends the members of extra after those of object (made an object when it is not one),
 // leaving a key that object already holds as it is. Linear in the members of extra as long

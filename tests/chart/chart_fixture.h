@@ -15,11 +15,9 @@
 
 struct QuorvantChartProbe {
   static Quorvant::ChartView& View(QuorvantChart& c) { return c.mView; }
-  static int64_t& ChartIndex(QuorvantChart& c) { return c.mChartIndex; }
-  static int64_t& SelectedTLineIndex(QuorvantChart& c) { return c.mSelectedTLineIndex; }
-  static int64_t& SelectedGRulerIndex(QuorvantChart& c) { return c.mSelectedGRulerIndex; }
-  static int64_t& SelectedNoteIndex(QuorvantChart& c) { return c.mSelectedNoteIndex; }
-  static QString& LegendStr(QuorvantChart& c) { return c.mLegendStr; }
+  static int64_t& SelectedTLineIndex(QuorvantChart& c) { return c.mSelection.lineIndex; }
+  static int64_t& SelectedGRulerIndex(QuorvantChart& c) { return c.mSelection.rulerIndex; }
+  static int64_t& SelectedNoteIndex(QuorvantChart& c) { return c.mSelection.noteIndex; }
 };
 
 namespace ChartTestSupport {

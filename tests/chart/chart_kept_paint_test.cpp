@@ -94,14 +94,20 @@ TEST_F(KeptPaintTest, EveryChangeAfterAPaintPaintsWhatAFreshChartPaints) {
       QuorvantChart painted, first;
       Canvas keptCanvas, freshCanvas;
       setUp(painted, kept);
+      // Twice, so that what the first paint showed is kept.
+      Render(painted, keptCanvas);
       Render(painted, keptCanvas);
       change.make(painted, *kept, keptCanvas);
       setUp(first, fresh);
       change.make(first, *fresh, freshCanvas);
       const QImage expected = Render(first, freshCanvas);
-      const QImage image = Render(painted, keptCanvas);
-      ASSERT_EQ(image.size(), expected.size());
-      EXPECT_TRUE(image == expected);
+      // The paint after the change, the one that keeps what it shows, and one from what is kept.
+      for (int paint = 1; paint <= 3; ++paint) {
+        SCOPED_TRACE(testing::Message() << "paint " << paint << " after the change");
+        const QImage image = Render(painted, keptCanvas);
+        ASSERT_EQ(image.size(), expected.size());
+        EXPECT_TRUE(image == expected);
+      }
     }
   }
 }

@@ -65,7 +65,11 @@ class ChartMenuTest : public DrawingDialogTest {
     return chart.canChart_ContextualMenuAction(chart.canChart(), &item);
   }
 
-  void SetChartIndex(int64_t index) { QuorvantChartProbe::ChartIndex(chart) = index; }
+  // A move to the middle of pane's band as the last paint laid it out.
+  void PointerOverPane(int64_t pane) {
+    const auto i = static_cast<size_t>(pane);
+    chart.canChart_MouseMove(chart.canChart(), 100, (Layout().Y1.at(i) + Layout().Y2.at(i)) / 2);
+  }
   void SetSelection(int64_t line, int64_t ruler, int64_t note) {
     QuorvantChartProbe::SelectedTLineIndex(chart) = line;
     QuorvantChartProbe::SelectedGRulerIndex(chart) = ruler;

@@ -80,7 +80,13 @@ TEST_F(MenuCommandTest, PaneCommandsGiveTheirHeightsRecalculateAndReportTheLayou
     SCOPED_TRACE(row.name);
     DevMode(true);
     ChartPanes(row.before);
-    SetChartIndex(row.chartIndex);
+    // The pointer over the pane the row names (a move over a lone pane finds none: the
+    // rows of one pane or none choose no move command).
+    Paint();
+    if (row.before.size() > 1) {
+      PointerOverPane(row.chartIndex);
+      ASSERT_EQ(chart.ChartIndex(), row.chartIndex);
+    }
     QSignalSpy layouts(&chart, &QuorvantChart::ChartLayoutChanged);
     const int64_t requests = Requests();
     Choose(row.command);
@@ -94,9 +100,11 @@ TEST_F(MenuCommandTest, PaneCommandsGiveTheirHeightsRecalculateAndReportTheLayou
   }
   // Moving down and then up again gives the first order back.
   ChartPanes({{"candlesticks", 0.5}, {"rsi", 0.3}, {"volume", 0.2}});
-  SetChartIndex(1);
+  Paint();
+  PointerOverPane(1);
   Choose("mnuMoveChartDown");
-  SetChartIndex(2);
+  Paint();
+  PointerOverPane(2);
   Choose("mnuMoveChartUp");
   ExpectPanes(PanesNow(), {{"candlesticks", 0.5}, {"rsi", 0.3}, {"volume", 0.2}});
 }

@@ -1,7 +1,6 @@
-// The chart's context menu as a right-click builds it: the top-level items in their
-// order for charts with and without panes, overlays, templates and selected drawings,
-// with developer mode off and on; then each list submenu, the move commands' tags and
-// what the build leaves untouched.
+// The chart's context menu as a right-click builds it: the top-level items from the
+// chart's state, with developer mode off and on; then each list submenu, the move
+// commands' tags and what the build leaves untouched.
 #include <functional>
 
 #include "chart_menu_fixture.h"
@@ -9,87 +8,60 @@
 using namespace ChartTestSupport;
 using Strings = std::vector<std::string>;
 
-namespace {
-
-// The items every build has between the templates and the drawings.
-const char* const kInsert = R"(mnuInsert "Insert Indicator" >4)";
-
-}  // namespace
-
-TEST_F(ChartMenuTest, TopLevelItemsFollowTheChartsStateInTheirFixedOrder) {
+// The menu a right-click builds is that of the chart's state (the items of each state in
+// tests/chart/chart_menu_contents_test.cpp): its panes, the pane the pointer last moved
+// over, the templates, the overlays, the layers shown and the drawings the right-click
+// selected.
+TEST_F(ChartMenuTest, TopLevelItemsFollowTheChartsState) {
   struct Row {
     const char* name;
     bool devMode;
-    std::function<void(ChartMenuTest&)> setup;
-    Strings expected;
+    std::function<void()> setup;
+    int64_t chartIndex;
+    bool lines, rulers, notes;      // shown
+    std::vector<int64_t> selected;  // trendline, gain ruler, note
   };
-  // A chart without panes, overlays, templates or selection.
-  const Strings bare = {R"(mnuTakeSnapshot "Take Snapshot")", "mnuSep1 -", R"(mnuAddChart "Add Chart" >13)",
-      R"(mnuRemoveChart "Remove Chart" off >0)", R"(mnuMoveChartUp "Move Chart Up" off)",
-      R"(mnuMoveChartDown "Move Chart Down" off)", "mnuSep2 -", R"(mnuSaveTemplate "Save Template")",
-      R"(mnuRemoveTemplate "Remove Template" off >0)", "mnuSep3 -", kInsert,
-      R"(mnuEdit "Edit Indicator" off >0)", R"(mnuRemove "Remove Indicator" off >0)", "mnuSep4 -",
-      R"(mnuTrendlinesVisible "Trendlines Visible" [x])", R"(mnuEditTrendline "Edit Trendline" off)",
-      R"(mnuRemoveTrendline "Remove Trendline" off)", R"(mnuRemoveAllTrendlines "Remove All Trendlines")",
-      "mnuSep5 -", R"(mnuGainRulersVisible "Gain Rulers Visible" [x])",
-      R"(mnuEditGainRuler "Edit Gain Ruler" off)", R"(mnuRemoveGainRuler "Remove Gain Ruler" off)",
-      R"(mnuRemoveAllGainRulers "Remove All Gain Rulers")", "mnuSep6 -", R"(mnuNotesVisible "Notes Visible" [x])",
-      R"(mnuEditNote "Edit Note" off)", R"(mnuRemoveNote "Remove Note" off)",
-      R"(mnuRemoveAllNotes "Remove All Notes")", "mnuSep7 -", R"(mnuViewData "View Data")"};
-  Strings bareDev = bare;
-  bareDev[2] = R"(mnuAddChart "Add Chart" >14)";
-  bareDev.insert(bareDev.end(), {"mnuSep8 -", R"(mnuBackTest "Back Test")"});
   const std::vector<Row> rows = {
-      {"nothing on the chart; developer mode off", false, [](ChartMenuTest& t) { t.Panes({}); }, bare},
-      {"nothing on the chart; developer mode on", true, [](ChartMenuTest& t) { t.Panes({}); }, bareDev},
-      {"three panes, the middle one under the pointer, overlays, templates, every kind selected, rulers "
-       "hidden; developer mode on",
-       true,
-       [](ChartMenuTest& t) {
-         t.Panes({"candlesticks", "rsi", "volume"});
-         t.SetChartIndex(1);
-         t.chart.SetIndicators(Overlays(R"([{"type":"simplema","period":20},{"type":"zigzag","percentage":5}])"));
-         auto& templates = Quorvant::App::Get().Templates();
-         templates = {Template("Sys", true), Template("A", false), Template("Sys 2", true), Template("B", false)};
-         t.chart.SetGainRulersVisible(false);
-         t.SetSelection(0, 2, 1);
-       },
-       {R"(mnuTakeSnapshot "Take Snapshot")", "mnuSep1 -", R"(mnuAddChart "Add Chart" >14)",
-        R"(mnuRemoveChart "Remove Chart" >3)", R"(mnuMoveChartUp "Move Chart Up" #1)",
-        R"(mnuMoveChartDown "Move Chart Down" #1)", "mnuSep2 -", R"(mnuSaveTemplate "Save Template")",
-        R"(mnuRemoveTemplate "Remove Template" >2)", "mnuSep3 -", kInsert, R"(mnuEdit "Edit Indicator" >2)",
-        R"(mnuRemove "Remove Indicator" >2)", "mnuSep4 -", R"(mnuTrendlinesVisible "Trendlines Visible" [x])",
-        R"(mnuEditTrendline "Edit Trendline")", R"(mnuRemoveTrendline "Remove Trendline")",
-        R"(mnuRemoveAllTrendlines "Remove All Trendlines")", "mnuSep5 -",
-        R"(mnuGainRulersVisible "Gain Rulers Visible" [ ])", R"(mnuEditGainRuler "Edit Gain Ruler")",
-        R"(mnuRemoveGainRuler "Remove Gain Ruler")", R"(mnuRemoveAllGainRulers "Remove All Gain Rulers")",
-        "mnuSep6 -", R"(mnuNotesVisible "Notes Visible" [x])", R"(mnuEditNote "Edit Note")",
-        R"(mnuRemoveNote "Remove Note")", R"(mnuRemoveAllNotes "Remove All Notes")", "mnuSep7 -",
-        R"(mnuViewData "View Data")", "mnuSep8 -", R"(mnuBackTest "Back Test")"}},
+      {"nothing on the chart; developer mode off", false, [this] { Panes({}); }, 0, true, true, true,
+       {-1, -1, -1}},
+      {"nothing on the chart; developer mode on", true, [this] { Panes({}); }, 0, true, true, true,
+       {-1, -1, -1}},
       {"a charted security, one pane, only system templates, trendlines and notes hidden, only a note "
        "selected; developer mode off",
        false,
-       [](ChartMenuTest& t) {
-         t.Show({"candlesticks"});
-         t.SetChartIndex(0);
+       [this] {
+         // The pointer has not moved yet: the chart index is the first pane's, as it starts.
+         Show({"candlesticks"});
+         Paint();
+         const int64_t y = PriceRow();
+         chart.NotesDaily() = {Note(200, chart.YToCandlesticksScale(y), "n")};
+         RightClick(static_cast<int>(XOf(205)), static_cast<int>(y));
          Quorvant::App::Get().Templates() = {Template("Sys", true)};
-         t.chart.SetIndicators(Overlays("[]"));
-         t.chart.SetTrendlinesVisible(false);
-         t.chart.SetNotesVisible(false);
-         t.SetSelection(-1, -1, 0);
+         chart.SetIndicators(Overlays("[]"));
+         chart.SetTrendlinesVisible(false);
+         chart.SetNotesVisible(false);
        },
-       {R"(mnuTakeSnapshot "Take Snapshot")", "mnuSep1 -", R"(mnuAddChart "Add Chart" >13)",
-        R"(mnuRemoveChart "Remove Chart" >1)", R"(mnuMoveChartUp "Move Chart Up" off)",
-        R"(mnuMoveChartDown "Move Chart Down" off)", "mnuSep2 -", R"(mnuSaveTemplate "Save Template")",
-        R"(mnuRemoveTemplate "Remove Template" off >0)", "mnuSep3 -", kInsert,
-        R"(mnuEdit "Edit Indicator" off >0)", R"(mnuRemove "Remove Indicator" off >0)", "mnuSep4 -",
-        R"(mnuTrendlinesVisible "Trendlines Visible" [ ])", R"(mnuEditTrendline "Edit Trendline" off)",
-        R"(mnuRemoveTrendline "Remove Trendline" off)", R"(mnuRemoveAllTrendlines "Remove All Trendlines")",
-        "mnuSep5 -", R"(mnuGainRulersVisible "Gain Rulers Visible" [x])",
-        R"(mnuEditGainRuler "Edit Gain Ruler" off)", R"(mnuRemoveGainRuler "Remove Gain Ruler" off)",
-        R"(mnuRemoveAllGainRulers "Remove All Gain Rulers")", "mnuSep6 -", R"(mnuNotesVisible "Notes Visible" [ ])",
-        R"(mnuEditNote "Edit Note")", R"(mnuRemoveNote "Remove Note")", R"(mnuRemoveAllNotes "Remove All Notes")",
-        "mnuSep7 -", R"(mnuViewData "View Data")"}},
+       0, false, true, false, {-1, -1, 0}},
+      {"three panes, the middle one under the pointer, overlays, templates, every kind selected, rulers "
+       "hidden; developer mode on",
+       true,
+       [this] {
+         Show({"candlesticks", "rsi", "volume"});
+         Paint();
+         const int64_t y = PriceRow();
+         const double price = chart.YToCandlesticksScale(y);
+         chart.TrendLinesDaily() = {Line(190, price, 210, price)};
+         chart.GainRulersDaily() = {Ruler(160, price, 170, price), Ruler(230, price, 240, price),
+                                      Ruler(190, price, 210, price)};
+         chart.NotesDaily() = {Note(230, price, "a"), Note(195, price, "b")};
+         RightClick(static_cast<int>(XOf(200)), static_cast<int>(y));
+         PointerOverPane(1);
+         chart.SetIndicators(Overlays(R"([{"type":"simplema","period":20},{"type":"zigzag","percentage":5}])"));
+         auto& templates = Quorvant::App::Get().Templates();
+         templates = {Template("Sys", true), Template("A", false), Template("Sys 2", true), Template("B", false)};
+         chart.SetGainRulersVisible(false);
+       },
+       1, true, false, true, {0, 2, 1}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -98,11 +70,17 @@ TEST_F(ChartMenuTest, TopLevelItemsFollowTheChartsStateInTheirFixedOrder) {
     chart.SetTrendlinesVisible(true);
     chart.SetGainRulersVisible(true);
     chart.SetNotesVisible(true);
-    SetSelection(-1, -1, -1);
-    SetChartIndex(0);
     DevMode(row.devMode);
-    row.setup(*this);
-    EXPECT_EQ(Lines(*Build()), row.expected);
+    row.setup();
+    ASSERT_EQ(chart.ChartIndex(), row.chartIndex);
+    ASSERT_EQ(Indexes(), row.selected);
+    const auto& s = row.selected;
+    const Quorvant::ChartMenu::MenuState state{row.devMode,    chart.ChartItems().get(),
+                                               row.chartIndex, &Quorvant::App::Get().Templates(),
+                                               chart.Indicators().get(), row.lines, row.rulers, row.notes,
+                                               s[0],           s[1],
+                                               s[2]};
+    EXPECT_EQ(Lines(*Build()), Lines(Quorvant::ChartMenu::Contents(state)));
   }
 }
 
@@ -166,34 +144,54 @@ TEST_F(ChartMenuTest, RemoveChartListsEveryPaneByItsKindNamedAndTaggedByItsPlace
   EXPECT_EQ(Children(*Build(), "mnuRemoveChart").back(), R"(mnuRemoveChart10 "Volume" #10)");
 }
 
-TEST_F(ChartMenuTest, MoveCommandsCarryThePaneUnderThePointerOnlyWhereThatPaneCanMove) {
+// The move commands carry the pane the pointer last moved over (each case's items in
+// tests/chart/chart_menu_contents_test.cpp).
+TEST_F(ChartMenuTest, MoveCommandsCarryThePaneUnderThePointer) {
   struct Row {
     const char* name;
-    size_t panes;
+    std::function<void()> setup;
     int64_t chartIndex;
-    const char* up;
-    const char* down;
+  };
+  const auto over = [this](size_t panes, int64_t pane) {
+    return [this, panes, pane] {
+      Show(std::vector<std::string>(panes, "rsi"));
+      Paint();
+      PointerOverPane(pane);
+    };
   };
   const std::vector<Row> rows = {
-      {"top of three", 3, 0, R"(mnuMoveChartUp "Move Chart Up" off)", R"(mnuMoveChartDown "Move Chart Down" #0)"},
-      {"middle of three", 3, 1, R"(mnuMoveChartUp "Move Chart Up" #1)", R"(mnuMoveChartDown "Move Chart Down" #1)"},
-      {"bottom of three", 3, 2, R"(mnuMoveChartUp "Move Chart Up" #2)", R"(mnuMoveChartDown "Move Chart Down" off)"},
-      {"over no pane", 3, -1, R"(mnuMoveChartUp "Move Chart Up" off)", R"(mnuMoveChartDown "Move Chart Down" off)"},
+      {"top of three", over(3, 0), 0},
+      {"middle of three", over(3, 1), 1},
+      {"bottom of three", over(3, 2), 2},
+      {"over no pane: nothing charted",
+       [this] {
+         Show({"rsi", "rsi", "rsi"});
+         chart.SetSecurity(nullptr);
+         chart.canChart_MouseMove(chart.canChart(), 100, 100);
+       },
+       -1},
       // The index of a pane removed before the pointer moved again: the command checks it.
-      {"a pane of an earlier layout", 2, 2, R"(mnuMoveChartUp "Move Chart Up" #2)",
-       R"(mnuMoveChartDown "Move Chart Down" off)"},
-      {"far beyond", 2, 9, R"(mnuMoveChartUp "Move Chart Up" #9)", R"(mnuMoveChartDown "Move Chart Down" off)"},
-      {"a new chart with two panes", 2, 0, R"(mnuMoveChartUp "Move Chart Up" off)",
-       R"(mnuMoveChartDown "Move Chart Down" #0)"},
-      {"the only pane", 1, 0, R"(mnuMoveChartUp "Move Chart Up" off)", R"(mnuMoveChartDown "Move Chart Down" off)"},
+      {"a pane of an earlier layout",
+       [over, this] {
+         over(3, 2)();
+         Show({"rsi", "rsi"});
+       },
+       2},
+      {"a new chart with two panes", over(2, 0), 0},
+      // No divider: a move finds no pane.
+      {"the only pane", over(1, 0), -1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    Panes(std::vector<std::string>(row.panes, "rsi"));
-    SetChartIndex(row.chartIndex);
+    row.setup();
+    ASSERT_EQ(chart.ChartIndex(), row.chartIndex);
+    Quorvant::ChartMenu::MenuState state;
+    state.panes = chart.ChartItems().get();
+    state.chartIndex = row.chartIndex;
+    const auto items = Quorvant::ChartMenu::Contents(state);
     const auto menu = Build();
-    EXPECT_EQ(Describe(FindItem(*menu, "mnuMoveChartUp")), row.up);
-    EXPECT_EQ(Describe(FindItem(*menu, "mnuMoveChartDown")), row.down);
+    for (const char* name : {"mnuMoveChartUp", "mnuMoveChartDown"})
+      EXPECT_EQ(Describe(FindItem(*menu, name)), Describe(*FindItem(items, name))) << name;
   }
 }
 
@@ -279,8 +277,11 @@ TEST_F(ChartMenuTest, BuildingReadsOnlyAndGivesNewItemsEveryTimeWhereverThePoint
   chart.TrendLinesDaily() = {Line(10, 100, 20, 100)};
   chart.SetIndicators(Overlays(R"([{"type":"zigzag","percentage":5}])"));
   SaveAll();
-  SetChartIndex(1);
-  SetSelection(0, -1, -1);
+  // The trendline selected by a right-click on it, the pointer then over the second pane.
+  RightClick(static_cast<int>(XOf(15)), static_cast<int>(FixturePricePanes()[0].Row(100)));
+  PointerOverPane(1);
+  ASSERT_EQ(Indexes(), (std::vector<int64_t>{0, -1, -1}));
+  ASSERT_EQ(chart.ChartIndex(), 1);
   const std::vector<QByteArray> files = Files();
   const QByteArray settings = SettingsFileText();
   const std::string layout = Quorvant::ChartItemsToJson(*chart.ChartItems()).dump();

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "chart_core/selection_refs.h"
 #include "chart_drawing_fixture.h"
 
 using namespace ChartTestSupport;
@@ -14,19 +15,6 @@ using Quorvant::DrawingPeriod;
 namespace {
 
 const PricePaneRows& Candles() { return FixturePricePanes()[0]; }
-
-struct Refs {
-  const Quorvant::DrawingPoint* point;
-  const Quorvant::TrendlineItem* line;
-  const Quorvant::DrawingPoint* rulerPoint;
-  const Quorvant::GainRulerItem* ruler;
-  const Quorvant::NoteItem* note;
-  bool operator==(const Refs&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Refs& r) {
-  return out << "{" << r.point << ", " << r.line << ", " << r.rulerPoint << ", " << r.ruler << ", " << r.note << "}";
-}
 
 class PressTest : public DrawingEditTest {
  public:
@@ -173,7 +161,14 @@ TEST_F(PressTest, PressWithNoToolPicksUpInTheOrderDividerPointLineRulerNote) {
     row.before(*this);
     const int64_t y = Candles().Row(row.price);
     const bool divider = chart.DividerIndex() >= 0;
-    QuorvantChartProbe::LegendStr(chart) = QStringLiteral("read-out");
+    // A read-out shown by a move over a bar, where the row lets one show: not over a
+    // divider, nor with a trendline selected.
+    if (!divider && !chart.SelectedTrendline() && !chart.SelectedPoint()) {
+      chart.canChart_MouseMove(chart.canChart(), XOf(130), Candles().Row(100));
+      ASSERT_FALSE(chart.LegendText().isEmpty());
+      ASSERT_EQ(chart.DividerIndex(), -1);
+    }
+    const bool shown = !chart.LegendText().isEmpty();
     // The reference the earlier press left, apart from the one this press would set.
     const Quorvant::DrawingDrag earlier = chart.DragReference();
     ASSERT_NE(earlier.prevIndex, static_cast<uint64_t>(row.bar));
@@ -184,9 +179,10 @@ TEST_F(PressTest, PressWithNoToolPicksUpInTheOrderDividerPointLineRulerNote) {
     EXPECT_EQ(chart.MoveChart(), row.moveChart);
     EXPECT_EQ(chart.DragReference().prevIndex, row.referenceMoves ? static_cast<uint64_t>(row.bar) : earlier.prevIndex);
     EXPECT_EQ(chart.DragReference().prevY, row.referenceMoves || divider ? static_cast<double>(y) : earlier.prevY);
-    // Picking up a drawing empties the read-out; a divider or empty space keeps it.
+    // Picking up a drawing empties the read-out; a divider or empty space keeps it (every
+    // row with a read-out shown: tests/chart_core/drawing_selection_test.cpp).
     const bool picked = row.refs(*this) != Refs{};
-    EXPECT_EQ(chart.LegendText().isEmpty(), picked);
+    EXPECT_EQ(chart.LegendText().isEmpty(), picked || !shown);
   }
 }
 

@@ -218,22 +218,32 @@ TEST_F(MainWindowTest, DraggedRowMovesWithItsItemAndKeepsTheSelectionAndTheChart
   }
 }
 
-// The list of all securities shows the store's shared listing; rows moved or removed
-// are the model's own, and the store's listing stays as it was.
+// The list of all securities, and a search in it, show rows of the store's shared
+// listing; rows moved or removed are the model's own, and the store's listing stays as
+// it was.
 TEST_F(MainWindowTest, RowsOfTheSharedListingChangeOnlyInTheModel) {
-  Open();
-  SecurityListModel& model = *window->SecurityList();
-  const std::shared_ptr<const SecurityRows> shared = App::Get().DataDriver()->ListAllSecurities();
-  ASSERT_EQ(model.Count(), static_cast<int>(shared->Size()));
-  ASSERT_GE(model.Count(), 3);
-  EXPECT_EQ(model.Rows(), shared);
-  const Platform::Json listing = App::Get().DataDriver()->ListSecurities("", 0);
-  for (int row = 0; row < model.Count(); ++row) EXPECT_EQ(model.Item(row), listing[static_cast<size_t>(row)]);
-  const int64_t second = model.SecurityID(1);
-  ASSERT_TRUE(model.removeRows(0, 1));
-  EXPECT_EQ(model.SecurityID(0), second);
-  EXPECT_EQ(model.Count() + 1, static_cast<int>(shared->Size()));
-  for (size_t row = 0; row < shared->Size(); ++row) EXPECT_EQ(shared->Item(row), listing[row]);
+  for (const char* filter : {"", "mining"}) {
+    SCOPED_TRACE(filter);
+    Open();
+    window->txtFilter()->setText(filter);
+    SecurityListModel& model = *window->SecurityList();
+    const std::shared_ptr<const SecurityRows> shared = App::Get().DataDriver()->ListAllSecurities();
+    const Platform::Json all = App::Get().DataDriver()->ListSecurities("", 0);
+    const Platform::Json listing = App::Get().DataDriver()->ListSecurities(filter, 0);
+    ASSERT_EQ(model.Count(), static_cast<int>(listing.size()));
+    ASSERT_GE(model.Count(), 3);
+    EXPECT_EQ(model.Rows(), shared);
+    for (int row = 0; row < model.Count(); ++row) EXPECT_EQ(model.Item(row), listing[static_cast<size_t>(row)]);
+    const int64_t second = model.SecurityID(1);
+    ASSERT_TRUE(model.removeRows(0, 1));
+    EXPECT_EQ(model.SecurityID(0), second);
+    EXPECT_EQ(model.Count() + 1, static_cast<int>(listing.size()));
+    ASSERT_EQ(shared->Size(), all.size());
+    for (size_t row = 0; row < shared->Size(); ++row) EXPECT_EQ(shared->Item(row), all[row]);
+    TearDown();
+    window = nullptr;
+    SetUp();
+  }
 }
 
 TEST_F(MainWindowTest, DeletingTheWatchlistOnViewShowsTheRowThatFollowed) {

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "scan/scan_history.h"
+#include "store/whole_file.h"
 #include "support/base/hostile_json.h"
 
 namespace {
@@ -71,15 +72,23 @@ TEST_F(ScanHistoryTest, ARunSavesItsReportAndCompanionUnderItsStamp) {
       {"no group ticked", QDateTime(QDate(2024, 1, 2), QTime(0, 0, 0)), {}, kVoderov, Json::array(),
        "20240102000000", "[]", ""},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const auto saved = Quorvant::SaveScanReport(folder.path(), c.runTime, c.report, c.groups, c.format);
-    EXPECT_EQ(saved.stamp, QString::fromLatin1(c.stamp));
-    EXPECT_EQ(Bytes(QString::fromLatin1(c.stamp) + c.format.reportExtension), c.reportBytes);
-    EXPECT_EQ(Bytes(QString::fromLatin1(c.stamp) + ".exchg"), c.companionBytes);
-    EXPECT_EQ(QFileInfo(saved.reportPath).fileName(), QString::fromLatin1(c.stamp) + c.format.reportExtension);
-    QDir(folder.path()).removeRecursively();
-    QDir().mkpath(folder.path());
+  // Saved here, and with the text made first and the files written on a thread.
+  for (const bool started : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << (started ? ", started" : ""));
+      const auto saved = started ? Quorvant::StartScanReportSave(
+                                       folder.path(), c.runTime,
+                                       QByteArray::fromStdString(Quorvant::WholeFile::DumpJson(c.report)),
+                                       c.groups, c.format)
+                                       .get()
+                                 : Quorvant::SaveScanReport(folder.path(), c.runTime, c.report, c.groups, c.format);
+      EXPECT_EQ(saved.stamp, QString::fromLatin1(c.stamp));
+      EXPECT_EQ(Bytes(QString::fromLatin1(c.stamp) + c.format.reportExtension), c.reportBytes);
+      EXPECT_EQ(Bytes(QString::fromLatin1(c.stamp) + ".exchg"), c.companionBytes);
+      EXPECT_EQ(QFileInfo(saved.reportPath).fileName(), QString::fromLatin1(c.stamp) + c.format.reportExtension);
+      QDir(folder.path()).removeRecursively();
+      QDir().mkpath(folder.path());
+    }
   }
 }
 
@@ -161,6 +170,10 @@ TEST_F(ScanHistoryTest, AFailedWriteThrowsAndLeavesNoPairBehind) {
   Write("aehistory", "a file");
   EXPECT_THROW(Quorvant::SaveScanReport(notAFolder, QDateTime(QDate(2024, 3, 5), QTime(9, 7, 2)), Json::array(),
                                         {"EXA"}, kVoderov),
+               Quorvant::ScanHistoryError);
+  EXPECT_THROW(Quorvant::StartScanReportSave(notAFolder, QDateTime(QDate(2024, 3, 5), QTime(9, 7, 2)), "[]", {"EXA"},
+                                             kVoderov)
+                   .get(),
                Quorvant::ScanHistoryError);
   EXPECT_EQ(Names(), QStringList{"aehistory"});
   EXPECT_EQ(Bytes("aehistory"), "a file");

@@ -111,6 +111,9 @@ TEST_F(CatalogueSearch, FiltersListWhatTheDatabaseLists) {
       "straße", "STRASSE", "STRAßE", "long",  "r_p",      "e_P",   "t% b",    "%",       "_",       "\\s",
       "k\\s",   "ck\\",   "₀ab",      "x",        "~t",    "zzzz",    "orphan",  "\xC2\x80" "ab",
       long60k,
+      // Across the end of one text and the start of the next: a name and its full
+      // symbol, a full symbol and the next row's name.
+      "symbolnas", "atsx:", "symblong", "longlong", "IDXLONG",
   };
   for (const QString& filter : filters) {
     SCOPED_TRACE(filter.left(20).toStdString());

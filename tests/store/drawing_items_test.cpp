@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "support/base/hostile_json.h"
 
 using namespace Quorvant;
@@ -130,6 +132,66 @@ TEST(DrawingItems, TextsThatAreNoListGiveAnEmptyList) {
     DrawingListRead read = ReadDrawingList(text, list);
     EXPECT_TRUE(list.empty());
     EXPECT_EQ(read.parsed, parsed);
+    // The writer's merge tells the same of the text it merges with.
+    bool merged = !parsed;
+    DrawingListText(NoteList{std::make_shared<NoteItem>()}, text, &merged);
+    EXPECT_EQ(merged, parsed);
+  }
+  bool merged = false;
+  DrawingListText(NoteList{}, R"([5,{"pos":{"x":1,"y":1}}])", &merged);
+  EXPECT_TRUE(merged);
+}
+
+// What the merge keeps of an old text without making its items: exactly the elements
+// FromJson gives no item for, for each kind.
+TEST(DrawingItems, ReadableIsWhatFromJsonReads) {
+  const std::vector<const char*> values = {
+      "5", "null", "[]", "{}", R"("pos")",
+      R"({"pos":{"x":1,"y":2}})", R"({"pos":{"x":1.5,"y":-2}})", R"({"pos":{"x":1e300,"y":2}})",
+      R"({"pos":{"x":"1","y":2}})", R"({"pos":{"x":1}})", R"({"pos":[1,2]})",
+      R"({"start":{"x":1,"y":1},"end":{"x":2,"y":2}})", R"({"start":{"x":1,"y":1}})",
+      R"({"start":{"x":1,"y":1},"end":{"x":2,"y":null}})", R"({"start":{"x":-3,"y":1},"end":{"x":2.75,"y":2},"pos":{"x":1,"y":1}})",
+      R"({"start":{"x":18446744073709551615,"y":1},"end":{"x":2,"y":2}})",
+  };
+  for (const char* value : values) {
+    SCOPED_TRACE(value);
+    const Platform::Json json = Platform::Json::parse(value);
+    EXPECT_EQ(TrendlineItem::Readable(json), TrendlineItem::FromJson(json) != nullptr);
+    EXPECT_EQ(GainRulerItem::Readable(json), GainRulerItem::FromJson(json) != nullptr);
+    EXPECT_EQ(NoteItem::Readable(json), NoteItem::FromJson(json) != nullptr);
+  }
+}
+
+// An item's text is its ToJson() dumped, whether it is new, as read, changed since or
+// changed back.
+TEST(DrawingItems, JsonTextIsTheObjectToStore) {
+  const auto dumped = [](const DrawingItem& item) { return item.ToJson().dump(-1, ' ', false, Platform::Json::error_handler_t::replace); };
+  TrendlineList lines;
+  ReadDrawingList(
+      R"([{"linewidth":2.5,"start":{"x":1.5,"y":1},"end":{"x":2,"y":2},"tag":"a"},{"type":"trendline","start":{"x":1,"y":1.0},"end":{"x":2,"y":2.0},"horizontal":false,"color":"\u00e9","linewidth":1}])",
+      lines);
+  NoteList notes;
+  ReadDrawingList(R"([{"pos":{"x":5.5,"y":1},"text":"a","extra":[1]},{"type":"note","pos":{"x":3,"y":1.0},"text":"b"}])", notes);
+  ASSERT_EQ(lines.size(), 2u);
+  ASSERT_EQ(notes.size(), 2u);
+  const struct {
+    const char* name;
+    std::function<void()> change;
+  } cases[] = {
+      {"as read", [] {}},
+      {"a point moved", [&] { lines[0]->End = {7, 3.5}; }},
+      {"moved back", [&] { lines[0]->End = {2, 2}; }},
+      {"width and horizontal", [&] { lines[1]->LineWidth = 4; lines[1]->Horizontal = true; }},
+      {"unknown members changed", [&] { notes[0]->Extra["extra"] = 2; }},
+      {"anchor moved to a whole bar", [&] { notes[0]->Pos.SetBar(5); }},
+      {"a colour and a text", [&] { notes[1]->Color = "FF0000"; notes[1]->Text = QString(300, u'\u00fc'); }},
+      {"new items", [&] { lines.push_back(std::make_shared<TrendlineItem>()); notes.push_back(std::make_shared<NoteItem>()); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    for (const auto& line : lines) EXPECT_EQ(line->JsonText(), dumped(*line));
+    for (const auto& note : notes) EXPECT_EQ(note->JsonText(), dumped(*note));
   }
 }
 

@@ -91,17 +91,22 @@ TEST(WholeFile, ParseJsonRefusesObjectsWiderThanTheBound) {
 
 // A text read in parts reads as it does whole, accepted or refused alike, wherever the
 // cuts fall: in texts, between nested elements, next to a refusal.
-TEST(WholeFile, ParseJsonInPartsReadsAsTheWholeText) {
+namespace {
+
+struct PartsCase {
+  std::string text;
+  bool refused;
+};
+
+// Arrays whose elements hold the separators and brackets a cut must pass over, valid and
+// refused ones.
+std::vector<PartsCase> PartsCases() {
   const std::string row = R"({"symbol":"X:A,B","title":"a \"[{,}]\" b\\","close":12.5,"n":[1,[2,3],{"a":4}]})";
   std::string rows = "[";
   for (int i = 0; i < 40; ++i) rows += (i ? "," : "") + row;
   rows += "]";
   const std::string deep = std::string(WholeFile::kMaxJsonDepth - 2, '[') + std::string(WholeFile::kMaxJsonDepth - 2, ']');
-  struct Case {
-    std::string text;
-    bool refused;
-  };
-  const std::vector<Case> cases = {
+  return {
       {rows, false}, {" \r\n" + rows + "\t ", false}, {"[1,2,3,4,5,6,7,8,9]", false}, {"[]", false}, {"[ ]", false},
       {"[[1,2],[3,4],{\"a\":[5,6]},7]", false}, {"[\",\",\",\",\"\\\"\",\"\\\\\",8]", false},
       {R"([{"a":1,"a":2},{"b":1},{"b":2,"c":3,"b":4}])", false}, {"[1,[" + deep + "],2]", false},
@@ -111,8 +116,20 @@ TEST(WholeFile, ParseJsonInPartsReadsAsTheWholeText) {
       {"[1,\"open,2,3]", true}, {"[1,{\"a\":1,},3]", true}, {"[1,2,3]\xef\xbb\xbf", true},
       // The reader stops at a NUL byte: what follows it is not read, in parts or whole.
       {std::string("[]\0{\"a\":1},{\"b\":2}]", 19), false}, {std::string("[1,2\0,3,4]", 10), true},
+      {R"({"a":[1,{"b":2}],"c":{"d":3}})", false}, {"7", false},
+      // Elements that start alike, with such starts inside them, in texts and after blanks.
+      {R"([{"a":[{"a":1},{"a":2}]},{"a":3},{"a":[{"a":4},{"a":{"a":5}}]},{"a":6}])", false},
+      {R"([{"k_1":"\",{\"k_1\":"},{"k_1":",{"},{"k_1":3}, {"k_1":4},{"k_1":5}])", false},
+      {R"([{"a":1},{"a":2,},{"a":3},{"a":4}])", true}, {R"([{"a":1},"x,{"a":2}",{"a":3},{"a":4}])", true},
+      {R"([{"a":1},{"a":2},{"a":3},{"a":4})", true}, {R"([{"a":1},{"a":2}],{"a":3},{"a":4}])", true},
   };
-  for (const Case& c : cases) {
+}
+
+}  // namespace
+
+TEST(WholeFile, ParseJsonInPartsReadsAsTheWholeText) {
+  const std::string deep = std::string(WholeFile::kMaxJsonDepth - 2, '[') + std::string(WholeFile::kMaxJsonDepth - 2, ']');
+  for (const PartsCase& c : PartsCases()) {
     SCOPED_TRACE(c.text.substr(0, 120));
     const QByteArray bytes = QByteArray::fromStdString(c.text);
     const Platform::Json whole = WholeFile::ParseJsonInParts(bytes, 1);
@@ -129,6 +146,39 @@ TEST(WholeFile, ParseJsonInPartsReadsAsTheWholeText) {
       }
     }
   }
+}
+
+// A dropped element of the top array stands as a discarded value in its place; nested
+// values and the elements kept are read as without the drop, whole or in any parts.
+TEST(WholeFile, DroppedTopElementsLeaveAPlaceHolder) {
+  const WholeFile::ElementDrop objects = [](const Platform::Json& e) { return e.is_object(); };
+  for (const PartsCase& c : PartsCases()) {
+    SCOPED_TRACE(c.text.substr(0, 120));
+    const QByteArray bytes = QByteArray::fromStdString(c.text);
+    Platform::Json expected = WholeFile::ParseJson(bytes);
+    if (expected.is_array())
+      for (Platform::Json& e : expected)
+        if (e.is_object()) e = Platform::Json(Platform::Json::value_t::discarded);
+    EXPECT_EQ(WholeFile::ParseJson(bytes, objects).dump(), expected.dump());
+    for (size_t parts = 2; parts <= 9; ++parts) {
+      SCOPED_TRACE(parts);
+      EXPECT_EQ(WholeFile::ParseJsonInParts(bytes, parts, &objects).dump(), expected.dump());
+    }
+  }
+  // Long enough for ParseJson to read in parts: every third row dropped.
+  std::string rows = "[";
+  for (int i = 0; i < 200000; ++i) rows += "{\"id\":" + std::to_string(i) + ",\"t\":[\"a,]}\"]},";
+  rows += "{}]";
+  const Platform::Json read = WholeFile::ParseJson(QByteArray::fromStdString(rows), [](const Platform::Json& e) {
+    return e.contains("id") && e["id"].get<int>() % 3 == 0;
+  });
+  ASSERT_EQ(read.size(), 200001u);
+  for (const int id : {0, 1, 2, 99999, 123456, 199998, 199999}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(read[id].is_discarded(), id % 3 == 0);
+    if (id % 3 != 0) EXPECT_EQ(read[id]["id"], id);
+  }
+  EXPECT_EQ(read[200000], Platform::Json::object());
 }
 
 // Texts long enough to be read in parts by ParseJson itself.
@@ -148,6 +198,66 @@ TEST(WholeFile, LongArraysReadAsWhole) {
   EXPECT_EQ(read[123456]["id"], 123456);
   EXPECT_TRUE(WholeFile::ParseJson(QByteArray::fromStdString(rows + "{},]")).is_discarded());
   EXPECT_TRUE(WholeFile::ParseJson(QByteArray::fromStdString(rows + "\"\xc3\"]")).is_discarded());
+}
+
+// Values written in parts give dump()'s bytes, however many parts: arrays short and long,
+// at the top and as members of a top-level object, with escapes, nesting and numbers.
+TEST(WholeFile, DumpJsonInPartsWritesAsDump) {
+  using Json = Platform::Json;
+  const auto rows = [](int n) {
+    Json rows = Json::array();
+    for (int i = 0; i < n; ++i) {
+      rows.push_back(Json{{"symbol", "X:A" + std::to_string(i)}, {"title", "a \"q\" \\ \t \xc3\xa9 \x01"},
+                          {"close", 12.5 + i / 7.0}, {"id", i}, {"neg", -i}, {"big", 18446744073709551615u},
+                          {"flag", i % 2 == 0}, {"none", nullptr}, {"list", Json::array({1, Json::array({2.25})})}});
+    }
+    return rows;
+  };
+  Json twoLists = Json::object();
+  twoLists["posalerts"] = rows(1500);
+  twoLists["k\"\n"] = 3;
+  twoLists["negalerts"] = rows(700);
+  twoLists["empty"] = Json::array();
+  Json nested = Json::array();
+  for (int i = 0; i < 1100; ++i) nested.push_back(Json::array({i, Json::object({{"a", Json::array()}})}));
+  const std::vector<Json> values = {Json(), Json(1.5), Json("t\u00e9"), Json::array(), Json::object(),
+                                    rows(3), rows(255), rows(513), rows(3001), twoLists, nested};
+  for (const Json& value : values) {
+    const std::string whole = value.dump();
+    SCOPED_TRACE(whole.substr(0, 80));
+    EXPECT_EQ(WholeFile::DumpJson(value), whole);
+    for (size_t parts = 1; parts <= 9; ++parts) {
+      SCOPED_TRACE(parts);
+      EXPECT_EQ(WholeFile::DumpJsonInParts(value, parts), whole);
+    }
+  }
+}
+
+// A text that is no UTF-8 fails as dump() fails: the first in the value's order, in
+// whichever part it lies.
+TEST(WholeFile, DumpJsonInPartsFailsAsDump) {
+  using Json = Platform::Json;
+  for (const std::vector<size_t>& bad : std::vector<std::vector<size_t>>{{5}, {2999}, {1800, 2500}, {900, 40}}) {
+    Json rows = Json::array();
+    for (int i = 0; i < 3000; ++i) rows.push_back(Json{{"i", i}, {"t", "ok"}});
+    for (size_t i = 0; i < bad.size(); ++i) rows[bad[i]]["t"] = std::string(i + 1, 'x') + "\xc3y";  // told apart by the index
+    std::string expected;
+    try {
+      (void)rows.dump();
+    } catch (const Json::type_error& e) {
+      expected = e.what();
+    }
+    ASSERT_FALSE(expected.empty());
+    for (const size_t parts : {1, 2, 5, 8}) {
+      SCOPED_TRACE(parts);
+      try {
+        (void)WholeFile::DumpJsonInParts(rows, parts);
+        ADD_FAILURE() << "no failure";
+      } catch (const Json::type_error& e) {
+        EXPECT_EQ(std::string(e.what()), expected);
+      }
+    }
+  }
 }
 
 // A write that stops part-way (a full disk) keeps the old file and says why in the

@@ -13,6 +13,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <future>
 #include <limits>
 #include <stdexcept>
 
@@ -26,10 +27,12 @@
 #include "platform/display_text.h"
 #include "platform/ui.h"
 #include "scan/data_groups.h"
+#include "scan/scan_history.h"
 #include "scan/windows/scan_result_model.h"
 #include "scan/windows/scanner_lists.h"
 #include "scan/windows/window_scan_host.h"
 #include "store/data_driver.h"
+#include "store/whole_file.h"
 
 namespace Quorvant {
 namespace {
@@ -374,6 +377,10 @@ void ScannerFrame::Run(const Json* given, Json* movable) {
   ScanResult result;
   int notShown = 0;
   QString failure;
+  bool filled = false;
+  // The run's report pair, written while the table fills; the run ends once it is on
+  // the disk or has failed.
+  std::future<SavedScanReport> saving;
   try {
     // A window closed in that first pass ran nothing: there is nothing to save or show.
     if (!mClosed) {
@@ -391,16 +398,25 @@ void ScannerFrame::Run(const Json* given, Json* movable) {
         DataGroupSelection selection = CollectDataGroups(mDataGroups->Groups(), checks, *app.DataDriver());
         app.SaveSettings();
         WindowScanHost host(mProgAnalysis, mClosed);
-        result = Analyse(selection.securities, host);
+        result = Analyse(std::move(selection.securities), host);
         if (mKind.resultsBeforeSave && !mClosed) mPages->setCurrentIndex(kResultsPage);
         // Also a run cut short by the window's close: what it gathered is kept.
-        SaveScanReport(folder, runTime, result.report, selection.names, mKind.history);
+        saving = StartScanReportSave(folder, runTime, QByteArray::fromStdString(WholeFile::DumpJson(result.report)),
+                                     selection.names, mKind.history);
         report = std::move(result.report);
       }
       if (!mClosed) {
         mPages->setCurrentIndex(kResultsPage);
-        notShown = FillResults(std::move(report));
+        try {
+          notShown = FillResults(std::move(report));
+        } catch (...) {
+          // A failed save is told first, as when the save went before the fill.
+          if (saving.valid()) saving.get();
+          throw;
+        }
+        filled = true;
       }
+      if (saving.valid()) saving.get();
     }
   } catch (const std::exception& e) {
     failure = QString::fromUtf8(e.what());
@@ -408,6 +424,8 @@ void ScannerFrame::Run(const Json* given, Json* movable) {
   }
   gRunning = nullptr;
   app.Analyzing() = false;
+  // A report that could not be saved shows no rows.
+  if (!failure.isEmpty() && filled) ClearResults();
   if (!failure.isEmpty() && !mClosed) RestoreSetUp();
   RunChanged();
   if (!failure.isEmpty()) {

@@ -16,8 +16,10 @@
 // - the run itself (Run): the set-up controls disabled, the progress bar shown, the
 //   result lists emptied; for a fresh run the ticks written and saved, the securities
 //   collected, the engine run through a host that drives the progress bar and lets
-//   events run, the report saved; then the results page and the fill. One run at a time
-//   in all scanner windows; a failed run brings the set-up page back and says why once;
+//   events run; then the results page and the fill while the report's files are
+//   written, the run ending once they are on the disk (a failed save leaves no rows
+//   shown). One run at a time in all scanner windows; a failed run brings the set-up page
+//   back and says why once;
 //   the securities the engine left out are named in one message;
 // - "<< Back" (cmdBack_Action), the close (Event_Close) and the charting of a result row
 //   in the main window (ChartResultRow).
@@ -34,7 +36,7 @@
 //     }
 //     static WindowSwingMoves* Get(QWidget* parent);  // SingleWindow<...> (src/kit/single_window.h)
 //     void cmdAnalyse_Action(QPushButton*) override;  // checks its fields, then Run(nullptr)
-//     ScanResult Analyse(const Json& securities, ScanHost& host) override;  // its engine
+//     ScanResult Analyse(Json securities, ScanHost& host) override;  // its engine
 //     void ClearResults() override;                   // empties and prepares its lists
 //     int FillResults(Json report) override;          // fills them, returns items left out
 //   };
@@ -197,7 +199,7 @@ class ScannerFrame : public QWidget {
   void Run(Json&& report) { Run(&report, &report); }
   // The scanner's engine over the collected securities, with its own fields; the host
   // drives the progress bar, lets events run and reads the stop flag.
-  virtual ScanResult Analyse(const Json& securities, ScanHost& host) = 0;
+  virtual ScanResult Analyse(Json securities, ScanHost& host) = 0;
   // Empties the result lists and prepares their columns (both kinds of run, before the
   // analysis).
   virtual void ClearResults() = 0;

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include "app/app.h"
 #include "kit/dialog_frame.h"
@@ -110,12 +111,12 @@ void WindowSpotlight::resizeEvent(QResizeEvent* event) {
   Event_Resized();
 }
 
-ScanResult WindowSpotlight::Analyse(const Json& securities, ScanHost& host) {
+ScanResult WindowSpotlight::Analyse(Json securities, ScanHost& host) {
   AppContext& app = App::Get();
   if (!app.DataDriver() || !app.DB()) throw std::runtime_error("The market store is not open.");
   const TrendFactorPeriods p = TrendFactorPeriodSettings(app.Settings());
   const ScanSources sources(*app.DataDriver(), *app.DB(), app.Settings());
-  return AnalyseMarketSpotlight(sources, host, securities, kCloseMinimum, kVolumeCloseMinimum, p[0], p[1], p[2],
+  return AnalyseMarketSpotlight(sources, host, std::move(securities), kCloseMinimum, kVolumeCloseMinimum, p[0], p[1], p[2],
                                 p[3]);
 }
 

@@ -60,7 +60,7 @@ class WindowSpotlight : public ScannerFrame {
   virtual void ResizeLayout();
 
  protected:
-  ScanResult Analyse(const Json& securities, ScanHost& host) override;
+  ScanResult Analyse(Json securities, ScanHost& host) override;
   void ClearResults() override;
   int FillResults(Json report) override;
   void resizeEvent(QResizeEvent* event) override;

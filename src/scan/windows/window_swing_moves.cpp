@@ -7,6 +7,7 @@
 #include <QTreeView>
 
 #include <stdexcept>
+#include <utility>
 
 #include "app/app.h"
 #include "kit/dialog_frame.h"
@@ -89,13 +90,13 @@ void WindowSwingMoves::lstSecurities_Change(QTreeView*) {
   ChartResultRow(mResults->RowTag(row));
 }
 
-ScanResult WindowSwingMoves::Analyse(const Json& securities, ScanHost& host) {
+ScanResult WindowSwingMoves::Analyse(Json securities, ScanHost& host) {
   AppContext& app = App::Get();
   if (!app.DataDriver() || !app.DB()) throw std::runtime_error("The market store is not open.");
   const double closeMin = Platform::ParseNumber(mTxtCloseMin->text());
   const double vcMin = Platform::ParseNumber(mTxtVCMin->text());
   const ScanSources sources(*app.DataDriver(), *app.DB(), app.Settings());
-  return Quorvant::AnalyseMarketSwings(sources, host, securities, closeMin, vcMin, mZigZagPercent);
+  return Quorvant::AnalyseMarketSwings(sources, host, std::move(securities), closeMin, vcMin, mZigZagPercent);
 }
 
 void WindowSwingMoves::ClearResults() {

@@ -53,7 +53,7 @@ class WindowSwingMoves : public ScannerFrame {
   void AnalyzeMarketSwings(double zigZagPercent, const Json* report = nullptr);
 
  protected:
-  ScanResult Analyse(const Json& securities, ScanHost& host) override;
+  ScanResult Analyse(Json securities, ScanHost& host) override;
   void ClearResults() override;
   int FillResults(Json report) override;
 

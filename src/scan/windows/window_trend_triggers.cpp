@@ -6,6 +6,7 @@
 #include <QTreeView>
 
 #include <stdexcept>
+#include <utility>
 
 #include "app/app.h"
 #include "kit/dialog_frame.h"
@@ -74,11 +75,11 @@ void WindowTrendTriggers::lstTriggers_Change(QTreeView*) {
   ChartResultRow(mResults->RowTag(row), TriggerPeriodRow(mResults->CellText(row, kPeriodColumn)));
 }
 
-ScanResult WindowTrendTriggers::Analyse(const Json& securities, ScanHost& host) {
+ScanResult WindowTrendTriggers::Analyse(Json securities, ScanHost& host) {
   AppContext& app = App::Get();
   if (!app.DataDriver() || !app.DB()) throw std::runtime_error("The market store is not open.");
   const ScanSources sources(*app.DataDriver(), *app.DB(), app.Settings());
-  return AnalyseTriggers(sources, host, securities);
+  return AnalyseTriggers(sources, host, std::move(securities));
 }
 
 void WindowTrendTriggers::ClearResults() { mResults->RemoveAllRows(); }

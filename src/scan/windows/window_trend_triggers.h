@@ -47,7 +47,7 @@ class WindowTrendTriggers : public ScannerFrame {
   void ViewSelectedList() { ViewSelectedReport(); }
 
  protected:
-  ScanResult Analyse(const Json& securities, ScanHost& host) override;
+  ScanResult Analyse(Json securities, ScanHost& host) override;
   void ClearResults() override;
   int FillResults(Json report) override;
 

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include "app/app.h"
 #include "kit/dialog_frame.h"
@@ -104,7 +105,7 @@ void WindowVoderovIzavar::lstSecurities_Change(QTreeView*) {
   ChartResultRow(mResults->RowTag(row));
 }
 
-ScanResult WindowVoderovIzavar::Analyse(const Json& securities, ScanHost& host) {
+ScanResult WindowVoderovIzavar::Analyse(Json securities, ScanHost& host) {
   AppContext& app = App::Get();
   if (!app.DataDriver() || !app.DB()) throw std::runtime_error("The market store is not open.");
   const double closeMin = Platform::ParseNumber(mTxtCloseMin->text());
@@ -112,7 +113,7 @@ ScanResult WindowVoderovIzavar::Analyse(const Json& securities, ScanHost& host) 
   const TrendFactorPeriods p = TrendFactorPeriodSettings(app.Settings());
   const uint64_t highLowPeriod = HighLowPeriod(mTxtHighLowPeriod);
   const ScanSources sources(*app.DataDriver(), *app.DB(), app.Settings());
-  return AnalyseMarket(sources, host, securities, closeMin, vcMin, p[0], p[1], p[2], p[3], highLowPeriod);
+  return AnalyseMarket(sources, host, std::move(securities), closeMin, vcMin, p[0], p[1], p[2], p[3], highLowPeriod);
 }
 
 void WindowVoderovIzavar::ClearResults() {

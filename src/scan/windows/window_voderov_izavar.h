@@ -54,7 +54,7 @@ class WindowVoderovIzavar : public ScannerFrame {
   void AnalyzeMarket(const Json* report = nullptr) { Run(report); }
 
  protected:
-  ScanResult Analyse(const Json& securities, ScanHost& host) override;
+  ScanResult Analyse(Json securities, ScanHost& host) override;
   void ClearResults() override;
   int FillResults(Json report) override;
 

@@ -4,6 +4,8 @@
 // it reaches the chart.
 #include <QTimer>
 
+#include <utility>
+
 #include "kit/single_window.h"
 #include "scanner_window_fixture.h"
 
@@ -35,14 +37,14 @@ class TestScanner : public ScannerFrame {
   int shown = -1;
 
  protected:
-  Quorvant::ScanResult Analyse(const Json& securities, Quorvant::ScanHost& host) override {
+  Quorvant::ScanResult Analyse(Json securities, Quorvant::ScanHost& host) override {
     Quorvant::ScanResult result;
     host.StartProgress(2);
     for (int i = 0; i < 2 && host.Analyzing(); ++i) {
       host.ProcessEvents();
       host.AdvanceProgress();
     }
-    result.report = securities;
+    result.report = std::move(securities);
     return result;
   }
   void ClearResults() override { shown = 0; }

@@ -1,0 +1,94 @@
+// The JSON text of a value, as nlohmann's dump() writes it without indent. A long array,
+// at the top or as a member of a top-level object, is written in parts on several
+// threads: its elements' texts joined by commas are the array's text, so the parts put
+// side by side give the same bytes.
+
+#include <algorithm>
+#include <exception>
+#include <future>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "store/whole_file.h"
+
+namespace Quorvant::WholeFile {
+namespace {
+
+using Json = Platform::Json;
+
+// Below this many elements a part costs more to start than it saves.
+constexpr size_t kMinPartElements = 256;
+constexpr size_t kMaxParts = 8;
+
+// Elements [from, to) of the array, each as dump() writes it, a comma before each but the
+// array's first.
+std::string ElementsText(const Json::array_t& elements, size_t from, size_t to) {
+  std::string text;
+  for (size_t i = from; i < to; ++i) {
+    if (i > 0) text += ',';
+    text += elements[i].dump();
+  }
+  return text;
+}
+
+void AppendArray(std::string& out, const Json& value, size_t parts) {
+  const auto& elements = value.get_ref<const Json::array_t&>();
+  parts = std::min(parts, elements.size() / kMinPartElements);
+  if (parts < 2) {
+    out += value.dump();
+    return;
+  }
+  // Part 0 is written here, the others on threads of their own; a part's failure (a text
+  // that is no UTF-8) is thrown in the order of the parts, as the whole dump meets it.
+  const size_t step = (elements.size() + parts - 1) / parts;
+  std::vector<std::future<std::string>> others;
+  for (size_t from = step; from < elements.size(); from += step) {
+    const size_t to = std::min(from + step, elements.size());
+    try {
+      others.push_back(std::async(std::launch::async, ElementsText, std::cref(elements), from, to));
+    } catch (const std::system_error&) {  // no thread to be had: written here, after part 0
+      others.push_back(std::async(std::launch::deferred, ElementsText, std::cref(elements), from, to));
+    }
+  }
+  std::string first = ElementsText(elements, 0, step);
+  out += '[';
+  out += first;
+  for (std::future<std::string>& other : others) out += other.get();
+  out += ']';
+}
+
+void AppendValue(std::string& out, const Json& value, size_t parts) {
+  if (value.is_array())
+    AppendArray(out, value, parts);
+  else
+    out += value.dump();
+}
+
+}  // namespace
+
+std::string DumpJsonInParts(const Json& value, size_t parts) {
+  std::string out;
+  if (!value.is_object()) {
+    AppendValue(out, value, parts);
+    return out;
+  }
+  out += '{';
+  bool first = true;
+  for (const auto& [key, member] : value.get_ref<const Json::object_t&>()) {
+    if (!first) out += ',';
+    first = false;
+    out += Json(key).dump();
+    out += ':';
+    AppendValue(out, member, parts);
+  }
+  out += '}';
+  return out;
+}
+
+std::string DumpJson(const Json& value) {
+  return DumpJsonInParts(value, std::min<size_t>(kMaxParts, std::max(1u, std::thread::hardware_concurrency())));
+}
+
+}  // namespace Quorvant::WholeFile
