@@ -38,8 +38,8 @@ void FillKey::Add(const std::vector<double>& values, int64_t lo, int64_t hi) {
   for (int64_t i = lo; i <= hi; ++i) mWords.push_back(Bits(values[static_cast<size_t>(i)]));
 }
 
-const KeptFills* PixelColumns::FindFills(const FillKey& key) const {
-  for (const KeptFills& kept : mFills)
+KeptFills* PixelColumns::FindFills(const FillKey& key) {
+  for (KeptFills& kept : mFills)
     if (kept.key == key) return &kept;
   return nullptr;
 }
@@ -51,13 +51,16 @@ const KeptFills& PixelColumns::KeepFills(KeptFills fills) {
   const auto pixels = [](const KeptFills& f) {
     return f.pixels ? static_cast<qsizetype>(f.pixels->picture.width()) * f.pixels->picture.height() : 0;
   };
+  // What was noted or kept for the same key gives way.
+  mFills.erase(std::remove_if(mFills.begin(), mFills.end(), [&](const KeptFills& f) { return f.key == fills.key; }),
+               mFills.end());
   qsizetype held = pixels(fills);
   for (const KeptFills& kept : mFills) held += pixels(kept);
   while (!mFills.empty() && (mFills.size() >= kKept || held > kPixels)) {
     held -= pixels(mFills.front());
     mFills.erase(mFills.begin());
   }
-  ++mFillsMade;
+  if (fills.made) ++mFillsMade;
   mFills.push_back(std::move(fills));
   return mFills.back();
 }
@@ -199,8 +202,13 @@ void FillKept(Graphics& g, PixelColumns& columns, FillKey key, bool strokes,
   }
   key.Add(g.Placement());
   const KeptFills* kept = columns.FindFills(key);
-  if (!kept) {
-    KeptFills made{std::move(key), std::nullopt, make()};
+  if (!kept || !kept->made) {
+    if (!kept) {
+      columns.KeepFills(KeptFills{std::move(key), std::nullopt, {}, false});
+      fill(make(), false);
+      return;
+    }
+    KeptFills made{std::move(key), std::nullopt, make(), true};
     made.pixels = g.FillsAsPixels(made.runs);
     if (made.pixels) {
       // The colour is all a paint reads of the runs then.
@@ -227,8 +235,13 @@ void DrawKept(Graphics& g, PixelColumns& columns, FillKey key, const std::functi
   key.Add(g.Placement());
   const KeptFills* kept = columns.FindFills(key);
   if (!kept) {
-    KeptFills made{std::move(key), g.DrawnAsPixels(columns.Scratch(), draw), {}};
-    kept = &columns.KeepFills(std::move(made));
+    columns.KeepFills(KeptFills{std::move(key), std::nullopt, {}, false});
+    draw(g);
+    return;
+  }
+  if (!kept->made) {
+    std::optional<DevicePixels> pixels = g.DrawnAsPixels(columns.Scratch(), draw);
+    kept = &columns.KeepFills(KeptFills{std::move(key), std::move(pixels), {}, true});
   }
   if (!kept->pixels) {
     draw(g);

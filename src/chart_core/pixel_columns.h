@@ -51,6 +51,9 @@ struct KeptFills {
   FillKey key;
   std::optional<DevicePixels> pixels;
   std::vector<FillRun> runs;
+  // Whether they were made: a key is only noted the first time it is seen, as a paint
+  // right after a change (a scroll, say) is rarely the last with that key.
+  bool made = false;
 };
 
 class PixelColumns {
@@ -59,7 +62,7 @@ class PixelColumns {
   // Times runs were worked out rather than found kept.
   int64_t Made() const { return mMade; }
   // The fills kept for key, or null.
-  const KeptFills* FindFills(const FillKey& key) const;
+  KeptFills* FindFills(const FillKey& key);
   // Keeps fills, dropping the oldest beyond a few panes' worth.
   const KeptFills& KeepFills(KeptFills fills);
   // Times fills were made rather than found kept.
@@ -98,13 +101,14 @@ std::vector<QRectF> PaintedStrokes(const std::vector<QRectF>& strokes, bool opaq
 // Fills the runs make() gives on g, one after another as FillRects fills each (strokes:
 // they are lines' column strokes, which the painter gets as PaintedStrokes gives them).
 // On a surface that paints without recording they are kept with columns for key and g's
-// placement, and a paint with the same key fills the kept ones without calling make().
-// g's colour is the last run's after.
+// placement from the second paint with a key on, and a later paint with the same key
+// fills the kept ones without calling make(). g's colour is the last run's after.
 void FillKept(Graphics& g, PixelColumns& columns, FillKey key, bool strokes,
               const std::function<std::vector<FillRun>()>& make);
 // Draws draw(g) on g; on a surface that paints without recording, the pixels it sets are
-// kept with columns for key and g's placement where they can be, and a paint with the
-// same key lays them without drawing and sets g's state with after(g) as draw leaves it.
+// kept with columns for key and g's placement where they can be (from the second paint with
+// a key on), and a later paint with the same key lays them without drawing and sets g's
+// state with after(g) as draw leaves it.
 void DrawKept(Graphics& g, PixelColumns& columns, FillKey key, const std::function<void(Graphics&)>& draw,
               const std::function<void(Graphics&)>& after);
 

@@ -172,8 +172,8 @@ std::vector<QRectF> RaggedStrokes(int pen, int shift) {
 
 }  // namespace
 
-// Fills kept for their key are filled again from what was kept, with the pixels of
-// filling them afresh: opaque and translucent strokes one and two pixels wide, and bars,
+// Fills kept for their key (from the second paint with it) are filled again from what
+// was kept, with the pixels of filling them afresh: opaque and translucent strokes one and two pixels wide, and bars,
 // at ratios 1 and 2; a new key makes them again; a surface that records gets every call.
 TEST(FillKept, AKeptPaneFillsThePixelsOfItsRunsWithoutMakingThemAgain) {
   using Quorvant::FillRun;
@@ -233,20 +233,20 @@ TEST(FillKept, AKeptPaneFillsThePixelsOfItsRunsWithoutMakingThemAgain) {
       }
       return image;
     };
+    // A key seen first is filled as it comes, made and kept the second time, then laid.
     const QImage fresh = paint(false);
-    EXPECT_TRUE(paint(true) == fresh);
-    EXPECT_TRUE(paint(true) == fresh);
-    EXPECT_EQ(made, 1);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(paint(true) == fresh);
+    EXPECT_EQ(made, 2);
     shift = 3;
     const QImage shifted = paint(false);
     EXPECT_FALSE(shifted == fresh);
-    EXPECT_TRUE(paint(true) == shifted);
-    EXPECT_EQ(made, 2);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(paint(true) == shifted);
+    EXPECT_EQ(made, 4);
     EXPECT_EQ(columns.FillsMade(), 2);
 
     Graphics recording(200, 100);
     for (int i = 0; i < 2; ++i) FillKept(recording, columns, keyed(), c.strokes, make);
-    EXPECT_EQ(made, 4);
+    EXPECT_EQ(made, 6);
     ASSERT_EQ(recording.Recorded().size(), 2 * c.colors.size() * RaggedStrokes(c.pen, 0).size());
     EXPECT_EQ(recording.Recorded().front().rect, RaggedStrokes(c.pen, 3).front());
     EXPECT_EQ(recording.Color(), Quorvant::ColorFromValue(c.colors.back()));
@@ -285,10 +285,10 @@ TEST(DrawKept, AKeptDrawingIsLaidWithItsPixelsWithoutDrawingAgain) {
       }
       return image;
     };
+    // Seen and drawn, drawn to be kept, laid (or drawn each time where it blends).
     const QImage fresh = paint(false);
-    EXPECT_TRUE(paint(true) == fresh);
-    EXPECT_TRUE(paint(true) == fresh);
-    EXPECT_EQ(drawn, antiAlias ? 4 : 2);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(paint(true) == fresh);
+    EXPECT_EQ(drawn, antiAlias ? 5 : 3);
   }
   Graphics recording(200, 100);
   PixelColumns columns;
