@@ -7,6 +7,8 @@
 #include "store/text_search.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 
 namespace Quorvant {
 namespace {
@@ -18,6 +20,13 @@ constexpr const char* SecurityColumns =
     "SELECT KXSecurity.KXSecurityID, KXSecurity.SecurityName, KXSecurity.SecuritySymbol, "
     "KXSecurity.LastDate, KXSecurity.KXExchangeFK, KXExchange.ExchangeSymbol, KXSecurity.FullSymbol "
     "FROM KXSecurity, KXExchange WHERE (KXSecurity.KXExchangeFK=KXExchange.KXExchangeID)";
+
+// The columns of the listings, without the exchange's symbol: each security's exchange
+// is looked up in the exchanges read beside it (see CollectSecurityRows), which spares
+// the database a search of the exchange table per security.
+constexpr const char* ListingColumns =
+    "SELECT KXSecurity.KXSecurityID, KXSecurity.SecurityName, KXSecurity.SecuritySymbol, "
+    "KXSecurity.LastDate, KXSecurity.KXExchangeFK, KXSecurity.FullSymbol FROM KXSecurity WHERE 1";
 
 // The order of the listings that have one: by symbol, equal symbols by id (the order in
 // which the database's sort gives the rows of its scan of the table).
@@ -38,14 +47,28 @@ Json SecurityItem(const SqliteStatement& row, size_t room = 6) {
   return item;
 }
 
-// Every row of a statement of SecurityColumns, its texts read in place; a statement that
-// fails, also half-way, gives no rows and false. `textSymbols`, when given, is cleared
-// when a symbol is not stored as text.
-bool CollectSecurityRows(SqliteStatement& st, SecurityRows& rows, bool* textSymbols = nullptr) {
-  Step step;
-  while ((step = st.Step()) == Step::Row) {
-    rows.Add(st.ColumnInt(0), st.ColumnView(1), st.ColumnView(2), st.ColumnView(6), st.ColumnInt(3),
-             st.ColumnInt(4), st.ColumnView(5));
+// Every row of a statement of ListingColumns whose exchange the catalogue holds, as the
+// join of SecurityColumns gives them: an exchange key that is not an integer matches no
+// exchange. The texts are read in place; a statement that fails, also half-way, gives no
+// rows and false. `textSymbols`, when given, is cleared when a symbol is not stored as
+// text.
+bool CollectSecurityRows(const SqliteDb& db, SqliteStatement& st, SecurityRows& rows, bool* textSymbols = nullptr) {
+  Step step = st.Step();
+  // The exchanges are read while the listing's statement is under way, so both see the
+  // catalogue as it stood at its first row.
+  std::unordered_map<int64_t, std::string> exchanges;
+  if (step == Step::Row) {
+    SqliteStatement ex = db.Prepare("SELECT KXExchangeID, ExchangeSymbol FROM KXExchange");
+    Step exStep;
+    while ((exStep = ex.Step()) == Step::Row) exchanges.emplace(ex.ColumnInt(0), ex.ColumnUtf8(1));
+    if (exStep != Step::Done) step = Step::Error;
+  }
+  for (; step == Step::Row; step = st.Step()) {
+    if (!st.ColumnIsInteger(4)) continue;
+    const auto exchange = exchanges.find(st.ColumnInt(4));
+    if (exchange == exchanges.end()) continue;
+    rows.Add(st.ColumnInt(0), st.ColumnView(1), st.ColumnView(2), st.ColumnView(5), st.ColumnInt(3),
+             exchange->first, exchange->second);
     if (textSymbols && !st.ColumnIsText(2)) *textSymbols = false;
   }
   if (step == Step::Done) return true;
@@ -161,7 +184,7 @@ std::shared_ptr<const SecurityRows> DataDriver::ListAllSecurities() const {
 SqliteStatement DataDriver::ListingStatement(const QString& filter, int64_t exchangeId, bool ordered) const {
   const QString text = filter.trimmed();
   const auto length = CharacterCount(text);
-  std::string sql = SecurityColumns;
+  std::string sql = ListingColumns;
   if (exchangeId >= 1) sql += " AND (KXSecurity.KXExchangeFK=?1)";
   if (length > 0 && length <= 2) {
     sql += " AND (UPPER(KXSecurity.SecuritySymbol)=UPPER(?2))";
@@ -187,14 +210,14 @@ bool DataDriver::ReadListing(const QString& filter, int64_t exchangeId, Security
   rows = SecurityRows();
   SqliteStatement st = ListingStatement(filter, exchangeId, false);
   bool textSymbols = true;
-  if (!CollectSecurityRows(st, rows, &textSymbols)) return false;
+  if (!CollectSecurityRows(mDb, st, rows, &textSymbols)) return false;
   if (textSymbols) {
     rows.SortBySymbol();
     return true;
   }
   rows = SecurityRows();
   SqliteStatement ordered = ListingStatement(filter, exchangeId, true);
-  return CollectSecurityRows(ordered, rows);
+  return CollectSecurityRows(mDb, ordered, rows);
 }
 
 std::optional<SecurityPicks> DataDriver::ListingFromMemory(const QString& text, int64_t exchangeId) const {
@@ -243,7 +266,7 @@ SecurityPicks DataDriver::ListSecurityPicks(const QString& filter, int64_t excha
   if (length > 0 && length <= 2) {
     // The exact symbol's rows come in the database's order.
     SqliteStatement st = ListingStatement(text, exchangeId, false);
-    CollectSecurityRows(st, *rows);
+    CollectSecurityRows(mDb, st, *rows);
     return SecurityPicks::Whole(std::move(rows));
   }
   if (std::optional<SecurityPicks> fromMemory = ListingFromMemory(text, exchangeId)) return std::move(*fromMemory);

@@ -94,6 +94,10 @@ bool SqliteStatement::ColumnIsText(int column) const {
   return sqlite3_column_type(mStmt, column) == SQLITE_TEXT;
 }
 
+bool SqliteStatement::ColumnIsInteger(int column) const {
+  return sqlite3_column_type(mStmt, column) == SQLITE_INTEGER;
+}
+
 StatementLease::~StatementLease() {
   if (!mCached) return;
   mCached->Reset();

@@ -46,6 +46,8 @@ class SqliteStatement {
   std::string_view ColumnView(int column) const;
   // True when the column's value is stored as text (not NULL, a number or a blob).
   bool ColumnIsText(int column) const;
+  // True when the column's value is stored as an integer.
+  bool ColumnIsInteger(int column) const;
 
  private:
   sqlite3_stmt* mStmt = nullptr;
