@@ -116,11 +116,14 @@ void AppContext::BuildFolderTree() {
   mTTHistoryFolder = Subfolder(product, "tthistory");
   mSMHistoryFolder = Subfolder(product, "smhistory");
   mDataFolder = Subfolder(product, "data");
-  // What a save killed part-way left beside the files of the program's own folders.
+  // What a save killed part-way left beside the files of the program's own folders. The
+  // price folder holds a file per security: its clean-up runs beside the start, and the
+  // first save waits for it.
   for (const QString& folder : {product, mTemplatesFolder, mTLineFolder, mGRulerFolder, mNoteFolder,
                                 mWatchlistFolder, mSLHistoryFolder, mAEHistoryFolder, mTTHistoryFolder,
-                                mSMHistoryFolder, mDataFolder})
+                                mSMHistoryFolder})
     WholeFile::RemoveInterruptedSaves(folder);
+  WholeFile::RemoveInterruptedSavesAside(mDataFolder);
 }
 
 void AppContext::ImportKorvasiData() {

@@ -1,8 +1,8 @@
 // The press on the canvas: the steps every press runs, the right-click, which selects the
 // drawings under the pointer for the chart's menu, and the press with no tool armed, which
 // picks up a pane divider, a trendline end point, a trendline, a gain ruler (with its end
-// point) or a note, or else starts scrolling by drag; the armed tools, which place a new
-// drawing; and the hit tests, which ask Quorvant::DrawingHits on the view.
+// point) or a note, or else starts scrolling by drag (Quorvant::PickUp); the armed tools,
+// which place a new drawing; and the hit tests, which ask Quorvant::DrawingHits on the view.
 // The press's result says whether the drag and the release of this press follow.
 #include <utility>
 

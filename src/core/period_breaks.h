@@ -4,6 +4,7 @@
 // by without building them.
 
 #include <cstdint>
+#include <climits>
 
 namespace Quorvant {
 
@@ -21,9 +22,14 @@ class PeriodBreaks {
   bool Opens(int64_t date);
 
  private:
+  // DayOfWeek(date), stepped on from the bar before within days 1 to 28 of one month.
+  int64_t Weekday(int64_t date);
+
   BarPeriod mPeriod;
   bool mFed = false;
   int64_t mPrevious = 0;  // the weekday or the month number of the bar fed before
+  int64_t mMonth = INT64_MIN;  // the year and month (date / 100) whose weekdays are known
+  int64_t mMonthBase = 0;      // the weekday of day d of that month is (base + d) % 7 + 1
 };
 
 // The number of bars that WeekData or MonthData would build from daily bars of these

@@ -16,7 +16,6 @@
 // its cuts differ from the guess.
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -119,13 +118,24 @@ class Builder {
     const size_t depth = mOpen.size();
     if (depth < mShapes.size() && mShapes[depth] > 0)
       mOpen.back().value->get_ptr<Json::object_t*>()->reserve(std::min(mShapes[depth], kMaxShape));
+    mOpen.back().follows = depth < mKeys.size() && !mKeys[depth].empty();
     return true;
   }
   bool start_array(size_t) { return Open(Json::array()); }
   bool end_object() {
     const size_t depth = mOpen.size();
-    if (mShapes.size() <= depth) mShapes.resize(depth + 1, 0);
-    mShapes[depth] = mOpen.back().value->size();
+    if (mShapes.size() <= depth) {
+      mShapes.resize(depth + 1, 0);
+      mKeys.resize(depth + 1);
+    }
+    const Members& members = *mOpen.back().value->get_ptr<Json::object_t*>();
+    mShapes[depth] = members.size();
+    std::vector<std::string>& keys = mKeys[depth];
+    if (!mOpen.back().follows || members.size() != keys.size()) {
+      keys.clear();
+      if (members.size() <= kMaxShape)
+        for (const auto& member : members) keys.push_back(member.first);
+    }
     return Close();
   }
   bool end_array() { return Close(); }
@@ -133,6 +143,17 @@ class Builder {
   bool key(std::string& k) {
     Level& top = mOpen.back();
     Members& members = *top.value->get_ptr<Json::object_t*>();
+    // While the keys so far are the first keys of the last object closed at this depth, a
+    // key equal to its next one is new here: that object's keys differ from each other.
+    if (top.follows) {
+      const std::vector<std::string>& keys = mKeys[mOpen.size()];
+      if (members.size() < keys.size() && keys[members.size()] == k) {
+        members.emplace_back(std::move(k), Json());
+        mSlot = &members.back().second;
+        return true;
+      }
+      top.follows = false;
+    }
     const bool indexed = members.size() >= kIndexFrom;
     if (indexed && top.index.Empty()) top.index.Build(members);
     const size_t hash = indexed ? KeyIndex::Hash(k) : 0;
@@ -154,6 +175,7 @@ class Builder {
   struct Level {
     Json* value;
     KeyIndex index;  // used once the object is wide
+    bool follows = false;  // an object whose keys so far are those of the last one at its depth
   };
 
   static size_t Scan(const Members& members, const std::string& k) {
@@ -191,7 +213,7 @@ class Builder {
 
   bool Open(Json&& container) {
     if (mOpen.size() >= static_cast<size_t>(kMaxJsonDepth)) return false;
-    mOpen.push_back({Place(std::move(container)), KeyIndex()});
+    mOpen.push_back({Place(std::move(container)), KeyIndex(), false});
     return true;
   }
 
@@ -210,6 +232,8 @@ class Builder {
   std::vector<Level> mOpen;
   Json* mSlot = nullptr;
   std::vector<size_t> mShapes;  // by depth, the members of the last object closed there
+  // by depth, the keys of the last object closed there, when it had at most kMaxShape
+  std::vector<std::vector<std::string>> mKeys;
 };
 
 Json ParseWhole(const char* begin, const char* end, const ElementDrop* drop) {
@@ -323,9 +347,10 @@ std::vector<const char*> GuessedCuts(const char* begin, const char* end, size_t 
   const std::string_view text(begin, static_cast<size_t>(end - begin));
   if (text.size() < 4 || text.substr(0, 2) != "{\"") return cuts;
   size_t name = 2;
-  while (name < text.size() && name < 66 &&
-         (std::isalnum(static_cast<unsigned char>(text[name])) || text[name] == '_'))
-    ++name;
+  const auto nameChar = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  };
+  while (name < text.size() && name < 66 && nameChar(text[name])) ++name;
   if (name == 2 || text.substr(name, 2) != "\":") return cuts;
   const std::string sign = "," + std::string(text.substr(0, name + 2));
   const size_t share = text.size() / parts;
@@ -334,7 +359,7 @@ std::vector<const char*> GuessedCuts(const char* begin, const char* end, size_t 
     const size_t at = text.find(sign, next);
     if (at == std::string_view::npos) break;
     cuts.push_back(begin + at);
-    next = at + share;
+    next = at + std::max<size_t>(share, 1);
   }
   return cuts;
 }

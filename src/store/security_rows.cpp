@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <numeric>
+#include <utility>
 
 #include "store/text_search.h"
 
@@ -24,27 +25,59 @@ void SecurityRows::Add(int64_t id, std::string_view name, std::string_view symbo
   mRows.push_back({id, lastDate, Keep(name), Keep(symbol), Keep(fullSymbol), exchange});
 }
 
+namespace {
+
+struct Keyed {
+  uint64_t key;  // the symbol's first eight bytes, zeros past its end
+  uint32_t row;
+  uint32_t size;  // the symbol's
+  int64_t id;
+};
+
+// Sorts by key, equal keys kept in their order: a pass per byte of the key, from the
+// lowest, each one skipped where every key has the same byte there.
+void SortByKey(std::vector<Keyed>& keyed) {
+  std::vector<Keyed> other(keyed.size());
+  for (int shift = 0; shift < 64; shift += 8) {
+    size_t counts[256] = {};
+    for (const Keyed& k : keyed) ++counts[(k.key >> shift) & 0xFF];
+    if (counts[(keyed.front().key >> shift) & 0xFF] == keyed.size()) continue;
+    size_t at = 0;
+    for (size_t& count : counts) at += std::exchange(count, at);
+    for (const Keyed& k : keyed) other[counts[(k.key >> shift) & 0xFF]++] = k;
+    keyed.swap(other);
+  }
+}
+
+}  // namespace
+
 void SecurityRows::SortBySymbol() {
   // Each row sorts by its symbol's first eight bytes as a number (zeros past the end),
-  // which orders as the bytes do; only rows whose keys are equal compare their texts.
-  struct Keyed {
-    uint64_t key;
-    uint32_t row;
-  };
+  // which orders as the bytes do; only rows whose keys are equal compare further: two
+  // symbols of at most eight bytes by their sizes, longer ones by their texts.
+  if (mRows.size() < 2) return;
   std::vector<Keyed> order(mRows.size());
   for (size_t i = 0; i < mRows.size(); ++i) {
     const std::string_view symbol = Text(mRows[i].symbol);
     uint64_t key = 0;
     for (size_t b = 0; b < 8; ++b) key = key << 8 | (b < symbol.size() ? static_cast<uint8_t>(symbol[b]) : 0u);
-    order[i] = {key, static_cast<uint32_t>(i)};
+    order[i] = {key, static_cast<uint32_t>(i), static_cast<uint32_t>(std::min<size_t>(symbol.size(), UINT32_MAX)),
+                mRows[i].id};
   }
-  std::sort(order.begin(), order.end(), [this](const Keyed& a, const Keyed& b) {
-    if (a.key != b.key) return a.key < b.key;
-    const Row& x = mRows[a.row];
-    const Row& y = mRows[b.row];
-    const int bySymbol = Text(x.symbol).compare(Text(y.symbol));
-    return bySymbol != 0 ? bySymbol < 0 : x.id < y.id;
-  });
+  SortByKey(order);
+  // Only for keys alike.
+  const auto before = [this](const Keyed& a, const Keyed& b) {
+    if (a.size <= 8 || b.size <= 8) return a.size != b.size ? a.size < b.size : a.id < b.id;
+    const int bySymbol = Text(mRows[a.row].symbol).compare(Text(mRows[b.row].symbol));
+    return bySymbol != 0 ? bySymbol < 0 : a.id < b.id;
+  };
+  for (auto run = order.begin(); run != order.end();) {
+    auto end = run + 1;
+    bool sorted = true;
+    for (; end != order.end() && end->key == run->key; ++end) sorted = sorted && !before(*end, *(end - 1));
+    if (!sorted) std::sort(run, end, before);
+    run = end;
+  }
   std::vector<Row> sorted;
   sorted.reserve(mRows.size());
   for (const Keyed& k : order) sorted.push_back(mRows[k.row]);

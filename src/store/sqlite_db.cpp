@@ -28,7 +28,9 @@ bool SqliteDb::Open(const QString& path, OpenMode mode) {
   static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
   (void)configured;
   Close();
-  int flags = SQLITE_OPEN_READWRITE;
+  // A connection serves one thread at a time (its statement cache has no lock of its
+  // own), so SQLite's lock around every call, each column read included, is left off.
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
   if (mode == OpenMode::CreateIfMissing) flags |= SQLITE_OPEN_CREATE;
   sqlite3* handle = nullptr;
   const int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, flags, nullptr);

@@ -8,7 +8,10 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <future>
+#include <mutex>
 #include <string_view>
+#include <system_error>
 
 #include "platform/display_text.h"
 
@@ -37,6 +40,17 @@ HeldFiles& Held() {
 
 QString HeldKey(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
 
+// The clean-up that RemoveInterruptedSavesAside runs beside the caller.
+struct CleanUpAside {
+  std::mutex mutex;
+  std::future<int> running;
+};
+
+CleanUpAside& Aside() {
+  static CleanUpAside aside;
+  return aside;
+}
+
 }  // namespace
 
 std::optional<QByteArray> Read(const QString& path, QString* reason) {
@@ -63,6 +77,7 @@ bool WriteAll(QFileDevice& file, const char* data, qint64 size) {
 }
 
 bool Write(const QString& path, const QByteArray& bytes, WriteFailure* failure) {
+  WaitForCleanUp();
   if (IsHeld(path)) {
     if (failure) {
       *failure = {path, false,
@@ -239,6 +254,23 @@ int RemoveInterruptedSaves(const QString& folder) {
   int removed = 0;
   for (const QString& name : beside) removed += dir.remove(name) ? 1 : 0;
   return removed;
+}
+
+void RemoveInterruptedSavesAside(const QString& folder) {
+  CleanUpAside& aside = Aside();
+  const std::lock_guard lock(aside.mutex);
+  if (aside.running.valid()) aside.running.wait();
+  try {
+    aside.running = std::async(std::launch::async, [folder] { return RemoveInterruptedSaves(folder); });
+  } catch (const std::system_error&) {
+    RemoveInterruptedSaves(folder);  // no thread to be had: here, then
+  }
+}
+
+void WaitForCleanUp() {
+  CleanUpAside& aside = Aside();
+  const std::lock_guard lock(aside.mutex);
+  if (aside.running.valid()) aside.running.wait();
 }
 
 QString FilteredStem(const QString& text) {

@@ -118,6 +118,12 @@ void AppendNewMember(Platform::Json& object, const std::string& key, const Platf
 // named like a file of the same folder followed by "." and six letters or digits (the
 // temporary name QSaveFile writes to). Nothing else is touched. Returns how many went.
 int RemoveInterruptedSaves(const QString& folder);
+// RemoveInterruptedSaves on a thread of its own, for a folder of many files whose listing
+// would hold up the start. Every Write waits until it has ended (as does a second call),
+// so no save can be taken for a leftover while it runs.
+void RemoveInterruptedSavesAside(const QString& folder);
+// Returns once a clean-up that RemoveInterruptedSavesAside started has ended.
+void WaitForCleanUp();
 
 // A text made safe as one file or folder name: no path separators, no control characters,
 // and nothing that is only dots ("." or ".."), which gives the empty text.

@@ -5,6 +5,7 @@
 #include "app/app_context.h"
 #include "app/delete_watchlist_item.h"
 #include "store/watchlist.h"
+#include "store/whole_file.h"
 #include "app/unhandled_error.h"
 #include "support/base/scripted_ui.h"
 #include "data_home.h"
@@ -242,7 +243,8 @@ TEST(StartUp, PaneListsOfMoreThanAThousandPanesAreUnusable) {
 }
 
 // A save killed part-way leaves its temporary file, the file's name and six letters or
-// digits, beside the file; the start removes those and nothing else.
+// digits, beside the file; the start removes those and nothing else, in the price folder
+// by the time the first save is done.
 TEST(StartUp, LeftoversOfInterruptedSavesAreRemoved) {
   TestSupport::ScopedDataHome home;
   const QDir product(home.Product());
@@ -258,6 +260,7 @@ TEST(StartUp, LeftoversOfInterruptedSavesAreRemoved) {
   for (const QString& file : leftovers + others) WriteFile(product.filePath(file), "x");
   AppContext app;
   app.Event_Open();
+  ASSERT_TRUE(WholeFile::Write(product.filePath("data/8.dat"), "y"));
   for (const QString& file : existing) EXPECT_EQ(ReadFile(product.filePath(file)), kept) << file.toStdString();
   for (const QString& file : leftovers) EXPECT_FALSE(QFileInfo::exists(product.filePath(file))) << file.toStdString();
   for (const QString& file : others) EXPECT_TRUE(QFileInfo::exists(product.filePath(file))) << file.toStdString();

@@ -15,9 +15,6 @@
 
 struct QuorvantChartProbe {
   static Quorvant::ChartView& View(QuorvantChart& c) { return c.mView; }
-  static int64_t& SelectedTLineIndex(QuorvantChart& c) { return c.mSelection.lineIndex; }
-  static int64_t& SelectedGRulerIndex(QuorvantChart& c) { return c.mSelection.rulerIndex; }
-  static int64_t& SelectedNoteIndex(QuorvantChart& c) { return c.mSelection.noteIndex; }
 };
 
 namespace ChartTestSupport {

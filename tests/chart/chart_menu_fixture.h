@@ -70,11 +70,6 @@ class ChartMenuTest : public DrawingDialogTest {
     const auto i = static_cast<size_t>(pane);
     chart.canChart_MouseMove(chart.canChart(), 100, (Layout().Y1.at(i) + Layout().Y2.at(i)) / 2);
   }
-  void SetSelection(int64_t line, int64_t ruler, int64_t note) {
-    QuorvantChartProbe::SelectedTLineIndex(chart) = line;
-    QuorvantChartProbe::SelectedGRulerIndex(chart) = ruler;
-    QuorvantChartProbe::SelectedNoteIndex(chart) = note;
-  }
   // Panes of the given types with equal shares, nothing charted.
   void Panes(const std::vector<std::string>& types) {
     auto items = std::make_shared<Quorvant::ChartItemList>();

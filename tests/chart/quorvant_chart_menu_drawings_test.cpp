@@ -2,6 +2,7 @@
 // switches, Edit in the drawing's dialog, Remove at once, Remove All after a question; and
 // the drawings a right-click selects for them.
 #include <QComboBox>
+#include <cmath>
 
 #include "chart/dialogs/window_note.h"
 #include "chart/dialogs/window_trend_line.h"
@@ -38,19 +39,37 @@ const Kind kKinds[] = {
 
 class MenuDrawingsTest : public ChartMenuTest {
  public:
-  // Three drawings of every kind in every period's list, all saved; the period row shown.
+  // Three drawings of every kind in every period's list, all saved; the period row shown,
+  // laid out by a paint. Each drawing lies level over the shown period's bars First()..
+  // First() + 6 (and one more bar a period) at the price PriceOf(kind, index), so that a
+  // right-click on one finds it alone.
   void Drawings(int periodRow) {
     PricePanes();
     chart.comPeriod()->setCurrentIndex(periodRow);
+    Paint(800, 2000);
+    ASSERT_LE(First() + 8, chart.View().endIndex);
+    // Only these, not those saved for the security before; each period's end a bar further.
     int n = 0;
-    for (auto* lines : {&chart.TrendLinesDaily(), &chart.TrendLinesWeekly(), &chart.TrendLinesMonthly()})
-      for (int i = 0; i < 3; ++i, ++n) lines->push_back(Line(n, n, n + 5, n + 1));
-    for (auto* rulers : {&chart.GainRulersDaily(), &chart.GainRulersWeekly(), &chart.GainRulersMonthly()})
-      for (int i = 0; i < 3; ++i, ++n) rulers->push_back(Ruler(n, n, n + 5, n + 1));
-    for (auto* notes : {&chart.NotesDaily(), &chart.NotesWeekly(), &chart.NotesMonthly()})
-      for (int i = 0; i < 3; ++i, ++n) notes->push_back(Note(n, n, QStringLiteral("note %1").arg(n)));
+    int64_t last = First() + 6;
+    for (auto* lines : {&chart.TrendLinesDaily(), &chart.TrendLinesWeekly(), &chart.TrendLinesMonthly()}) {
+      lines->clear();
+      for (int i = 0; i < 3; ++i, ++n) lines->push_back(Line(First(), PriceOf(0, i), last, PriceOf(0, i)));
+      ++last;
+    }
+    last = First() + 6;
+    for (auto* rulers : {&chart.GainRulersDaily(), &chart.GainRulersWeekly(), &chart.GainRulersMonthly()}) {
+      rulers->clear();
+      for (int i = 0; i < 3; ++i, ++n) rulers->push_back(Ruler(First(), PriceOf(1, i), last, PriceOf(1, i)));
+      ++last;
+    }
+    for (auto* notes : {&chart.NotesDaily(), &chart.NotesWeekly(), &chart.NotesMonthly()}) {
+      notes->clear();
+      for (int i = 0; i < 3; ++i, ++n) notes->push_back(Note(First(), PriceOf(2, i), QStringLiteral("note %1").arg(n)));
+    }
     SaveAll();
   }
+  int64_t First() { return chart.View().startIndex + 2; }
+  static double PriceOf(size_t kind, int index) { return 10 + 20 * (3 * static_cast<double>(kind) + index); }
   // The items of one kind's three lists, daily, weekly, monthly.
   std::vector<std::vector<const void*>> Items(size_t kind) {
     std::vector<std::vector<const void*>> lists;
@@ -75,10 +94,18 @@ class MenuDrawingsTest : public ChartMenuTest {
   bool Shown(size_t kind) {
     return kind == 0 ? chart.TrendlinesVisible() : kind == 1 ? chart.GainRulersVisible() : chart.NotesVisible();
   }
+  // A right-click on the drawing of Drawings(): it alone is selected.
   void Select(size_t kind, int64_t index) {
+    const double price = PriceOf(kind, static_cast<int>(index));
+    // The row of the price on the candlesticks' scale of the last paint.
+    const int64_t top = Layout().CandlesticksY1(), bottom = Layout().CandlesticksY2();
+    const double high = chart.YToCandlesticksScale(top), low = chart.YToCandlesticksScale(bottom);
+    const auto y = static_cast<int>(std::lround(static_cast<double>(top) +
+                                                (high - price) / (high - low) * static_cast<double>(bottom - top)));
+    RightClick(static_cast<int>(XOf(First() + 3)), y);
     std::vector<int64_t> indexes{-1, -1, -1};
     indexes[kind] = index;
-    SetSelection(indexes[0], indexes[1], indexes[2]);
+    ASSERT_EQ(Indexes(), indexes);
   }
 };
 
@@ -293,7 +320,10 @@ TEST_F(MenuDrawingsTest, TheCommandsActOnTheDrawingsUnderTheRightClick) {
   for (const auto& change : std::vector<std::function<void()>>{
            [this] { chart.SetPeriodRow(1); }, [this] { chart.SetSecurity(PointerTest::FlatSecurity(300, 12)); }}) {
     setup();
-    SetSelection(0, 0, 1);
+    // Every kind selected by one right-click: a second note, within reach at bar 80.
+    chart.NotesDaily()[1] = Note(75, 100, "second");
+    at(80, 100);
+    ASSERT_EQ(Indexes(), (std::vector<int64_t>{0, 0, 1}));
     change();
     menu = Build();
     for (const char* name : {"mnuEditTrendline", "mnuRemoveTrendline", "mnuEditGainRuler", "mnuRemoveGainRuler",

@@ -186,6 +186,31 @@ TEST(PeriodSeries, WeekAndMonthBreaks) {
   }
 }
 
+// The weekly breaks follow DayOfWeek of every date fed, whatever the dates: consecutive
+// days for years, gaps, dates out of order, and packed dates that are no calendar date.
+TEST(PeriodSeries, WeekBreaksFollowEveryDatesWeekday) {
+  std::vector<std::vector<int64_t>> runs;
+  std::vector<int64_t> days;
+  for (QDate d(1999, 12, 1); d < QDate(2004, 3, 1); d = d.addDays(1))
+    days.push_back(static_cast<int64_t>(d.year()) * 10000 + d.month() * 100 + d.day());
+  runs.push_back(days);
+  std::vector<int64_t> gaps;
+  for (size_t i = 0; i < days.size(); i += 1 + i % 9) gaps.push_back(days[i]);
+  runs.push_back(gaps);
+  runs.push_back({20240105, 20240103, 20240128, 20240101, 20240129, 20240131, 20240201, 20240105});
+  runs.push_back({20240100, 20240101, 20240102, 20240230, 20240228, 20241301, 20241305, 20250105, 20241232,
+                  20240000, 20240015, 100000101, 100000102, 102, 103, 0, -20240105, -20240106, 99991231,
+                  99991301, 99991302, 20240128, 20240129});
+  for (const auto& dates : runs) {
+    SCOPED_TRACE(dates.size());
+    PeriodBreaks breaks(BarPeriod::Week);
+    for (size_t i = 0; i < dates.size(); ++i) {
+      const bool opens = i > 0 && DayOfWeek(dates[i]) < DayOfWeek(dates[i - 1]);
+      ASSERT_EQ(breaks.Opens(dates[i]), opens) << dates[i];
+    }
+  }
+}
+
 TEST(PeriodSeries, PeriodBarAggregatesTheDays) {
   Security daily = Daily({{20240108, 10, 12, 9, 11, 100.7},
                           {20240109, 11, 15, 10, 14, 200.6},

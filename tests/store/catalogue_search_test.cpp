@@ -163,6 +163,42 @@ TEST_F(CatalogueSearch, SymbolWithANul) {
   EXPECT_EQ(Listed("long", 0), (std::vector<int64_t>{24, 25, 23, 22}));
 }
 
+// Thousands of symbols made of a few pieces (ASCII and beyond, up to 24 bytes, many
+// alike in their first bytes or equal), stored out of id order, list in the
+// database's order, equal symbols by id.
+TEST_F(CatalogueSearch, ManySymbolsListInTheDatabaseOrder) {
+  const std::vector<std::string> pieces = {"A", "B", "a", "~", "\xC3\x89", "\xE2\x82\x80", "AB", "0"};
+  uint32_t seed = 12345;
+  const auto next = [&seed](uint32_t below) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % below;
+  };
+  auto& d = Driver();
+  d.BeginTransaction();
+  for (int i = 0; i < 3000; ++i) {
+    std::string symbol;
+    const uint32_t parts = next(9);
+    for (uint32_t p = 0; p < parts; ++p) symbol += pieces[next(static_cast<uint32_t>(pieces.size()))];
+    const int64_t id = 1000 + (i * 7919) % 3001;
+    d.AddSecurity(id, 1 + next(3), QString::fromStdString("Name " + symbol), QString::fromStdString(symbol),
+                  QString::fromStdString("X:" + symbol));
+  }
+  ASSERT_TRUE(d.Commit());
+  std::vector<int64_t> expected;
+  bool ok = false;
+  for (const auto& row : RawQuery(DataPath("securities.db"),
+                                  "SELECT KXSecurity.KXSecurityID FROM KXSecurity, KXExchange WHERE "
+                                  "(KXSecurity.KXExchangeFK=KXExchange.KXExchangeID) "
+                                  "ORDER BY KXSecurity.SecuritySymbol, KXSecurity.KXSecurityID",
+                                  {}, &ok))
+    expected.push_back(std::stoll(row[0]));
+  ASSERT_TRUE(ok);
+  ASSERT_EQ(expected.size(), 3000u + 17u);
+  EXPECT_EQ(Listed("", 0), expected);
+  ExpectSameAsDatabase("");
+  ExpectSameAsDatabase("name ab");
+}
+
 // Symbols that are not texts sort apart from texts in the database: a NULL first, a
 // blob last.
 TEST_F(CatalogueSearch, SymbolsThatAreNoTexts) {

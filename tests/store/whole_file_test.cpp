@@ -52,10 +52,21 @@ TEST(WholeFile, ParseJsonReadsAsTheLibraryReaderDoes) {
   std::string sixteen = "{";  // a repeat right where the reader starts indexing keys
   for (int i = 0; i < 17; ++i) sixteen += "\"k" + std::to_string(i % 16) + "\":" + std::to_string(i) + ",";
   sixteen += "\"k15\":true}";
+  // Rows of one shape, then rows that leave it: a repeated key, another order, fewer or
+  // more keys, a repeat past the point where keys are indexed.
+  const auto row = [](int n, const std::string& tail) {
+    std::string text = "{";
+    for (int i = 0; i < n; ++i) text += "\"c" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    return text + tail + "}";
+  };
+  const std::string rows = "[" + row(20, "\"z\":0") + "," + row(20, "\"z\":1") + "," + row(20, "\"c3\":9") + "," +
+                           row(20, "\"c19\":{\"c0\":1,\"c0\":2}") + "," + row(3, "\"c0\":5") + "," + row(20, "\"z\":2") +
+                           "," + R"({"c1":0,"c0":1,"c1":2})" + "," + row(80, "\"c79\":7") + "," + row(80, "\"c79\":8") +
+                           "," + row(20, "\"z\":3,\"z\":4") + "]";
   const std::vector<std::string> cases = {
       "{}", "[]", "0", "-12", "18446744073709551615", "1.5e3", "\"t\\u00e9xt\\n\"", "null", "true",
       R"({"b":1,"a":[1,2,{"c":null}],"d":{}})", R"({"a":1,"b":2,"a":3})", R"({"a":{"x":1},"a":[2]})",
-      " [1 , 2 ] ", wide, sixteen,
+      " [1 , 2 ] ", wide, sixteen, rows,
       // not valid: both readers refuse
       "", "{", "[1,]", "{\"a\"}", "[1] 2", "1e999", "\"\xff\"", "{\"a\":1,}", "nul",
   };
