@@ -96,19 +96,20 @@ BENCHMARK(BM_RepaintAtZoom)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// A scroll by one bar, back and forth, with the repaint it asks for: what the header,
-// the timeline and the runs of bars cost when they are made again.
+// A scroll by one bar with the repaint it asks for, on through the series and turning at
+// its ends, so that no window of bars comes back while the chart still keeps anything made
+// for it: what the header, the timeline, the runs of bars and the panes cost made again.
 void BM_RepaintAfterScroll(benchmark::State& state) {
   ZoomedChart zoomed(state.range(0), state.range(1), 12000);
   QScrollBar* scroll = zoomed.chart.scrollDays();
-  int step = scroll->value() > scroll->minimum() ? -1 : 1;
+  int step = -1;
   BenchSupport::RoundTimer timer;
   for (auto _ : state) {
+    if (scroll->value() + step < scroll->minimum() || scroll->value() + step > scroll->maximum()) step = -step;
     state.SetIterationTime(timer.Round([&] {
       scroll->setValue(scroll->value() + step);
       zoomed.Paint();
     }));
-    step = -step;
     benchmark::DoNotOptimize(zoomed.image.constBits());
   }
   const double ms = timer.MedianSeconds() * 1e3;

@@ -117,13 +117,13 @@ void AppContext::BuildFolderTree() {
   mSMHistoryFolder = Subfolder(product, "smhistory");
   mDataFolder = Subfolder(product, "data");
   // What a save killed part-way left beside the files of the program's own folders. The
-  // price folder holds a file per security: its clean-up runs beside the start, and the
-  // first save waits for it.
+  // price folder holds a file per security: its clean-up runs once the main window has
+  // painted, or at the first save before that.
   for (const QString& folder : {product, mTemplatesFolder, mTLineFolder, mGRulerFolder, mNoteFolder,
                                 mWatchlistFolder, mSLHistoryFolder, mAEHistoryFolder, mTTHistoryFolder,
                                 mSMHistoryFolder})
     WholeFile::RemoveInterruptedSaves(folder);
-  WholeFile::RemoveInterruptedSavesAside(mDataFolder);
+  WholeFile::RemoveInterruptedSavesLater(mDataFolder);
 }
 
 void AppContext::ImportKorvasiData() {

@@ -13,6 +13,7 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QTreeView>
 #include <algorithm>
 
@@ -31,6 +32,7 @@
 #include "scan/windows/scanner_frame.h"
 #include "store/data_driver.h"
 #include "store/price_file.h"
+#include "store/whole_file.h"
 
 namespace Quorvant {
 
@@ -148,6 +150,11 @@ void WindowMain::Event_Activate() {
 
 bool WindowMain::event(QEvent* event) {
   if (event->type() == QEvent::WindowActivate) Event_Activate();
+  // The price folder's clean-up, put off by the start, once the window has shown itself.
+  if (event->type() == QEvent::Paint && !mPainted) {
+    mPainted = true;
+    QTimer::singleShot(0, [] { WholeFile::StartLaterCleanUp(); });
+  }
   return QMainWindow::event(event);
 }
 

@@ -283,6 +283,8 @@ class WindowMain : public QMainWindow {
   void ShowSyncBox();
 
   bool mClosed = false;
+  // Whether the window has painted once.
+  bool mPainted = false;
   int64_t mToldUnreadable = 0;
   bool mSplitterDragging = false;  // a press on the content area answered true
   QWidget* mContent = nullptr;

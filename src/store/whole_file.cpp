@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "platform/display_text.h"
 
@@ -40,15 +41,18 @@ HeldFiles& Held() {
 
 QString HeldKey(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
 
-// The clean-up that RemoveInterruptedSavesAside runs beside the caller.
-struct CleanUpAside {
+// The clean-up of a large folder put off until the program has shown itself: the folder
+// waiting for it, or the clean-up running on a thread.
+struct LaterCleanUp {
   std::mutex mutex;
+  QString pending;
   std::future<int> running;
+  QString folder;  // absolute: the folder pending or last started
 };
 
-CleanUpAside& Aside() {
-  static CleanUpAside aside;
-  return aside;
+LaterCleanUp& Later() {
+  static LaterCleanUp later;
+  return later;
 }
 
 }  // namespace
@@ -77,7 +81,7 @@ bool WriteAll(QFileDevice& file, const char* data, qint64 size) {
 }
 
 bool Write(const QString& path, const QByteArray& bytes, WriteFailure* failure) {
-  WaitForCleanUp();
+  WaitForCleanUpOf(path);
   if (IsHeld(path)) {
     if (failure) {
       *failure = {path, false,
@@ -256,21 +260,42 @@ int RemoveInterruptedSaves(const QString& folder) {
   return removed;
 }
 
-void RemoveInterruptedSavesAside(const QString& folder) {
-  CleanUpAside& aside = Aside();
-  const std::lock_guard lock(aside.mutex);
-  if (aside.running.valid()) aside.running.wait();
+void RemoveInterruptedSavesLater(const QString& folder) {
+  LaterCleanUp& later = Later();
+  const std::lock_guard lock(later.mutex);
+  if (later.running.valid()) later.running.wait();
+  later.pending = folder;
+  later.folder = QFileInfo(folder).absoluteFilePath();
+}
+
+void StartLaterCleanUp() {
+  LaterCleanUp& later = Later();
+  const std::lock_guard lock(later.mutex);
+  if (later.pending.isEmpty()) return;
+  const QString folder = std::exchange(later.pending, QString());
   try {
-    aside.running = std::async(std::launch::async, [folder] { return RemoveInterruptedSaves(folder); });
+    later.running = std::async(std::launch::async, [folder] { return RemoveInterruptedSaves(folder); });
   } catch (const std::system_error&) {
     RemoveInterruptedSaves(folder);  // no thread to be had: here, then
   }
 }
 
 void WaitForCleanUp() {
-  CleanUpAside& aside = Aside();
-  const std::lock_guard lock(aside.mutex);
-  if (aside.running.valid()) aside.running.wait();
+  LaterCleanUp& later = Later();
+  const std::lock_guard lock(later.mutex);
+  // Not started yet: run here.
+  if (!later.pending.isEmpty()) RemoveInterruptedSaves(std::exchange(later.pending, QString()));
+  if (later.running.valid()) later.running.wait();
+}
+
+void WaitForCleanUpOf(const QString& path) {
+  LaterCleanUp& later = Later();
+  {
+    const std::lock_guard lock(later.mutex);
+    // Only a save into the folder being cleaned can meet a leftover it removes.
+    if (later.folder.isEmpty() || QFileInfo(path).absolutePath() != later.folder) return;
+  }
+  WaitForCleanUp();
 }
 
 QString FilteredStem(const QString& text) {

@@ -118,12 +118,17 @@ void AppendNewMember(Platform::Json& object, const std::string& key, const Platf
 // named like a file of the same folder followed by "." and six letters or digits (the
 // temporary name QSaveFile writes to). Nothing else is touched. Returns how many went.
 int RemoveInterruptedSaves(const QString& folder);
-// RemoveInterruptedSaves on a thread of its own, for a folder of many files whose listing
-// would hold up the start. Every Write waits until it has ended (as does a second call),
-// so no save can be taken for a leftover while it runs.
-void RemoveInterruptedSavesAside(const QString& folder);
-// Returns once a clean-up that RemoveInterruptedSavesAside started has ended.
+// RemoveInterruptedSaves for a folder of many files, whose listing would hold up the
+// start: put off until StartLaterCleanUp, which runs it on a thread of its own (the
+// program calls it once its main window has painted). Every Write into that folder first
+// runs the clean-up if not yet started, or waits until it has ended, so no save there can
+// be taken for a leftover; a second call waits for a running one first.
+void RemoveInterruptedSavesLater(const QString& folder);
+void StartLaterCleanUp();
+// Returns once the clean-up put off by RemoveInterruptedSavesLater has run.
 void WaitForCleanUp();
+// The same, for a save of path: only where path lies in that folder.
+void WaitForCleanUpOf(const QString& path);
 
 // A text made safe as one file or folder name: no path separators, no control characters,
 // and nothing that is only dots ("." or ".."), which gives the empty text.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <functional>
 
 #include "app/app_context.h"
 #include "app/delete_watchlist_item.h"
@@ -243,27 +244,48 @@ TEST(StartUp, PaneListsOfMoreThanAThousandPanesAreUnusable) {
 }
 
 // A save killed part-way leaves its temporary file, the file's name and six letters or
-// digits, beside the file; the start removes those and nothing else, in the price folder
-// by the time the first save is done.
+// digits, beside the file; the start removes those and nothing else: in the price folder
+// once the main window has painted, or at the first save before that.
 TEST(StartUp, LeftoversOfInterruptedSavesAreRemoved) {
-  TestSupport::ScopedDataHome home;
-  const QDir product(home.Product());
-  const QStringList existing = {"settings.dat", "watchlists/a1.wl", "data/7.dat", "tlines/57.tld",
-                                "aehistory/run.json", "tlines/sub/57.tld"};
-  const QByteArray kept = R"({"name":"Kept","securities":[]})";
-  for (const QString& file : existing) WriteFile(product.filePath(file), kept);
-  const QStringList leftovers = {"settings.dat.Xy12Zq", "watchlists/a1.wl.qwe123", "data/7.dat.AAAAAA",
-                                 "tlines/57.tld.000000", "aehistory/run.json.k9K9k9"};
-  const QStringList others = {"settings.dat.bad",     "settings.dat.1234567", "orphan.dat.abc123",
-                              "data/7.dat.ab-c12",    "data/7.dat.abc12",     "tlines/sub/57.tld.abc123",
-                              "watchlists/a1.wl.del", "notes/x.ntd.abcdef"};
-  for (const QString& file : leftovers + others) WriteFile(product.filePath(file), "x");
-  AppContext app;
-  app.Event_Open();
-  ASSERT_TRUE(WholeFile::Write(product.filePath("data/8.dat"), "y"));
-  for (const QString& file : existing) EXPECT_EQ(ReadFile(product.filePath(file)), kept) << file.toStdString();
-  for (const QString& file : leftovers) EXPECT_FALSE(QFileInfo::exists(product.filePath(file))) << file.toStdString();
-  for (const QString& file : others) EXPECT_TRUE(QFileInfo::exists(product.filePath(file))) << file.toStdString();
+  struct Way {
+    const char* name;
+    std::function<void(const QDir&)> after;
+  };
+  const Way ways[] = {
+      {"the first save", [](const QDir& product) { ASSERT_TRUE(WholeFile::Write(product.filePath("data/8.dat"), "y")); }},
+      {"the main window painted",
+       [](const QDir&) {
+         WholeFile::StartLaterCleanUp();
+         WholeFile::WaitForCleanUp();
+       }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    TestSupport::ScopedDataHome home;
+    const QDir product(home.Product());
+    const QStringList existing = {"settings.dat", "watchlists/a1.wl", "data/7.dat", "tlines/57.tld",
+                                  "aehistory/run.json", "tlines/sub/57.tld"};
+    const QByteArray kept = R"({"name":"Kept","securities":[]})";
+    for (const QString& file : existing) WriteFile(product.filePath(file), kept);
+    const QStringList leftovers = {"settings.dat.Xy12Zq", "watchlists/a1.wl.qwe123", "tlines/57.tld.000000",
+                                   "aehistory/run.json.k9K9k9"};
+    const QString priceLeftover = "data/7.dat.AAAAAA";
+    const QStringList others = {"settings.dat.bad",     "settings.dat.1234567", "orphan.dat.abc123",
+                                "data/7.dat.ab-c12",    "data/7.dat.abc12",     "tlines/sub/57.tld.abc123",
+                                "watchlists/a1.wl.del", "notes/x.ntd.abcdef"};
+    for (const QString& file : leftovers + others + QStringList{priceLeftover}) WriteFile(product.filePath(file), "x");
+    // Not a first start: the earlier product's data is imported already, which writes.
+    WriteFile(product.filePath("import.dat"), "true");
+    AppContext app;
+    app.Event_Open();
+    for (const QString& file : leftovers) EXPECT_FALSE(QFileInfo::exists(product.filePath(file))) << file.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(product.filePath(priceLeftover))) << "the price folder's clean-up is put off";
+    way.after(product);
+    EXPECT_FALSE(QFileInfo::exists(product.filePath(priceLeftover)));
+    for (const QString& file : existing) EXPECT_EQ(ReadFile(product.filePath(file)), kept) << file.toStdString();
+    for (const QString& file : leftovers) EXPECT_FALSE(QFileInfo::exists(product.filePath(file))) << file.toStdString();
+    for (const QString& file : others) EXPECT_TRUE(QFileInfo::exists(product.filePath(file))) << file.toStdString();
+  }
 }
 
 TEST(StartUp, FailedSaveReachesTheCallerAndKeepsMemory) {
