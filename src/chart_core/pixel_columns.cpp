@@ -25,9 +25,19 @@ FillKey::FillKey(std::string_view kind) {
 
 void FillKey::Add(double value) { mWords.push_back(Bits(value)); }
 
+namespace {
+// The bits of values first..first + count, after the words already there.
+void AddBits(std::vector<uint64_t>& words, const double* first, size_t count) {
+  static_assert(sizeof(double) == sizeof(uint64_t));
+  const size_t at = words.size();
+  words.resize(at + count);
+  if (count > 0) std::memcpy(words.data() + at, first, count * sizeof(double));
+}
+}  // namespace
+
 void FillKey::Add(const std::vector<double>& values) {
   mWords.push_back(values.size());
-  for (double v : values) mWords.push_back(Bits(v));
+  AddBits(mWords, values.data(), values.size());
 }
 
 void FillKey::Add(const std::vector<double>& values, int64_t lo, int64_t hi) {
@@ -229,6 +239,26 @@ std::vector<QRectF> PaintedStrokes(const std::vector<QRectF>& strokes, bool opaq
   return columns.empty() ? strokes : StrokesAsRows(columns);
 }
 
+namespace {
+// Whether the runs' rectangles cover at least a sixteenth of the rectangle bounding them
+// all (overlaps counted each time), so that a picture of their bounds costs less to make
+// and lay than filling them.
+bool Dense(const std::vector<FillRun>& runs) {
+  double covered = 0;
+  QRectF bounds;
+  for (const FillRun& run : runs)
+    for (const QRectF& r : run.rects) {
+      const QRectF n = r.normalized();
+      if (!std::isfinite(n.x()) || !std::isfinite(n.y()) || !std::isfinite(n.width()) ||
+          !std::isfinite(n.height()) || n.isEmpty())
+        continue;
+      covered += n.width() * n.height();
+      bounds |= n;
+    }
+  return covered > 0 && bounds.width() * bounds.height() <= 16 * covered;
+}
+}  // namespace
+
 void FillKept(Graphics& g, PixelColumns& columns, FillKey key, bool strokes,
               const std::function<std::vector<FillRun>()>& make) {
   const auto fill = [&](const std::vector<FillRun>& runs, bool painted) {
@@ -236,6 +266,10 @@ void FillKept(Graphics& g, PixelColumns& columns, FillKey key, bool strokes,
       g.SetColor(run.color);
       g.FillRects(strokes && !painted && g.Paints() ? PaintedStrokes(run.rects, run.color.alpha() == 255) : run.rects);
     }
+  };
+  const auto lay = [&](const DevicePixels& pixels, const std::vector<FillRun>& runs) {
+    g.DrawDevicePixels(pixels);
+    if (!runs.empty()) g.SetColor(runs.back().color);
   };
   if (!g.Paints() || g.Records()) {
     fill(make(), false);
@@ -246,7 +280,14 @@ void FillKept(Graphics& g, PixelColumns& columns, FillKey key, bool strokes,
   if (!kept || !kept->made) {
     if (!kept) {
       columns.KeepFills(KeptFills{std::move(key), std::nullopt, {}, false});
-      fill(make(), false);
+      // Laid as the pixels they set where those fill a fair share of their bounds: the
+      // painter then fills no rectangle row by row, which is most of the cost of a pane's
+      // narrow strokes and bars.
+      const std::vector<FillRun> runs = make();
+      if (const std::optional<DevicePixels> pixels = Dense(runs) ? g.FillsAsPixels(runs) : std::nullopt)
+        lay(*pixels, runs);
+      else
+        fill(runs, false);
       return;
     }
     KeptFills made{std::move(key), std::nullopt, make(), true};
@@ -263,8 +304,7 @@ void FillKept(Graphics& g, PixelColumns& columns, FillKey key, bool strokes,
     fill(kept->runs, true);
     return;
   }
-  g.DrawDevicePixels(*kept->pixels);
-  if (!kept->runs.empty()) g.SetColor(kept->runs.back().color);
+  lay(*kept->pixels, kept->runs);
 }
 
 void DrawKept(Graphics& g, PixelColumns& columns, FillKey key, const std::function<void(Graphics&)>& draw,

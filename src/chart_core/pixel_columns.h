@@ -116,8 +116,9 @@ std::vector<QRectF> OpaqueStrokesAsColumns(const std::vector<QRectF>& strokes);
 std::vector<QRectF> PaintedStrokes(const std::vector<QRectF>& strokes, bool opaque);
 
 // Fills the runs make() gives on g, one after another as FillRects fills each (strokes:
-// they are lines' column strokes, which the painter gets as PaintedStrokes gives them).
-// On a surface that paints without recording they are kept with columns for key and g's
+// they are lines' column strokes, which the painter gets as PaintedStrokes gives them),
+// or lays the pixels that sets where they can be made. On a surface that paints without
+// recording they are kept with columns for key and g's
 // placement from the second paint with a key on, and a later paint with the same key
 // fills the kept ones without calling make(). g's colour is the last run's after.
 void FillKept(Graphics& g, PixelColumns& columns, FillKey key, bool strokes,

@@ -279,6 +279,8 @@ TEST(FillKept, AKeptPaneFillsThePixelsOfItsRunsWithoutMakingThemAgain) {
   const Case cases[] = {
       {"opaque lines", {0x000000, 0xCC0000}, 1, true, 1},
       {"opaque wide lines at ratio 2", {0x0000CC, 0x00AA00, 0xFF6400}, 2, true, 2},
+      {"opaque lines at ratio 1.5", {0x000000, 0xCC0000}, 1, true, 1.5},
+      {"opaque wide lines at ratio 1.25", {0x0000CC, 0x00AA00}, 2, true, 1.25},
       {"a translucent line over an opaque one", {0x000000, 0x80CC0000}, 1, true, 1},
       {"translucent wide lines at ratio 2", {0x600000CC, 0x6000AA00}, 2, true, 2},
       {"bars", {0x00CC00}, 1, false, 1},
