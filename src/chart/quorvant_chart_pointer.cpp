@@ -48,7 +48,8 @@ void QuorvantChart::canChart_MouseMove(ChartCanvas*, int64_t x, int64_t y) {
 }
 
 QString QuorvantChart::ReadOutText(int64_t x, int64_t y) const {
-  // A trendline tool or a selected trendline takes the pointer; a note or a gain ruler does not.
+  // The trendline tools, the gain-ruler tool and a selected trendline or end point take the
+  // pointer; the note tool, a selected note or gain ruler do not.
   const bool taken = mAddingTrendline || mAddingHTrendline || mAddingGainRuler || mSelection.point || mSelection.line;
   const bool devMode = Platform::Settings::Get().LookupBool("devmode", false);
   return Quorvant::ReadOutText(mView, {mChartItems.get(), taken, devMode}, x, y);

@@ -13,8 +13,6 @@ namespace Quorvant {
 
 namespace {
 
-using Quorvant::Series;
-
 enum class ReadOutKind {
   Prices, HeikinAshi, Rudiruzirir, RQC1, RQC2, RQOscillator, RMI, RSI, Stochastic, TrendFactor, Volume, None
 };
