@@ -1,9 +1,8 @@
 #pragma once
-// Pointer tests: a chart with a flat security, laid out by a paint or, for the read-out's
-// tables, by geometry set by hand.
+// Pointer tests: a chart with a flat security, laid out by a paint or by geometry set by
+// hand.
 
 #include <QCoreApplication>
-#include <QDate>
 #include <QScrollBar>
 #include <memory>
 #include <string>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "chart/chart_canvas.h"
+#include "chart_core/flat_security.h"
 #include "chart_fixture.h"
 #include "platform/settings.h"
 #include "support/base/scripted_ui.h"
@@ -26,24 +26,8 @@ class PointerTest : public ChartTest {
 
  public:  // for the tables' per-row steps
 
-  // Daily bars on weekdays from Monday 4 March 2024: open and close 100, low 0, high 200,
-  // volume 1000 + the bar's index.
-  static Quorvant::SecurityPtr FlatSecurity(int bars, int64_t id = 11) {
-    auto security = std::make_shared<Quorvant::Security>();
-    security->ID = id;
-    security->Symbol = "FLT";
-    security->Title = "Flat Co";
-    QDate day(2024, 3, 4);
-    for (int i = 0; i < bars; ++i) {
-      while (day.dayOfWeek() > 5) day = day.addDays(1);
-      security->AddDayRecord(static_cast<uint32_t>(day.year() * 10000 + day.month() * 100 + day.day()), 100, 200,
-                             0, 100, static_cast<uint64_t>(1000 + i));
-      day = day.addDays(1);
-    }
-    security->CalculateHeikinAshi();
-    security->CalculateRQC();
-    return security;
-  }
+  // The flat security of the read-out's tables.
+  static Quorvant::SecurityPtr FlatSecurity(int bars, int64_t id = 11) { return ChartTestSupport::FlatSecurity(bars, id); }
 
   // The panes, top to bottom, charted over a flat security of 300 bars; each pane's share
   // from shares, or equal shares without them.
