@@ -45,7 +45,47 @@ void FillKey::Add(const std::vector<double>& values, int64_t lo, int64_t hi) {
   hi = std::min<int64_t>(hi, static_cast<int64_t>(values.size()) - 1);
   mWords.push_back(static_cast<uint64_t>(lo));
   mWords.push_back(static_cast<uint64_t>(hi));
-  if (lo <= hi) AddBits(mWords, values.data() + lo, static_cast<size_t>(hi - lo + 1));
+  if (lo <= hi) mRuns.push_back({mWords.size(), values.data() + lo, static_cast<size_t>(hi - lo + 1)});
+}
+
+FillKey::FillKey(const FillKey& other) : mWords(other.mWords), mRuns(other.mRuns) { Own(); }
+
+FillKey& FillKey::operator=(const FillKey& other) {
+  if (this != &other) {
+    mWords = other.mWords;
+    mRuns = other.mRuns;
+    Own();
+  }
+  return *this;
+}
+
+void FillKey::Own() {
+  size_t count = 0;
+  for (const Run& run : mRuns) count += run.count;
+  std::vector<double> owned(count);
+  double* to = owned.data();
+  for (Run& run : mRuns) {
+    std::copy_n(run.values, run.count, to);
+    run.values = to;
+    to += run.count;
+  }
+  mOwned = std::move(owned);
+}
+
+bool FillKey::operator==(const FillKey& other) const {
+  if (mWords != other.mWords || mRuns.size() != other.mRuns.size()) return false;
+  for (size_t i = 0; i < mRuns.size(); ++i) {
+    const Run &a = mRuns[i], &b = other.mRuns[i];
+    if (a.at != b.at || a.count != b.count) return false;
+    if (a.values != b.values && std::memcmp(a.values, b.values, a.count * sizeof(double)) != 0) return false;
+  }
+  return true;
+}
+
+size_t FillKey::Size() const {
+  size_t size = mWords.size();
+  for (const Run& run : mRuns) size += run.count;
+  return size;
 }
 
 KeptFills* PixelColumns::FindFills(const FillKey& key) {
@@ -55,6 +95,7 @@ KeptFills* PixelColumns::FindFills(const FillKey& key) {
 }
 
 const KeptFills& PixelColumns::KeepFills(KeptFills fills) {
+  fills.key.Own();
   // A few panes' worth: bounded in count and in the pictures' pixels.
   constexpr size_t kKept = 16;
   constexpr qsizetype kPixels = 16 << 20;
