@@ -370,6 +370,8 @@ void ScannerFrame::Run(const Json* given, Json* movable) {
   for (QWidget* control : mSetUpControls) control->setEnabled(false);
   mProgAnalysis->setVisible(true);
   RunChanged();
+  // The bar as the last run left it is mostly drawn already.
+  mProgAnalysis->KeepDrawing();
   QCoreApplication::processEvents();
   ClearUpperVectorHalves();
 
