@@ -301,8 +301,6 @@ class QuorvantChart : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
-  friend struct QuorvantChartProbe;  // tests reach the geometry fields
-
   // What a repaint request spoils. A paint asked for with only SpoiledPointer draws the
   // crosshair and the read-out box over its last picture of the panes; every other change
   // of what the panes show marks the layout or the data.

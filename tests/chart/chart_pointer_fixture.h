@@ -1,12 +1,10 @@
 #pragma once
-// Pointer tests: a chart with a flat security, laid out by a paint or by geometry set by
-// hand.
+// Pointer tests: a chart with a flat security, laid out by a paint.
 
 #include <QCoreApplication>
 #include <QScrollBar>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "chart/chart_canvas.h"
@@ -43,21 +41,6 @@ class PointerTest : public ChartTest {
     // The calculation's deferred reports, if any, pass here.
     QCoreApplication::processEvents();
     ui->messages.clear();
-  }
-
-  // What a paint leaves: bars first..last in columns of width pixels; pane i's band from
-  // bands[i]; the dividers 7 rows below each band but the last.
-  void Geometry(int64_t first, int64_t last, double width, const std::vector<std::pair<int64_t, int64_t>>& bands) {
-    Quorvant::ChartView& view = QuorvantChartProbe::View(chart);
-    view.startIndex = first;
-    view.endIndex = last;
-    view.dayWidth = width;
-    auto& dividers = view.dividers;
-    dividers.clear();
-    for (size_t i = 0; i < bands.size(); ++i) {
-      Layout().SetChartDimensions(static_cast<int64_t>(i), bands[i].first, bands[i].second);
-      if (i + 1 < bands.size()) dividers.push_back(bands[i].second + 7);
-    }
   }
 
   // The chart resized so that its canvas is width x height, the scroll bar at its start and
