@@ -24,7 +24,7 @@ class PointerTest : public ChartTest {
 
  public:  // for the tables' per-row steps
 
-  // The flat security of the read-out's tables.
+  // The flat security (chart_core/flat_security.h).
   static Quorvant::SecurityPtr FlatSecurity(int bars, int64_t id = 11) { return ChartTestSupport::FlatSecurity(bars, id); }
 
   // The panes, top to bottom, charted over a flat security of 300 bars; each pane's share
