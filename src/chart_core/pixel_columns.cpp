@@ -310,6 +310,13 @@ void FillKept(Graphics& g, PixelColumns& columns, FillKey key, bool strokes,
   lay(*kept->pixels, kept->runs);
 }
 
+bool KeepingPays(const Graphics& g, double strokes) {
+  // What one stroke costs the painter, in pixels laid from a kept picture.
+  constexpr double kStrokePixels = 300;
+  const double ratio = g.DevicePixelRatio();
+  return strokes * kStrokePixels * ratio >= g.Width() * g.Height() * ratio * ratio;
+}
+
 void DrawKept(Graphics& g, PixelColumns& columns, FillKey key, const std::function<void(Graphics&)>& draw,
               const std::function<void(Graphics&)>& after) {
   if (!g.Paints() || g.Records()) {
