@@ -4,11 +4,13 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QScrollBar>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "chart/chart_canvas.h"
 #include "chart_fixture.h"
 #include "platform/settings.h"
 #include "support/base/scripted_ui.h"
@@ -43,11 +45,15 @@ class PointerTest : public ChartTest {
     return security;
   }
 
-  // The panes, top to bottom, charted over a flat security of 300 bars.
-  void Show(const std::vector<std::string>& panes, int64_t id = 11, int bars = 300) {
+  // The panes, top to bottom, charted over a flat security of 300 bars; each pane's share
+  // from shares, or equal shares without them.
+  void Show(const std::vector<std::string>& panes, int64_t id = 11, int bars = 300,
+            const std::vector<double>& shares = {}) {
     auto items = std::make_shared<Quorvant::ChartItemList>();
-    for (const auto& type : panes)
-      items->push_back(std::make_shared<Quorvant::ChartItem>(Quorvant::ChartItem{type, 1.0 / panes.size()}));
+    for (size_t i = 0; i < panes.size(); ++i) {
+      const double share = shares.empty() ? 1.0 / static_cast<double>(panes.size()) : shares.at(i);
+      items->push_back(std::make_shared<Quorvant::ChartItem>(Quorvant::ChartItem{panes[i], share}));
+    }
     chart.SetChartItems(items);
     Chart(FlatSecurity(bars, id));
     // The calculation's deferred reports, if any, pass here.
@@ -68,6 +74,17 @@ class PointerTest : public ChartTest {
       Layout().SetChartDimensions(static_cast<int64_t>(i), bands[i].first, bands[i].second);
       if (i + 1 < bands.size()) dividers.push_back(bands[i].second + 7);
     }
+  }
+
+  // The chart resized so that its canvas is width x height, the scroll bar at its start and
+  // the chart rendered: bars 0 to ZoomDays() - 1 laid out by the canvas's paint, with the
+  // bands and dividers of that canvas.
+  void PaintFromFirstBar(int width, int height) {
+    chart.resize(width + chart.width() - chart.canChart()->width(), height + chart.height() - chart.canChart()->height());
+    chart.scrollDays()->setValue(0);
+    chart.grab();
+    ASSERT_EQ(chart.canChart()->size(), QSize(width, height));
+    ASSERT_EQ(chart.View().startIndex, 0);
   }
 
   Quorvant::ChartLayout& Layout() { return *chart.View().layout; }
