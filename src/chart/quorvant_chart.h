@@ -193,11 +193,12 @@ class QuorvantChart : public QWidget {
   // A note anchored on the bar under x or up to ten bars left of it.
   std::shared_ptr<Quorvant::NoteItem> SelectNoteAt(int64_t x, int64_t y, int64_t& index);
 
-  // The read-out beside a pointer at canvas (x, y): the title, the date of the bar under x
-  // and the lines of every pane at that bar, joined by "\n". Empty off the first
-  // candlestick and trend-candle pane, outside the bar's low-to-high range, or while a
-  // trendline tool is armed or a trendline selected. Reads the last paint's geometry, the
-  // last calculation and the settings; changes nothing.
+  // The read-out beside a pointer at canvas (x, y) (Quorvant::ReadOutText): the title, the
+  // date of the bar under x and the lines of every pane at that bar, joined by "\n". Empty
+  // off the first candlestick and trend-candle pane, outside the bar's low-to-high range,
+  // or while a trendline or gain-ruler tool is armed or a trendline or its end point is
+  // selected. Reads the last paint's geometry, the last calculation and the settings;
+  // changes nothing.
   QString ReadOutText(int64_t x, int64_t y) const;
 
   // "Mar 5" for a packed date yyyymmdd; the year is not shown.

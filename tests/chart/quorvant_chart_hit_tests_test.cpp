@@ -161,12 +161,12 @@ TEST_F(DrawingEditTest, WithoutAUsableGeometryNothingIsHit) {
     PricePanes();
     chart.TrendLinesDaily() = {Line(10, 100, 20, 100)};
     int64_t index = 0;
-    ASSERT_TRUE(chart.SelectTrendlineAt(XOf(12), 196, index));
+    ASSERT_TRUE(chart.SelectTrendlineAt(XOf(12), FixturePricePanes()[0].Row(100), index));
     row.spoil(*this);
     chart.TrendLinesDaily() = {Line(10, 100, 20, 100)};
-    EXPECT_FALSE(chart.SelectTrendlineAt(XOf(12), 196, index));
+    EXPECT_FALSE(chart.SelectTrendlineAt(XOf(12), FixturePricePanes()[0].Row(100), index));
     EXPECT_EQ(index, -1);
-    EXPECT_FALSE(Press(XOf(12), 196)) << "and the press is not taken";
+    EXPECT_FALSE(Press(XOf(12), FixturePricePanes()[0].Row(100))) << "and the press is not taken";
   }
 }
 
