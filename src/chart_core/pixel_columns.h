@@ -71,6 +71,8 @@ struct KeptFills {
   // Whether they were made: a key is only noted the first time it is seen, as a paint
   // right after a change (a scroll, say) is rarely the last with that key.
   bool made = false;
+  // A drawing that blends, as it was drawn over the pixels under it.
+  std::optional<BlendedPixels> blended = std::nullopt;
 };
 
 class PixelColumns {
@@ -122,6 +124,9 @@ std::vector<QRectF> PaintedStrokes(const std::vector<QRectF>& strokes, bool opaq
 // fills the kept ones without calling make(). g's colour is the last run's after.
 void FillKept(Graphics& g, PixelColumns& columns, FillKey key, bool strokes,
               const std::function<std::vector<FillRun>()>& make);
+// What is kept with columns for key and g's placement (added to key). Null the first time
+// the key is seen, which notes it, and on a surface that records or does not paint.
+const KeptFills* FindSeen(Graphics& g, PixelColumns& columns, FillKey& key);
 // Draws draw(g) on g; on a surface that paints without recording, the pixels it sets are
 // kept with columns for key and g's placement where they can be (from the second paint with
 // a key on), and a later paint with the same key lays them without drawing and sets g's
