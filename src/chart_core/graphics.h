@@ -52,6 +52,9 @@ struct FillRun {
 struct DevicePixels {
   QImage picture;
   QPoint at;
+  // The parts of picture that hold its set pixels, in its own pixels; what lies outside
+  // them is clear and is not laid.
+  std::vector<QRect> parts;
 };
 
 // What a drawing did to a device's pixels within some areas, kept with the pixels it found
@@ -66,6 +69,11 @@ struct BlendedPixels {
   // Device pixels kept, before and after.
   qsizetype Size() const;
 };
+
+// The parts of picture that hold every pixel not wholly clear: the bounds of those pixels
+// in narrow columns, neighbours joined where one lay costs less than the clear pixels a
+// joined part takes in. With opaque, none where a pixel is neither clear nor opaque.
+std::optional<std::vector<QRect>> SetParts(const QImage& picture, bool opaque);
 
 // The widths of a font's texts and their shaped forms, kept across paints.
 struct FontTable;

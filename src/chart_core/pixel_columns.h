@@ -118,8 +118,9 @@ std::vector<QRectF> OpaqueStrokesAsColumns(const std::vector<QRectF>& strokes);
 std::vector<QRectF> PaintedStrokes(const std::vector<QRectF>& strokes, bool opaque);
 
 // Fills the runs make() gives on g, one after another as FillRects fills each (strokes:
-// they are lines' column strokes, which the painter gets as PaintedStrokes gives them).
-// On a surface that paints without recording they are kept with columns for key and g's
+// they are lines' column strokes, which the painter gets as PaintedStrokes gives them),
+// or lays the pixels that sets where they can be made. On a surface that paints without
+// recording they are kept with columns for key and g's
 // placement from the second paint with a key on, and a later paint with the same key
 // fills the kept ones without calling make(). g's colour is the last run's after.
 void FillKept(Graphics& g, PixelColumns& columns, FillKey key, bool strokes,
@@ -127,6 +128,11 @@ void FillKept(Graphics& g, PixelColumns& columns, FillKey key, bool strokes,
 // What is kept with columns for key and g's placement (added to key). Null the first time
 // the key is seen, which notes it, and on a surface that records or does not paint.
 const KeptFills* FindSeen(Graphics& g, PixelColumns& columns, FillKey& key);
+
+// Whether keeping the pixels of a drawing of strokes strokes on g (lines, fills, outlines
+// across the surface) costs less a paint than drawing them: laying follows the surface's
+// device pixels, drawing the strokes and the device pixels each stroke spans.
+bool KeepingPays(const Graphics& g, double strokes);
 // Draws draw(g) on g; on a surface that paints without recording, the pixels it sets are
 // kept with columns for key and g's placement where they can be (from the second paint with
 // a key on), and a later paint with the same key lays them without drawing and sets g's

@@ -279,6 +279,8 @@ TEST(FillKept, AKeptPaneFillsThePixelsOfItsRunsWithoutMakingThemAgain) {
   const Case cases[] = {
       {"opaque lines", {0x000000, 0xCC0000}, 1, true, 1},
       {"opaque wide lines at ratio 2", {0x0000CC, 0x00AA00, 0xFF6400}, 2, true, 2},
+      {"opaque lines at ratio 1.5", {0x000000, 0xCC0000}, 1, true, 1.5},
+      {"opaque wide lines at ratio 1.25", {0x0000CC, 0x00AA00}, 2, true, 1.25},
       {"a translucent line over an opaque one", {0x000000, 0x80CC0000}, 1, true, 1},
       {"translucent wide lines at ratio 2", {0x600000CC, 0x6000AA00}, 2, true, 2},
       {"bars", {0x00CC00}, 1, false, 1},
@@ -339,6 +341,30 @@ TEST(FillKept, AKeptPaneFillsThePixelsOfItsRunsWithoutMakingThemAgain) {
     ASSERT_EQ(recording.Recorded().size(), 2 * c.colors.size() * RaggedStrokes(c.pen, 0).size());
     EXPECT_EQ(recording.Recorded().front().rect, RaggedStrokes(c.pen, 3).front());
     EXPECT_EQ(recording.Color(), Quorvant::ColorFromValue(c.colors.back()));
+  }
+}
+
+// Keeping a drawing pays where its strokes cost the painter more than laying the surface's
+// device pixels: few strokes on a wide pane are drawn, many are kept, and at ratio 2 the
+// four times as many pixels call for more strokes.
+TEST(KeepingPays, ManyStrokesOnAPaneAreKeptAndFewAreDrawn) {
+  struct Case {
+    double width, height, ratio, strokes;
+    bool pays;
+  };
+  const Case cases[] = {
+      {1500, 200, 1, 30, false},  {1500, 200, 1, 450, false}, {1500, 200, 1, 4500, true},
+      {1500, 80, 1, 1500, true},  {1500, 200, 2, 1500, false}, {1500, 200, 2, 4500, true},
+      {1500, 80, 2, 3000, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " at " << c.ratio << ", " << c.strokes);
+    QImage image(static_cast<int>(c.width * c.ratio) + 1, static_cast<int>(c.height * c.ratio) + 1,
+                 QImage::Format_RGB32);
+    image.setDevicePixelRatio(c.ratio);
+    QPainter painter(&image);
+    Quorvant::Graphics g(&painter, c.width, c.height);
+    EXPECT_EQ(Quorvant::PanePaint::KeepingPays(g, c.strokes), c.pays);
   }
 }
 
