@@ -386,6 +386,134 @@ void Graphics::DrawDevicePixels(const DevicePixels& pixels) {
   });
 }
 
+const QImage* Graphics::BlendTarget() const {
+  if (!mPainter || mRecord || !mPainter->device() || mPainter->device()->devType() != QInternal::Image)
+    return nullptr;
+  const auto* target = static_cast<const QImage*>(mPainter->device());
+  const QImage::Format format = target->format();
+  if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) return nullptr;
+  const QTransform device = mPainter->deviceTransform();
+  if (device.type() > QTransform::TxScale || device.dx() != std::trunc(device.dx()) ||
+      device.dy() != std::trunc(device.dy()) || !(std::fabs(device.dx()) < (1 << 28)) ||
+      !(std::fabs(device.dy()) < (1 << 28)))
+    return nullptr;
+  return target;
+}
+
+qsizetype BlendedPixels::Size() const {
+  qsizetype size = 0;
+  for (const Area& a : areas) size += 2 * static_cast<qsizetype>(a.pixels.width()) * a.pixels.height();
+  return size;
+}
+
+std::optional<BlendedPixels> Graphics::DrawBlended(const std::vector<QRectF>& within,
+                                                   const std::function<void(Graphics&)>& draw) {
+  const QImage* target = BlendTarget();
+  if (!target) {
+    draw(*this);
+    return std::nullopt;
+  }
+  // The areas: tiles of the device holding a widened rectangle, side by side in a row of
+  // tiles joined, and rows of the same tiles joined.
+  constexpr int kTile = 16;
+  const QTransform device = mPainter->deviceTransform();
+  const QRect canvas = target->rect();
+  std::vector<QRect> widened;
+  QRect bounds;
+  for (const QRectF& r : within) {
+    if (!Ready({r.x(), r.y(), r.width(), r.height()})) continue;
+    const QRectF mapped = device.mapRect(ToCanvas(r).normalized());
+    if (!(mapped.width() < (1 << 28) && mapped.height() < (1 << 28) && std::fabs(mapped.x()) < (1 << 28) &&
+          std::fabs(mapped.y()) < (1 << 28)))
+      continue;
+    const QRect pixels = mapped.toAlignedRect().adjusted(-1, -1, 1, 1).intersected(canvas);
+    if (pixels.isEmpty()) continue;
+    widened.push_back(pixels);
+    bounds |= pixels;
+  }
+  std::vector<QRect> areas;
+  if (!bounds.isEmpty()) {
+    const int columns = (bounds.width() + kTile - 1) / kTile, rows = (bounds.height() + kTile - 1) / kTile;
+    std::vector<char> marked(static_cast<size_t>(columns) * static_cast<size_t>(rows), 0);
+    for (const QRect& p : widened)
+      for (int ty = (p.top() - bounds.top()) / kTile; ty <= (p.bottom() - bounds.top()) / kTile; ++ty)
+        for (int tx = (p.left() - bounds.left()) / kTile; tx <= (p.right() - bounds.left()) / kTile; ++tx)
+          marked[static_cast<size_t>(ty) * static_cast<size_t>(columns) + static_cast<size_t>(tx)] = 1;
+    std::vector<QRect> previous, current;
+    for (int ty = 0; ty < rows; ++ty) {
+      current.clear();
+      for (int tx = 0; tx < columns;) {
+        if (!marked[static_cast<size_t>(ty) * static_cast<size_t>(columns) + static_cast<size_t>(tx)]) {
+          ++tx;
+          continue;
+        }
+        int end = tx;
+        while (end + 1 < columns &&
+               marked[static_cast<size_t>(ty) * static_cast<size_t>(columns) + static_cast<size_t>(end + 1)])
+          ++end;
+        const QRect run = QRect(QPoint(bounds.left() + tx * kTile, bounds.top() + ty * kTile),
+                                QPoint(bounds.left() + (end + 1) * kTile - 1, bounds.top() + (ty + 1) * kTile - 1))
+                              .intersected(bounds);
+        current.push_back(run);
+        tx = end + 1;
+      }
+      // A run under one of the row above, of the same columns, lengthens it.
+      std::vector<QRect> next;
+      for (const QRect& run : current) {
+        const auto above = std::find_if(previous.begin(), previous.end(), [&](const QRect& p) {
+          return p.left() == run.left() && p.right() == run.right() && p.bottom() + 1 == run.top();
+        });
+        if (above != previous.end()) {
+          QRect joined = *above;
+          joined.setBottom(run.bottom());
+          previous.erase(above);
+          next.push_back(joined);
+        } else {
+          next.push_back(run);
+        }
+      }
+      areas.insert(areas.end(), previous.begin(), previous.end());
+      previous = std::move(next);
+    }
+    areas.insert(areas.end(), previous.begin(), previous.end());
+  }
+  BlendedPixels kept;
+  for (const QRect& a : areas) kept.areas.push_back({a, target->copy(a), QImage()});
+  draw(*this);
+  for (BlendedPixels::Area& a : kept.areas) {
+    a.over = target->copy(a.pixels);
+    a.over.setDevicePixelRatio(1);  // laid one to one on device pixels
+  }
+  return kept;
+}
+
+bool Graphics::LayBlended(const BlendedPixels& kept) {
+  const QImage* target = BlendTarget();
+  if (!target || mPainter->opacity() != 1) return false;
+  for (const BlendedPixels::Area& a : kept.areas) {
+    if (a.under.format() != target->format() || a.over.format() != target->format() ||
+        a.under.size() != a.pixels.size() || a.over.size() != a.pixels.size() || !target->rect().contains(a.pixels))
+      return false;
+    const size_t bytes = static_cast<size_t>(a.pixels.width()) * 4;
+    for (int y = 0; y < a.pixels.height(); ++y)
+      if (std::memcmp(a.under.constScanLine(y), target->constScanLine(a.pixels.top() + y) + a.pixels.left() * 4,
+                      bytes) != 0)
+        return false;
+  }
+  if (kept.areas.empty()) return true;
+  PrepareArea();
+  const QTransform device = mPainter->deviceTransform();
+  const QPoint offset(static_cast<int>(device.dx()), static_cast<int>(device.dy()));
+  const QPainter::CompositionMode mode = mPainter->compositionMode();
+  // The kept pixels copied as they are, over the very pixels they were made from.
+  OnDevicePixels([&] {
+    mPainter->setCompositionMode(QPainter::CompositionMode_Source);
+    for (const BlendedPixels::Area& a : kept.areas) mPainter->drawImage(a.pixels.topLeft() - offset, a.over);
+    mPainter->setCompositionMode(mode);
+  });
+  return true;
+}
+
 std::vector<double> Graphics::Placement() const {
   const QTransform device = mPainter ? mPainter->deviceTransform() : QTransform();
   return {mOrigin.x(),   mOrigin.y(),   mClip.x(),    mClip.y(),   mClip.width(),

@@ -57,6 +57,19 @@ struct DevicePixels {
   std::vector<QRect> parts;
 };
 
+// What a drawing did to a device's pixels within some areas, kept with the pixels it found
+// there: laid where the same pixels lie under it again, the drawing's own pixels, whatever
+// it blends.
+struct BlendedPixels {
+  struct Area {
+    QRect pixels;        // device pixels
+    QImage under, over;  // before and after the drawing
+  };
+  std::vector<Area> areas;
+  // Device pixels kept, before and after.
+  qsizetype Size() const;
+};
+
 // The parts of picture that hold every pixel not wholly clear: the bounds of those pixels
 // in narrow columns, neighbours joined where one lay costs less than the clear pixels a
 // joined part takes in. With opaque, none where a pixel is neither clear nor opaque.
@@ -130,6 +143,16 @@ class Graphics {
   // Lays pixels made by FillsAsPixels or DrawnAsPixels on this surface (or one placed
   // alike), with the same pixels as filling the runs or drawing them.
   void DrawDevicePixels(const DevicePixels& pixels);
+  // draw(*this), keeping what it does to the device pixels within the rectangles of this
+  // surface it is given, widened by a device pixel each way; it must set no pixel outside
+  // them. Where the device is a picture of 32-bit pixels, opaque or premultiplied, that
+  // the painter neither turns nor shears; empty elsewhere, and on a surface that records or does not paint (draw is
+  // called all the same).
+  std::optional<BlendedPixels> DrawBlended(const std::vector<QRectF>& within,
+                                           const std::function<void(Graphics&)>& draw);
+  // Lays what DrawBlended kept, where the device's pixels in its areas are those the
+  // drawing found; false, nothing laid, elsewhere.
+  bool LayBlended(const BlendedPixels& kept);
   // What decides where this surface's fills and lines land: its origin, clip and device
   // transform, its anti-aliasing and pen size.
   std::vector<double> Placement() const;
@@ -183,6 +206,9 @@ class Graphics {
   // draw() with the painter placed on the device's own pixels, counted from its origin.
   template <class Draw>
   void OnDevicePixels(Draw draw) const;
+  // The picture the painter paints on, where it is one of 32-bit pixels and the device
+  // neither turns nor shears; null elsewhere.
+  const QImage* BlendTarget() const;
   // Fills rects, device pixels from the painter's origin, with the brush set.
   void FillDevicePixels(std::vector<QRect>& rects) const;
   // Device pixels per pixel where FillRects fills whole device pixels on this surface

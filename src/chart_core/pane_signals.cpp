@@ -10,6 +10,7 @@
 #include "platform/pictures.h"
 #include "chart_core/graphics.h"
 #include "chart_core/pane_plots.h"
+#include "chart_core/pixel_columns.h"
 #include "core/window_extremes.h"
 
 namespace {
@@ -29,11 +30,49 @@ QImage Blendable(const Quorvant::PicturePtr& picture) {
   return picture ? picture->convertToFormat(QImage::Format_ARGB32_Premultiplied) : QImage();
 }
 
+// The arrows placed, laid one after another. Over the pixels they were last drawn on, with
+// nothing changed that places them, they are laid as those pixels came out, kept for the
+// view from the second paint on.
+void DrawKeptArrows(Quorvant::Graphics& g, Quorvant::PanePaint::PixelColumns& columns, const QImage (&pictures)[2],
+                    const std::vector<Quorvant::PlacedPicture>& placed) {
+  using Quorvant::PanePaint::KeptFills;
+  const auto draw = [&](Quorvant::Graphics& on) { on.DrawPictures(placed); };
+  if (placed.empty() || !g.Paints() || g.Records()) {
+    draw(g);
+    return;
+  }
+  Quorvant::PanePaint::FillKey key("arrows");
+  for (const QImage& picture : pictures) {
+    key.Add(static_cast<double>(picture.width()));
+    key.Add(static_cast<double>(picture.height()));
+    key.Add(picture.devicePixelRatio());
+    for (int y = 0; y < picture.height(); ++y) {
+      const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+      for (int x = 0; x < picture.width(); ++x) key.Add(static_cast<double>(row[x]));
+    }
+  }
+  std::vector<QRectF> within;
+  within.reserve(placed.size());
+  for (const Quorvant::PlacedPicture& p : placed) {
+    key.Add(p.picture == &pictures[0] ? 0.0 : 1.0);
+    key.Add(p.x);
+    key.Add(p.y);
+    within.emplace_back(QPointF(p.x, p.y), p.picture->deviceIndependentSize());
+  }
+  const KeptFills* kept = Quorvant::PanePaint::FindSeen(g, columns, key);
+  if (!kept) {
+    draw(g);
+    return;
+  }
+  if (kept->blended && g.LayBlended(*kept->blended)) return;
+  columns.KeepFills(KeptFills{std::move(key), std::nullopt, {}, true, g.DrawBlended(within, draw)});
+}
+
 // Walks the frame's bars that every series holds and draws what rule(bar) asks for. Every
 // arrow is drawn, also where several lie on each other: the soft edges of the pictures
 // darken with each one laid down.
 template <class Rule>
-void DrawArrows(Quorvant::Graphics& g, const ArrowFrame& f, const Quorvant::Series& highs,
+void DrawArrows(Quorvant::Graphics& g, const Quorvant::ChartView& v, const ArrowFrame& f, const Quorvant::Series& highs,
                 const Quorvant::Series& lows, std::initializer_list<const Quorvant::Series*> series,
                 const Quorvant::PicturePtr& buy, const Quorvant::PicturePtr& sell, Rule rule) {
   if (!(f.lowest < f.highest)) return;
@@ -55,7 +94,7 @@ void DrawArrows(Quorvant::Graphics& g, const ArrowFrame& f, const Quorvant::Seri
     const double y = arrow == Arrow::Buy ? std::trunc(row(lows[i])) : std::trunc(row(highs[i]) - picture.height());
     placed.push_back({&picture, x, y});
   }
-  g.DrawPictures(placed);
+  DrawKeptArrows(g, *v.columns, pictures, placed);
 }
 
 // A cross of line over (up) or under (down) its average at bar i; a touch at i - 1 starts one.
@@ -75,7 +114,7 @@ void Quorvant::PanePaint::plotSignals(Quorvant::Graphics& g, const Quorvant::Cha
   const ArrowFrame frame{v.startIndex, v.endIndex, v.dayWidth, top, bottom, lowest, highest};
   const bool second = style == 2;
   const auto& s = signal;
-  DrawArrows(g, frame, highs, lows, {&signal, &buyLevel, &sellLevel},
+  DrawArrows(g, v, frame, highs, lows, {&signal, &buyLevel, &sellLevel},
              second ? Quorvant::imgBuyArrow2() : Quorvant::imgBuyArrow(),
              second ? Quorvant::imgSellArrow2() : Quorvant::imgSellArrow(), [&](size_t i) {
                if (!Quorvant::IsPresent(s[i]) || !Quorvant::IsPresent(s[i - 1]) || !Quorvant::IsPresent(s[i - 2]))
@@ -93,7 +132,7 @@ void Quorvant::PanePaint::plotMACDSignals(Quorvant::Graphics& g, const Quorvant:
                                           const Quorvant::Series& line, const Quorvant::Series& average,
                                           const Quorvant::Series& highs, const Quorvant::Series& lows) {
   const ArrowFrame frame{v.startIndex, v.endIndex, v.dayWidth, top, bottom, lowest, highest};
-  DrawArrows(g, frame, highs, lows, {&line, &average}, Quorvant::imgBuyArrow4(), Quorvant::imgSellArrow4(),
+  DrawArrows(g, v, frame, highs, lows, {&line, &average}, Quorvant::imgBuyArrow4(), Quorvant::imgSellArrow4(),
              [&](size_t i) {
                if (CrossesUp(line, average, i)) return Arrow::Buy;
                if (CrossesDown(line, average, i)) return Arrow::Sell;
@@ -113,7 +152,7 @@ void Quorvant::PanePaint::plotPowerSignals(Quorvant::Graphics& g, const Quorvant
       if (qualifies(rqc[k]) || qualifies(rqc2[k])) return true;
     return false;
   };
-  DrawArrows(g, frame, highs, lows, {&rqc, &rqc2, &line, &average}, Quorvant::imgBuyArrow3(),
+  DrawArrows(g, v, frame, highs, lows, {&rqc, &rqc2, &line, &average}, Quorvant::imgBuyArrow3(),
              Quorvant::imgSellArrow3(), [&](size_t i) {
                if (CrossesUp(line, average, i) && window(i, [](double v) { return v >= 0 && v <= 16; }))
                  return Arrow::Buy;
@@ -129,7 +168,7 @@ void Quorvant::PanePaint::plotPowerSignals2(Quorvant::Graphics& g, const Quorvan
   const ArrowFrame frame{v.startIndex, v.endIndex, v.dayWidth, top, bottom, lowest, highest};
   using Quorvant::HHV;
   using Quorvant::LLV;
-  DrawArrows(g, frame, highs, lows, {&line, &average}, Quorvant::imgBuyArrow5(), Quorvant::imgSellArrow5(),
+  DrawArrows(g, v, frame, highs, lows, {&line, &average}, Quorvant::imgBuyArrow5(), Quorvant::imgSellArrow5(),
              [&](size_t bar) {
                const auto i = static_cast<int64_t>(bar);
                // The 24-bar extreme of the line lies 4 to 23 bars back with nothing beyond it

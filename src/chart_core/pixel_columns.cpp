@@ -100,7 +100,8 @@ const KeptFills& PixelColumns::KeepFills(KeptFills fills) {
   constexpr size_t kKept = 16;
   constexpr qsizetype kPixels = 16 << 20;
   const auto pixels = [](const KeptFills& f) {
-    return f.pixels ? static_cast<qsizetype>(f.pixels->picture.width()) * f.pixels->picture.height() : 0;
+    const auto of = [](const QImage& picture) { return static_cast<qsizetype>(picture.width()) * picture.height(); };
+    return (f.pixels ? of(f.pixels->picture) : 0) + (f.blended ? f.blended->Size() : 0);
   };
   // What was noted or kept for the same key gives way.
   mFills.erase(std::remove_if(mFills.begin(), mFills.end(), [&](const KeptFills& f) { return f.key == fills.key; }),
@@ -317,16 +318,18 @@ bool KeepingPays(const Graphics& g, double strokes) {
   return strokes * kStrokePixels * ratio >= g.Width() * g.Height() * ratio * ratio;
 }
 
-void DrawKept(Graphics& g, PixelColumns& columns, FillKey key, const std::function<void(Graphics&)>& draw,
-              const std::function<void(Graphics&)>& after) {
-  if (!g.Paints() || g.Records()) {
-    draw(g);
-    return;
-  }
+const KeptFills* FindSeen(Graphics& g, PixelColumns& columns, FillKey& key) {
+  if (!g.Paints() || g.Records()) return nullptr;
   key.Add(g.Placement());
   const KeptFills* kept = columns.FindFills(key);
+  if (!kept) columns.KeepFills(KeptFills{key, std::nullopt, {}, false});
+  return kept;
+}
+
+void DrawKept(Graphics& g, PixelColumns& columns, FillKey key, const std::function<void(Graphics&)>& draw,
+              const std::function<void(Graphics&)>& after) {
+  const KeptFills* kept = FindSeen(g, columns, key);
   if (!kept) {
-    columns.KeepFills(KeptFills{std::move(key), std::nullopt, {}, false});
     draw(g);
     return;
   }

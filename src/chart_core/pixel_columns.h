@@ -71,6 +71,8 @@ struct KeptFills {
   // Whether they were made: a key is only noted the first time it is seen, as a paint
   // right after a change (a scroll, say) is rarely the last with that key.
   bool made = false;
+  // A drawing that blends, as it was drawn over the pixels under it.
+  std::optional<BlendedPixels> blended = std::nullopt;
 };
 
 class PixelColumns {
@@ -123,6 +125,10 @@ std::vector<QRectF> PaintedStrokes(const std::vector<QRectF>& strokes, bool opaq
 // fills the kept ones without calling make(). g's colour is the last run's after.
 void FillKept(Graphics& g, PixelColumns& columns, FillKey key, bool strokes,
               const std::function<std::vector<FillRun>()>& make);
+// What is kept with columns for key and g's placement (added to key). Null the first time
+// the key is seen, which notes it, and on a surface that records or does not paint.
+const KeptFills* FindSeen(Graphics& g, PixelColumns& columns, FillKey& key);
+
 // Whether keeping the pixels of a drawing of strokes strokes on g (lines, fills, outlines
 // across the surface) costs less a paint than drawing them: laying follows the surface's
 // device pixels, drawing the strokes and the device pixels each stroke spans.

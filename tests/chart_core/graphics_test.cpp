@@ -468,6 +468,16 @@ struct RatioPane {
   bool antiAlias;
 };
 
+// paint(pane) on the pane of p over image.
+template <class Paint>
+void PaintPane(QImage& image, const RatioPane& p, Paint paint) {
+  QPainter painter(&image);
+  Graphics g(&painter, 100, 100);
+  auto pane = g.Clip(p.origin.x(), p.origin.y(), p.clip.width(), p.clip.height());
+  pane->SetAntiAlias(p.antiAlias);
+  paint(*pane);
+}
+
 // The pane painted over a pattern by direct(pane) and by laid(pane): both pictures.
 template <class Direct, class Laid>
 std::pair<QImage, QImage> PaintedTwoWays(const RatioPane& p, Direct direct, Laid laid) {
@@ -477,17 +487,8 @@ std::pair<QImage, QImage> PaintedTwoWays(const RatioPane& p, Direct direct, Laid
     for (int x = 0; x < side; ++x) pattern.setPixel(x, y, 0xFF000000u | (x * 2654435761u ^ y * 40503u));
   pattern.setDevicePixelRatio(p.ratio);
   std::pair<QImage, QImage> painted = {pattern.copy(), pattern.copy()};
-  for (QImage* image : {&painted.first, &painted.second}) {
-    QPainter painter(image);
-    Graphics g(&painter, 100, 100);
-    auto pane = g.Clip(p.origin.x(), p.origin.y(), p.clip.width(), p.clip.height());
-    pane->SetAntiAlias(p.antiAlias);
-    if (image == &painted.first) {
-      direct(*pane);
-    } else {
-      laid(*pane);
-    }
-  }
+  PaintPane(painted.first, p, direct);
+  PaintPane(painted.second, p, laid);
   return painted;
 }
 
@@ -638,6 +639,94 @@ TEST(Graphics, DrawingLaidFromAPictureOfItsPixelsIsTheDrawing) {
   QImage scratch;
   EXPECT_FALSE(g.DrawnAsPixels(scratch, [](Graphics& on) { on.DrawLine(0, 0, 50, 50); }));
 }
+
+namespace {
+
+// A drawing that blends (soft-edged pictures on each other, at half pixels, across the
+// pane's edges), kept with the pixels it was drawn over, laid over those pixels again
+// gives the pixels of drawing it: at ratios 1, 1.25, 1.5 and 2, on both canvas formats.
+// Over other pixels under it nothing is laid; a pixel outside what it covers may differ.
+TEST(Graphics, BlendedDrawingLaidOverThePixelsItFoundIsTheDrawing) {
+  QImage soft(11, 13, QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < soft.height(); ++y)
+    for (int x = 0; x < soft.width(); ++x) {
+      const int alpha = std::clamp(255 - 30 * (std::abs(x - 5) + std::abs(y - 6)), 0, 255);
+      soft.setPixel(x, y, qPremultiply(qRgba(0xCC, 0x20, 0x10, alpha)));
+    }
+  uint64_t state = 5;
+  const auto next = [&state](int span) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<int>((state >> 33) % static_cast<uint64_t>(span));
+  };
+  std::vector<QPointF> places = {{30, 30}, {30, 30}, {30.5, 31}, {-4, 50}, {80, 75}};
+  for (int i = 0; i < 60; ++i) places.emplace_back(10 + next(80) + (next(2) ? 0.5 : 0), 10 + next(70));
+  std::vector<QRectF> within;
+  for (const QPointF& p : places) within.emplace_back(p, soft.deviceIndependentSize());
+  const auto draw = [&](Graphics& on) {
+    for (const QPointF& p : places) on.DrawPicture(soft, p.x(), p.y());
+  };
+  struct Case {
+    const char* name;
+    RatioPane pane;
+  };
+  constexpr QImage::Format kRgb = QImage::Format_RGB32, kPremultiplied = QImage::Format_ARGB32_Premultiplied;
+  const Case cases[] = {
+      {"ratio 1", {kRgb, 1, {3, 4}, {85, 80}, false}},
+      {"ratio 1, premultiplied", {kPremultiplied, 1, {0, 0}, {120, 90}, false}},
+      {"ratio 2", {kRgb, 2, {3, 4}, {85, 80}, false}},
+      {"ratio 1.25, clip between device pixels", {kRgb, 1.25, {3, 4}, {85, 80}, false}},
+      {"ratio 1.5, premultiplied", {kPremultiplied, 1.5, {2, 4}, {84, 80}, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<Quorvant::BlendedPixels> kept;
+    const auto [drawn, made] = PaintedTwoWays(c.pane, draw, [&](Graphics& pane) { kept = pane.DrawBlended(within, draw); });
+    ASSERT_TRUE(kept.has_value());
+    ASSERT_FALSE(kept->areas.empty());
+    EXPECT_TRUE(made == drawn);
+    const QImage pattern = PaintedTwoWays(c.pane, [](Graphics&) {}, [](Graphics&) {}).first;
+    ASSERT_FALSE(drawn == pattern);
+    const auto lay = [&](QImage image) {
+      bool laid = false;
+      PaintPane(image, c.pane, [&](Graphics& pane) { laid = pane.LayBlended(*kept); });
+      return std::pair<bool, QImage>(laid, image);
+    };
+    const auto [laid, image] = lay(pattern);
+    EXPECT_TRUE(laid);
+    EXPECT_TRUE(image == drawn);
+    // A pixel under the first picture changed: nothing laid.
+    QImage other = pattern;
+    const QPoint under = ((places[0] + c.pane.origin + QPointF(5, 6)) * c.pane.ratio).toPoint();
+    other.setPixel(under, 0xFF123456u);
+    const auto [laidOver, unchanged] = lay(other);
+    EXPECT_FALSE(laidOver);
+    EXPECT_TRUE(unchanged == other);
+    // A pixel far from every picture changed: laid, the pixel as it is.
+    QImage corner = pattern;
+    corner.setPixel(0, 0, 0xFF123456u);
+    QImage expected = drawn;
+    expected.setPixel(0, 0, 0xFF123456u);
+    const auto [laidBeside, beside] = lay(corner);
+    EXPECT_TRUE(laidBeside);
+    EXPECT_TRUE(beside == expected);
+  }
+  // A device that is no picture, or a surface that records: drawn, nothing kept.
+  QPixmap pixmap(100, 100);
+  QPainter painter(&pixmap);
+  Graphics g(&painter, 100, 100);
+  int drawnTimes = 0;
+  const auto count = [&](Graphics& on) {
+    ++drawnTimes;
+    draw(on);
+  };
+  EXPECT_FALSE(g.DrawBlended(within, count));
+  Graphics recording(100, 100);
+  EXPECT_FALSE(recording.DrawBlended(within, count));
+  EXPECT_EQ(drawnTimes, 2);
+  EXPECT_EQ(recording.Recorded().size(), places.size());
+}
+
+}  // namespace
 
 // The parts of a picture that are laid hold every pixel that is not clear, lie inside the
 // picture, do not overlap, and leave out the clear stretches between far pieces; a pixel

@@ -43,6 +43,18 @@ class PlotSignalsTest : public ChartPlotTest {
       EXPECT_EQ(pictures[i].rect, Place(arrows[i], arrows[i].buy ? buy : sell, start));
     }
   }
+  // A random walk of 10,000 bars and a line crossing its average of 0 every few bars.
+  struct CrossingWalk {
+    TestSupport::Bars walk = TestSupport::RandomWalk(10000, 5);
+    Series line = Series(walk.low.size());
+    Series average = Series(walk.low.size(), 0);
+    double lowest = *std::min_element(walk.low.begin(), walk.low.end());
+    double highest = *std::max_element(walk.high.begin(), walk.high.end());
+    CrossingWalk() {
+      for (size_t i = 0; i < line.size(); ++i)
+        line[i] = std::sin(0.9 * static_cast<double>(i)) + 0.6 * std::sin(2.9 * static_cast<double>(i));
+    }
+  };
   // A trough at bar 4 below the buy level 25, a peak at bar 8 above the sell level 55.
   static Series Cyclic() { return {50, 50, 50, 45, 20, 30, 40, 50, 60, 50}; }
 };
@@ -211,12 +223,11 @@ TEST_F(PlotSignalsTest, PowerSignalsTwoNeedTheCrossAtTheEndOfAnExtreme) {
 // arrow stands where its bar puts it, also where arrows of one kind lie on each other in
 // one pixel column, and the canvas shows the pixels of every picture laid down one by one.
 TEST_F(PlotSignalsTest, ArrowsStandWhereTheirBarsPutThemAtEveryZoom) {
-  const TestSupport::Bars walk = TestSupport::RandomWalk(10000, 5);
+  const CrossingWalk crossing;
+  const TestSupport::Bars& walk = crossing.walk;
   const size_t count = walk.low.size();
-  Series line(count), average(count, 0);
-  for (size_t i = 0; i < count; ++i) line[i] = std::sin(0.9 * static_cast<double>(i)) + 0.6 * std::sin(2.9 * static_cast<double>(i));
-  const double lowest = *std::min_element(walk.low.begin(), walk.low.end());
-  const double highest = *std::max_element(walk.high.begin(), walk.high.end());
+  const Series &line = crossing.line, &average = crossing.average;
+  const double lowest = crossing.lowest, highest = crossing.highest;
   const PicturePtr buy = Quorvant::imgBuyArrow4(), sell = Quorvant::imgSellArrow4();
   struct Placed {
     const QImage* picture;
@@ -278,6 +289,54 @@ TEST_F(PlotSignalsTest, ArrowsStandWhereTheirBarsPutThemAtEveryZoom) {
     for (int y = 0; y < painted.height(); ++y)
       for (int x = 0; x < painted.width(); ++x) differing += painted.pixel(x, y) != reference.pixel(x, y);
     EXPECT_EQ(differing, 0);
+  }
+}
+
+// A view paints its arrows again and again, as from the second paint it keeps them with the
+// pixels they were drawn over: every paint shows the pixels of the pictures laid one by one,
+// also over other pixels than before and back, at ratios 1 and 2, with many arrows on each
+// other in a column and a few wide apart.
+TEST_F(PlotSignalsTest, KeptArrowsShowThePixelsOfTheArrowsDrawn) {
+  const CrossingWalk crossing;
+  const TestSupport::Bars& walk = crossing.walk;
+  const size_t count = walk.low.size();
+  const Series &line = crossing.line, &average = crossing.average;
+  const double lowest = crossing.lowest, highest = crossing.highest;
+  const auto canvas = [](double ratio, uint32_t seed) {
+    QImage image(static_cast<int>(1600 * ratio), static_cast<int>(400 * ratio), QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        image.setPixel(x, y, 0xFF000000u | static_cast<uint32_t>(x * 2654435761u ^ y * seed));
+    image.setDevicePixelRatio(ratio);
+    return image;
+  };
+  for (const double ratio : {1.0, 2.0}) {
+    for (const double dayWidth : {0.15, 6.0}) {
+      SCOPED_TRACE(testing::Message() << "ratio " << ratio << ", " << dayWidth << " pixels a bar");
+      const auto visible = std::min<int64_t>(static_cast<int64_t>(count), static_cast<int64_t>(1500 / dayWidth));
+      View(static_cast<int64_t>(count) - visible, static_cast<int64_t>(count) - 1, dayWidth, 1520);
+      const auto paint = [&](QImage image, bool byView) {
+        QPainter painter(&image);
+        Graphics g(&painter, 1600, 400);
+        if (byView) {
+          Run(Plots::plotMACDSignals, g, kTop, kBottom, 0, lowest, highest, line, average, walk.high, walk.low);
+        } else {
+          // A fresh view, which keeps nothing yet: each picture laid as it comes.
+          Quorvant::ChartView fresh = view;
+          fresh.columns = std::make_shared<Quorvant::PanePaint::PixelColumns>();
+          Plots::plotMACDSignals(g, fresh, kTop, kBottom, 0, lowest, highest, line, average, walk.high, walk.low);
+        }
+        painter.end();
+        return image;
+      };
+      for (const uint32_t seed : {97u, 97u, 97u, 40503u, 40503u, 40503u, 97u}) {
+        SCOPED_TRACE(seed);
+        const QImage under = canvas(ratio, seed);
+        const QImage expected = paint(under, false);
+        ASSERT_FALSE(expected == under);
+        EXPECT_TRUE(paint(under, true) == expected);
+      }
+    }
   }
 }
 
