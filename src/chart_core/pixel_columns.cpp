@@ -25,9 +25,19 @@ FillKey::FillKey(std::string_view kind) {
 
 void FillKey::Add(double value) { mWords.push_back(Bits(value)); }
 
+namespace {
+// The bits of values first..first + count, after the words already there.
+void AddBits(std::vector<uint64_t>& words, const double* first, size_t count) {
+  static_assert(sizeof(double) == sizeof(uint64_t));
+  const size_t at = words.size();
+  words.resize(at + count);
+  if (count > 0) std::memcpy(words.data() + at, first, count * sizeof(double));
+}
+}  // namespace
+
 void FillKey::Add(const std::vector<double>& values) {
   mWords.push_back(values.size());
-  for (double v : values) mWords.push_back(Bits(v));
+  AddBits(mWords, values.data(), values.size());
 }
 
 void FillKey::Add(const std::vector<double>& values, int64_t lo, int64_t hi) {
@@ -35,7 +45,47 @@ void FillKey::Add(const std::vector<double>& values, int64_t lo, int64_t hi) {
   hi = std::min<int64_t>(hi, static_cast<int64_t>(values.size()) - 1);
   mWords.push_back(static_cast<uint64_t>(lo));
   mWords.push_back(static_cast<uint64_t>(hi));
-  for (int64_t i = lo; i <= hi; ++i) mWords.push_back(Bits(values[static_cast<size_t>(i)]));
+  if (lo <= hi) mRuns.push_back({mWords.size(), values.data() + lo, static_cast<size_t>(hi - lo + 1)});
+}
+
+FillKey::FillKey(const FillKey& other) : mWords(other.mWords), mRuns(other.mRuns) { Own(); }
+
+FillKey& FillKey::operator=(const FillKey& other) {
+  if (this != &other) {
+    mWords = other.mWords;
+    mRuns = other.mRuns;
+    Own();
+  }
+  return *this;
+}
+
+void FillKey::Own() {
+  size_t count = 0;
+  for (const Run& run : mRuns) count += run.count;
+  std::vector<double> owned(count);
+  double* to = owned.data();
+  for (Run& run : mRuns) {
+    std::copy_n(run.values, run.count, to);
+    run.values = to;
+    to += run.count;
+  }
+  mOwned = std::move(owned);
+}
+
+bool FillKey::operator==(const FillKey& other) const {
+  if (mWords != other.mWords || mRuns.size() != other.mRuns.size()) return false;
+  for (size_t i = 0; i < mRuns.size(); ++i) {
+    const Run &a = mRuns[i], &b = other.mRuns[i];
+    if (a.at != b.at || a.count != b.count) return false;
+    if (a.values != b.values && std::memcmp(a.values, b.values, a.count * sizeof(double)) != 0) return false;
+  }
+  return true;
+}
+
+size_t FillKey::Size() const {
+  size_t size = mWords.size();
+  for (const Run& run : mRuns) size += run.count;
+  return size;
 }
 
 KeptFills* PixelColumns::FindFills(const FillKey& key) {
@@ -45,6 +95,7 @@ KeptFills* PixelColumns::FindFills(const FillKey& key) {
 }
 
 const KeptFills& PixelColumns::KeepFills(KeptFills fills) {
+  fills.key.Own();
   // A few panes' worth: bounded in count and in the pictures' pixels.
   constexpr size_t kKept = 16;
   constexpr qsizetype kPixels = 16 << 20;
@@ -188,6 +239,29 @@ std::vector<QRectF> PaintedStrokes(const std::vector<QRectF>& strokes, bool opaq
   return columns.empty() ? strokes : StrokesAsRows(columns);
 }
 
+namespace {
+// Whether the runs' rectangles cover at least a sixteenth of the rectangle bounding them
+// all (overlaps counted each time), so that a picture of their bounds costs less to make
+// and lay than filling them.
+bool Dense(const std::vector<FillRun>& runs) {
+  double covered = 0;
+  double left = HUGE_VAL, top = HUGE_VAL, right = -HUGE_VAL, bottom = -HUGE_VAL;
+  for (const FillRun& run : runs)
+    for (const QRectF& r : run.rects) {
+      const double w = std::fabs(r.width()), h = std::fabs(r.height());
+      const double x = std::min(r.x(), r.x() + r.width()), y = std::min(r.y(), r.y() + r.height());
+      // Empty or not finite: nothing a picture would hold.
+      if (!(w > 0 && h > 0 && std::isfinite(x + w) && std::isfinite(y + h))) continue;
+      covered += w * h;
+      left = std::min(left, x);
+      top = std::min(top, y);
+      right = std::max(right, x + w);
+      bottom = std::max(bottom, y + h);
+    }
+  return covered > 0 && (right - left) * (bottom - top) <= 16 * covered;
+}
+}  // namespace
+
 void FillKept(Graphics& g, PixelColumns& columns, FillKey key, bool strokes,
               const std::function<std::vector<FillRun>()>& make) {
   const auto fill = [&](const std::vector<FillRun>& runs, bool painted) {
@@ -195,6 +269,10 @@ void FillKept(Graphics& g, PixelColumns& columns, FillKey key, bool strokes,
       g.SetColor(run.color);
       g.FillRects(strokes && !painted && g.Paints() ? PaintedStrokes(run.rects, run.color.alpha() == 255) : run.rects);
     }
+  };
+  const auto lay = [&](const DevicePixels& pixels, const std::vector<FillRun>& runs) {
+    g.DrawDevicePixels(pixels);
+    if (!runs.empty()) g.SetColor(runs.back().color);
   };
   if (!g.Paints() || g.Records()) {
     fill(make(), false);
@@ -205,7 +283,14 @@ void FillKept(Graphics& g, PixelColumns& columns, FillKey key, bool strokes,
   if (!kept || !kept->made) {
     if (!kept) {
       columns.KeepFills(KeptFills{std::move(key), std::nullopt, {}, false});
-      fill(make(), false);
+      // Laid as the pixels they set where those fill a fair share of their bounds: the
+      // painter then fills no rectangle row by row, which is most of the cost of a pane's
+      // narrow strokes and bars.
+      const std::vector<FillRun> runs = make();
+      if (const std::optional<DevicePixels> pixels = Dense(runs) ? g.FillsAsPixels(runs) : std::nullopt)
+        lay(*pixels, runs);
+      else
+        fill(runs, false);
       return;
     }
     KeptFills made{std::move(key), std::nullopt, make(), true};
@@ -222,8 +307,14 @@ void FillKept(Graphics& g, PixelColumns& columns, FillKey key, bool strokes,
     fill(kept->runs, true);
     return;
   }
-  g.DrawDevicePixels(*kept->pixels);
-  if (!kept->runs.empty()) g.SetColor(kept->runs.back().color);
+  lay(*kept->pixels, kept->runs);
+}
+
+bool KeepingPays(const Graphics& g, double strokes) {
+  // What one stroke costs the painter, in pixels laid from a kept picture.
+  constexpr double kStrokePixels = 300;
+  const double ratio = g.DevicePixelRatio();
+  return strokes * kStrokePixels * ratio >= g.Width() * g.Height() * ratio * ratio;
 }
 
 void DrawKept(Graphics& g, PixelColumns& columns, FillKey key, const std::function<void(Graphics&)>& draw,

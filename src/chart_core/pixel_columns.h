@@ -29,20 +29,37 @@ struct BarRun {
 // and belongs to the pixel column holding x(b); where x does not rise (dayWidth not
 // positive) each bar is a run of its own. A few recent answers are kept. Empty where x is
 // not finite at lo or hi or lo > hi.
-// Everything a pane's fills follow from, compared bit for bit.
+// Everything a pane's fills follow from, compared bit for bit. A key reads the runs of
+// values it is given where they lie, without copying them, until Own() copies them: a
+// key that is kept beyond the paint that made it owns its values.
 class FillKey {
  public:
   // kind names what the fills are of.
   explicit FillKey(std::string_view kind);
+  // A copy owns its values.
+  FillKey(const FillKey& other);
+  FillKey& operator=(const FillKey& other);
+  FillKey(FillKey&&) noexcept = default;
+  FillKey& operator=(FillKey&&) noexcept = default;
   void Add(double value);
   void Add(const std::vector<double>& values);
-  // Values lo..hi of values, those it holds.
+  // Values lo..hi of values, those it holds, read where they lie until Own().
   void Add(const std::vector<double>& values, int64_t lo, int64_t hi);
-  bool operator==(const FillKey& other) const = default;
-  size_t Size() const { return mWords.size(); }
+  // Copies the values read where they lie, so that the key no longer refers to them.
+  void Own();
+  bool operator==(const FillKey& other) const;
+  size_t Size() const;
 
  private:
+  // count values from values, read after the first `at` words.
+  struct Run {
+    size_t at;
+    const double* values;
+    size_t count;
+  };
   std::vector<uint64_t> mWords;
+  std::vector<Run> mRuns;
+  std::vector<double> mOwned;  // what the runs read once owned
 };
 
 // A pane's fills or drawing as kept: the pixels they set, or where those cannot be made a
@@ -99,12 +116,17 @@ std::vector<QRectF> OpaqueStrokesAsColumns(const std::vector<QRectF>& strokes);
 std::vector<QRectF> PaintedStrokes(const std::vector<QRectF>& strokes, bool opaque);
 
 // Fills the runs make() gives on g, one after another as FillRects fills each (strokes:
-// they are lines' column strokes, which the painter gets as PaintedStrokes gives them).
-// On a surface that paints without recording they are kept with columns for key and g's
+// they are lines' column strokes, which the painter gets as PaintedStrokes gives them),
+// or lays the pixels that sets where they can be made. On a surface that paints without
+// recording they are kept with columns for key and g's
 // placement from the second paint with a key on, and a later paint with the same key
 // fills the kept ones without calling make(). g's colour is the last run's after.
 void FillKept(Graphics& g, PixelColumns& columns, FillKey key, bool strokes,
               const std::function<std::vector<FillRun>()>& make);
+// Whether keeping the pixels of a drawing of strokes strokes on g (lines, fills, outlines
+// across the surface) costs less a paint than drawing them: laying follows the surface's
+// device pixels, drawing the strokes and the device pixels each stroke spans.
+bool KeepingPays(const Graphics& g, double strokes);
 // Draws draw(g) on g; on a surface that paints without recording, the pixels it sets are
 // kept with columns for key and g's placement where they can be (from the second paint with
 // a key on), and a later paint with the same key lays them without drawing and sets g's

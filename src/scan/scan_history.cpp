@@ -5,6 +5,9 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <exception>
+#include <memory>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -75,18 +78,43 @@ SavedScanReport SaveScanReport(const QString& folder, const QDateTime& runTime, 
   return SaveReportText(folder, runTime, QByteArray::fromStdString(WholeFile::DumpJson(report)), groupNames, format);
 }
 
-std::future<SavedScanReport> StartScanReportSave(const QString& folder, const QDateTime& runTime,
-                                                 QByteArray reportText, const QStringList& groupNames,
-                                                 const ScanHistoryFormat& format) {
-  // Copies of the texts: the caller's may change while the thread writes.
-  auto save = [folder, runTime, text = std::move(reportText), groupNames, format] {
-    return SaveReportText(folder, runTime, text, groupNames, format);
+ScanReportSave StartScanReportSave(const QString& folder, const QDateTime& runTime, const Platform::Json& report,
+                                   const QStringList& groupNames, const ScanHistoryFormat& format) {
+  auto made = std::make_shared<std::promise<void>>();
+  ScanReportSave save;
+  save.textMade = made->get_future().share();
+  // Copies of the names: the caller's may change while the thread writes.
+  auto write = [folder, runTime, groupNames, format](const std::string& text) {
+    return SaveReportText(folder, runTime, QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size())),
+                          groupNames, format);
   };
   try {
-    return std::async(std::launch::async, save);
+    save.saved = std::async(std::launch::async, [&report, made, write] {
+      std::string text;
+      try {
+        text = WholeFile::DumpJson(report);
+      } catch (...) {
+        made->set_exception(std::current_exception());
+        throw;
+      }
+      made->set_value();
+      return write(text);
+    });
   } catch (const std::system_error&) {
-    return std::async(std::launch::deferred, std::move(save));
+    std::string text;
+    std::exception_ptr failure;
+    try {
+      text = WholeFile::DumpJson(report);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    failure ? made->set_exception(failure) : made->set_value();
+    save.saved = std::async(std::launch::deferred, [write, text = std::move(text), failure] {
+      if (failure) std::rethrow_exception(failure);
+      return write(text);
+    });
   }
+  return save;
 }
 
 QStringList PruneScanHistory(const QString& folder, const QString& reportExtension,

@@ -59,12 +59,18 @@ struct SavedScanReport {
 // companion leaves the report alone; nothing is pruned after a failure.
 SavedScanReport SaveScanReport(const QString& folder, const QDateTime& runTime, const Platform::Json& report,
                                const QStringList& groupNames, const ScanHistoryFormat& format);
-// SaveScanReport with the report's text made already (WholeFile::DumpJson), its files
-// written on a thread of its own (here, when the future is asked, should no thread be had):
-// the future gives what SaveScanReport returns or throws.
-std::future<SavedScanReport> StartScanReportSave(const QString& folder, const QDateTime& runTime,
-                                                 QByteArray reportText, const QStringList& groupNames,
-                                                 const ScanHistoryFormat& format);
+// SaveScanReport on a thread of its own: the report's text made there (WholeFile::DumpJson),
+// then its files written. The thread reads the report until textMade is ready; till then
+// the caller keeps it alive and unchanged. saved gives what SaveScanReport returns or
+// throws (a text that cannot be made included); textMade only tells that the report is
+// free again. Should no thread be had, the text is made here and the files are written
+// when saved is asked.
+struct ScanReportSave {
+  std::shared_future<void> textMade;
+  std::future<SavedScanReport> saved;
+};
+ScanReportSave StartScanReportSave(const QString& folder, const QDateTime& runTime, const Platform::Json& report,
+                                   const QStringList& groupNames, const ScanHistoryFormat& format);
 
 // When kHistoryPruneAt or more of the scanner's own history files lie in the folder,
 // deletes the files of the oldest stamp (the oldest run's report and companion). A file

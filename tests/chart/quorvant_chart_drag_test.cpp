@@ -69,11 +69,12 @@ TEST_F(DragTest, EndPointFollowsThePointerAndStopsAtTheLastBarShown) {
       Drag(XOf(140), pane.top - 20);
       EXPECT_EQ(Of(*point), Point(140, 276));
       // Left of bar 0, out of the canvas.
-      Drag(-12, pane.Row(10));
+      ASSERT_LT(XOf(-3), 0);
+      Drag(XOf(-3), pane.Row(10));
       EXPECT_EQ(Of(*point), Point(-3, 10));
       // The same spot again still writes and repaints.
       const int64_t before = Requests();
-      Drag(-12, pane.Row(10));
+      Drag(XOf(-3), pane.Row(10));
       EXPECT_EQ(Requests(), before + 1);
     }
   }
@@ -119,6 +120,7 @@ TEST_F(DragTest, WholeDrawingsMoveByThePointersTravelAndKeepTheirShape) {
       DragTo(pane, row.bar + 5, row.price + 20);
       EXPECT_EQ(row.points(*this), moved(start, 5, 20));
       // Within one bar column at the same row: no change and no repaint.
+      ASSERT_EQ(chart.View().BarAt(XOf(row.bar + 5) + 1), row.bar + 5);
       const int64_t before = Requests();
       Drag(XOf(row.bar + 5) + 1, pane.Row(row.price + 20));
       EXPECT_EQ(Requests(), before);
@@ -166,20 +168,23 @@ TEST_F(DragTest, DragOnEmptySpaceScrollsTheChartWithThePointer) {
   ASSERT_TRUE(Press(XOf(100), y));
   ASSERT_TRUE(chart.MoveChart());
   // k bars to the right lower the value by k; the bar grabbed stays under the pointer.
-  const int64_t x = XOf(100);
-  Drag(x + 3 * 5, y);
+  // The pointer's columns as laid out before the drag: 3 bars right of the press, and 2
+  // bars left of it.
+  const int64_t right = XOf(103), left = XOf(98);
+  Drag(right, y);
   EXPECT_EQ(chart.scrollDays()->value(), 47);
   EXPECT_EQ(chart.View().startIndex, 47);
   EXPECT_EQ(chart.DragReference().prevIndex, 100u);
   // Within the bar column under the pointer: nothing.
+  ASSERT_EQ(chart.View().BarAt(right + 1), 100);
   const int64_t requests = Requests();
   const int changes = scrolled.count();
-  Drag(x + 3 * 5 + 1, y - 30);
+  Drag(right + 1, y - 30);
   EXPECT_EQ(chart.scrollDays()->value(), 47);
   EXPECT_EQ(scrolled.count(), changes);
   EXPECT_EQ(Requests(), requests);
   // Back to the left by 5 bars raises it by 5.
-  Drag(x + 3 * 5 - 5 * 5, y);
+  Drag(left, y);
   EXPECT_EQ(chart.scrollDays()->value(), 52);
   // At the end of the range the value stays, and the way back scrolls at once.
   chart.scrollDays()->setValue(150);
@@ -198,7 +203,7 @@ TEST_F(DragTest, DividerDragStopsAtTheLeastShareAndMovesBackAtOnce) {
   PricePanes();
   QSignalSpy changed(&chart, &QuorvantChart::ChartLayoutChanged);
   const auto& items = *chart.ChartItems();
-  int64_t y = 303;
+  int64_t y = FixtureDividers()[0];
   chart.canChart_MouseMove(chart.canChart(), XOf(10), y);  // over the first divider
   ASSERT_EQ(chart.DividerIndex(), 0);
   ASSERT_TRUE(Press(XOf(10), y));

@@ -127,7 +127,7 @@ TEST_F(PressTest, PressWithNoToolPicksUpInTheOrderDividerPointLineRulerNote) {
        [](PressTest& t) {
          ASSERT_TRUE(t.PressAt(60, 50));
          ASSERT_EQ(t.chart.SelectedTrendlineIndex(), 1);
-         t.chart.canChart_MouseMove(t.chart.canChart(), t.XOf(30), 303);  // over the first divider
+         t.chart.canChart_MouseMove(t.chart.canChart(), t.XOf(30), FixtureDividers()[0]);
          ASSERT_EQ(t.chart.DividerIndex(), 0);
        },
        30, 100, [](PressTest&) { return Refs{}; }, {-1, -1, -1}, false, false},
@@ -318,10 +318,15 @@ TEST_F(PressTest, ToolPressWithoutAFinitePriceCreatesNothing) {
   };
   for (const Row& row : rows) {
     // No candlestick pane: its band is 0..0.
-    for (int64_t y : {int64_t{0}, int64_t{300}}) {
-      SCOPED_TRACE(std::string(row.name) + (y == 0 ? ", on row 0" : ", in the rsi pane while the flags name candlesticks"));
+    for (bool inRsi : {false, true}) {
+      SCOPED_TRACE(std::string(row.name) + (inRsi ? ", in the rsi pane while the flags name candlesticks" : ", on row 0"));
       Show({"heikinashi", "rsi"}, 2600);
-      Geometry(0, 149, 5, {{40, 240}, {260, 460}});
+      PaintFromFirstBar(kEditCanvasWidth, kEditCanvasHeight);
+      // Row 0, above the Heikin-Ashi band, or the middle row of the rsi pane's band.
+      const int64_t y = inRsi ? (Band(1).first + Band(1).second) / 2 : 0;
+      ASSERT_EQ(Layout().CandlesticksY2(), 0);
+      ASSERT_GT(Band(1).first, Layout().HeikinAshiY2());
+      ASSERT_GT(Layout().HeikinAshiY1(), 0);
       // Row 0 lies in the candlesticks' band 0..0, so every press of this table leaves the
       // flags on candlesticks, as they start.
       ASSERT_EQ(Flags(), std::make_pair(false, false)) << "the flags name candlesticks";

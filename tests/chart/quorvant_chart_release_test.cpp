@@ -163,9 +163,9 @@ TEST_F(ReleaseTest, FilesChangeOnlyWhenTheGestureEndsAndThenHoldWhatIsShown) {
        [](ReleaseTest& t) {
          t.PressAt(85, 200);
          t.Release(0, 0);
-         t.chart.canChart_MouseMove(t.chart.canChart(), t.XOf(10), 303);  // over the first divider
+         t.chart.canChart_MouseMove(t.chart.canChart(), t.XOf(10), FixtureDividers()[0]);
          ASSERT_EQ(t.chart.DividerIndex(), 0);
-         EXPECT_TRUE(t.Press(t.XOf(10), 303));
+         EXPECT_TRUE(t.Press(t.XOf(10), FixtureDividers()[0]));
        },
        {{10, 0}}, std::nullopt},
   };

@@ -172,6 +172,95 @@ std::vector<QRectF> RaggedStrokes(int pen, int shift) {
 
 }  // namespace
 
+// A key reads its runs of values where they lie until it is kept; a kept key holds its own
+// copy. Values changed in place, to another bit pattern, never find what was kept for the
+// old ones, and a kept key outlives the values it was made from.
+TEST(FillKey, ValuesChangedInPlaceNeverFindWhatWasKeptForTheOldOnes) {
+  using Quorvant::PanePaint::FillKey;
+  using Quorvant::PanePaint::KeptFills;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<double> original = {1.5, nan, 0.0, 7.25, -3, 4e300, 9};
+  const auto keyOf = [](const std::vector<double>& values) {
+    FillKey key("test");
+    key.Add(2);
+    key.Add(values, 1, 5);
+    key.Add(values, 5, 99);  // past the end: the values it holds
+    return key;
+  };
+  std::vector<double> values = original;
+  PixelColumns columns;
+  columns.KeepFills(KeptFills{keyOf(values), std::nullopt, {}, false});
+  EXPECT_NE(columns.FindFills(keyOf(values)), nullptr);
+  EXPECT_NE(columns.FindFills(keyOf(original)), nullptr);
+  const FillKey reading = keyOf(values);
+  const FillKey copy = reading;  // owns its values
+  struct Case {
+    const char* name;
+    size_t index;
+    double value;
+    bool found;
+  };
+  const Case cases[] = {
+      {"the same value written again", 3, 7.25, true},
+      {"a value changed", 3, 7.5, false},
+      {"the last value the key reads", 6, 10, false},
+      {"a value outside the runs read", 0, 100, true},
+      {"zero turned negative zero", 2, -0.0, false},
+      {"a NaN turned a number", 1, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    values = original;
+    values[c.index] = c.value;
+    EXPECT_EQ(columns.FindFills(keyOf(values)) != nullptr, c.found);
+    EXPECT_EQ(keyOf(values) == copy, c.found);
+  }
+  // The values the keys were made from, gone; what was kept still finds the same values.
+  values.assign(1000, 0.0);
+  values.shrink_to_fit();
+  EXPECT_NE(columns.FindFills(keyOf(original)), nullptr);
+  EXPECT_TRUE(copy == keyOf(original));
+  EXPECT_FALSE(keyOf(values) == keyOf(original));
+}
+
+// Fills kept for values whose runs are changed in place are made again from the new values.
+TEST(FillKept, ValuesChangedInPlaceAreFilledAfresh) {
+  using Quorvant::FillRun;
+  using Quorvant::Graphics;
+  using Quorvant::PanePaint::FillKey;
+  using Quorvant::PanePaint::FillKept;
+  std::vector<double> heights = {10, 20, 30, 40, 50, 60};
+  int made = 0;
+  const auto make = [&] {
+    ++made;
+    std::vector<QRectF> bars;
+    for (size_t i = 0; i < heights.size(); ++i) bars.emplace_back(10.0 * static_cast<double>(i), 0, 5, heights[i]);
+    return std::vector<FillRun>{{Quorvant::ColorFromValue(0x0000CC), bars}};
+  };
+  PixelColumns columns;
+  const auto paint = [&](bool kept) {
+    QImage image(100, 100, QImage::Format_RGB32);
+    image.fill(0xFFF0F0F0u);
+    QPainter painter(&image);
+    Graphics g(&painter, 100, 100);
+    if (kept) {
+      FillKey key("bars");
+      key.Add(heights, 0, static_cast<int64_t>(heights.size()) - 1);
+      FillKept(g, columns, std::move(key), false, make);
+    } else {
+      g.SetColor(0x0000CC);
+      g.FillRects(make().front().rects);
+    }
+    return image;
+  };
+  for (int i = 0; i < 3; ++i) paint(true);
+  EXPECT_EQ(made, 2);
+  heights[4] = 80;
+  const QImage changed = paint(false);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(paint(true) == changed);
+  EXPECT_EQ(made, 5);
+}
+
 // Fills kept for their key (from the second paint with it) are filled again from what
 // was kept, with the pixels of filling them afresh: opaque and translucent strokes one and two pixels wide, and bars,
 // at ratios 1 and 2; a new key makes them again; a surface that records gets every call.
@@ -190,6 +279,8 @@ TEST(FillKept, AKeptPaneFillsThePixelsOfItsRunsWithoutMakingThemAgain) {
   const Case cases[] = {
       {"opaque lines", {0x000000, 0xCC0000}, 1, true, 1},
       {"opaque wide lines at ratio 2", {0x0000CC, 0x00AA00, 0xFF6400}, 2, true, 2},
+      {"opaque lines at ratio 1.5", {0x000000, 0xCC0000}, 1, true, 1.5},
+      {"opaque wide lines at ratio 1.25", {0x0000CC, 0x00AA00}, 2, true, 1.25},
       {"a translucent line over an opaque one", {0x000000, 0x80CC0000}, 1, true, 1},
       {"translucent wide lines at ratio 2", {0x600000CC, 0x6000AA00}, 2, true, 2},
       {"bars", {0x00CC00}, 1, false, 1},
@@ -250,6 +341,30 @@ TEST(FillKept, AKeptPaneFillsThePixelsOfItsRunsWithoutMakingThemAgain) {
     ASSERT_EQ(recording.Recorded().size(), 2 * c.colors.size() * RaggedStrokes(c.pen, 0).size());
     EXPECT_EQ(recording.Recorded().front().rect, RaggedStrokes(c.pen, 3).front());
     EXPECT_EQ(recording.Color(), Quorvant::ColorFromValue(c.colors.back()));
+  }
+}
+
+// Keeping a drawing pays where its strokes cost the painter more than laying the surface's
+// device pixels: few strokes on a wide pane are drawn, many are kept, and at ratio 2 the
+// four times as many pixels call for more strokes.
+TEST(KeepingPays, ManyStrokesOnAPaneAreKeptAndFewAreDrawn) {
+  struct Case {
+    double width, height, ratio, strokes;
+    bool pays;
+  };
+  const Case cases[] = {
+      {1500, 200, 1, 30, false},  {1500, 200, 1, 450, false}, {1500, 200, 1, 4500, true},
+      {1500, 80, 1, 1500, true},  {1500, 200, 2, 1500, false}, {1500, 200, 2, 4500, true},
+      {1500, 80, 2, 3000, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " at " << c.ratio << ", " << c.strokes);
+    QImage image(static_cast<int>(c.width * c.ratio) + 1, static_cast<int>(c.height * c.ratio) + 1,
+                 QImage::Format_RGB32);
+    image.setDevicePixelRatio(c.ratio);
+    QPainter painter(&image);
+    Quorvant::Graphics g(&painter, c.width, c.height);
+    EXPECT_EQ(Quorvant::PanePaint::KeepingPays(g, c.strokes), c.pays);
   }
 }
 

@@ -76,12 +76,9 @@ TEST_F(ScanHistoryTest, ARunSavesItsReportAndCompanionUnderItsStamp) {
   for (const bool started : {false, true}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << c.name << (started ? ", started" : ""));
-      const auto saved = started ? Quorvant::StartScanReportSave(
-                                       folder.path(), c.runTime,
-                                       QByteArray::fromStdString(Quorvant::WholeFile::DumpJson(c.report)),
-                                       c.groups, c.format)
-                                       .get()
-                                 : Quorvant::SaveScanReport(folder.path(), c.runTime, c.report, c.groups, c.format);
+      const auto saved =
+          started ? Quorvant::StartScanReportSave(folder.path(), c.runTime, c.report, c.groups, c.format).saved.get()
+                  : Quorvant::SaveScanReport(folder.path(), c.runTime, c.report, c.groups, c.format);
       EXPECT_EQ(saved.stamp, QString::fromLatin1(c.stamp));
       EXPECT_EQ(Bytes(QString::fromLatin1(c.stamp) + c.format.reportExtension), c.reportBytes);
       EXPECT_EQ(Bytes(QString::fromLatin1(c.stamp) + ".exchg"), c.companionBytes);
@@ -171,12 +168,47 @@ TEST_F(ScanHistoryTest, AFailedWriteThrowsAndLeavesNoPairBehind) {
   EXPECT_THROW(Quorvant::SaveScanReport(notAFolder, QDateTime(QDate(2024, 3, 5), QTime(9, 7, 2)), Json::array(),
                                         {"EXA"}, kVoderov),
                Quorvant::ScanHistoryError);
-  EXPECT_THROW(Quorvant::StartScanReportSave(notAFolder, QDateTime(QDate(2024, 3, 5), QTime(9, 7, 2)), "[]", {"EXA"},
-                                             kVoderov)
-                   .get(),
+  EXPECT_THROW(Quorvant::StartScanReportSave(notAFolder, QDateTime(QDate(2024, 3, 5), QTime(9, 7, 2)), Json::array(),
+                                             {"EXA"}, kVoderov)
+                   .saved.get(),
                Quorvant::ScanHistoryError);
   EXPECT_EQ(Names(), QStringList{"aehistory"});
   EXPECT_EQ(Bytes("aehistory"), "a file");
+}
+
+// A started save reads the report only until its text is made: the caller may then empty
+// it, and the file still holds the report as it was. A report with a text that is no
+// UTF-8 frees the report too, and its save fails as the dump does, leaving no file.
+TEST_F(ScanHistoryTest, AStartedSaveFreesTheReportOnceItsTextIsMade) {
+  Json report = Json::array();
+  for (int i = 0; i < 3001; ++i) report.push_back(Json{{"symbol", "EXA:S" + std::to_string(i)}, {"close", i * 0.25}});
+  const std::string expected = report.dump();
+  const QDateTime runTime(QDate(2024, 3, 5), QTime(9, 7, 2));
+  auto save = Quorvant::StartScanReportSave(folder.path(), runTime, report, {"EXA"}, kVoderov);
+  save.textMade.wait();
+  report = Json::array();
+  EXPECT_EQ(save.saved.get().stamp, "20240305090702");
+  EXPECT_EQ(Bytes("20240305090702.aer"), QByteArray::fromStdString(expected));
+  EXPECT_EQ(Bytes("20240305090702.exchg"), "EXA");
+
+  Json broken = Json::array({Json{{"title", "ok"}}, Json{{"title", std::string("\xff\xfe")}}});
+  std::string dumpError;
+  try {
+    (void)broken.dump();
+  } catch (const Json::type_error& e) {
+    dumpError = e.what();
+  }
+  ASSERT_FALSE(dumpError.empty());
+  auto failing = Quorvant::StartScanReportSave(folder.path(), runTime.addDays(1), broken, {"EXA"}, kVoderov);
+  failing.textMade.wait();
+  broken = Json();
+  try {
+    failing.saved.get();
+    ADD_FAILURE() << "the save did not fail";
+  } catch (const Json::type_error& e) {
+    EXPECT_EQ(std::string(e.what()), dumpError);
+  }
+  EXPECT_EQ(Names(), (QStringList{"20240305090702.aer", "20240305090702.exchg"}));
 }
 
 TEST_F(ScanHistoryTest, TheListShowsReportsNewestFirstWithTheirCompanions) {

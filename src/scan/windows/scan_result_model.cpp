@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <numeric>
 #include <stdexcept>
+#include <system_error>
+#include <utility>
 
 #include "platform/display_text.h"
 #include "platform/number_format.h"
@@ -196,6 +198,10 @@ ScanResultModel::ScanResultModel(QStringList headers, QObject* parent)
       mSortNumbers(static_cast<size_t>(mHeaders.size())),
       mRows(static_cast<int>(mHeaders.size())) {}
 
+ScanResultModel::~ScanResultModel() {
+  if (mFreeing.joinable()) mFreeing.join();
+}
+
 ScanResultModel::Row ScanResultModel::NewRow() const {
   Row row;
   row.texts.resize(static_cast<size_t>(ColumnCount()));
@@ -207,10 +213,16 @@ void ScanResultModel::RemoveAllRows() {
   if (mOrder.empty()) return;
   // Removing, not resetting: a reset would give the header its default widths again.
   beginRemoveRows(QModelIndex(), 0, Count() - 1);
-  mRows.Clear();
+  ScanResultRows removed = std::exchange(mRows, ScanResultRows(ColumnCount()));
   mOrder = {};
   for (auto& numbers : mSortNumbers) numbers = {};
   endRemoveRows();
+  if (mFreeing.joinable()) mFreeing.join();
+  try {
+    mFreeing = std::thread([rows = std::move(removed)]() mutable { rows.Clear(); });
+  } catch (const std::system_error&) {
+    // No thread to be had: the rows were freed here.
+  }
 }
 
 void ScanResultModel::AppendRows(ScanResultRows rows) {

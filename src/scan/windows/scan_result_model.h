@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <iterator>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "kit/reorderable_list_model.h"
@@ -201,12 +202,15 @@ class ScanResultModel : public ReorderableListModel {
   enum class SortKey { Text, Number, Tag };
 
   explicit ScanResultModel(QStringList headers, QObject* parent = nullptr);
+  ~ScanResultModel() override;
 
   int ColumnCount() const { return static_cast<int>(mHeaders.size()); }
   // A row of this model's width with no texts and no tags.
   Row NewRow() const;
 
-  // Removes every row.
+  // Removes every row. The removed rows are freed on a thread of their own (their items
+  // are thousands of blocks, and nothing reads them once removed), joined at the next
+  // removal and at the model's end.
   void RemoveAllRows();
   // Appends the rows, in their order.
   void AppendRows(ScanResultRows rows);
@@ -247,6 +251,7 @@ class ScanResultModel : public ReorderableListModel {
   std::vector<std::vector<double>> mSortNumbers;  // per column; empty until made
   ScanResultRows mRows;
   std::vector<uint32_t> mOrder;  // the stored row of each row shown
+  std::thread mFreeing;          // frees the rows removed last
 };
 
 }  // namespace Quorvant

@@ -32,7 +32,6 @@
 #include "scan/windows/scanner_lists.h"
 #include "scan/windows/window_scan_host.h"
 #include "store/data_driver.h"
-#include "store/whole_file.h"
 
 namespace Quorvant {
 namespace {
@@ -371,6 +370,8 @@ void ScannerFrame::Run(const Json* given, Json* movable) {
   for (QWidget* control : mSetUpControls) control->setEnabled(false);
   mProgAnalysis->setVisible(true);
   RunChanged();
+  // The bar as the last run left it is mostly drawn already.
+  mProgAnalysis->KeepDrawing();
   QCoreApplication::processEvents();
   ClearUpperVectorHalves();
 
@@ -378,15 +379,16 @@ void ScannerFrame::Run(const Json* given, Json* movable) {
   int notShown = 0;
   QString failure;
   bool filled = false;
-  // The run's report pair, written while the table fills; the run ends once it is on
-  // the disk or has failed.
-  std::future<SavedScanReport> saving;
+  Json report;
+  // The run's report pair, its text made and its files written while the table fills; the
+  // run ends once it is on the disk or has failed. Declared after the report, which it
+  // reads: it is given up first, waiting for its thread.
+  ScanReportSave saving;
   try {
     // A window closed in that first pass ran nothing: there is nothing to save or show.
     if (!mClosed) {
       for (QTreeView* list : mSortableLists) list->header()->setSortIndicator(-1, Qt::AscendingOrder);
       ClearResults();
-      Json report;
       if (movable) {
         report = std::move(*movable);
       } else if (given) {
@@ -401,27 +403,30 @@ void ScannerFrame::Run(const Json* given, Json* movable) {
         result = Analyse(std::move(selection.securities), host);
         if (mKind.resultsBeforeSave && !mClosed) mPages->setCurrentIndex(kResultsPage);
         // Also a run cut short by the window's close: what it gathered is kept.
-        saving = StartScanReportSave(folder, runTime, QByteArray::fromStdString(WholeFile::DumpJson(result.report)),
-                                     selection.names, mKind.history);
         report = std::move(result.report);
+        saving = StartScanReportSave(folder, runTime, report, selection.names, mKind.history);
+        mReportText = saving.textMade;
       }
       if (!mClosed) {
         mPages->setCurrentIndex(kResultsPage);
         try {
-          notShown = FillResults(std::move(report));
+          if (!mKind.fillAwaitsReportText) AwaitReportText();
+          notShown = FillResults(report);
         } catch (...) {
           // A failed save is told first, as when the save went before the fill.
-          if (saving.valid()) saving.get();
+          if (saving.saved.valid()) saving.saved.get();
           throw;
         }
         filled = true;
       }
-      if (saving.valid()) saving.get();
+      if (saving.saved.valid()) saving.saved.get();
     }
   } catch (const std::exception& e) {
     failure = QString::fromUtf8(e.what());
     if (failure.isEmpty()) failure = QStringLiteral("An unknown error occurred.");
   }
+  AwaitReportText();
+  mReportText = {};
   gRunning = nullptr;
   app.Analyzing() = false;
   // A report that could not be saved shows no rows.
@@ -436,6 +441,10 @@ void ScannerFrame::Run(const Json* given, Json* movable) {
     TellLeftOut(result, notShown);
   }
   if (--mBusy == 0 && mDeleteAfterRun) deleteLater();
+}
+
+void ScannerFrame::AwaitReportText() const {
+  if (mReportText.valid()) mReportText.wait();
 }
 
 void ScannerFrame::TellLeftOut(const ScanResult& result, int itemsNotShown) const {

@@ -38,7 +38,7 @@
 //     void cmdAnalyse_Action(QPushButton*) override;  // checks its fields, then Run(nullptr)
 //     ScanResult Analyse(Json securities, ScanHost& host) override;  // its engine
 //     void ClearResults() override;                   // empties and prepares its lists
-//     int FillResults(Json report) override;          // fills them, returns items left out
+//     int FillResults(Json& report) override;         // fills them, returns items left out
 //   };
 // Its result lists are ScanResultModel lists (AddResultList), each row tagged with its
 // report item; their selection handler calls ChartResultRow with the row's tag. What the
@@ -69,6 +69,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,10 @@ struct ScannerKind {
   const QString& (AppContext::*historyFolder)() const = &AppContext::AEHistoryFolder;
   ScanHistoryFormat history;  // report extension and companion separator
   bool resultsBeforeSave = false;  // a fresh run shows its results page before it saves
+  // FillResults reads a fresh run's report while its text is made for the save, and calls
+  // AwaitReportText before it takes any of the report's items; else the fill waits for
+  // the text first.
+  bool fillAwaitsReportText = false;
 };
 
 // What a scanner window may ask of the main window; the main window's command sets it
@@ -203,9 +208,12 @@ class ScannerFrame : public QWidget {
   // Empties the result lists and prepares their columns (both kinds of run, before the
   // analysis).
   virtual void ClearResults() = 0;
-  // Fills the result lists from a report (the results page is shown); returns how many
-  // of its items could not be shown. Lets no events run.
-  virtual int FillResults(Json report) = 0;
+  // Fills the result lists from a report (the results page is shown), whose items it may
+  // take; returns how many of its items could not be shown. Lets no events run.
+  virtual int FillResults(Json& report) = 0;
+  // Returns once the report's text for the save is made (at once when none is being made):
+  // from then on the fill may change the report.
+  void AwaitReportText() const;
 
   // Shows a result row's security in the main window's chart: its "securityid", when it
   // is an integer from 1 up (a reopened report is outside input), in the period row given
@@ -283,6 +291,7 @@ class ScannerFrame : public QWidget {
   HistoryModel* mHistory = nullptr;
   std::vector<QWidget*> mSetUpControls;
   std::vector<QTreeView*> mSortableLists;
+  std::shared_future<void> mReportText;  // the text of the run's report, while it is made
 
   bool mSetUpEnabled = true;  // the set-up state: its controls are the window's own
   int mBusy = 0;              // inside Run: the window is not deleted before it returns

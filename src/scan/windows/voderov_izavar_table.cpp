@@ -253,25 +253,33 @@ CellPaint ExpertCellPaint(const ScanResultModel& model, int row, int column) {
   }
 }
 
-ExpertTable ExpertTableRows(Json report) {
+ExpertTable ExpertTableRows(Json report) { return ExpertTableRows(report, {}); }
+
+ExpertTable ExpertTableRows(Json& report, const std::function<void()>& beforeTaking) {
   ExpertTable table;
   Json::array_t* items = ReportItems(report, table.leftOut);
   if (!items) return table;
   table.rows = ScanResultRows(kColumns);
   table.rows.Reserve(items->size());
+  // The item of each row, by its place in the report.
+  std::vector<uint32_t> taken;
+  taken.reserve(items->size());
   const Json* values[kKeys];
   Gatherer gatherer;
   for (size_t i = 0; i < items->size(); ++i) {
     ReadItemsAhead(*items, i);
-    Json& item = (*items)[i];
+    const Json& item = (*items)[i];
     if (!gatherer.Gather(item, values)) {
       ++table.leftOut;
       continue;
     }
-    // The values stay where they are: moving an item moves only its handle.
-    table.rows.AddRow(std::move(item));
+    table.rows.AddRow();
     FillRow(table.rows, values);
+    taken.push_back(static_cast<uint32_t>(i));
   }
+  if (beforeTaking) beforeTaking();
+  // The values stay where they are: moving an item moves only its handle.
+  for (size_t row = 0; row < taken.size(); ++row) table.rows.RowTag(row) = std::move((*items)[taken[row]]);
   return table;
 }
 

@@ -30,6 +30,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 #include "platform/settings.h"
@@ -56,5 +57,9 @@ CellPaint ExpertCellPaint(const ScanResultModel& model, int row, int column);
 // left out.
 using ExpertTable = ReportRows;
 ExpertTable ExpertTableRows(Platform::Json report);
+// The same rows from a report that another thread may be reading: the cells are written
+// from the items as they stand, then beforeTaking is called (when given), and only then
+// are the items moved into the rows' tags.
+ExpertTable ExpertTableRows(Platform::Json& report, const std::function<void()>& beforeTaking);
 
 }  // namespace Quorvant

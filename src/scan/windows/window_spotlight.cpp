@@ -125,7 +125,7 @@ void WindowSpotlight::ClearResults() {
   mNegative->RemoveAllRows();
 }
 
-int WindowSpotlight::FillResults(Json report) {
+int WindowSpotlight::FillResults(Json& report) {
   // A report that is no object shows nothing and counts as one item left out; an empty
   // one (an empty or blank report file) shows two empty lists.
   int leftOut = report.is_object() || report.is_null() ? 0 : 1;

@@ -104,7 +104,7 @@ void WindowSwingMoves::ClearResults() {
   for (int column : SwingNumberColumns()) mResults->SetColumnAlignment(column, Qt::AlignRight);
 }
 
-int WindowSwingMoves::FillResults(Json report) {
+int WindowSwingMoves::FillResults(Json& report) {
   ReportRows list = SwingListRows(std::move(report));
   mResults->AppendRows(std::move(list.rows));
   return list.leftOut;

@@ -84,7 +84,7 @@ ScanResult WindowTrendTriggers::Analyse(Json securities, ScanHost& host) {
 
 void WindowTrendTriggers::ClearResults() { mResults->RemoveAllRows(); }
 
-int WindowTrendTriggers::FillResults(Json report) {
+int WindowTrendTriggers::FillResults(Json& report) {
   TriggerList list = TriggerListRows(std::move(report));
   mResults->AppendRows(std::move(list.rows));
   return list.leftOut;

@@ -49,7 +49,7 @@ class WindowTrendTriggers : public ScannerFrame {
  protected:
   ScanResult Analyse(Json securities, ScanHost& host) override;
   void ClearResults() override;
-  int FillResults(Json report) override;
+  int FillResults(Json& report) override;
 
  private:
   void _CreateControls0();

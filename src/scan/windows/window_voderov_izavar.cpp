@@ -36,8 +36,10 @@ uint64_t HighLowPeriod(const QLineEdit* field) {
 }  // namespace
 
 ScannerKind WindowVoderovIzavar::Description() {
-  return {QStringLiteral("Voderov Izavar"), QSize(960, 500), QSize(640, 450), "aechecks",
-          &AppContext::AEHistoryFolder, {QStringLiteral(".aer"), QStringLiteral(", ")}};
+  ScannerKind kind{QStringLiteral("Voderov Izavar"), QSize(960, 500), QSize(640, 450), "aechecks",
+                   &AppContext::AEHistoryFolder, {QStringLiteral(".aer"), QStringLiteral(", ")}};
+  kind.fillAwaitsReportText = true;
+  return kind;
 }
 
 WindowVoderovIzavar::WindowVoderovIzavar(QWidget* parent) : ScannerFrame(parent, Description()) {
@@ -121,8 +123,8 @@ void WindowVoderovIzavar::ClearResults() {
   for (int column : ExpertRightAlignedColumns()) mResults->SetColumnAlignment(column, Qt::AlignRight);
 }
 
-int WindowVoderovIzavar::FillResults(Json report) {
-  ExpertTable table = ExpertTableRows(std::move(report));
+int WindowVoderovIzavar::FillResults(Json& report) {
+  ExpertTable table = ExpertTableRows(report, [this] { AwaitReportText(); });
   mResults->AppendRows(std::move(table.rows));
   return table.leftOut;
 }

@@ -48,7 +48,7 @@ class TestScanner : public ScannerFrame {
     return result;
   }
   void ClearResults() override { shown = 0; }
-  int FillResults(Json report) override {
+  int FillResults(Json& report) override {
     shown = static_cast<int>(report.size());
     return 0;
   }

@@ -135,4 +135,47 @@ TEST(ExpertTable, RowsKeepTheReportsOrderAndItemsThatAreNoRowsAreCounted) {
   }
 }
 
+// A long report: every row as the same item makes it alone, in the report's order, items
+// that make no row counted wherever they lie, and the report left as it was until the
+// call before taking its items into the rows.
+TEST(ExpertTable, ALongReportGivesTheRowsOfItsItemsOneByOne) {
+  for (const size_t size : {511u, 1024u, 2049u, 4415u}) {
+    SCOPED_TRACE(size);
+    Json report = Json::array();
+    for (size_t i = 0; i < size; ++i) {
+      Json item = Base();
+      item["title"] = "Security " + std::to_string(i);
+      item["trendfactor"] = static_cast<double>(i % 977) / 7.0 - 60;
+      item["rqc1signal"] = i % 3 == 0 ? "u" : i % 3 == 1 ? "d" : "-";
+      item["frdivergence"] = i % 5 == 0 ? "Sell" : "";
+      if (i % 97 == 0 || i == size / 4 || i + 1 == size) item.erase("close");
+      if (i % 211 == 5) item = Json("no object");
+      report.push_back(std::move(item));
+    }
+    const Json original = report;
+    std::vector<Quorvant::ExpertTable> alone;
+    int leftOut = 0;
+    for (const Json& item : original) {
+      alone.push_back(Quorvant::ExpertTableRows(Json::array({item})));
+      leftOut += alone.back().leftOut;
+    }
+    bool untouchedBeforeTaking = false;
+    const auto table = Quorvant::ExpertTableRows(report, [&] { untouchedBeforeTaking = report == original; });
+    EXPECT_TRUE(untouchedBeforeTaking);
+    EXPECT_EQ(table.leftOut, leftOut);
+    size_t row = 0;
+    for (size_t i = 0; i < original.size(); ++i) {
+      if (alone[i].rows.empty()) continue;
+      ASSERT_LT(row, table.rows.size());
+      const auto one = alone[i].rows[0];
+      const auto many = table.rows[row];
+      EXPECT_TRUE(many.texts == std::vector<QString>(one.texts.begin(), one.texts.end())) << "item " << i;
+      EXPECT_TRUE(many.tags == std::vector<QString>(one.tags.begin(), one.tags.end())) << "item " << i;
+      EXPECT_EQ(many.tag, original[i]) << "item " << i;
+      ++row;
+    }
+    EXPECT_EQ(row, table.rows.size());
+  }
+}
+
 }  // namespace
