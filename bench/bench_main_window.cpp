@@ -3,7 +3,8 @@
 // catalogue's opening included), and refilling the securities list for a search, the
 // list's deferred layout and repaint included. The start-up shows its split (open_ms: the
 // application's opening, window_ms: the window's build with the listing, paint_ms: the
-// wait for the first paint); ListingAtStart times the listing alone.
+// wait for the first paint; rows_waiting: the share of rounds whose list had not read every
+// row by then); ListingAtStart times the listing alone.
 #include "bench_main.h"
 
 #include <QDir>
@@ -88,6 +89,7 @@ void StartUpToMainWindowShown(benchmark::State& state) {
   // The split of each round: the application's opening, the window's build (with the
   // listing), the wait for the first paint.
   std::vector<double> opens, builds, paints;
+  int waiting = 0;  // rounds whose first paint came before the list read all its rows
   using Clock = std::chrono::steady_clock;
   const auto since = [](Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
@@ -109,6 +111,7 @@ void StartUpToMainWindowShown(benchmark::State& state) {
     rounds.push_back(seconds);
     state.SetIterationTime(seconds);
     if (window->SecurityList()->Count() != securities + kSingles) state.SkipWithError("not every security listed");
+    waiting += window->SecurityList()->RowsWaiting() ? 1 : 0;
     delete window;
     delete app;
   }
@@ -116,6 +119,7 @@ void StartUpToMainWindowShown(benchmark::State& state) {
   state.counters["open_ms"] = Median(opens) * 1e3;
   state.counters["window_ms"] = Median(builds) * 1e3;
   state.counters["paint_ms"] = Median(paints) * 1e3;
+  state.counters["rows_waiting"] = static_cast<double>(waiting) / static_cast<double>(rounds.size());
   StartUpMedians()[securities] = Median(rounds);
 }
 BENCHMARK(StartUpToMainWindowShown)->Arg(20000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);

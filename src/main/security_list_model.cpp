@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <string_view>
 
+#include "app/app.h"
 #include "platform/display_text.h"
+#include "store/data_driver.h"
 
 namespace Quorvant {
 namespace {
@@ -31,8 +33,11 @@ QString DisplayText(const Platform::Json& item, const char* key) {
 
 void SecurityListModel::SetItems(Platform::Json listing) {
   beginResetModel();
+  mHead.reset();
+  mResetDue = false;
   mRows.reset();
   mPicked.clear();
+  mCount = 0;
   mItems.clear();
   if (listing.is_array()) mItems = std::move(listing.get_ref<Platform::Json::array_t&>());
   endResetModel();
@@ -42,22 +47,92 @@ void SecurityListModel::SetRows(std::shared_ptr<const SecurityRows> rows) {
   SetRows(SecurityPicks::Whole(std::move(rows)));
 }
 
-void SecurityListModel::SetRows(SecurityPicks picks) {
+void SecurityListModel::ResetRows(std::shared_ptr<const SecurityRows> rows, std::vector<uint32_t> picked,
+                                  size_t count) {
   beginResetModel();
+  mHead.reset();
+  mResetDue = false;
   mItems.clear();
-  mRows = picks.rows ? std::move(picks.rows) : std::make_shared<const SecurityRows>();
-  mPicked = std::move(picks.picked);
+  mRows = rows ? std::move(rows) : std::make_shared<const SecurityRows>();
+  mPicked = std::move(picked);
+  mCount = count;
   endResetModel();
+}
+
+void SecurityListModel::SetRows(SecurityPicks picks) {
+  const size_t count = picks.picked.size();
+  ResetRows(std::move(picks.rows), std::move(picks.picked), count);
+}
+
+void SecurityListModel::SetHead(std::shared_ptr<SecurityListingHead> head) {
+  if (!head || head->whole || !head->first) {
+    SetRows(head && head->whole ? *head->whole : SecurityPicks());
+    return;
+  }
+  const size_t count = head->size;
+  ResetRows(head->first, SecurityPicks::Whole(head->first).picked, count);
+  mHead = std::move(head);
+}
+
+void SecurityListModel::ReadWholeListing() { TakeWhole(true); }
+
+namespace {
+
+// True when the whole listing holds as many rows as the head says and begins with the
+// head's rows, field for field.
+bool Continues(const SecurityPicks& whole, const SecurityRows& first, size_t size) {
+  if (!whole.rows || whole.picked.size() != size || first.Size() > size) return false;
+  const SecurityRows& rows = *whole.rows;
+  for (size_t i = 0; i < first.Size(); ++i) {
+    const size_t at = whole.picked[i];
+    if (rows.Id(at) != first.Id(i) || rows.LastDate(at) != first.LastDate(i) ||
+        rows.ExchangeId(at) != first.ExchangeId(i) || rows.Name(at) != first.Name(i) ||
+        rows.Symbol(at) != first.Symbol(i) || rows.FullSymbol(at) != first.FullSymbol(i) ||
+        rows.ExchangeSymbol(at) != first.ExchangeSymbol(i))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void SecurityListModel::TakeWhole(bool mayReset) const {
+  if (!mHead) return;
+  const std::shared_ptr<SecurityListingHead> head = std::move(mHead);
+  mHead.reset();
+  const SecurityPicks& whole = App::Get().DataDriver()->WholeListing(*head);
+  const bool continues = Continues(whole, *head->first, head->size);
+  mRows = whole.rows ? whole.rows : std::make_shared<const SecurityRows>();
+  mPicked = whole.picked;
+  if (continues) return;
+  mResetDue = true;
+  auto* self = const_cast<SecurityListModel*>(this);
+  if (mayReset) {
+    self->ResetToPicked();
+  } else {
+    QMetaObject::invokeMethod(self, &SecurityListModel::ResetToPicked, Qt::QueuedConnection);
+  }
+}
+
+void SecurityListModel::ResetToPicked() {
+  if (!mResetDue) return;
+  const size_t count = mPicked.size();
+  ResetRows(mRows, std::move(mPicked), count);
 }
 
 Platform::Json SecurityListModel::Item(int row) const {
   if (row < 0 || row >= Count()) return Platform::Json();
-  return mRows ? mRows->Item(mPicked[static_cast<size_t>(row)]) : mItems[static_cast<size_t>(row)];
+  if (!mRows) return mItems[static_cast<size_t>(row)];
+  const auto at = PickedRow(row);
+  return at ? mRows->Item(*at) : Platform::Json();
 }
 
 int64_t SecurityListModel::SecurityID(int row) const {
   if (row < 0 || row >= Count()) return 0;
-  if (mRows) return mRows->Id(mPicked[static_cast<size_t>(row)]);
+  if (mRows) {
+    const auto at = PickedRow(row);
+    return at ? mRows->Id(*at) : 0;
+  }
   const Platform::Json& item = mItems[static_cast<size_t>(row)];
   int64_t id = 0;
   if (auto it = item.find("securityid"); it != item.end()) Platform::ToInt64(*it, id);
@@ -67,8 +142,16 @@ int64_t SecurityListModel::SecurityID(int row) const {
 QString SecurityListModel::CellText(int row, int column) const {
   if (row < 0 || row >= Count() || column < 0 || column > 2) return QString();
   if (!mRows) return DisplayText(mItems[static_cast<size_t>(row)], Keys[column]);
-  const size_t at = mPicked[static_cast<size_t>(row)];
-  return DisplayText(column == 0 ? mRows->ExchangeSymbol(at) : column == 1 ? mRows->Symbol(at) : mRows->Name(at));
+  const auto at = PickedRow(row);
+  if (!at) return QString();
+  return DisplayText(column == 0 ? mRows->ExchangeSymbol(*at) : column == 1 ? mRows->Symbol(*at) : mRows->Name(*at));
+}
+
+std::optional<size_t> SecurityListModel::PickedRow(int row) const {
+  const auto at = static_cast<size_t>(row);
+  if (at >= mPicked.size()) TakeWhole();
+  if (at >= mPicked.size()) return std::nullopt;
+  return mPicked[at];
 }
 
 int SecurityListModel::rowCount(const QModelIndex& parent) const {
@@ -89,7 +172,9 @@ QVariant SecurityListModel::headerData(int section, Qt::Orientation orientation,
 }
 
 void SecurityListModel::RotateRows(int first, int middle, int last) {
+  TakeWhole();
   if (mRows) {
+    if (static_cast<size_t>(last) > mPicked.size()) return;
     std::rotate(mPicked.begin() + first, mPicked.begin() + middle, mPicked.begin() + last);
   } else {
     std::rotate(mItems.begin() + first, mItems.begin() + middle, mItems.begin() + last);
@@ -98,9 +183,12 @@ void SecurityListModel::RotateRows(int first, int middle, int last) {
 
 bool SecurityListModel::removeRows(int row, int count, const QModelIndex& parent) {
   if (parent.isValid() || row < 0 || count <= 0 || row + count > Count()) return false;
+  TakeWhole();
+  if (mRows && static_cast<size_t>(row + count) > mPicked.size()) return false;
   beginRemoveRows(QModelIndex(), row, row + count - 1);
   if (mRows) {
     mPicked.erase(mPicked.begin() + row, mPicked.begin() + row + count);
+    mCount -= static_cast<size_t>(count);
   } else {
     mItems.erase(mItems.begin() + row, mItems.begin() + row + count);
   }

@@ -3,11 +3,13 @@
 // columns Exchange, Symbol and Security. A listing of the catalogue is kept as the
 // store's compact rows (shared, with the model's own order of row numbers into them); a
 // watchlist's listing as its security list items, each with its "shares". A row's texts
-// are read when the view asks for them. While reordering is on, a row dragged to a new
+// are read when the view asks for them. A listing given by its head (its first rows and
+// its size) reads its other rows when one of them is first asked for, or when told to. While reordering is on, a row dragged to a new
 // place is moved with its item, and the selection follows it.
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "kit/reorderable_list_model.h"
@@ -28,17 +30,24 @@ class SecurityListModel : public ReorderableListModel {
   void SetRows(std::shared_ptr<const SecurityRows> rows);
   // Replaces every row by the picked rows of a catalogue listing, in their order.
   void SetRows(SecurityPicks picks);
+  // Replaces every row by the rows of a listing of every security given by its head.
+  void SetHead(std::shared_ptr<SecurityListingHead> head);
+  // Reads the rows that a head given to SetHead does not hold; nothing when none wait.
+  void ReadWholeListing();
+  // True while rows of a head given to SetHead wait to be read.
+  bool RowsWaiting() const { return mHead != nullptr; }
   // The catalogue rows shown, when the rows come from one.
-  const std::shared_ptr<const SecurityRows>& Rows() const { return mRows; }
+  const std::shared_ptr<const SecurityRows>& Rows() const {
+    TakeWhole();
+    return mRows;
+  }
   // The security list item of a row.
   Platform::Json Item(int row) const;
   // "securityid" of a row's item, 0 when missing.
   int64_t SecurityID(int row) const;
   // The text of a row in a column (0 Exchange, 1 Symbol, 2 Security) as the list shows it.
   QString CellText(int row, int column) const;
-  int Count() const override {
-    return static_cast<int>(mRows ? mPicked.size() : mItems.size());
-  }
+  int Count() const override { return static_cast<int>(mRows ? mCount : mItems.size()); }
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -50,9 +59,22 @@ class SecurityListModel : public ReorderableListModel {
   void RotateRows(int first, int middle, int last) override;
 
  private:
-  std::shared_ptr<const SecurityRows> mRows;  // when set, the rows come from it
-  std::vector<uint32_t> mPicked;              // the model's rows, as row numbers in mRows
-  std::vector<Platform::Json> mItems;         // else the rows' items
+  // Takes the whole listing of a waiting head in place of it. Where the catalogue changed
+  // from elsewhere since the head was read, the rows are reset to the listing as it now
+  // stands, at once when `mayReset`, else at the next pass of the event loop (the count
+  // stays the head's until then; rows past the listing read empty).
+  void TakeWhole(bool mayReset = false) const;
+  // The row number in mRows of a row, its head's other rows read first when needed.
+  std::optional<size_t> PickedRow(int row) const;
+  void ResetToPicked();
+  void ResetRows(std::shared_ptr<const SecurityRows> rows, std::vector<uint32_t> picked, size_t count);
+
+  mutable std::shared_ptr<SecurityListingHead> mHead;  // while the head's other rows wait
+  mutable std::shared_ptr<const SecurityRows> mRows;   // when set, the rows come from it
+  mutable std::vector<uint32_t> mPicked;               // the rows read, as row numbers in mRows
+  size_t mCount = 0;                                   // the rows shown from mRows
+  mutable bool mResetDue = false;                      // a reset waits for the event loop
+  std::vector<Platform::Json> mItems;                  // else the rows' items
 };
 
 }  // namespace Quorvant

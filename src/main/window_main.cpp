@@ -150,10 +150,12 @@ void WindowMain::Event_Activate() {
 
 bool WindowMain::event(QEvent* event) {
   if (event->type() == QEvent::WindowActivate) Event_Activate();
-  // The price folder's clean-up, put off by the start, once the window has shown itself.
+  // The price folder's clean-up, put off by the start, and the rest of the list's rows,
+  // once the window has shown itself.
   if (event->type() == QEvent::Paint && !mPainted) {
     mPainted = true;
     QTimer::singleShot(0, [] { WholeFile::StartLaterCleanUp(); });
+    QTimer::singleShot(0, mSecurityList, &SecurityListModel::ReadWholeListing);
   }
   return QMainWindow::event(event);
 }

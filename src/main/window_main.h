@@ -71,6 +71,9 @@ class WindowMain : public QMainWindow {
   // Design size of the content area.
   static constexpr int kDesignWidth = 840;
   static constexpr int kDesignHeight = 599;
+  // The securities list's rows read before the window first shows itself: more than any
+  // screen shows at once.
+  static constexpr size_t kRowsBeforeFirstPaint = 256;
 
   // Properties.
   bool BlockWLRefresh = false;

@@ -25,8 +25,15 @@ void WindowMain::DisplaySecurities(const QString& filter) {
   const DataDriver& store = *App::Get().DataDriver();
   const QVariant tag = mComWatchlists->itemData(view);
   std::optional<SecurityPicks> rows;
+  std::shared_ptr<SecurityListingHead> head;
   Json items;
-  if (view == 0) {
+  if (view == 0 && !mPainted && filter.trimmed().isEmpty()) {
+    // Before the window first shows itself, the list takes the listing's first rows
+    // and its size; the other rows are read once it has shown (see event) or when one
+    // is asked for first.
+    head = store.ListingHead(kRowsBeforeFirstPaint);
+    if (!head) rows = store.ListSecurityPicks(filter, 0);
+  } else if (view == 0) {
     rows = store.ListSecurityPicks(filter, 0);
   } else if (tag.canConvert<WatchlistPtr>() && tag.value<WatchlistPtr>()) {
     const WatchlistPtr watchlist = tag.value<WatchlistPtr>();
@@ -43,7 +50,9 @@ void WindowMain::DisplaySecurities(const QString& filter) {
   }
 
   mLstSecurities->setUpdatesEnabled(false);
-  if (rows) {
+  if (head) {
+    mSecurityList->SetHead(std::move(head));
+  } else if (rows) {
     mSecurityList->SetRows(std::move(*rows));
   } else {
     mSecurityList->SetItems(std::move(items));

@@ -120,6 +120,17 @@ class DataDriver {
   // The rows of ListSecurities without a filter over all exchanges, shared: the same
   // rows, from memory, until the catalogue changes; none when the listing fails.
   std::shared_ptr<const SecurityRows> ListAllSecurities() const;
+  // The first `rows` rows of ListAllSecurities, in its order, and how many rows it holds,
+  // read in one pass that keeps no other row: for a list to show its first screenful
+  // before it reads the rest. `whole` is set already when the catalogue holds no more
+  // rows or the listing is in memory. None when the catalogue cannot say whether it
+  // changed, a symbol is not stored as text or the statement fails (ListSecurityPicks
+  // then gives the listing as it always does).
+  std::shared_ptr<SecurityListingHead> ListingHead(size_t rows) const;
+  // The whole listing of a head, read once: at the latest before the first write of
+  // this store after the head, so it holds the rows the head was read from unless the
+  // catalogue changed from elsewhere meanwhile.
+  const SecurityPicks& WholeListing(SecurityListingHead& head) const;
   // Security list items for a watchlist's entries (objects with "securityid" and
   // optional "shares"), in entry order, each with "shares" added.
   Platform::Json ListWatchlistSecurities(const Platform::Json& entries) const;
@@ -219,7 +230,9 @@ class DataDriver {
   const ListingCache* CurrentListing() const;
   // The file change counter of the catalogue's header; false when it cannot be read.
   bool CatalogueCounter(uint32_t& counter) const;
-  void DropListing() const { mListing.reset(); }
+  // Before every write: the listing in memory goes, after the whole listing of a head
+  // still waiting for it is read.
+  void DropListing() const;
 
   SqliteDb mDb;
   QDir mDataFolder;
@@ -231,6 +244,7 @@ class DataDriver {
   std::unique_ptr<QFile> mHeaderFile;  // the catalogue's first bytes, mapped
   const uchar* mHeader = nullptr;
   mutable std::unique_ptr<ListingCache> mListing;
+  mutable std::weak_ptr<SecurityListingHead> mPendingHead;  // a head whose whole listing is not read yet
 };
 
 }  // namespace Quorvant

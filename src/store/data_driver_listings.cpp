@@ -52,17 +52,22 @@ Json SecurityItem(const SqliteStatement& row, size_t room = 6) {
 // exchange. The texts are read in place; a statement that fails, also half-way, gives no
 // rows and false. `textSymbols`, when given, is cleared when a symbol is not stored as
 // text.
+using ExchangeSymbols = std::unordered_map<int64_t, std::string>;
+
+// The first step of a listing's statement, with the exchanges' symbols read while it is
+// under way, so both see the catalogue as it stood at its first row.
+Step FirstStep(const SqliteDb& db, SqliteStatement& st, ExchangeSymbols& exchanges) {
+  const Step step = st.Step();
+  if (step != Step::Row) return step;
+  SqliteStatement ex = db.Prepare("SELECT KXExchangeID, ExchangeSymbol FROM KXExchange");
+  Step exStep;
+  while ((exStep = ex.Step()) == Step::Row) exchanges.emplace(ex.ColumnInt(0), ex.ColumnUtf8(1));
+  return exStep == Step::Done ? step : Step::Error;
+}
+
 bool CollectSecurityRows(const SqliteDb& db, SqliteStatement& st, SecurityRows& rows, bool* textSymbols = nullptr) {
-  Step step = st.Step();
-  // The exchanges are read while the listing's statement is under way, so both see the
-  // catalogue as it stood at its first row.
-  std::unordered_map<int64_t, std::string> exchanges;
-  if (step == Step::Row) {
-    SqliteStatement ex = db.Prepare("SELECT KXExchangeID, ExchangeSymbol FROM KXExchange");
-    Step exStep;
-    while ((exStep = ex.Step()) == Step::Row) exchanges.emplace(ex.ColumnInt(0), ex.ColumnUtf8(1));
-    if (exStep != Step::Done) step = Step::Error;
-  }
+  ExchangeSymbols exchanges;
+  Step step = FirstStep(db, st, exchanges);
   for (; step == Step::Row; step = st.Step()) {
     if (!st.ColumnIsInteger(4)) continue;
     const auto exchange = exchanges.find(st.ColumnInt(4));
@@ -174,6 +179,103 @@ const SecurityRows::SearchText* DataDriver::ListingCache::Search() const {
     if (listing->PlainText()) search = listing->MakeSearchText();
   }
   return search ? &*search : nullptr;
+}
+
+namespace {
+
+// A row of a listing's head, kept while it may be among the first rows.
+struct HeadRow {
+  std::string symbol;
+  int64_t id = 0;
+  std::string name;
+  std::string fullSymbol;
+  int64_t lastDate = 0;
+  int64_t exchangeId = 0;
+};
+
+// The listings' order (see SecurityRows::SortBySymbol).
+bool HeadBefore(const HeadRow& a, const HeadRow& b) {
+  const int bySymbol = a.symbol.compare(b.symbol);
+  return bySymbol != 0 ? bySymbol < 0 : a.id < b.id;
+}
+
+}  // namespace
+
+std::shared_ptr<SecurityListingHead> DataDriver::ListingHead(size_t rows) const {
+  uint32_t counter = 0;
+  if (rows == 0 || !CatalogueCounter(counter)) return nullptr;
+  auto head = std::make_shared<SecurityListingHead>();
+  head->counter = counter;
+  if (const ListingCache* cache = CurrentListing()) {
+    head->first = cache->listing;
+    head->size = cache->listing->Size();
+    head->whole = SecurityPicks::Whole(cache->listing);
+    return head;
+  }
+  // The rows that CollectSecurityRows keeps, counted; of each, only the symbol and the
+  // id are read unless it is among the first rows so far (a heap with the last of them
+  // on top).
+  SqliteStatement st = ListingStatement(QString(), 0, false);
+  ExchangeSymbols exchanges;
+  std::vector<HeadRow> kept;
+  kept.reserve(rows);
+  size_t size = 0;
+  Step step = FirstStep(mDb, st, exchanges);
+  for (; step == Step::Row; step = st.Step()) {
+    if (!st.ColumnIsInteger(4)) continue;
+    const int64_t exchangeId = st.ColumnInt(4);
+    if (!exchanges.count(exchangeId)) continue;
+    if (!st.ColumnIsText(2)) return nullptr;
+    ++size;
+    const std::string_view symbol = st.ColumnView(2);
+    const int64_t id = st.ColumnInt(0);
+    if (kept.size() == rows) {
+      const int bySymbol = symbol.compare(kept.front().symbol);
+      if (bySymbol > 0 || (bySymbol == 0 && id > kept.front().id)) continue;
+      std::pop_heap(kept.begin(), kept.end(), HeadBefore);
+    } else {
+      kept.emplace_back();
+    }
+    HeadRow& row = kept.back();
+    row.symbol.assign(symbol);
+    row.id = id;
+    row.name.assign(st.ColumnView(1));
+    row.fullSymbol.assign(st.ColumnView(5));
+    row.lastDate = st.ColumnInt(3);
+    row.exchangeId = exchangeId;
+    std::push_heap(kept.begin(), kept.end(), HeadBefore);
+  }
+  uint32_t after = 0;
+  if (step != Step::Done || !CatalogueCounter(after) || after != counter) return nullptr;
+  std::sort_heap(kept.begin(), kept.end(), HeadBefore);
+  auto first = std::make_shared<SecurityRows>();
+  first->Reserve(kept.size());
+  for (const HeadRow& row : kept)
+    first->Add(row.id, row.name, row.symbol, row.fullSymbol, row.lastDate, row.exchangeId, exchanges[row.exchangeId]);
+  head->first = first;
+  head->size = size;
+  if (size == kept.size()) {
+    // Every row is in the head: it is the listing, kept in memory as Listing keeps it.
+    auto cache = std::make_unique<ListingCache>();
+    cache->counter = counter;
+    cache->listing = first;
+    mListing = std::move(cache);
+    head->whole = SecurityPicks::Whole(std::move(first));
+  } else {
+    mPendingHead = head;
+  }
+  return head;
+}
+
+const SecurityPicks& DataDriver::WholeListing(SecurityListingHead& head) const {
+  if (!head.whole) head.whole = ListSecurityPicks(QString(), 0);
+  return *head.whole;
+}
+
+void DataDriver::DropListing() const {
+  if (const std::shared_ptr<SecurityListingHead> head = mPendingHead.lock()) WholeListing(*head);
+  mPendingHead.reset();
+  mListing.reset();
 }
 
 std::shared_ptr<const SecurityRows> DataDriver::ListAllSecurities() const {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -92,6 +93,16 @@ struct SecurityPicks {
 
   // Every row of the listing, in its order.
   static SecurityPicks Whole(std::shared_ptr<const SecurityRows> rows);
+};
+
+// A listing of every security known by its first rows and its size before its other rows
+// are read (DataDriver::ListingHead), so that a list can show its first screenful at once;
+// `whole` holds the whole listing once read (DataDriver::WholeListing).
+struct SecurityListingHead {
+  std::shared_ptr<const SecurityRows> first;  // the listing's first rows, in its order
+  size_t size = 0;                            // the rows of the whole listing
+  uint32_t counter = 0;                       // the catalogue's change counter when read
+  std::optional<SecurityPicks> whole;
 };
 
 }  // namespace Quorvant

@@ -1,8 +1,10 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <functional>
+#include <sqlite3.h>
 
 #include "app/delete_watchlist_item.h"
 #include "main_window_fixture.h"
@@ -243,6 +245,117 @@ TEST_F(MainWindowTest, RowsOfTheSharedListingChangeOnlyInTheModel) {
     TearDown();
     window = nullptr;
     SetUp();
+  }
+}
+
+// A listing given by its head shows its first rows and its size at once and reads the
+// others when one is first asked for, or when told to; either way the rows read as the
+// listing read whole, also after a search and a refill, and the selection stays.
+TEST_F(MainWindowTest, RowsOfAHeadReadAsTheWholeListing) {
+  Open();
+  DataDriver& store = *App::Get().DataDriver();
+  SecurityListModel& model = *window->SecurityList();
+  const Platform::Json all = store.ListSecurities("", 0);
+  ASSERT_GE(all.size(), 7u);
+  const int count = static_cast<int>(all.size());
+  const Platform::Json& lastItem = all[all.size() - 1];
+  const int64_t firstId = all[0]["securityid"].get<int64_t>();
+  const int64_t fifthId = all[5]["securityid"].get<int64_t>();
+  const int64_t fifthDate = all[5]["lastdate"].get<int64_t>();
+  auto giveHead = [&] {
+    ASSERT_TRUE(store.SetLastDate(firstId, all[0]["lastdate"].get<int64_t>()));  // nothing in memory
+    std::shared_ptr<SecurityListingHead> head = store.ListingHead(5);
+    ASSERT_TRUE(head && !head->whole);
+    model.SetHead(std::move(head));
+    ASSERT_EQ(model.Count(), count);
+    for (int row = 0; row < 5; ++row) EXPECT_EQ(model.Item(row), all[static_cast<size_t>(row)]);
+    EXPECT_TRUE(model.RowsWaiting());
+  };
+  auto expectRows = [&](const Platform::Json& listing) {
+    EXPECT_FALSE(model.RowsWaiting());
+    ASSERT_EQ(model.Count(), static_cast<int>(listing.size()));
+    for (int row = 0; row < model.Count(); ++row) {
+      const Platform::Json& item = listing[static_cast<size_t>(row)];
+      EXPECT_EQ(model.Item(row), item);
+      EXPECT_EQ(model.CellText(row, 0), QString::fromStdString(item["exchangesymbol"].get<std::string>()));
+      EXPECT_EQ(model.CellText(row, 2), QString::fromStdString(item["securityname"].get<std::string>()));
+    }
+  };
+  // Another program's write to the catalogue.
+  auto writeElsewhere = [&](const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(store.DatabasePath().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> read;
+  };
+  const std::vector<Case> cases = {
+      {"the last row", [&] { EXPECT_EQ(model.SecurityID(count - 1), lastItem["securityid"].get<int64_t>()); }},
+      {"the row past the head", [&] { EXPECT_EQ(model.Item(5), all[5]); }},
+      {"told to, a row selected", [&] {
+         window->SelectSecurityRow(2);
+         QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+         model.ReadWholeListing();
+         EXPECT_EQ(resets.count(), 0);
+         EXPECT_EQ(window->SelectedSecurityRow(), 2);
+       }},
+      {"a write of the store first", [&] {
+         ASSERT_TRUE(store.SetLastDate(fifthId, fifthDate + 1));
+         EXPECT_EQ(model.Item(5), all[5]);  // the rows the head was read from
+         ASSERT_TRUE(store.SetLastDate(fifthId, fifthDate));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    giveHead();
+    c.read();
+    expectRows(all);
+  }
+  {
+    SCOPED_TRACE("a search, then a refill");
+    giveHead();
+    window->txtFilter()->setText("mining");
+    expectRows(store.ListSecurities("mining", 0));
+    ASSERT_GE(model.Count(), 1);
+    window->txtFilter()->setText("");
+    expectRows(all);
+  }
+  {
+    // The rows are reset to the listing as it now stands, at once when told to read, at
+    // the next pass of the event loop when a row was asked for.
+    SCOPED_TRACE("a write from elsewhere");
+    const std::string renamed = "UPDATE KXSecurity SET SecurityName = 'Elsewhere' WHERE KXSecurityID = " +
+                                std::to_string(firstId);
+    giveHead();
+    writeElsewhere(renamed.c_str());
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    model.ReadWholeListing();
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(model.CellText(0, 2), QStringLiteral("Elsewhere"));
+    expectRows(store.ListSecurities("", 0));
+    const std::string restored = "UPDATE KXSecurity SET SecurityName = '" + all[0]["securityname"].get<std::string>() +
+                                 "' WHERE KXSecurityID = " + std::to_string(firstId);
+    writeElsewhere(restored.c_str());
+    // A security moved to an exchange the catalogue does not hold is listed no more.
+    const std::string moved = "UPDATE KXSecurity SET KXExchangeFK = 999 WHERE KXSecurityID = " + std::to_string(fifthId);
+    giveHead();
+    writeElsewhere(moved.c_str());
+    resets.clear();
+    EXPECT_EQ(model.SecurityID(count - 2), lastItem["securityid"].get<int64_t>());
+    EXPECT_EQ(model.Count(), count);
+    EXPECT_EQ(model.SecurityID(count - 1), 0);  // past the listing until the reset
+    EXPECT_EQ(resets.count(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(resets.count(), 1);
+    expectRows(store.ListSecurities("", 0));
+    const std::string back = "UPDATE KXSecurity SET KXExchangeFK = " + std::to_string(all[5]["exchangeid"].get<int64_t>()) +
+                             " WHERE KXSecurityID = " + std::to_string(fifthId);
+    writeElsewhere(back.c_str());
+    EXPECT_EQ(store.ListSecurities("", 0), all);
   }
 }
 

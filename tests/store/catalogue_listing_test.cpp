@@ -225,6 +225,65 @@ TEST_F(CatalogueListing, WholeListingFollowsEveryChange) {
   EXPECT_EQ(orphan->Title, QStringLiteral("Orphan Growth"));
 }
 
+// A listing's head holds its first rows, in its order, and its size; the whole listing
+// read for it later is the one the head was read from, also across this store's writes.
+TEST_F(CatalogueListing, HeadIsTheFirstRowsAndSizeOfTheWholeListing) {
+  const QString db = DataPath("securities.db");
+  {
+    auto& d = Driver();
+    d.AddSecurity(17, 2, "Second Bh", "BH", "TSX:BH2");    // a symbol listed twice
+    d.AddSecurity(18, 1, "Longer Bh", "BHX", "NAS:BHX");   // one that begins with another
+    d.AddSecurity(19, 1, "Long Symbol", "ABHCLONGSYMBOL", "NAS:ABHCL");
+    d.AddSecurity(9, 2, "Low Id", "OBM", "TSX:OBM9");
+    d.AddSecurity(20, 1, "Text Exchange", "TXE", "NAS:TXE");
+  }
+  ASSERT_TRUE(RawExec(db, "UPDATE KXSecurity SET KXExchangeFK = 'one' WHERE KXSecurityID = 20"));
+  driver.reset();
+  const Json all = Driver().ListSecurities("", 0);
+  ASSERT_EQ(all.size(), 10u);
+  for (const size_t rows : {1, 2, 3, 9, 10, 11, 100}) {
+    SCOPED_TRACE(rows);
+    driver.reset();  // nothing in memory
+    auto& d = Driver();
+    const std::shared_ptr<Quorvant::SecurityListingHead> head = d.ListingHead(rows);
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->size, all.size());
+    EXPECT_EQ(Items(*head->first), Json(Json::array_t(all.begin(), all.begin() + std::min(rows, all.size()))));
+    EXPECT_EQ(head->whole.has_value(), rows >= all.size());
+    const Quorvant::SecurityPicks& whole = d.WholeListing(*head);
+    EXPECT_EQ(Items(whole.rows->Pick(whole.picked)), all);
+    EXPECT_EQ(&d.WholeListing(*head), &whole);  // read once
+    // The listing in memory gives its head at once.
+    const std::shared_ptr<Quorvant::SecurityListingHead> again = d.ListingHead(rows);
+    ASSERT_TRUE(again && again->whole);
+    EXPECT_EQ(Items(again->whole->rows->Pick(again->whole->picked)), all);
+  }
+  // A write of this store after the head waits for the head's whole listing.
+  driver.reset();
+  auto& d = Driver();
+  const std::shared_ptr<Quorvant::SecurityListingHead> head = d.ListingHead(2);
+  ASSERT_TRUE(head && !head->whole);
+  d.AddSecurity(30, 1, "After Corp", "AAA", "NAS:AAA");
+  ASSERT_TRUE(head->whole);
+  EXPECT_EQ(Items(head->whole->rows->Pick(head->whole->picked)), all);
+  EXPECT_EQ(d.ListSecurities("", 0).size(), all.size() + 1);
+  // A write from elsewhere shows in the whole listing read after it.
+  ASSERT_TRUE(RawExec(db, "DELETE FROM KXSecurity WHERE KXSecurityID = 30"));
+  driver.reset();
+  const std::shared_ptr<Quorvant::SecurityListingHead> second = Driver().ListingHead(2);
+  ASSERT_TRUE(second && !second->whole);
+  ASSERT_TRUE(RawExec(db, "INSERT INTO KXSecurity (KXSecurityID, KXExchangeFK, SecurityName, SecuritySymbol, "
+                          "FullSymbol, LastDate) VALUES (31, 1, 'Elsewhere', 'A', 'NAS:A', 0)"));
+  const Quorvant::SecurityPicks& now = Driver().WholeListing(*second);
+  EXPECT_EQ(Items(now.rows->Pick(now.picked)), Driver().ListSecurities("", 0));
+  EXPECT_EQ(now.picked.size(), all.size() + 1);
+  // No head where a symbol is not stored as text, nor of no rows.
+  auto& e = Driver();
+  EXPECT_FALSE(e.ListingHead(0));
+  ASSERT_TRUE(RawExec(db, "UPDATE KXSecurity SET SecuritySymbol = NULL WHERE KXSecurityID = 12"));
+  EXPECT_FALSE(e.ListingHead(3));
+}
+
 TEST_F(CatalogueListing, EmptyCatalogue) {
   Platform::ProductFolder().removeRecursively();
   driver.reset();
@@ -234,6 +293,9 @@ TEST_F(CatalogueListing, EmptyCatalogue) {
   EXPECT_TRUE(d.ListSecurities("abc", 0).empty());
   EXPECT_TRUE(d.BuildSecurityIndex().empty());
   EXPECT_FALSE(d.HasSecurities());
+  const std::shared_ptr<Quorvant::SecurityListingHead> head = d.ListingHead(5);
+  ASSERT_TRUE(head && head->whole);
+  EXPECT_EQ(head->size, 0u);
 }
 
 }  // namespace
