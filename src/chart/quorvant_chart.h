@@ -193,11 +193,12 @@ class QuorvantChart : public QWidget {
   // A note anchored on the bar under x or up to ten bars left of it.
   std::shared_ptr<Quorvant::NoteItem> SelectNoteAt(int64_t x, int64_t y, int64_t& index);
 
-  // The read-out beside a pointer at canvas (x, y): the title, the date of the bar under x
-  // and the lines of every pane at that bar, joined by "\n". Empty off the first
-  // candlestick and trend-candle pane, outside the bar's low-to-high range, or while a
-  // trendline tool is armed or a trendline selected. Reads the last paint's geometry, the
-  // last calculation and the settings; changes nothing.
+  // The read-out beside a pointer at canvas (x, y) (Quorvant::ReadOutText): the title, the
+  // date of the bar under x and the lines of every pane at that bar, joined by "\n". Empty
+  // off the first candlestick and trend-candle pane, outside the bar's low-to-high range,
+  // or while a trendline or gain-ruler tool is armed or a trendline or its end point is
+  // selected. Reads the last paint's geometry, the last calculation and the settings;
+  // changes nothing.
   QString ReadOutText(int64_t x, int64_t y) const;
 
   // "Mar 5" for a packed date yyyymmdd; the year is not shown.
@@ -300,8 +301,6 @@ class QuorvantChart : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
-  friend struct QuorvantChartProbe;  // tests reach the geometry fields
-
   // What a repaint request spoils. A paint asked for with only SpoiledPointer draws the
   // crosshair and the read-out box over its last picture of the panes; every other change
   // of what the panes show marks the layout or the data.

@@ -14,6 +14,8 @@
 
 #include "chart/chart_canvas.h"
 #include "chart/quorvant_chart.h"
+#include "chart_core/read_out.h"
+#include "platform/settings.h"
 
 void QuorvantChart::canChart_MouseMove(ChartCanvas*, int64_t x, int64_t y) {
   mPointerX = x;
@@ -43,6 +45,14 @@ void QuorvantChart::canChart_MouseMove(ChartCanvas*, int64_t x, int64_t y) {
   }
 
   if (mLegendStr != previous || mCrosshairVisible) Repaint(SpoiledPointer);
+}
+
+QString QuorvantChart::ReadOutText(int64_t x, int64_t y) const {
+  // The trendline tools, the gain-ruler tool and a selected trendline or end point take the
+  // pointer; the note tool, a selected note or gain ruler do not.
+  const bool taken = mAddingTrendline || mAddingHTrendline || mAddingGainRuler || mSelection.point || mSelection.line;
+  const bool devMode = Platform::Settings::Get().LookupBool("devmode", false);
+  return Quorvant::ReadOutText(mView, {mChartItems.get(), taken, devMode}, x, y);
 }
 
 void QuorvantChart::HitTestPanes(int64_t y) {

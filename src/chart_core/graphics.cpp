@@ -29,6 +29,78 @@ QColor ColorFromValue(uint32_t value) {
                 static_cast<int>(value & 0xFF), 255 - transparency);
 }
 
+std::optional<std::vector<QRect>> SetParts(const QImage& picture, bool opaque) {
+  // Columns of a few device pixels each, and what one more lay costs, in pixels laid.
+  constexpr int kColumn = 16;
+  constexpr qsizetype kLayPixels = 4096;
+  std::vector<QRect> parts;
+  if (picture.isNull() || picture.depth() != 32) return parts;
+  const int width = picture.width(), height = picture.height();
+  const int columns = (width + kColumn - 1) / kColumn;
+  std::vector<int> top(static_cast<size_t>(columns), height), bottom(static_cast<size_t>(columns), -1);
+  for (int y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+    for (int c = 0; c < columns; ++c) {
+      const int from = c * kColumn, to = std::min(width, from + kColumn);
+      bool set = false;
+      for (int x = from; x < to; ++x) {
+        if (row[x] == 0) continue;
+        if (opaque && qAlpha(row[x]) != 255) return std::nullopt;
+        set = true;
+      }
+      if (!set) continue;
+      const auto k = static_cast<size_t>(c);
+      top[k] = std::min(top[k], y);
+      bottom[k] = y;
+    }
+  }
+  // The parts, each the bounds of a run of columns, that cost the least to lay: best[j]
+  // for the first j columns, the run ending there starting at column from[j].
+  const auto n = static_cast<size_t>(columns);
+  std::vector<qsizetype> best(n + 1, 0);
+  std::vector<size_t> from(n + 1, 0);
+  for (size_t j = 1; j <= n; ++j) {
+    if (bottom[j - 1] < 0) {
+      best[j] = best[j - 1];
+      from[j] = j;  // nothing laid in this column
+      continue;
+    }
+    int t = height, b = -1;
+    best[j] = -1;
+    // Runs up to a few thousand pixels wide, so that a wide picture costs no more a column.
+    constexpr size_t kLongest = 256;
+    for (size_t i = j; i >= 1 && j - i < kLongest; --i) {
+      t = std::min(t, top[i - 1]);
+      b = std::max(b, bottom[i - 1]);
+      if (bottom[i - 1] < 0) continue;  // a run starts on a column with pixels
+      const qsizetype w = std::min<qsizetype>(width, static_cast<qsizetype>(j) * kColumn) -
+                          static_cast<qsizetype>(i - 1) * kColumn;
+      const qsizetype cost = best[i - 1] + w * (b - t + 1) + kLayPixels;
+      if (best[j] < 0 || cost < best[j]) {
+        best[j] = cost;
+        from[j] = i - 1;
+      }
+    }
+  }
+  for (size_t j = n; j > 0;) {
+    if (from[j] == j) {
+      --j;
+      continue;
+    }
+    const size_t i = from[j];
+    int t = height, b = -1;
+    for (size_t k = i; k < j; ++k) {
+      t = std::min(t, top[k]);
+      b = std::max(b, bottom[k]);
+    }
+    parts.emplace_back(QPoint(static_cast<int>(i) * kColumn, t),
+                       QPoint(std::min(width, static_cast<int>(j) * kColumn) - 1, b));
+    j = i;
+  }
+  std::reverse(parts.begin(), parts.end());
+  return parts;
+}
+
 Graphics::Graphics(QPainter* painter, double width, double height)
     : mPainter(painter),
       mWidth(width),
@@ -251,6 +323,7 @@ std::optional<DevicePixels> Graphics::FillsAsPixels(const std::vector<FillRun>& 
       std::fill(row + at.left(), row + at.right() + 1, colour);
     }
   }
+  made.parts = *SetParts(made.picture, false);
   return made;
 }
 
@@ -296,11 +369,9 @@ std::optional<DevicePixels> Graphics::DrawnAsPixels(QImage& scratch,
   made.picture.setDevicePixelRatio(1);
   // Laid over the canvas, a pixel the drawing left clear or set opaque gives the drawing's
   // own pixel; one it blended does not.
-  for (int y = 0; y < made.picture.height(); ++y) {
-    const auto* row = reinterpret_cast<const QRgb*>(made.picture.constScanLine(y));
-    for (int x = 0; x < made.picture.width(); ++x)
-      if (const uint32_t alpha = qAlpha(row[x]); alpha != 0 && alpha != 255) return std::nullopt;
-  }
+  std::optional<std::vector<QRect>> parts = SetParts(made.picture, true);
+  if (!parts) return std::nullopt;
+  made.parts = std::move(*parts);
   made.at = area.topLeft() - QPoint(static_cast<int>(device.dx()), static_cast<int>(device.dy()));
   return made;
 }
@@ -310,7 +381,9 @@ void Graphics::DrawDevicePixels(const DevicePixels& pixels) {
   PrepareArea();
   // Clear pixels leave the canvas as it is, opaque ones take the fill's colour: a plain
   // copy of the device pixels where the picture has them.
-  OnDevicePixels([&] { mPainter->drawImage(pixels.at, pixels.picture); });
+  OnDevicePixels([&] {
+    for (const QRect& part : pixels.parts) mPainter->drawImage(pixels.at + part.topLeft(), pixels.picture, part);
+  });
 }
 
 std::vector<double> Graphics::Placement() const {

@@ -52,7 +52,15 @@ struct FillRun {
 struct DevicePixels {
   QImage picture;
   QPoint at;
+  // The parts of picture that hold its set pixels, in its own pixels; what lies outside
+  // them is clear and is not laid.
+  std::vector<QRect> parts;
 };
+
+// The parts of picture that hold every pixel not wholly clear: the bounds of those pixels
+// in narrow columns, neighbours joined where one lay costs less than the clear pixels a
+// joined part takes in. With opaque, none where a pixel is neither clear nor opaque.
+std::optional<std::vector<QRect>> SetParts(const QImage& picture, bool opaque);
 
 // The widths of a font's texts and their shaped forms, kept across paints.
 struct FontTable;

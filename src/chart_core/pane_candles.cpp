@@ -168,11 +168,16 @@ void DrawCandleLayers(Graphics& g, const PriceMapping& m, Quorvant::PanePaint::P
 void DrawCandles(Graphics& g, const PriceMapping& m, Quorvant::PanePaint::PixelColumns& columns, int64_t last,
                  const Series& open, const Series& high, const Series& low, const Series& close,
                  uint32_t risingBody) {
+  // A wick, a body and an outline a bar: few bars are drawn each paint.
+  const int64_t first = std::max<int64_t>(0, m.firstBar);
+  if (!Quorvant::PanePaint::KeepingPays(g, 3 * static_cast<double>(std::max<int64_t>(0, last - first + 1)))) {
+    DrawCandleLayers(g, m, columns, last, open, high, low, close, risingBody);
+    return;
+  }
   Quorvant::PanePaint::FillKey key("candles");
   for (double k : {static_cast<double>(m.firstBar), static_cast<double>(m.lastBar), m.dayWidth, m.lowest,
                    m.highest, m.height, static_cast<double>(last), static_cast<double>(risingBody)})
     key.Add(k);
-  const int64_t first = std::max<int64_t>(0, m.firstBar);
   for (const Series* s : {&open, &high, &low, &close}) key.Add(*s, first, last);
   Quorvant::PanePaint::DrawKept(
       g, columns, std::move(key),

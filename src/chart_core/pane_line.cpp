@@ -141,6 +141,41 @@ void Quorvant::PanePaint::plotLines(Quorvant::Graphics& g, const Quorvant::Chart
     if (drawn.back().first > last) drawn.back().end = drawn.back().first - 1;  // nothing to draw
   }
   if (drawn.empty()) return;
+  // Segments from point to point, as the painter strokes them.
+  const auto segments = [&](Graphics& on) {
+    for (const Drawn& d : drawn) {
+      const PlotLine& line = *d.line;
+      on.SetColor(line.color);
+      on.SetPenSize(static_cast<double>(line.penSize));
+      const auto x = [&](int64_t bar) {
+        return static_cast<double>(bar - v.startIndex) * v.dayWidth + 1 + line.xOffset;
+      };
+      const auto point = [&](int64_t bar) {
+        return QPointF(x(bar), height - ((*line.values)[static_cast<size_t>(bar)] - line.valueBase) * line.yScale);
+      };
+      std::vector<QLineF> lineSegments;
+      lineSegments.reserve(static_cast<size_t>(std::max<int64_t>(0, d.end - d.first)));
+      if (d.first <= d.end) {
+        QPointF from = point(d.first);
+        for (int64_t bar = d.first + 1; bar <= d.end; ++bar) {
+          const QPointF to = point(bar);
+          lineSegments.emplace_back(from, to);
+          from = to;
+        }
+      }
+      on.DrawLines(lineSegments);
+      on.SetPenSize(1);
+    }
+  };
+  if (v.dayWidth >= 1) {
+    // A few segments are drawn each paint; many are kept for the view as their pixels.
+    double strokes = 0;
+    for (const Drawn& d : drawn) strokes += static_cast<double>(std::max<int64_t>(0, d.end - d.first));
+    if (!KeepingPays(g, strokes)) {
+      segments(g);
+      return;
+    }
+  }
   // What the lines follow from, whatever the zoom.
   FillKey key(v.dayWidth >= 1 ? "line segments" : "line columns");
   key.Add(height);
@@ -154,36 +189,11 @@ void Quorvant::PanePaint::plotLines(Quorvant::Graphics& g, const Quorvant::Chart
     key.Add(*line.values, d.first, d.end);
   }
   if (v.dayWidth >= 1) {
-    // Segments from point to point, as the painter strokes them; the pixels kept for the view.
     const auto after = [&](Graphics& on) {
       on.SetColor(drawn.back().line->color);
       on.SetPenSize(1);
     };
-    DrawKept(g, *v.columns, std::move(key), [&](Graphics& on) {
-      for (const Drawn& d : drawn) {
-        const PlotLine& line = *d.line;
-        on.SetColor(line.color);
-        on.SetPenSize(static_cast<double>(line.penSize));
-        const auto x = [&](int64_t bar) {
-          return static_cast<double>(bar - v.startIndex) * v.dayWidth + 1 + line.xOffset;
-        };
-        const auto point = [&](int64_t bar) {
-          return QPointF(x(bar), height - ((*line.values)[static_cast<size_t>(bar)] - line.valueBase) * line.yScale);
-        };
-        std::vector<QLineF> segments;
-        segments.reserve(static_cast<size_t>(std::max<int64_t>(0, d.end - d.first)));
-        if (d.first <= d.end) {
-          QPointF from = point(d.first);
-          for (int64_t bar = d.first + 1; bar <= d.end; ++bar) {
-            const QPointF to = point(bar);
-            segments.emplace_back(from, to);
-            from = to;
-          }
-        }
-        on.DrawLines(segments);
-        on.SetPenSize(1);
-      }
-    }, after);
+    DrawKept(g, *v.columns, std::move(key), segments, after);
     return;
   }
   // Dense: each line one stroke per pixel column, all of them kept together for the view.

@@ -245,17 +245,20 @@ namespace {
 // and lay than filling them.
 bool Dense(const std::vector<FillRun>& runs) {
   double covered = 0;
-  QRectF bounds;
+  double left = HUGE_VAL, top = HUGE_VAL, right = -HUGE_VAL, bottom = -HUGE_VAL;
   for (const FillRun& run : runs)
     for (const QRectF& r : run.rects) {
-      const QRectF n = r.normalized();
-      if (!std::isfinite(n.x()) || !std::isfinite(n.y()) || !std::isfinite(n.width()) ||
-          !std::isfinite(n.height()) || n.isEmpty())
-        continue;
-      covered += n.width() * n.height();
-      bounds |= n;
+      const double w = std::fabs(r.width()), h = std::fabs(r.height());
+      const double x = std::min(r.x(), r.x() + r.width()), y = std::min(r.y(), r.y() + r.height());
+      // Empty or not finite: nothing a picture would hold.
+      if (!(w > 0 && h > 0 && std::isfinite(x + w) && std::isfinite(y + h))) continue;
+      covered += w * h;
+      left = std::min(left, x);
+      top = std::min(top, y);
+      right = std::max(right, x + w);
+      bottom = std::max(bottom, y + h);
     }
-  return covered > 0 && bounds.width() * bounds.height() <= 16 * covered;
+  return covered > 0 && (right - left) * (bottom - top) <= 16 * covered;
 }
 }  // namespace
 
@@ -305,6 +308,13 @@ void FillKept(Graphics& g, PixelColumns& columns, FillKey key, bool strokes,
     return;
   }
   lay(*kept->pixels, kept->runs);
+}
+
+bool KeepingPays(const Graphics& g, double strokes) {
+  // What one stroke costs the painter, in pixels laid from a kept picture.
+  constexpr double kStrokePixels = 300;
+  const double ratio = g.DevicePixelRatio();
+  return strokes * kStrokePixels * ratio >= g.Width() * g.Height() * ratio * ratio;
 }
 
 void DrawKept(Graphics& g, PixelColumns& columns, FillKey key, const std::function<void(Graphics&)>& draw,

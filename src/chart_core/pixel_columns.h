@@ -123,6 +123,10 @@ std::vector<QRectF> PaintedStrokes(const std::vector<QRectF>& strokes, bool opaq
 // fills the kept ones without calling make(). g's colour is the last run's after.
 void FillKept(Graphics& g, PixelColumns& columns, FillKey key, bool strokes,
               const std::function<std::vector<FillRun>()>& make);
+// Whether keeping the pixels of a drawing of strokes strokes on g (lines, fills, outlines
+// across the surface) costs less a paint than drawing them: laying follows the surface's
+// device pixels, drawing the strokes and the device pixels each stroke spans.
+bool KeepingPays(const Graphics& g, double strokes);
 // Draws draw(g) on g; on a surface that paints without recording, the pixels it sets are
 // kept with columns for key and g's placement where they can be (from the second paint with
 // a key on), and a later paint with the same key lays them without drawing and sets g's

@@ -1,7 +1,6 @@
 #pragma once
-// Shared pieces of the chart control tests: a probe into the chart's geometry fields, a
-// small security made in memory, and a fixture that opens the application's stores in
-// the test's temporary data folder once per process.
+// Shared pieces of the chart control tests: a small security made in memory, and a fixture
+// that opens the application's stores in the test's temporary data folder once per process.
 
 #include <gtest/gtest.h>
 
@@ -12,10 +11,6 @@
 #include "chart/quorvant_chart.h"
 #include "chart_core/graphics.h"
 #include "platform/clock.h"
-
-struct QuorvantChartProbe {
-  static Quorvant::ChartView& View(QuorvantChart& c) { return c.mView; }
-};
 
 namespace ChartTestSupport {
 

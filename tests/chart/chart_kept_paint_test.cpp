@@ -79,8 +79,8 @@ TEST_F(KeptPaintTest, EveryChangeAfterAPaintPaintsWhatAFreshChartPaints) {
          c.SetSecurity(std::make_shared<Quorvant::Security>(s));
        }},
   };
-  // From bars a few pixels wide, and from many bars to a pixel column.
-  for (const int64_t zoom : {400, 3000}) {
+  // From wide bars drawn each paint, bars a few pixels wide, and many bars to a pixel column.
+  for (const int64_t zoom : {30, 400, 3000}) {
     for (const Change& change : changes) {
       SCOPED_TRACE(change.name);
       SCOPED_TRACE(zoom);

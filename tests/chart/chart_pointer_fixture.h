@@ -1,16 +1,14 @@
 #pragma once
-// Pointer tests: a chart with a flat security, laid out by a paint or, for the read-out's
-// tables, by geometry set by hand.
+// Pointer tests: a chart with a flat security, laid out by a paint.
 
 #include <QCoreApplication>
-#include <QDate>
 #include <QScrollBar>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "chart/chart_canvas.h"
+#include "chart_core/flat_security.h"
 #include "chart_fixture.h"
 #include "platform/settings.h"
 #include "support/base/scripted_ui.h"
@@ -26,24 +24,8 @@ class PointerTest : public ChartTest {
 
  public:  // for the tables' per-row steps
 
-  // Daily bars on weekdays from Monday 4 March 2024: open and close 100, low 0, high 200,
-  // volume 1000 + the bar's index.
-  static Quorvant::SecurityPtr FlatSecurity(int bars, int64_t id = 11) {
-    auto security = std::make_shared<Quorvant::Security>();
-    security->ID = id;
-    security->Symbol = "FLT";
-    security->Title = "Flat Co";
-    QDate day(2024, 3, 4);
-    for (int i = 0; i < bars; ++i) {
-      while (day.dayOfWeek() > 5) day = day.addDays(1);
-      security->AddDayRecord(static_cast<uint32_t>(day.year() * 10000 + day.month() * 100 + day.day()), 100, 200,
-                             0, 100, static_cast<uint64_t>(1000 + i));
-      day = day.addDays(1);
-    }
-    security->CalculateHeikinAshi();
-    security->CalculateRQC();
-    return security;
-  }
+  // The flat security (chart_core/flat_security.h).
+  static Quorvant::SecurityPtr FlatSecurity(int bars, int64_t id = 11) { return ChartTestSupport::FlatSecurity(bars, id); }
 
   // The panes, top to bottom, charted over a flat security of 300 bars; each pane's share
   // from shares, or equal shares without them.
@@ -59,21 +41,6 @@ class PointerTest : public ChartTest {
     // The calculation's deferred reports, if any, pass here.
     QCoreApplication::processEvents();
     ui->messages.clear();
-  }
-
-  // What a paint leaves: bars first..last in columns of width pixels; pane i's band from
-  // bands[i]; the dividers 7 rows below each band but the last.
-  void Geometry(int64_t first, int64_t last, double width, const std::vector<std::pair<int64_t, int64_t>>& bands) {
-    Quorvant::ChartView& view = QuorvantChartProbe::View(chart);
-    view.startIndex = first;
-    view.endIndex = last;
-    view.dayWidth = width;
-    auto& dividers = view.dividers;
-    dividers.clear();
-    for (size_t i = 0; i < bands.size(); ++i) {
-      Layout().SetChartDimensions(static_cast<int64_t>(i), bands[i].first, bands[i].second);
-      if (i + 1 < bands.size()) dividers.push_back(bands[i].second + 7);
-    }
   }
 
   // The chart resized so that its canvas is width x height, the scroll bar at its start and

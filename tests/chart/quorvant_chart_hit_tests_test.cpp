@@ -19,7 +19,7 @@ namespace {
 
 // One of the chart's five hit tests at canvas (x, y): the index it gave (-1 for none) and
 // whether what it returned is the list's own item at that index (null for none).
-struct Probe {
+struct HitTest {
   const char* name;
   std::function<void(QuorvantChart&)> place;  // two items of the kind within reach of bar 50, price 100
   std::function<std::pair<int64_t, bool>(QuorvantChart&, int64_t x, int64_t y)> find;
@@ -44,8 +44,8 @@ int64_t StartOf(const List& list, const Quorvant::DrawingPoint* point) {
   return -1;
 }
 
-const std::vector<Probe>& Probes() {
-  static const std::vector<Probe> probes = {
+const std::vector<HitTest>& HitTests() {
+  static const std::vector<HitTest> tests = {
       {"trendline", [](QuorvantChart& c) { c.TrendLinesDaily() = {Line(40, 100, 60, 100), Line(50, 100, 70, 100)}; },
        [](QuorvantChart& c, int64_t x, int64_t y) {
          int64_t index = 99;
@@ -79,7 +79,7 @@ const std::vector<Probe>& Probes() {
          return std::make_pair(index, OwnItem(c.NotesDaily(), index, note));
        }},
   };
-  return probes;
+  return tests;
 }
 
 }  // namespace
@@ -111,26 +111,26 @@ TEST_F(DrawingEditTest, HitTestsSetThePaneFlagsOnAHitAndKeepThemOnAMiss) {
        -1},
   };
   for (const PricePaneRows& pane : FixturePricePanes()) {
-    for (const Probe& probe : Probes()) {
+    for (const HitTest& test : HitTests()) {
       for (const Where& where : wheres) {
         // From the flags a hit in each other pane left, so a hit is seen setting both flags
         // to its pane and a miss keeping both (from every value, (true, true) included:
         // tests/chart_core/drawing_hits_test.cpp).
         for (const PricePaneRows& other : FixturePricePanes()) {
           if (other.pane == pane.pane) continue;
-          SCOPED_TRACE(std::string(pane.name) + ": " + probe.name + ", " + where.name + ", after a hit on " +
+          SCOPED_TRACE(std::string(pane.name) + ": " + test.name + ", " + where.name + ", after a hit on " +
                        other.name);
           PricePanes();
           chart.SetTrendlinesVisible(true);
           chart.SetGainRulersVisible(true);
           chart.SetNotesVisible(true);
-          probe.place(chart);
-          ASSERT_GE(probe.find(chart, XOf(50), other.Row(100)).first, 0);
+          test.place(chart);
+          ASSERT_GE(test.find(chart, XOf(50), other.Row(100)).first, 0);
           const std::pair<bool, bool> before = Flags();
           ASSERT_EQ(before, std::make_pair(other.heikinAshi, other.trendCandles));
           if (where.setup) where.setup(*this);
           ASSERT_EQ(Flags(), before);
-          const auto [index, own] = probe.find(chart, XOf(where.bar), pane.Row(where.price));
+          const auto [index, own] = test.find(chart, XOf(where.bar), pane.Row(where.price));
           EXPECT_EQ(index, where.expected);
           EXPECT_TRUE(own);
           if (where.expected >= 0) {

@@ -4,6 +4,7 @@
 
 #include <QFontMetricsF>
 #include <QPixmap>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -636,4 +637,60 @@ TEST(Graphics, DrawingLaidFromAPictureOfItsPixelsIsTheDrawing) {
   Graphics g(&painter, 100, 100);
   QImage scratch;
   EXPECT_FALSE(g.DrawnAsPixels(scratch, [](Graphics& on) { on.DrawLine(0, 0, 50, 50); }));
+}
+
+// The parts of a picture that are laid hold every pixel that is not clear, lie inside the
+// picture, do not overlap, and leave out the clear stretches between far pieces; a pixel
+// neither clear nor opaque is refused where only opaque ones may be laid.
+TEST(Graphics, APicturesSetPartsHoldAllItsPixelsAndLeaveTheFarClearOut) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<QRect, QRgb>> fills;
+    size_t parts;  // at least
+    bool translucent;
+  };
+  constexpr QRgb kRed = 0xFFCC0000u, kBlue = 0xFF0000CCu, kHalf = 0x80400000u;
+  const Case cases[] = {
+      {"clear", {}, 0, false},
+      {"one pixel", {{QRect(37, 21, 1, 1), kRed}}, 1, false},
+      {"a row across", {{QRect(0, 30, 1000, 1), kRed}}, 1, false},
+      {"pieces far apart", {{QRect(3, 2, 10, 70), kRed}, {QRect(500, 40, 3, 3), kBlue}, {QRect(990, 0, 10, 80), kRed}},
+       3, false},
+      {"a line down and up", {{QRect(0, 0, 300, 2), kBlue}, {QRect(299, 0, 2, 80), kBlue}, {QRect(301, 78, 699, 2), kRed}},
+       2, false},
+      {"translucent pieces", {{QRect(5, 5, 20, 20), kHalf}, {QRect(600, 60, 4, 4), kRed}}, 2, true},
+      {"the edge pixels", {{QRect(0, 0, 1, 1), kRed}, {QRect(999, 79, 1, 1), kBlue}}, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QImage picture(1000, 80, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    qsizetype set = 0;
+    for (const auto& [r, colour] : c.fills) {
+      for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) reinterpret_cast<QRgb*>(picture.scanLine(y))[x] = colour;
+      set += static_cast<qsizetype>(r.width()) * r.height();
+    }
+    EXPECT_EQ(Quorvant::SetParts(picture, true).has_value(), !c.translucent);
+    const std::optional<std::vector<QRect>> parts = Quorvant::SetParts(picture, false);
+    ASSERT_TRUE(parts);
+    EXPECT_GE(parts->size(), c.parts);
+    qsizetype laid = 0;
+    for (size_t i = 0; i < parts->size(); ++i) {
+      const QRect& part = (*parts)[i];
+      EXPECT_TRUE(picture.rect().contains(part));
+      for (size_t j = 0; j < i; ++j) EXPECT_FALSE(part.intersects((*parts)[j]));
+      laid += static_cast<qsizetype>(part.width()) * part.height();
+    }
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x)
+        if (picture.pixel(x, y) != 0)
+          EXPECT_TRUE(std::any_of(parts->begin(), parts->end(), [&](const QRect& r) { return r.contains(x, y); }))
+              << x << "," << y;
+    // Never more than the whole picture, and far less where few pixels are set.
+    const qsizetype whole = static_cast<qsizetype>(picture.width()) * picture.height();
+    EXPECT_LE(laid, whole);
+    if (set * 20 <= whole) EXPECT_LE(laid * 4, whole);
+  }
+  EXPECT_TRUE(Quorvant::SetParts(QImage(), true)->empty());
 }

@@ -344,6 +344,30 @@ TEST(FillKept, AKeptPaneFillsThePixelsOfItsRunsWithoutMakingThemAgain) {
   }
 }
 
+// Keeping a drawing pays where its strokes cost the painter more than laying the surface's
+// device pixels: few strokes on a wide pane are drawn, many are kept, and at ratio 2 the
+// four times as many pixels call for more strokes.
+TEST(KeepingPays, ManyStrokesOnAPaneAreKeptAndFewAreDrawn) {
+  struct Case {
+    double width, height, ratio, strokes;
+    bool pays;
+  };
+  const Case cases[] = {
+      {1500, 200, 1, 30, false},  {1500, 200, 1, 450, false}, {1500, 200, 1, 4500, true},
+      {1500, 80, 1, 1500, true},  {1500, 200, 2, 1500, false}, {1500, 200, 2, 4500, true},
+      {1500, 80, 2, 3000, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " at " << c.ratio << ", " << c.strokes);
+    QImage image(static_cast<int>(c.width * c.ratio) + 1, static_cast<int>(c.height * c.ratio) + 1,
+                 QImage::Format_RGB32);
+    image.setDevicePixelRatio(c.ratio);
+    QPainter painter(&image);
+    Quorvant::Graphics g(&painter, c.width, c.height);
+    EXPECT_EQ(Quorvant::PanePaint::KeepingPays(g, c.strokes), c.pays);
+  }
+}
+
 // A drawing kept for its key is laid again without drawing, with the drawing's pixels;
 // one that blends is drawn each time, and so is one on a surface that records.
 TEST(DrawKept, AKeptDrawingIsLaidWithItsPixelsWithoutDrawingAgain) {

@@ -1,18 +1,17 @@
-// The read-out beside the pointer: over the first candlestick or trend-candle pane, the
-// security's title, the date of the bar under the pointer and the values of every pane at
-// that bar, in pane order, then in developer mode the developer series in a fixed order.
+#include "chart_core/read_out.h"
+
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <cmath>
 
-#include "chart/quorvant_chart.h"
+#include "core/series.h"
 #include "platform/display_text.h"
 #include "platform/number_format.h"
-#include "platform/settings.h"
+
+namespace Quorvant {
 
 namespace {
-
-using Quorvant::Series;
 
 enum class ReadOutKind {
   Prices, HeikinAshi, Rudiruzirir, RQC1, RQC2, RQOscillator, RMI, RSI, Stochastic, TrendFactor, Volume, None
@@ -31,6 +30,10 @@ ReadOutKind KindOf(const std::string& chart) {
     if (Quorvant::IsPaneType(chart, name)) return kind;
   return ReadOutKind::None;
 }
+
+// The lines of a price pane's four series: open, high, low, close.
+constexpr const char* kPriceLabels[4] = {"Open: ", "High: ", "Low: ", "Close: "};
+constexpr const char* kHeikinAshiLabels[4] = {"HA Open: ", "HA High: ", "HA Low: ", "HA Close: "};
 
 // The developer series, in the order of their lines.
 enum DeveloperSeries { RQ1, RQ2, RQ3, RQ4, RQ5, DevRQC1, DevRQC2, DeveloperSeriesCount };
@@ -80,10 +83,10 @@ const Series* SeriesOf(const Quorvant::ChartLayout& layout, size_t pane, int64_t
 
 }  // namespace
 
-QString QuorvantChart::ReadOutText(int64_t x, int64_t y) const {
-  if (!mView.period || !mView.layout) return {};
-  const Quorvant::Security& s = *mView.period;
-  const Quorvant::ChartLayout& layout = *mView.layout;
+QString ReadOutText(const ChartView& view, const ReadOutState& state, int64_t x, int64_t y) {
+  if (!view.period || !view.layout) return {};
+  const Quorvant::Security& s = *view.period;
+  const Quorvant::ChartLayout& layout = *view.layout;
 
   // The bands of the last paint, both ends included; the candlestick band wins where both hold y.
   bool trendCandles = false;
@@ -92,25 +95,24 @@ QString QuorvantChart::ReadOutText(int64_t x, int64_t y) const {
     trendCandles = true;
   }
 
-  // The column under x, floored: an x left of the canvas gives the bar before mView.startIndex.
-  if (!(mView.dayWidth > 0)) return {};
-  const double column = std::floor(static_cast<double>(x) / mView.dayWidth);
+  // The column under x, floored: an x left of the canvas gives the bar before view.startIndex.
+  if (!(view.dayWidth > 0)) return {};
+  const double column = std::floor(static_cast<double>(x) / view.dayWidth);
   if (!std::isfinite(column)) return {};
-  const auto bar = static_cast<int64_t>(static_cast<double>(mView.startIndex) + column);
+  const auto bar = static_cast<int64_t>(static_cast<double>(view.startIndex) + column);
   const int64_t last = static_cast<int64_t>(std::min({s.Close.size(), s.Low.size(), s.High.size(), s.Date.size()})) - 1;
-  if (bar < 0 || bar > mView.endIndex || bar > last) return {};
+  if (bar < 0 || bar > view.endIndex || bar > last) return {};
   // Visible bars past the series' end belong to an earlier series; the paint already
   // asked for brings the geometry in line.
-  if (mView.endIndex > last) return {};
+  if (view.endIndex > last) return {};
 
-  const double price = trendCandles ? YToTrendCandlesScale(y) : YToCandlesticksScale(y);
+  const double price = view.PriceAt(trendCandles ? PriceKind::TrendCandles : PriceKind::Candlesticks, y);
   const auto at = static_cast<size_t>(bar);
   // Not a number (a band of zero height) fails both.
   if (!(s.Low[at] <= price && price <= s.High[at])) return {};
 
-  const bool devMode = Platform::Settings::Get().LookupBool("devmode", false);
-  // A trendline tool or a selected trendline takes the pointer; a note or a gain ruler does not.
-  if (mAddingTrendline || mAddingHTrendline || mAddingGainRuler || mSelection.point || mSelection.line) return {};
+  const bool devMode = state.devMode;
+  if (state.pointerTaken) return {};
 
   static const QString kOneDecimal = QStringLiteral("-##########0.0");
   static const QString kTwoDecimals = QStringLiteral("-##########0.00");
@@ -131,22 +133,16 @@ QString QuorvantChart::ReadOutText(int64_t x, int64_t y) const {
   const auto whole = [](double v) { return Platform::FormatNumber(std::trunc(v), QStringLiteral("-0")); };
   const auto volume = [](double v) { return Platform::FormatNumber(std::round(v), kWhole); };
 
-  const size_t panes = mChartItems ? mChartItems->size() : 0;
+  const size_t panes = state.panes ? state.panes->size() : 0;
   for (size_t i = 0; i < panes; ++i) {
-    const Quorvant::ChartItemPtr& item = (*mChartItems)[i];
+    const Quorvant::ChartItemPtr& item = (*state.panes)[i];
     const auto series = [&](int64_t k) { return SeriesOf(layout, i, k); };
     switch (item ? KindOf(item->Chart) : ReadOutKind::None) {
       case ReadOutKind::Prices:
-        lines.Always("Open: ", series(0), price2);
-        lines.Always("High: ", series(1), price2);
-        lines.Always("Low: ", series(2), price2);
-        lines.Always("Close: ", series(3), price2);
+        for (int k = 0; k < 4; ++k) lines.Always(kPriceLabels[k], series(k), price2);
         break;
       case ReadOutKind::HeikinAshi:
-        lines.Always("HA Open: ", series(0), whole);
-        lines.Always("HA High: ", series(1), whole);
-        lines.Always("HA Low: ", series(2), whole);
-        lines.Always("HA Close: ", series(3), whole);
+        for (int k = 0; k < 4; ++k) lines.Always(kHeikinAshiLabels[k], series(k), whole);
         break;
       case ReadOutKind::Rudiruzirir:
         lines.Value("Rudiruzirir: ", series(0), kOneDecimal);
@@ -190,3 +186,5 @@ QString QuorvantChart::ReadOutText(int64_t x, int64_t y) const {
     for (int k = 0; k < DeveloperSeriesCount; ++k) lines.Developer(kDeveloperLabels[k], developer[k], kOneDecimal);
   return lines.Joined();
 }
+
+}  // namespace Quorvant
