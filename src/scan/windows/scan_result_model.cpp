@@ -218,8 +218,15 @@ void ScanResultModel::RemoveAllRows() {
   for (auto& numbers : mSortNumbers) numbers = {};
   endRemoveRows();
   if (mFreeing.joinable()) mFreeing.join();
+  mRemoved.Clear();
+  mRemoved = std::move(removed);
+}
+
+void ScanResultModel::FreeRemovedRows() {
+  if (mFreeing.joinable()) mFreeing.join();
+  if (mRemoved.empty()) return;
   try {
-    mFreeing = std::thread([rows = std::move(removed)]() mutable { rows.Clear(); });
+    mFreeing = std::thread([rows = std::exchange(mRemoved, ScanResultRows())]() mutable { rows.Clear(); });
   } catch (const std::system_error&) {
     // No thread to be had: the rows were freed here.
   }

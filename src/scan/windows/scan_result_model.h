@@ -208,10 +208,13 @@ class ScanResultModel : public ReorderableListModel {
   // A row of this model's width with no texts and no tags.
   Row NewRow() const;
 
-  // Removes every row. The removed rows are freed on a thread of their own (their items
-  // are thousands of blocks, and nothing reads them once removed), joined at the next
-  // removal and at the model's end.
+  // Removes every row. The removed rows are kept until FreeRemovedRows, the next removal
+  // or the model's end: their items are thousands of blocks, and freeing them beside a
+  // thread that allocates slows both down.
   void RemoveAllRows();
+  // Frees the removed rows on a thread of their own (nothing reads them once removed),
+  // joined at the next removal or call and at the model's end.
+  void FreeRemovedRows();
   // Appends the rows, in their order.
   void AppendRows(ScanResultRows rows);
   void AppendRows(std::vector<Row> rows);
@@ -251,7 +254,8 @@ class ScanResultModel : public ReorderableListModel {
   std::vector<std::vector<double>> mSortNumbers;  // per column; empty until made
   ScanResultRows mRows;
   std::vector<uint32_t> mOrder;  // the stored row of each row shown
-  std::thread mFreeing;          // frees the rows removed last
+  ScanResultRows mRemoved;        // the rows removed last, until freed
+  std::thread mFreeing;          // frees the rows removed before
 };
 
 }  // namespace Quorvant

@@ -163,6 +163,7 @@ QTreeView* ScannerFrame::AddResultList(int page, const char* name, ScanResultMod
     list->setSortingEnabled(true);
     mSortableLists.push_back(list);
   }
+  mResultModels.push_back(model);
   new ColumnShares(list, std::move(shares), true);
   if (reorderable) {
     model->SetReorderable(true);
@@ -401,6 +402,7 @@ void ScannerFrame::Run(const Json* given, Json* movable) {
         std::future<void> settingsSaved = app.StartSettingsSave();
         DataGroupSelection selection = CollectDataGroupSecurities(mDataGroups->Groups(), *app.DataDriver());
         settingsSaved.get();
+        for (ScanResultModel* model : mResultModels) model->FreeRemovedRows();
         WindowScanHost host(mProgAnalysis, mClosed);
         result = Analyse(std::move(selection.securities), host);
         if (mKind.resultsBeforeSave && !mClosed) mPages->setCurrentIndex(kResultsPage);
@@ -429,6 +431,7 @@ void ScannerFrame::Run(const Json* given, Json* movable) {
   }
   AwaitReportText();
   mReportText = {};
+  for (ScanResultModel* model : mResultModels) model->FreeRemovedRows();
   gRunning = nullptr;
   app.Analyzing() = false;
   // A report that could not be saved shows no rows.

@@ -206,7 +206,8 @@ class ScannerFrame : public QWidget {
   // drives the progress bar, lets events run and reads the stop flag.
   virtual ScanResult Analyse(Json securities, ScanHost& host) = 0;
   // Empties the result lists and prepares their columns (both kinds of run, before the
-  // analysis).
+  // analysis). The run frees the rows removed once it no longer allocates much: during
+  // the analysis, or after the fill.
   virtual void ClearResults() = 0;
   // Fills the result lists from a report (the results page is shown), whose items it may
   // take; returns how many of its items could not be shown. Lets no events run.
@@ -291,6 +292,7 @@ class ScannerFrame : public QWidget {
   HistoryModel* mHistory = nullptr;
   std::vector<QWidget*> mSetUpControls;
   std::vector<QTreeView*> mSortableLists;
+  std::vector<ScanResultModel*> mResultModels;
   std::shared_future<void> mReportText;  // the text of the run's report, while it is made
 
   bool mSetUpEnabled = true;  // the set-up state: its controls are the window's own
