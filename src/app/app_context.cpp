@@ -4,6 +4,8 @@
 #include <QStandardPaths>
 #include <QVersionNumber>
 #include <stdexcept>
+#include <system_error>
+#include <utility>
 
 #include "app/delete_watchlist_item.h"
 #include "app/json_file.h"
@@ -40,9 +42,13 @@ QString Subfolder(const QString& parent, const QString& name) {
 }
 
 // The writers need the start-up's file names; without them nothing is written anywhere.
-void WriteAppFile(const QString& path, const Platform::Json& value) {
+void WriteAppText(const QString& path, const QByteArray& text) {
   if (path.isEmpty()) throw std::logic_error("The data folder is not set up yet");
-  WriteJsonFile(path, value);
+  WriteTextFile(path, text);
+}
+
+void WriteAppFile(const QString& path, const Platform::Json& value) {
+  WriteAppText(path, QByteArray::fromStdString(value.dump()));
 }
 
 bool IsObject(const Platform::Json& value) { return value.is_object(); }
@@ -218,6 +224,17 @@ void AppContext::LoadWatchlists() {
 void AppContext::SaveChartLayout() { WriteAppFile(mChartLayoutFile, ChartItemsToJson(*mChartLayout)); }
 
 void AppContext::SaveSettings() { WriteAppFile(mSettingsFile, Settings().Object()); }
+
+std::future<void> AppContext::StartSettingsSave() {
+  auto write = [path = mSettingsFile, text = QByteArray::fromStdString(Settings().Object().dump())] {
+    WriteAppText(path, text);
+  };
+  try {
+    return std::async(std::launch::async, write);
+  } catch (const std::system_error&) {
+    return std::async(std::launch::deferred, std::move(write));
+  }
+}
 
 bool AppContext::SaveReported(void (AppContext::*writer)(), const QString& note) {
   try {

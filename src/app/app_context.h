@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -52,6 +53,10 @@ class AppContext {
   virtual void SaveChartLayout();
   virtual void SaveSettings();
   virtual void SaveViewedAnnouncements();
+  // SaveSettings with the text made here and the file written on a thread of its own (here,
+  // when the future is asked, should no thread be had): the future throws what
+  // SaveSettings throws. Nothing else may write the settings file until it is asked.
+  std::future<void> StartSettingsSave();
   // Runs one of the Save* writers for a window that goes on whatever happens: a file that
   // cannot be written is shown in the "File Error" box ("File Permission Error" for a
   // refused access), with note as its last paragraph, and false comes back.

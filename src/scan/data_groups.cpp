@@ -62,16 +62,27 @@ std::vector<DataGroup> ListDataGroups(const DataDriver& driver, const std::vecto
   return groups;
 }
 
+void WriteDataGroupTicks(const std::vector<DataGroup>& groups, Json& checks) {
+  for (const bool watchlists : {false, true}) {
+    for (const DataGroup& group : groups) {
+      if (group.IsWatchlist() == watchlists) checks[group.Key()] = group.ticked;
+    }
+  }
+}
+
 DataGroupSelection CollectDataGroups(const std::vector<DataGroup>& groups, Json& checks, const DataDriver& driver) {
+  WriteDataGroupTicks(groups, checks);
+  return CollectDataGroupSecurities(groups, driver);
+}
+
+DataGroupSelection CollectDataGroupSecurities(const std::vector<DataGroup>& groups, const DataDriver& driver) {
   DataGroupSelection selection;
   auto& securities = selection.securities.get_ref<Json::array_t&>();
   std::unordered_set<int64_t> held;
   // Exchanges first, whatever the rows' order; the listings of two exchanges never share
   // a security, but a watchlist may hold one of theirs.
   for (const DataGroup& group : groups) {
-    if (group.IsWatchlist()) continue;
-    checks[group.Key()] = group.ticked;
-    if (!group.ticked) continue;
+    if (group.IsWatchlist() || !group.ticked) continue;
     selection.names.push_back(group.RunName());
     // An exchange id below 1 would list the whole catalogue.
     const int64_t exchangeId = IdOf(group.exchange, "exchangeid");
@@ -83,9 +94,7 @@ DataGroupSelection CollectDataGroups(const std::vector<DataGroup>& groups, Json&
     }
   }
   for (const DataGroup& group : groups) {
-    if (!group.IsWatchlist()) continue;
-    checks[group.Key()] = group.ticked;
-    if (!group.ticked) continue;
+    if (!group.IsWatchlist() || !group.ticked) continue;
     selection.names.push_back(group.RunName());
     Json listing = driver.ListWatchlistSecurities(*group.watchlist);
     for (Json& item : listing) {

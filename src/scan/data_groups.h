@@ -61,5 +61,9 @@ struct DataGroupSelection {
 // hold yet. Linear in the securities listed. The settings are not saved here.
 DataGroupSelection CollectDataGroups(const std::vector<DataGroup>& groups, Platform::Json& checks,
                                      const DataDriver& driver);
+// The two halves of CollectDataGroups: the ticks written, then the securities and names
+// collected, which reads no checks.
+void WriteDataGroupTicks(const std::vector<DataGroup>& groups, Platform::Json& checks);
+DataGroupSelection CollectDataGroupSecurities(const std::vector<DataGroup>& groups, const DataDriver& driver);
 
 }  // namespace Quorvant

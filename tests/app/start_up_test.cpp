@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <functional>
+#include <future>
 
 #include "app/app_context.h"
 #include "app/delete_watchlist_item.h"
@@ -312,6 +313,25 @@ TEST(StartUp, ImportedFilesAreTheOnesThisStartUses) {
   EXPECT_EQ(LayoutText(*app.ChartLayout()), R"([{"chart":"volume","height":1.0}])");
   EXPECT_EQ(app.ViewedAnnouncements().dump(), R"({"_7":true})");
   EXPECT_EQ(app.Templates().back()->Name, "Old");
+}
+
+// A save started with the settings as they are writes them so, whatever changes after the
+// start; it fails as SaveSettings does, through its future.
+TEST(StartUp, AStartedSettingsSaveWritesTheSettingsAsAtItsStart) {
+  TestSupport::ScopedDataHome home;
+  AppContext app;
+  app.Event_Open();
+  app.Settings().Set("rsiperiod", 9);
+  std::future<void> saved = app.StartSettingsSave();
+  app.Settings().Set("rsiperiod", 14);
+  saved.get();
+  EXPECT_EQ(ReadFile(app.SettingsFile()), QByteArray(R"({"rsiperiod":9})"));
+  const QStringList files = QDir(app.ProductFolder()).entryList(QDir::Files | QDir::Hidden);
+  EXPECT_EQ(files, QStringList({"import.dat", "settings.dat"})) << "no temporary file is left behind";
+
+  AppContext unset;
+  EXPECT_THROW(unset.StartSettingsSave().get(), std::logic_error);
+  EXPECT_FALSE(QFileInfo::exists("settings.dat"));
 }
 
 TEST(StartUp, NothingIsWrittenBeforeTheFoldersAreKnown) {

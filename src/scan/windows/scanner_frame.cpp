@@ -396,9 +396,11 @@ void ScannerFrame::Run(const Json* given, Json* movable) {
       } else {
         const QString& folder = (app.*mKind.historyFolder)();
         if (folder.isEmpty() || !app.DataDriver()) throw std::runtime_error("The data folder is not open.");
-        Json& checks = DataGroupChecks(app.Settings(), mKind.checksKey);
-        DataGroupSelection selection = CollectDataGroups(mDataGroups->Groups(), checks, *app.DataDriver());
-        app.SaveSettings();
+        WriteDataGroupTicks(mDataGroups->Groups(), DataGroupChecks(app.Settings(), mKind.checksKey));
+        // The ticks saved while the securities are collected; no event runs meanwhile.
+        std::future<void> settingsSaved = app.StartSettingsSave();
+        DataGroupSelection selection = CollectDataGroupSecurities(mDataGroups->Groups(), *app.DataDriver());
+        settingsSaved.get();
         WindowScanHost host(mProgAnalysis, mClosed);
         result = Analyse(std::move(selection.securities), host);
         if (mKind.resultsBeforeSave && !mClosed) mPages->setCurrentIndex(kResultsPage);
