@@ -29,34 +29,20 @@ QColor ColorFromValue(uint32_t value) {
                 static_cast<int>(value & 0xFF), 255 - transparency);
 }
 
-std::optional<std::vector<QRect>> SetParts(const QImage& picture, bool opaque) {
-  // Columns of a few device pixels each, and what one more lay costs, in pixels laid.
-  constexpr int kColumn = 16;
+namespace {
+
+// Columns of a few device pixels each, in which a picture's set pixels are bounded.
+constexpr int kColumn = 16;
+
+// The parts of a picture width x height whose columns hold set pixels in rows
+// top[c]..bottom[c] (none where bottom[c] < 0), as SetParts gives them.
+std::vector<QRect> PartsOfColumns(int width, int height, const std::vector<int>& top, const std::vector<int>& bottom) {
+  // What one more lay costs, in pixels laid.
   constexpr qsizetype kLayPixels = 4096;
   std::vector<QRect> parts;
-  if (picture.isNull() || picture.depth() != 32) return parts;
-  const int width = picture.width(), height = picture.height();
-  const int columns = (width + kColumn - 1) / kColumn;
-  std::vector<int> top(static_cast<size_t>(columns), height), bottom(static_cast<size_t>(columns), -1);
-  for (int y = 0; y < height; ++y) {
-    const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-    for (int c = 0; c < columns; ++c) {
-      const int from = c * kColumn, to = std::min(width, from + kColumn);
-      bool set = false;
-      for (int x = from; x < to; ++x) {
-        if (row[x] == 0) continue;
-        if (opaque && qAlpha(row[x]) != 255) return std::nullopt;
-        set = true;
-      }
-      if (!set) continue;
-      const auto k = static_cast<size_t>(c);
-      top[k] = std::min(top[k], y);
-      bottom[k] = y;
-    }
-  }
   // The parts, each the bounds of a run of columns, that cost the least to lay: best[j]
   // for the first j columns, the run ending there starting at column from[j].
-  const auto n = static_cast<size_t>(columns);
+  const size_t n = top.size();
   std::vector<qsizetype> best(n + 1, 0);
   std::vector<size_t> from(n + 1, 0);
   for (size_t j = 1; j <= n; ++j) {
@@ -100,6 +86,34 @@ std::optional<std::vector<QRect>> SetParts(const QImage& picture, bool opaque) {
   std::reverse(parts.begin(), parts.end());
   return parts;
 }
+
+}  // namespace
+
+std::optional<std::vector<QRect>> SetParts(const QImage& picture, bool opaque) {
+  std::vector<QRect> parts;
+  if (picture.isNull() || picture.depth() != 32) return parts;
+  const int width = picture.width(), height = picture.height();
+  const int columns = (width + kColumn - 1) / kColumn;
+  std::vector<int> top(static_cast<size_t>(columns), height), bottom(static_cast<size_t>(columns), -1);
+  for (int y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+    for (int c = 0; c < columns; ++c) {
+      const int from = c * kColumn, to = std::min(width, from + kColumn);
+      bool set = false;
+      for (int x = from; x < to; ++x) {
+        if (row[x] == 0) continue;
+        if (opaque && qAlpha(row[x]) != 255) return std::nullopt;
+        set = true;
+      }
+      if (!set) continue;
+      const auto k = static_cast<size_t>(c);
+      top[k] = std::min(top[k], y);
+      bottom[k] = y;
+    }
+  }
+  return PartsOfColumns(width, height, top, bottom);
+}
+
 
 Graphics::Graphics(QPainter* painter, double width, double height)
     : mPainter(painter),
@@ -316,14 +330,23 @@ std::optional<DevicePixels> Graphics::FillsAsPixels(const std::vector<FillRun>& 
   made.picture.fill(Qt::transparent);
   uchar* bits = made.picture.bits();
   const qsizetype stride = made.picture.bytesPerLine();
+  // Every pixel a fill sets is opaque, never clear: the columns' bounds follow from the
+  // rectangles, with no pass over the picture.
+  const int columns = (bounds.width() + kColumn - 1) / kColumn;
+  std::vector<int> top(static_cast<size_t>(columns), bounds.height()), bottom(static_cast<size_t>(columns), -1);
   for (const auto& [r, colour] : fills) {
     const QRect at = r.translated(-made.at);
     for (int y = at.top(); y <= at.bottom(); ++y) {
       auto* row = reinterpret_cast<QRgb*>(bits + stride * y);
       std::fill(row + at.left(), row + at.right() + 1, colour);
     }
+    for (int c = at.left() / kColumn; c <= at.right() / kColumn; ++c) {
+      const auto k = static_cast<size_t>(c);
+      top[k] = std::min(top[k], at.top());
+      bottom[k] = std::max(bottom[k], at.bottom());
+    }
   }
-  made.parts = *SetParts(made.picture, false);
+  made.parts = PartsOfColumns(bounds.width(), bounds.height(), top, bottom);
   return made;
 }
 

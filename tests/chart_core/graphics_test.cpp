@@ -557,7 +557,11 @@ TEST(Graphics, FillsLaidAsTheirDevicePixelsAreTheFills) {
           if (pixels) pane.DrawDevicePixels(*pixels);
         });
     ASSERT_EQ(pixels.has_value(), c.pictured);
-    if (c.pictured) EXPECT_TRUE(laid == filled);
+    if (c.pictured) {
+      EXPECT_TRUE(laid == filled);
+      // The parts taken from the fills are those a look at the picture finds.
+      EXPECT_EQ(pixels->parts, *Quorvant::SetParts(pixels->picture, false));
+    }
   }
   // A surface that records or does not paint makes no picture.
   Graphics recording(100, 100);
