@@ -60,6 +60,13 @@ FillKey& FillKey::operator=(const FillKey& other) {
 }
 
 void FillKey::Own() {
+  const double* begin = mOwned.data();
+  const double* end = begin + mOwned.size();
+  if (std::all_of(mRuns.begin(), mRuns.end(),
+                  [&](const Run& run) {
+                    return !std::less<>()(run.values, begin) && !std::less<>()(end, run.values + run.count);
+                  }))
+    return;  // already owned
   size_t count = 0;
   for (const Run& run : mRuns) count += run.count;
   std::vector<double> owned(count);
@@ -279,21 +286,19 @@ void FillKept(Graphics& g, PixelColumns& columns, FillKey key, bool strokes,
     fill(make(), false);
     return;
   }
-  key.Add(g.Placement());
-  const KeptFills* kept = columns.FindFills(key);
-  if (!kept || !kept->made) {
-    if (!kept) {
-      columns.KeepFills(KeptFills{std::move(key), std::nullopt, {}, false});
-      // Laid as the pixels they set where those fill a fair share of their bounds: the
-      // painter then fills no rectangle row by row, which is most of the cost of a pane's
-      // narrow strokes and bars.
-      const std::vector<FillRun> runs = make();
-      if (const std::optional<DevicePixels> pixels = Dense(runs) ? g.FillsAsPixels(runs) : std::nullopt)
-        lay(*pixels, runs);
-      else
-        fill(runs, false);
-      return;
-    }
+  const KeptFills* kept = FindSeen(g, columns, key);
+  if (!kept) {
+    // Laid as the pixels they set where those fill a fair share of their bounds: the
+    // painter then fills no rectangle row by row, which is most of the cost of a pane's
+    // narrow strokes and bars.
+    const std::vector<FillRun> runs = make();
+    if (const std::optional<DevicePixels> pixels = Dense(runs) ? g.FillsAsPixels(runs) : std::nullopt)
+      lay(*pixels, runs);
+    else
+      fill(runs, false);
+    return;
+  }
+  if (!kept->made) {
     KeptFills made{std::move(key), std::nullopt, make(), true};
     made.pixels = g.FillsAsPixels(made.runs);
     if (made.pixels) {
