@@ -18,9 +18,12 @@ struct FontTable {
   QFont font;
   QHash<QString, double> widths;
   QHash<QString, QStaticText> shaped;
+  // Texts of several lines, by box width.
+  QHash<std::pair<QString, double>, QStaticText> shapedLines;
   // Heights of wrapped texts, by wrap width.
   QHash<std::pair<QString, double>, double> wrapped;
   double ascent = 0;
+  double leading = 0;
 };
 
 QColor ColorFromValue(uint32_t value) {
@@ -296,33 +299,38 @@ double Graphics::WholeDeviceScale() const {
   return !mAntiAlias && TranslatesOnly() ? 1 : 0;
 }
 
-std::optional<DevicePixels> Graphics::FillsAsPixels(const std::vector<FillRun>& runs) const {
-  if (!mPainter || mRecord) return std::nullopt;
+bool Graphics::DeviceFills(const std::vector<FillRun>& runs, std::vector<std::pair<QRect, QRgb>>& fills,
+                           QRect& bounds) const {
+  if (!mPainter || mRecord) return false;
   const double scale = WholeDeviceScale();
-  if (scale == 0) return std::nullopt;
+  if (scale == 0) return false;
   // Device pixels the clip lets through, all or none of each.
   const double edges[] = {mClip.left() * scale, mClip.top() * scale, mClip.right() * scale, mClip.bottom() * scale};
   for (double e : edges)
-    if (!(std::fabs(e) < (1 << 28)) || std::trunc(e) != e) return std::nullopt;
+    if (!(std::fabs(e) < (1 << 28)) || std::trunc(e) != e) return false;
   const QRect clip(QPoint(static_cast<int>(edges[0]), static_cast<int>(edges[1])),
                    QPoint(static_cast<int>(edges[2]) - 1, static_cast<int>(edges[3]) - 1));
-  // Each run's rectangles as FillRects hands them to the painter, in device pixels.
   const bool scales = DeviceScale() != 0;
-  std::vector<std::pair<QRect, QRgb>> fills;
-  QRect bounds;
   for (const FillRun& run : runs) {
-    if (run.color.alpha() != 255) return std::nullopt;
+    if (run.color.alpha() != 255) return false;
     const QRgb colour = run.color.rgba();
     for (const QRectF& r : run.rects) {
       if (!Ready({r.x(), r.y(), r.width(), r.height()})) continue;
       const QRectF canvas = ToCanvas(r).normalized();
-      if (!scales && !OnWholePixels(canvas)) return std::nullopt;
+      if (!scales && !OnWholePixels(canvas)) return false;
       const QRect pixels = (scales ? DeviceRect(canvas, scale) : canvas.toRect()).intersected(clip);
       if (pixels.isEmpty()) continue;
       fills.emplace_back(pixels, colour);
       bounds |= pixels;
     }
   }
+  return true;
+}
+
+std::optional<DevicePixels> Graphics::FillsAsPixels(const std::vector<FillRun>& runs) const {
+  std::vector<std::pair<QRect, QRgb>> fills;
+  QRect bounds;
+  if (!DeviceFills(runs, fills, bounds)) return std::nullopt;
   DevicePixels made;
   if (bounds.isEmpty()) return made;
   made.at = bounds.topLeft();
@@ -348,6 +356,61 @@ std::optional<DevicePixels> Graphics::FillsAsPixels(const std::vector<FillRun>& 
   }
   made.parts = PartsOfColumns(bounds.width(), bounds.height(), top, bottom);
   return made;
+}
+
+std::optional<DeviceRows> Graphics::FillsAsRows(const std::vector<FillRun>& runs) const {
+  std::vector<std::pair<QRect, QRgb>> fills;
+  QRect bounds;
+  if (!DeviceFills(runs, fills, bounds)) return std::nullopt;
+  DeviceRows made;
+  if (bounds.isEmpty()) return made;
+  made.left = bounds.left();
+  // A band between each two neighbouring rows where a fill begins or ends: every fill
+  // covers a band wholly or not at all.
+  std::vector<int> edges;
+  edges.reserve(fills.size() * 2);
+  for (const auto& [r, colour] : fills) {
+    edges.push_back(r.top());
+    edges.push_back(r.bottom() + 1);
+  }
+  std::sort(edges.begin(), edges.end());
+  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+  constexpr size_t kBands = 64;
+  if (edges.size() > kBands + 1) return std::nullopt;
+  for (size_t i = 0; i + 1 < edges.size(); ++i) {
+    const int top = edges[i], end = edges[i + 1];
+    QImage row(bounds.width(), 1, QImage::Format_ARGB32_Premultiplied);
+    row.fill(Qt::transparent);
+    auto* pixels = reinterpret_cast<QRgb*>(row.bits());
+    bool any = false;
+    for (const auto& [r, colour] : fills) {
+      if (r.top() > top || r.bottom() < end - 1) continue;
+      std::fill(pixels + (r.left() - made.left), pixels + (r.right() + 1 - made.left), colour);
+      any = true;
+    }
+    if (!any) continue;
+    const bool opaque = std::none_of(pixels, pixels + bounds.width(), [](QRgb p) { return qAlpha(p) == 0; });
+    made.bands.push_back({top, end - top, std::move(row), opaque});
+  }
+  return made;
+}
+
+std::optional<std::vector<QRectF>> Graphics::LinesAsFills(const std::vector<QLineF>& lines) const {
+  if (!mPainter || mRecord || mPenSize != 1 || DeviceScale() == 0) return std::nullopt;
+  std::vector<QRectF> fills;
+  fills.reserve(lines.size());
+  for (const QLineF& line : lines) {
+    if (!Ready({line.x1(), line.y1(), line.x2(), line.y2()})) continue;
+    const std::optional<QRectF> set = LinePixels(line.translated(mOrigin));
+    if (!set) return std::nullopt;
+    // The same rectangle once FillRects moves it onto the canvas.
+    const QRectF fill = set->translated(-mOrigin), back = ToCanvas(fill);
+    if (back.x() != set->x() || back.y() != set->y() || back.width() != set->width() ||
+        back.height() != set->height())
+      return std::nullopt;
+    fills.push_back(fill);
+  }
+  return fills;
 }
 
 std::optional<DevicePixels> Graphics::DrawnAsPixels(QImage& scratch,
@@ -779,6 +842,10 @@ void Graphics::DrawText(const QString& text, double x, double y, double wrapWidt
     return;
   }
   const QRectF box(QPointF(x, y - TextAscent()) + mOrigin, QSizeF(wrapWidth > 0 ? wrapWidth : 1e6, 1e6));
+  if (const QStaticText* shaped = ShapedLines(text, box.topLeft(), box.width())) {
+    mPainter->drawStaticText(box.topLeft(), *shaped);
+    return;
+  }
   mPainter->drawText(box, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
 }
 
@@ -842,10 +909,13 @@ struct FontTables {
       ++epoch;
       table->widths.clear();
       table->shaped.clear();
+      table->shapedLines.clear();
       table->wrapped.clear();
     }
     table->font = font;
-    table->ascent = QFontMetricsF(font).ascent();
+    const QFontMetricsF metrics(font);
+    table->ascent = metrics.ascent();
+    table->leading = metrics.leading();
     return table;
   }
 };
@@ -873,18 +943,52 @@ double Graphics::TextWidth(const QString& text) const {
   return width;
 }
 
-const QStaticText* Graphics::Shaped(const QString& text, QPointF at) const {
+bool Graphics::ShapesPlaceAt(QPointF topLeft, double baseline) const {
   // The painter places a shaped text as it places the text itself only from a top-left
-  // corner at or right of and below the origin, through a move by whole pixels; one line
-  // without tabs. On a device that scales it lays the shape out again only when the
-  // scale changes.
-  FontTable& table = Table();
+  // corner at or right of and below the origin, through a move by whole pixels. On a
+  // device that scales it lays the shape out again only when the scale changes.
   const QTransform device = mPainter->deviceTransform();
-  if (device.type() > QTransform::TxScale) return nullptr;
+  if (device.type() > QTransform::TxScale) return false;
   if (device.type() <= QTransform::TxTranslate &&
       (device.dx() < 0 || device.dy() < 0 || !TranslatesOnly()))
+    return false;
+  return topLeft.x() >= 0 && topLeft.y() >= 0 && topLeft.x() < (1 << 24) && baseline < (1 << 24);
+}
+
+const QStaticText* Graphics::ShapedLines(const QString& text, QPointF topLeft, double width) const {
+  // The box lays its lines one below the other without the font's leading, and a shape
+  // places the lines below the first as the box does only on a device of whole device
+  // pixels a pixel; a line that would wrap, a tab or a carriage return is drawn by the
+  // painter itself.
+  FontTable& table = Table();
+  const QTransform device = mPainter->deviceTransform();
+  const double scale = device.m11();
+  if (table.leading != 0 || scale != device.m22() || !(scale >= 1) || scale != std::trunc(scale) ||
+      !ShapesPlaceAt(topLeft, topLeft.y() + table.ascent))
     return nullptr;
-  if (!(at.x() >= 0 && at.y() - table.ascent >= 0 && at.x() < (1 << 24) && at.y() < (1 << 24))) return nullptr;
+  const std::pair<QString, double> key(text, width);
+  if (const auto found = table.shapedLines.constFind(key); found != table.shapedLines.cend()) return &*found;
+  for (const QChar c : text)
+    if (c == QLatin1Char('\t') || c == QLatin1Char('\r')) return nullptr;
+  for (const QStringView line : QStringView(text).split(QLatin1Char('\n')))
+    if (!(TextWidth(line.toString()) + 1 <= width)) return nullptr;
+  QString lines = text;
+  lines.replace(QLatin1Char('\n'), QChar::LineSeparator);
+  QStaticText shaped(lines);
+  shaped.setTextFormat(Qt::PlainText);
+  shaped.setTextWidth(width);
+  QTextOption option(Qt::AlignLeft);
+  option.setWrapMode(QTextOption::WordWrap);
+  shaped.setTextOption(option);
+  shaped.prepare(QTransform(), mFont);
+  if (table.shapedLines.size() >= FontTables::kTexts) table.shapedLines.clear();
+  return &*table.shapedLines.insert(key, shaped);
+}
+
+const QStaticText* Graphics::Shaped(const QString& text, QPointF at) const {
+  // One line without tabs.
+  FontTable& table = Table();
+  if (!ShapesPlaceAt(QPointF(at.x(), at.y() - table.ascent), at.y())) return nullptr;
   for (const QChar c : text)
     if (c == QLatin1Char('\t') || c == QLatin1Char('\r')) return nullptr;
   if (const auto found = table.shaped.constFind(text); found != table.shaped.cend()) return &*found;
