@@ -349,10 +349,12 @@ std::optional<SecurityPicks> DataDriver::ListingFromMemory(const QString& text, 
 }
 
 Json DataDriver::ListSecurities(const QString& filter, int64_t exchangeId) const {
-  const SecurityRows rows = ListSecurityRows(filter, exchangeId);
+  // The items straight from the rows picked, without a copy of those rows first.
+  const SecurityPicks picks = ListSecurityPicks(filter, exchangeId);
   Json items = Json::array();
-  items.get_ref<Json::array_t&>().reserve(rows.Size());
-  for (size_t row = 0; row < rows.Size(); ++row) items.push_back(rows.Item(row));
+  auto& array = items.get_ref<Json::array_t&>();
+  array.reserve(picks.picked.size());
+  for (const uint32_t row : picks.picked) array.push_back(picks.rows->Item(row));
   return items;
 }
 
