@@ -332,7 +332,8 @@ std::optional<DevicePixels> Graphics::FillsAsPixels(const std::vector<FillRun>& 
   if (bounds.isEmpty()) return made;
   made.at = bounds.topLeft();
   made.picture = QImage(bounds.size(), QImage::Format_ARGB32_Premultiplied);
-  made.picture.fill(Qt::transparent);
+  // Clear, every bit 0: the picture is new, and this costs less than a fill of a colour.
+  std::memset(made.picture.bits(), 0, static_cast<size_t>(made.picture.sizeInBytes()));
   uchar* bits = made.picture.bits();
   const qsizetype stride = made.picture.bytesPerLine();
   // Every pixel a fill sets is opaque, never clear: the columns' bounds follow from the
