@@ -18,9 +18,12 @@ struct FontTable {
   QFont font;
   QHash<QString, double> widths;
   QHash<QString, QStaticText> shaped;
+  // Texts of several lines, by box width.
+  QHash<std::pair<QString, double>, QStaticText> shapedLines;
   // Heights of wrapped texts, by wrap width.
   QHash<std::pair<QString, double>, double> wrapped;
   double ascent = 0;
+  double leading = 0;
 };
 
 QColor ColorFromValue(uint32_t value) {
@@ -840,6 +843,10 @@ void Graphics::DrawText(const QString& text, double x, double y, double wrapWidt
     return;
   }
   const QRectF box(QPointF(x, y - TextAscent()) + mOrigin, QSizeF(wrapWidth > 0 ? wrapWidth : 1e6, 1e6));
+  if (const QStaticText* shaped = ShapedLines(text, box.topLeft(), box.width())) {
+    mPainter->drawStaticText(box.topLeft(), *shaped);
+    return;
+  }
   mPainter->drawText(box, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
 }
 
@@ -903,10 +910,13 @@ struct FontTables {
       ++epoch;
       table->widths.clear();
       table->shaped.clear();
+      table->shapedLines.clear();
       table->wrapped.clear();
     }
     table->font = font;
-    table->ascent = QFontMetricsF(font).ascent();
+    const QFontMetricsF metrics(font);
+    table->ascent = metrics.ascent();
+    table->leading = metrics.leading();
     return table;
   }
 };
@@ -934,18 +944,52 @@ double Graphics::TextWidth(const QString& text) const {
   return width;
 }
 
-const QStaticText* Graphics::Shaped(const QString& text, QPointF at) const {
+bool Graphics::ShapesPlaceAt(QPointF topLeft, double baseline) const {
   // The painter places a shaped text as it places the text itself only from a top-left
-  // corner at or right of and below the origin, through a move by whole pixels; one line
-  // without tabs. On a device that scales it lays the shape out again only when the
-  // scale changes.
-  FontTable& table = Table();
+  // corner at or right of and below the origin, through a move by whole pixels. On a
+  // device that scales it lays the shape out again only when the scale changes.
   const QTransform device = mPainter->deviceTransform();
-  if (device.type() > QTransform::TxScale) return nullptr;
+  if (device.type() > QTransform::TxScale) return false;
   if (device.type() <= QTransform::TxTranslate &&
       (device.dx() < 0 || device.dy() < 0 || !TranslatesOnly()))
+    return false;
+  return topLeft.x() >= 0 && topLeft.y() >= 0 && topLeft.x() < (1 << 24) && baseline < (1 << 24);
+}
+
+const QStaticText* Graphics::ShapedLines(const QString& text, QPointF topLeft, double width) const {
+  // The box lays its lines one below the other without the font's leading, and a shape
+  // places the lines below the first as the box does only on a device of whole device
+  // pixels a pixel; a line that would wrap, a tab or a carriage return is drawn by the
+  // painter itself.
+  FontTable& table = Table();
+  const QTransform device = mPainter->deviceTransform();
+  const double scale = device.m11();
+  if (table.leading != 0 || scale != device.m22() || !(scale >= 1) || scale != std::trunc(scale) ||
+      !ShapesPlaceAt(topLeft, topLeft.y() + table.ascent))
     return nullptr;
-  if (!(at.x() >= 0 && at.y() - table.ascent >= 0 && at.x() < (1 << 24) && at.y() < (1 << 24))) return nullptr;
+  const std::pair<QString, double> key(text, width);
+  if (const auto found = table.shapedLines.constFind(key); found != table.shapedLines.cend()) return &*found;
+  for (const QChar c : text)
+    if (c == QLatin1Char('\t') || c == QLatin1Char('\r')) return nullptr;
+  for (const QStringView line : QStringView(text).split(QLatin1Char('\n')))
+    if (!(TextWidth(line.toString()) + 1 <= width)) return nullptr;
+  QString lines = text;
+  lines.replace(QLatin1Char('\n'), QChar::LineSeparator);
+  QStaticText shaped(lines);
+  shaped.setTextFormat(Qt::PlainText);
+  shaped.setTextWidth(width);
+  QTextOption option(Qt::AlignLeft);
+  option.setWrapMode(QTextOption::WordWrap);
+  shaped.setTextOption(option);
+  shaped.prepare(QTransform(), mFont);
+  if (table.shapedLines.size() >= FontTables::kTexts) table.shapedLines.clear();
+  return &*table.shapedLines.insert(key, shaped);
+}
+
+const QStaticText* Graphics::Shaped(const QString& text, QPointF at) const {
+  // One line without tabs.
+  FontTable& table = Table();
+  if (!ShapesPlaceAt(QPointF(at.x(), at.y() - table.ascent), at.y())) return nullptr;
   for (const QChar c : text)
     if (c == QLatin1Char('\t') || c == QLatin1Char('\r')) return nullptr;
   if (const auto found = table.shaped.constFind(text); found != table.shaped.cend()) return &*found;

@@ -249,6 +249,13 @@ class Graphics {
   // The text shaped once in the current font, where the painter lays it at at exactly as
   // it draws the text itself; null elsewhere.
   const QStaticText* Shaped(const QString& text, QPointF at) const;
+  // Lines of text, each fitting within width, shaped once in the current font, where the
+  // painter lays them from topLeft exactly as it draws them in a box of that width; null
+  // elsewhere.
+  const QStaticText* ShapedLines(const QString& text, QPointF topLeft, double width) const;
+  // Whether a text shaped once is laid as the painter draws it from topLeft, its first
+  // baseline at baseline.
+  bool ShapesPlaceAt(QPointF topLeft, double baseline) const;
   void Record(DrawOp::Kind kind, const QRectF& rect, const QString& text = {}) const;
   QRectF ToCanvas(const QRectF& r) const { return r.translated(mOrigin); }
   // r on the canvas, shrunk so that the pen's outline lies inside it.

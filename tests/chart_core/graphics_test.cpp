@@ -458,6 +458,83 @@ TEST(Graphics, KeptTextsAreDrawnAsThePainterDrawsThem) {
   }
 }
 
+// Lines of text in a box, shaped once per font and kept, are drawn pixel for pixel as the
+// painter draws them in that box: texts of one and many lines (empty lines, a last line
+// break, lines too wide for the box, tabs and carriage returns), fonts, box widths and
+// fractional positions, at device pixel ratios 1, 1.25, 1.5 and 2, on a painter moved by
+// whole pixels, through a pane clip, the first time and from the kept shape.
+TEST(Graphics, KeptLinesOfTextAreDrawnAsThePainterDrawsThemInABox) {
+  struct Font {
+    const char* name;
+    double size;
+    bool bold;
+  };
+  const Font fonts[] = {{"Arial", 12, false}, {"Courier New", 16, false}, {"Arial", 10, true}};
+  const QString texts[] = {
+      QStringLiteral("Date 2024-03-05\nOpen 123.45\nHigh 125.00\nLow 121.10\nClose 124.20\nVolume 1,234,567"),
+      QStringLiteral("RSI 55.3\n\nStoch 72.0 / 65.4\n"),
+      QStringLiteral("A line far too wide to fit in the box it is drawn in\nshort"),
+      QStringLiteral("tab\there\nnext"), QStringLiteral("carriage\r\nreturn"), QStringLiteral("fiffl AV To\n\u25B2" "1.2%")};
+  const double widths[] = {0, 90, 200};
+  const QPointF positions[] = {{3, 14}, {10.3, 20.7}, {41.515625, 30}, {-2.25, 20}, {30, 3.5}};
+  struct Painted {
+    double ratio;
+    QImage::Format format;
+    QPoint moved;    // the painter's move, whole pixels
+    QPointF origin;  // of the pane
+  };
+  const Painted surfaces[] = {{1, QImage::Format_RGB32, {0, 0}, {0, 0}},
+                              {1, QImage::Format_ARGB32_Premultiplied, {7, 3}, {6, 9}},
+                              {1.25, QImage::Format_RGB32, {0, 0}, {2, 1}},
+                              {1.5, QImage::Format_ARGB32_Premultiplied, {0, 0}, {0, 0}},
+                              {2, QImage::Format_RGB32, {0, 0}, {0, 0}},
+                              {2, QImage::Format_ARGB32_Premultiplied, {2, 20}, {6, 9}}};
+  for (const Painted& s : surfaces) {
+    for (const Font& f : fonts) {
+      for (const QString& text : texts) {
+        for (const double width : widths) {
+          for (const QPointF& at : positions) {
+            SCOPED_TRACE(testing::Message() << "ratio " << s.ratio << " " << f.name << " " << f.size << " '"
+                                            << text.toStdString() << "' in " << width << " at " << at.x() << ","
+                                            << at.y() << ", moved " << s.moved.x() << "," << s.moved.y());
+            const int side = static_cast<int>(std::ceil(220 * s.ratio));
+            QImage drawn(side, side, s.format);
+            drawn.fill(0xFFEEDDCCu);
+            drawn.setDevicePixelRatio(s.ratio);
+            QImage reference = drawn.copy();
+            for (int round = 0; round < 2; ++round) {
+              QPainter painter(&drawn);
+              painter.translate(s.moved);
+              Graphics g(&painter, 220, 220);
+              auto pane = g.Clip(s.origin.x(), s.origin.y(), 200, 200);
+              pane->SetFontName(QString::fromLatin1(f.name));
+              pane->SetFontSize(f.size);
+              pane->SetBold(f.bold);
+              pane->SetColor(0x3300CCu);
+              pane->DrawText(text, at.x(), at.y(), width);
+            }
+            for (int round = 0; round < 2; ++round) {
+              QPainter painter(&reference);
+              painter.translate(s.moved);
+              painter.setClipRect(QRectF(s.origin, QSizeF(200, 200)));
+              painter.setRenderHint(QPainter::TextAntialiasing, true);
+              QFont font(QString::fromLatin1(f.name));
+              font.setPixelSize(static_cast<int>(f.size));
+              font.setBold(f.bold);
+              painter.setFont(font);
+              painter.setPen(QColor(0x33, 0x00, 0xCC));
+              const double ascent = QFontMetricsF(font).ascent();
+              painter.drawText(QRectF(at + s.origin - QPointF(0, ascent), QSizeF(width > 0 ? width : 1e6, 1e6)),
+                               Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
+            }
+            ASSERT_TRUE(drawn == reference);
+          }
+        }
+      }
+    }
+  }
+}
+
 // A pane for the comparisons of laid pixels below: the canvas's format and device pixel
 // ratio, the pane's origin and size on a 100 x 100 canvas, its anti-aliasing.
 struct RatioPane {
