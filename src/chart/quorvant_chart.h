@@ -386,10 +386,14 @@ class QuorvantChart : public QWidget {
   // Everything below the pointer layer: background, header, timeline and panes.
   void PaintPanesLayer(Quorvant::Graphics& g, bool devMode);
   // Background, header and timeline, with the geometry; false where no panes follow.
-  bool PaintBackdrop(Quorvant::Graphics& g, int64_t& scaleWidth);
+  // With rowsLaid, the background and the timeline's grid are on g already.
+  bool PaintBackdrop(Quorvant::Graphics& g, int64_t& scaleWidth, bool rowsLaid = false);
   // The same laid onto the panes picture of a canvas width x height from the kept picture
   // of them, where the last paint showed the same; false where it laid nothing.
   bool LayBackdrop(double width, double height, int64_t& scaleWidth);
+  // The background and the timeline's grid laid into the panes picture as rows of their
+  // pixels, after LayBackdrop found nothing to lay; false where it laid nothing.
+  bool LayBackdropRows(double width, double height);
   // The panes layer into the panes picture, on the kept backdrop.
   void PaintPanesPicture(double width, double height, bool devMode);
   // Over the panes: the crosshair, the read-out box and the stale-data badge.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "chart_core/kept_layer.h"
 #include "chart_core/pane_plots.h"
 #include "chart_core/pointer_plots.h"
+#include "chart_core/quorvant_chart_plot_support.h"
 #include "chart/quorvant_chart.h"
 #include "platform/number_format.h"
 #include "platform/settings.h"
@@ -136,27 +138,58 @@ void QuorvantChart::PaintPanesPicture(double width, double height, bool devMode)
   // A kept backdrop goes down before the painter opens on the picture; one that shows
   // something new is painted.
   const bool laid = LayBackdrop(width, height, scaleWidth);
+  const bool rows = !laid && LayBackdropRows(width, height);
   QPainter painter(&mPanesPicture);
   Quorvant::Graphics panes(&painter, width, height);
   if (laid) {
     panes.SetStateOf(mBackdrop.State());
     PaintPaneStack(panes, scaleWidth, devMode);
-  } else if (PaintBackdrop(panes, scaleWidth)) {
+  } else if (PaintBackdrop(panes, scaleWidth, rows)) {
     PaintPaneStack(panes, scaleWidth, devMode);
   }
 }
 
-bool QuorvantChart::PaintBackdrop(Quorvant::Graphics& g, int64_t& scaleWidth) {
+bool QuorvantChart::PaintBackdrop(Quorvant::Graphics& g, int64_t& scaleWidth, bool rowsLaid) {
   g.SetColor(kWhite);
-  g.FillRect(0, 0, g.Width(), g.Height());
+  if (!rowsLaid) g.FillRect(0, 0, g.Width(), g.Height());
   if (!mView.period) return false;
   PaintHeader(g);
   if (mView.period->LastIndex() < 0) return false;
   scaleWidth = PaintGeometry(g);
   // A canvas too narrow for one bar slot shows no timeline and no panes.
   if (!mView.HasBars()) return false;
-  Quorvant::PanePaint::printTimeline(g, mView, scaleWidth);
+  if (rowsLaid)
+    Quorvant::PanePaint::printTimelineOverGrid(g, mView, scaleWidth);
+  else
+    Quorvant::PanePaint::printTimeline(g, mView, scaleWidth);
   return true;
+}
+
+bool QuorvantChart::LayBackdropRows(double width, double height) {
+  // LayBackdrop left the geometry of this paint.
+  if (!mView.period || mView.period->LastIndex() < 0 || !mView.HasBars()) return false;
+  // The header's font, as the timeline finds it after the header.
+  Quorvant::Graphics measure(width, height);
+  measure.SetFontSize(Quorvant::HeaderGeometry::kFontSize);
+  measure.SetFontName(QString::fromLatin1(Quorvant::HeaderGeometry::kFontName));
+  const double headerBottom = std::max(measure.TextHeight(), Quorvant::HeaderGeometry::kHeight);
+  const std::vector<QLineF> grid = Quorvant::PanePaint::TimelineGrid(measure, mView);
+  // The grid goes down before the header and the labels: their texts must end above it,
+  // but for the labels' top row, which the timeline draws again over them.
+  double gridTop = height;
+  for (const QLineF& line : grid) gridTop = std::min({gridTop, line.y1(), line.y2()});
+  if (!(headerBottom <= gridTop)) return false;
+  std::optional<Quorvant::DeviceRows> rows;
+  {
+    QPainter painter(&mPanesPicture);
+    const Quorvant::Graphics place(&painter, width, height);
+    const std::optional<std::vector<QRectF>> lines = place.LinesAsFills(grid);
+    // Where the grid is drawn by the pen, the painter draws it all.
+    if (!lines) return false;
+    rows = place.FillsAsRows({{Quorvant::ColorFromValue(kWhite), {QRectF(0, 0, width, height)}},
+                              {Quorvant::ColorFromValue(Quorvant::PanePaint::kLightGrey), *lines}});
+  }
+  return rows && Quorvant::LayRows(mPanesPicture, *rows);
 }
 
 bool QuorvantChart::LayBackdrop(double width, double height, int64_t& scaleWidth) {

@@ -298,33 +298,38 @@ double Graphics::WholeDeviceScale() const {
   return !mAntiAlias && TranslatesOnly() ? 1 : 0;
 }
 
-std::optional<DevicePixels> Graphics::FillsAsPixels(const std::vector<FillRun>& runs) const {
-  if (!mPainter || mRecord) return std::nullopt;
+bool Graphics::DeviceFills(const std::vector<FillRun>& runs, std::vector<std::pair<QRect, QRgb>>& fills,
+                           QRect& bounds) const {
+  if (!mPainter || mRecord) return false;
   const double scale = WholeDeviceScale();
-  if (scale == 0) return std::nullopt;
+  if (scale == 0) return false;
   // Device pixels the clip lets through, all or none of each.
   const double edges[] = {mClip.left() * scale, mClip.top() * scale, mClip.right() * scale, mClip.bottom() * scale};
   for (double e : edges)
-    if (!(std::fabs(e) < (1 << 28)) || std::trunc(e) != e) return std::nullopt;
+    if (!(std::fabs(e) < (1 << 28)) || std::trunc(e) != e) return false;
   const QRect clip(QPoint(static_cast<int>(edges[0]), static_cast<int>(edges[1])),
                    QPoint(static_cast<int>(edges[2]) - 1, static_cast<int>(edges[3]) - 1));
-  // Each run's rectangles as FillRects hands them to the painter, in device pixels.
   const bool scales = DeviceScale() != 0;
-  std::vector<std::pair<QRect, QRgb>> fills;
-  QRect bounds;
   for (const FillRun& run : runs) {
-    if (run.color.alpha() != 255) return std::nullopt;
+    if (run.color.alpha() != 255) return false;
     const QRgb colour = run.color.rgba();
     for (const QRectF& r : run.rects) {
       if (!Ready({r.x(), r.y(), r.width(), r.height()})) continue;
       const QRectF canvas = ToCanvas(r).normalized();
-      if (!scales && !OnWholePixels(canvas)) return std::nullopt;
+      if (!scales && !OnWholePixels(canvas)) return false;
       const QRect pixels = (scales ? DeviceRect(canvas, scale) : canvas.toRect()).intersected(clip);
       if (pixels.isEmpty()) continue;
       fills.emplace_back(pixels, colour);
       bounds |= pixels;
     }
   }
+  return true;
+}
+
+std::optional<DevicePixels> Graphics::FillsAsPixels(const std::vector<FillRun>& runs) const {
+  std::vector<std::pair<QRect, QRgb>> fills;
+  QRect bounds;
+  if (!DeviceFills(runs, fills, bounds)) return std::nullopt;
   DevicePixels made;
   if (bounds.isEmpty()) return made;
   made.at = bounds.topLeft();
@@ -350,6 +355,61 @@ std::optional<DevicePixels> Graphics::FillsAsPixels(const std::vector<FillRun>& 
   }
   made.parts = PartsOfColumns(bounds.width(), bounds.height(), top, bottom);
   return made;
+}
+
+std::optional<DeviceRows> Graphics::FillsAsRows(const std::vector<FillRun>& runs) const {
+  std::vector<std::pair<QRect, QRgb>> fills;
+  QRect bounds;
+  if (!DeviceFills(runs, fills, bounds)) return std::nullopt;
+  DeviceRows made;
+  if (bounds.isEmpty()) return made;
+  made.left = bounds.left();
+  // A band between each two neighbouring rows where a fill begins or ends: every fill
+  // covers a band wholly or not at all.
+  std::vector<int> edges;
+  edges.reserve(fills.size() * 2);
+  for (const auto& [r, colour] : fills) {
+    edges.push_back(r.top());
+    edges.push_back(r.bottom() + 1);
+  }
+  std::sort(edges.begin(), edges.end());
+  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+  constexpr size_t kBands = 64;
+  if (edges.size() > kBands + 1) return std::nullopt;
+  for (size_t i = 0; i + 1 < edges.size(); ++i) {
+    const int top = edges[i], end = edges[i + 1];
+    QImage row(bounds.width(), 1, QImage::Format_ARGB32_Premultiplied);
+    row.fill(Qt::transparent);
+    auto* pixels = reinterpret_cast<QRgb*>(row.bits());
+    bool any = false;
+    for (const auto& [r, colour] : fills) {
+      if (r.top() > top || r.bottom() < end - 1) continue;
+      std::fill(pixels + (r.left() - made.left), pixels + (r.right() + 1 - made.left), colour);
+      any = true;
+    }
+    if (!any) continue;
+    const bool opaque = std::none_of(pixels, pixels + bounds.width(), [](QRgb p) { return qAlpha(p) == 0; });
+    made.bands.push_back({top, end - top, std::move(row), opaque});
+  }
+  return made;
+}
+
+std::optional<std::vector<QRectF>> Graphics::LinesAsFills(const std::vector<QLineF>& lines) const {
+  if (!mPainter || mRecord || mPenSize != 1 || DeviceScale() == 0) return std::nullopt;
+  std::vector<QRectF> fills;
+  fills.reserve(lines.size());
+  for (const QLineF& line : lines) {
+    if (!Ready({line.x1(), line.y1(), line.x2(), line.y2()})) continue;
+    const std::optional<QRectF> set = LinePixels(line.translated(mOrigin));
+    if (!set) return std::nullopt;
+    // The same rectangle once FillRects moves it onto the canvas.
+    const QRectF fill = set->translated(-mOrigin), back = ToCanvas(fill);
+    if (back.x() != set->x() || back.y() != set->y() || back.width() != set->width() ||
+        back.height() != set->height())
+      return std::nullopt;
+    fills.push_back(fill);
+  }
+  return fills;
 }
 
 std::optional<DevicePixels> Graphics::DrawnAsPixels(QImage& scratch,

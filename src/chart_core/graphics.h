@@ -57,6 +57,20 @@ struct DevicePixels {
   std::vector<QRect> parts;
 };
 
+// The device pixels a surface's fills set, in bands of equal rows: each band's row, a
+// picture one device pixel high from device column left (clear where no fill reaches),
+// stands for every row of the band. Device pixels are counted from the painter's origin.
+struct DeviceRows {
+  struct Band {
+    int top;
+    int rows;
+    QImage row;
+    bool opaque;  // no pixel of the row left clear
+  };
+  int left = 0;
+  std::vector<Band> bands;  // top to bottom, rows no fill reaches left out
+};
+
 // What a drawing did to a device's pixels within some areas, kept with the pixels it found
 // there: laid where the same pixels lie under it again, the drawing's own pixels, whatever
 // it blends.
@@ -135,6 +149,13 @@ class Graphics {
   // fills whole device pixels for its rectangles and the clip lies on whole device pixels.
   // Empty elsewhere, and on a surface that records or does not paint.
   std::optional<DevicePixels> FillsAsPixels(const std::vector<FillRun>& runs) const;
+  // The pixels FillsAsPixels gives for the runs, as bands of equal rows; empty where it
+  // gives none or the rows fall into more than a few bands.
+  std::optional<DeviceRows> FillsAsRows(const std::vector<FillRun>& runs) const;
+  // Rectangles whose fills by FillRects set the pixels DrawLines sets for lines, where it
+  // sets them as device pixels (a one-pixel pen, lines across or along the canvas, a
+  // device that scales); empty elsewhere, and on a surface that records or does not paint.
+  std::optional<std::vector<QRectF>> LinesAsFills(const std::vector<QLineF>& lines) const;
   // The pixels draw(surface) sets, drawn on a surface placed as this one over a clear
   // picture of the device's size (scratch, kept by the caller across calls): where every
   // pixel it sets takes an opaque colour, its clip lies on whole device pixels and the
@@ -209,6 +230,10 @@ class Graphics {
   // The picture the painter paints on, where it is one of 32-bit pixels and the device
   // neither turns nor shears; null elsewhere.
   const QImage* BlendTarget() const;
+  // Each run's rectangles as FillRects hands them to the painter, in device pixels within
+  // the clip, with the run's colour: where FillsAsPixels can make their pixels.
+  bool DeviceFills(const std::vector<FillRun>& runs, std::vector<std::pair<QRect, QRgb>>& fills,
+                   QRect& bounds) const;
   // Fills rects, device pixels from the painter's origin, with the brush set.
   void FillDevicePixels(std::vector<QRect>& rects) const;
   // Device pixels per pixel where FillRects fills whole device pixels on this surface

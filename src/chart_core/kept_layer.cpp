@@ -26,6 +26,27 @@ LayerKey& LayerKey::Add(const QString& text) {
   return *this;
 }
 
+bool LayRows(QImage& target, const DeviceRows& rows) {
+  if (target.format() != QImage::Format_RGB32 && target.format() != QImage::Format_ARGB32_Premultiplied)
+    return false;
+  // Every row of target in a band, every band opaque and as wide as target.
+  int next = 0;
+  for (const DeviceRows::Band& band : rows.bands) {
+    if (band.top != next || band.rows <= 0 || !band.opaque || band.row.width() != target.width() ||
+        band.row.format() != QImage::Format_ARGB32_Premultiplied)
+      return false;
+    next += band.rows;
+  }
+  if (rows.left != 0 || next != target.height()) return false;
+  // An opaque premultiplied pixel has the bits of the same opaque pixel.
+  uchar* to = target.bits();
+  const qsizetype line = target.bytesPerLine();
+  const auto bytes = static_cast<size_t>(target.width()) * 4;
+  for (const DeviceRows::Band& band : rows.bands)
+    for (int y = band.top; y < band.top + band.rows; ++y) std::memcpy(to + y * line, band.row.constBits(), bytes);
+  return true;
+}
+
 bool KeptLayer::Lay(QImage& target, double width, double height, LayerKey key,
                     const std::function<void(Graphics&)>& draw) {
   const double ratio = target.devicePixelRatio();

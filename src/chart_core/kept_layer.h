@@ -34,6 +34,12 @@ class LayerKey {
   std::vector<uint64_t> mValues;
 };
 
+// Lays rows, made by a surface painting at target's origin, into target as a plain copy
+// of each band's row on its rows and says so, where they set every pixel of target opaque
+// and target holds 32-bit pixels, opaque or premultiplied; false, nothing laid,
+// elsewhere. No painter may be open on target.
+bool LayRows(QImage& target, const DeviceRows& rows);
+
 class KeptLayer {
  public:
   // Lays the picture over the whole of target, a canvas of width x height at the

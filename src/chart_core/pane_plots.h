@@ -65,6 +65,11 @@ void printRudiruzirirScale(Graphics& g, const ChartView& v, int64_t top, int64_t
 void plotVolume(Graphics& g, const ChartView& v, int64_t top, int64_t bottom, int64_t labelWidth,
                 const Series& volumes);
 void printTimeline(Graphics& g, const ChartView& v, int64_t labelWidth);
+// The same where the grid's pixels are on the canvas already, under everything else: of
+// the grid only its last row, the labels' top row, is drawn again over the labels.
+void printTimelineOverGrid(Graphics& g, const ChartView& v, int64_t labelWidth);
+// The grid lines printTimeline draws on g.
+std::vector<QLineF> TimelineGrid(Graphics& g, const ChartView& v);
 void plotSignals(Graphics& g, const ChartView& v, int64_t top, int64_t bottom, int64_t labelWidth, double lowest,
                  double highest, const Series& signal, const Series& buyLevel,
                  const Series& sellLevel, const Series& highs, const Series& lows,

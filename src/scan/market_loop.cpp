@@ -27,6 +27,7 @@ size_t WorkerCount(int asked, size_t entries) {
 // What a worker made of one entry.
 struct EntryOutcome {
   EntryRows rows;
+  std::vector<ReportRowTexts::Place> texts;  // of the rows, when the run keeps them
   std::optional<SkippedSecurity> skipped;
   std::exception_ptr failure;  // thrown again when the entry is taken
   std::atomic<bool> done{false};
@@ -36,6 +37,22 @@ struct EntryOutcome {
 // a wake-up costs the worker that gives it more than a short analysis, and the run's
 // thread then takes the finished entries in one go.
 constexpr size_t kEntriesPerWake = 32;
+
+// Each row's text, as the report's dump() will write it, appended to the worker's block;
+// none where it cannot be made, left for the report's writing to meet again.
+void MakeRowTexts(EntryOutcome& out, std::string& block, uint32_t blockIndex) {
+  out.texts.reserve(out.rows.rows.size());
+  for (const auto& [index, row] : out.rows.rows) {
+    ReportRowTexts::Place place{blockIndex, block.size(), 0};
+    try {
+      block += row.dump();
+      place.size = block.size() - place.start;
+    } catch (...) {
+      block.resize(place.start);
+    }
+    out.texts.push_back(place);
+  }
+}
 
 void AnalyseEntry(const EntryAnalysis& analyse, const Json& item, EntryOutcome& out) {
   ListedSecurity listed{item, 0,
@@ -62,10 +79,11 @@ void AnalyseEntry(const EntryAnalysis& analyse, const Json& item, EntryOutcome& 
 // the worker that finishes the last of them wakes it.
 class WorkerPool {
  public:
-  WorkerPool(const ScanSources& sources, const Json& list, size_t workers, const MakeEntryAnalysis& make)
-      : mSources(sources), mList(list), mSlots(list.size()) {
+  WorkerPool(const ScanSources& sources, const Json& list, size_t workers, const MakeEntryAnalysis& make,
+             bool rowTexts)
+      : mSources(sources), mList(list), mSlots(list.size()), mRowTexts(rowTexts), mTextBlocks(rowTexts ? workers : 0) {
     try {
-      for (size_t w = 0; w < workers; ++w) mThreads.emplace_back([this, &make] { Work(make); });
+      for (size_t w = 0; w < workers; ++w) mThreads.emplace_back([this, &make, w] { Work(make, w); });
     } catch (...) {
       Stop();
       throw;
@@ -93,10 +111,17 @@ class WorkerPool {
     return out;
   }
 
+  // The workers' blocks of row texts, once they have stopped.
+  std::vector<std::string> TakeTextBlocks() {
+    Stop();
+    return std::move(mTextBlocks);
+  }
+
   // Entry i taken: what it held is freed.
   void Taken(size_t i) {
     EntryOutcome& out = mSlots[i];
     out.rows = EntryRows();
+    out.texts = {};
     out.skipped.reset();
   }
 
@@ -108,7 +133,7 @@ class WorkerPool {
     mThreads.clear();
   }
 
-  void Work(const MakeEntryAnalysis& make) {
+  void Work(const MakeEntryAnalysis& make, size_t worker) {
     // In this order, so the analysis goes first, then the settings view, then its copy.
     std::optional<ScanSources> own;
     std::optional<Platform::ThreadSettings> settings;
@@ -130,6 +155,7 @@ class WorkerPool {
         out.failure = failure;
       else
         AnalyseEntry(analyse, mList[i], out);
+      if (mRowTexts) MakeRowTexts(out, mTextBlocks[worker], static_cast<uint32_t>(worker));
       out.done.store(true, std::memory_order_release);
       // Sequentially consistent with the waiting side's store and load: either it sees
       // this finish or this sees its wake-up count.
@@ -144,6 +170,8 @@ class WorkerPool {
   std::atomic<size_t> mFinished{0};  // entries analysed, in any order
   std::atomic<size_t> mWakeAt{SIZE_MAX};  // the finished count that wakes the run's thread
   std::atomic<bool> mStop{false};
+  const bool mRowTexts;
+  std::vector<std::string> mTextBlocks;  // one per worker, written by it alone
   std::vector<std::thread> mThreads;
 };
 
@@ -167,7 +195,11 @@ void RunMarketLoop(const ScanSources& sources, Json securities, ScanHost& host, 
     result.stopped = true;
     return;
   }
-  WorkerPool pool(sources, list, WorkerCount(sources.Workers(), list.size()), makeAnalysis);
+  // Texts only for a report that is the one list, begun empty.
+  const bool rowTexts = host.KeepsRowTexts() && lists.size() == 1 && lists[0] == &result.report &&
+                        result.report.is_array() && result.report.empty();
+  result.reportRowTexts = {};
+  WorkerPool pool(sources, list, WorkerCount(sources.Workers(), list.size()), makeAnalysis, rowTexts);
   for (size_t i = 0; i < list.size(); ++i) {
     if (!host.Analyzing()) {
       result.stopped = true;
@@ -176,6 +208,10 @@ void RunMarketLoop(const ScanSources& sources, Json securities, ScanHost& host, 
     EntryOutcome& out = pool.Wait(i);
     result.drawingsLeftOut += out.rows.drawingsLeftOut;
     for (auto& [index, row] : out.rows.rows) lists.at(index)->push_back(std::move(row));
+    if (rowTexts) {
+      auto& places = result.reportRowTexts.rows;
+      places.insert(places.end(), out.texts.begin(), out.texts.end());
+    }
     if (out.failure) std::rethrow_exception(out.failure);
     if (out.skipped) {
       host.NoteSkipped(*out.skipped);
@@ -185,6 +221,20 @@ void RunMarketLoop(const ScanSources& sources, Json securities, ScanHost& host, 
     host.ProcessEvents();
     if (host.Analyzing()) host.AdvanceProgress();
   }
+  if (rowTexts) result.reportRowTexts.blocks = pool.TakeTextBlocks();
+}
+
+std::vector<std::string_view> ReportRowTexts::Views() const {
+  std::vector<std::string_view> views;
+  views.reserve(rows.size());
+  for (const Place& place : rows) {
+    std::string_view text;
+    if (place.block < blocks.size() && place.start <= blocks[place.block].size() &&
+        place.size <= blocks[place.block].size() - place.start)
+      text = std::string_view(blocks[place.block]).substr(place.start, place.size);
+    views.push_back(text);
+  }
+  return views;
 }
 
 Json ListedRow(const ListedSecurity& listed, size_t keys) {
@@ -201,8 +251,10 @@ Json ListedRow(const ListedSecurity& listed, size_t keys) {
   return row;
 }
 
-void SortRowsDescending(Json& rows, const char* key) {
-  if (!rows.is_array() || rows.size() < 2) return;
+namespace {
+
+// The stable order of the rows by their value under key, greatest first.
+std::vector<size_t> DescendingOrder(const Json& rows, const char* key) {
   std::vector<std::pair<double, size_t>> keys;
   keys.reserve(rows.size());
   for (size_t i = 0; i < rows.size(); ++i) {
@@ -214,12 +266,35 @@ void SortRowsDescending(Json& rows, const char* key) {
   }
   std::stable_sort(keys.begin(), keys.end(),
                    [](const auto& a, const auto& b) { return a.first > b.first; });
-  Json sorted = Json::array();
-  auto& out = sorted.get_ref<Json::array_t&>();
-  out.reserve(rows.size());
-  auto& in = rows.get_ref<Json::array_t&>();
-  for (const auto& k : keys) out.push_back(std::move(in[k.second]));
-  rows = std::move(sorted);
+  std::vector<size_t> order;
+  order.reserve(keys.size());
+  for (const auto& k : keys) order.push_back(k.second);
+  return order;
+}
+
+template <class T>
+void Reorder(std::vector<T>& in, const std::vector<size_t>& order) {
+  std::vector<T> out;
+  out.reserve(in.size());
+  for (const size_t i : order) out.push_back(std::move(in[i]));
+  in = std::move(out);
+}
+
+}  // namespace
+
+void SortRowsDescending(Json& rows, const char* key) {
+  if (!rows.is_array() || rows.size() < 2) return;
+  Reorder(rows.get_ref<Json::array_t&>(), DescendingOrder(rows, key));
+}
+
+void SortRowsDescending(ScanResult& result, const char* key) {
+  Json& rows = result.report;
+  ReportRowTexts& texts = result.reportRowTexts;
+  if (!rows.is_array() || texts.rows.size() != rows.size()) texts = {};
+  if (!rows.is_array() || rows.size() < 2) return;
+  const std::vector<size_t> order = DescendingOrder(rows, key);
+  Reorder(rows.get_ref<Json::array_t&>(), order);
+  if (!texts.rows.empty()) Reorder(texts.rows, order);
 }
 
 double ReportFloat(float value) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,20 @@
 
 namespace Quorvant {
 
+// The JSON texts of a report's rows, each as dump() writes it, made by the workers that
+// made the rows and kept in a few blocks of text rather than one string a row.
+struct ReportRowTexts {
+  struct Place {
+    uint32_t block = 0;
+    size_t start = 0;
+    size_t size = 0;  // 0: no text was made (one that is no UTF-8)
+  };
+  std::vector<std::string> blocks;
+  std::vector<Place> rows;  // by the row's place in the report
+  // Each row's text, empty where none was made; valid while the blocks are.
+  std::vector<std::string_view> Views() const;
+};
+
 // What a market run hands back: the engine's report, and beside it what the window
 // reports once after the run (the securities left out, the drawing files and items
 // that could not be read).
@@ -26,6 +41,10 @@ struct ScanResult {
   std::vector<SkippedSecurity> skipped;
   int64_t drawingsLeftOut = 0;
   bool stopped = false;  // the stop flag ended the run before the list did
+  // When the host KeepsRowTexts and the report is the run's one list: the texts of the
+  // report's rows; else none. A row changed after the loop no longer matches its text:
+  // the engines only reorder their rows, and their sort reorders the texts.
+  ReportRowTexts reportRowTexts;
 };
 
 // One entry of the list as the loop hands it to the engine.
@@ -80,6 +99,9 @@ Platform::Json ListedRow(const ListedSecurity& listed, size_t keys);
 // with equal values keep their order (the order of the exchange sort of the scanners'
 // reports). A row whose value is missing or not a number sorts as the lowest.
 void SortRowsDescending(Platform::Json& rows, const char* key);
+// The same sort of a run's report, its row texts (when there is one per row) reordered
+// alike; texts not one per row are dropped.
+void SortRowsDescending(ScanResult& result, const char* key);
 
 // The number a single-precision reading is written as: the double nearest to the
 // float's shortest decimal form, so the JSON text shows 12.3 for the float 12.3, not

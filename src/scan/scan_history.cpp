@@ -79,8 +79,15 @@ SavedScanReport SaveScanReport(const QString& folder, const QDateTime& runTime, 
 }
 
 ScanReportSave StartScanReportSave(const QString& folder, const QDateTime& runTime, const Platform::Json& report,
-                                   const QStringList& groupNames, const ScanHistoryFormat& format) {
+                                   const QStringList& groupNames, const ScanHistoryFormat& format,
+                                   ReportRowTexts rowTexts) {
   auto made = std::make_shared<std::promise<void>>();
+  // The row texts are freed where the text is made, once joined.
+  auto texts = std::make_shared<ReportRowTexts>(std::move(rowTexts));
+  const auto makeText = [&report, texts] {
+    const ReportRowTexts rows = std::move(*texts);
+    return rows.rows.empty() ? WholeFile::DumpJson(report) : WholeFile::DumpJsonArray(report, rows.Views());
+  };
   ScanReportSave save;
   save.textMade = made->get_future().share();
   // Copies of the names: the caller's may change while the thread writes.
@@ -89,10 +96,10 @@ ScanReportSave StartScanReportSave(const QString& folder, const QDateTime& runTi
                           groupNames, format);
   };
   try {
-    save.saved = std::async(std::launch::async, [&report, made, write] {
+    save.saved = std::async(std::launch::async, [makeText, made, write] {
       std::string text;
       try {
-        text = WholeFile::DumpJson(report);
+        text = makeText();
       } catch (...) {
         made->set_exception(std::current_exception());
         throw;
@@ -104,7 +111,7 @@ ScanReportSave StartScanReportSave(const QString& folder, const QDateTime& runTi
     std::string text;
     std::exception_ptr failure;
     try {
-      text = WholeFile::DumpJson(report);
+      text = makeText();
     } catch (...) {
       failure = std::current_exception();
     }

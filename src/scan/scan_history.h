@@ -17,9 +17,11 @@
 #include <functional>
 #include <future>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "platform/settings.h"
+#include "scan/market_loop.h"
 
 namespace Quorvant {
 
@@ -59,9 +61,10 @@ struct SavedScanReport {
 // companion leaves the report alone; nothing is pruned after a failure.
 SavedScanReport SaveScanReport(const QString& folder, const QDateTime& runTime, const Platform::Json& report,
                                const QStringList& groupNames, const ScanHistoryFormat& format);
-// SaveScanReport on a thread of its own: the report's text made there (WholeFile::DumpJson),
-// then its files written. The thread reads the report until textMade is ready; till then
-// the caller keeps it alive and unchanged. saved gives what SaveScanReport returns or
+// SaveScanReport on a thread of its own: the report's text made there (WholeFile::DumpJson,
+// or joined from rowTexts, the texts of an array report's rows made by the run, as
+// WholeFile::DumpJsonArray takes them), then its files written. The thread reads the
+// report until textMade is ready; till then the caller keeps it alive and unchanged. saved gives what SaveScanReport returns or
 // throws (a text that cannot be made included); textMade only tells that the report is
 // free again. Should no thread be had, the text is made here and the files are written
 // when saved is asked.
@@ -70,7 +73,8 @@ struct ScanReportSave {
   std::future<SavedScanReport> saved;
 };
 ScanReportSave StartScanReportSave(const QString& folder, const QDateTime& runTime, const Platform::Json& report,
-                                   const QStringList& groupNames, const ScanHistoryFormat& format);
+                                   const QStringList& groupNames, const ScanHistoryFormat& format,
+                                   ReportRowTexts rowTexts = {});
 
 // When kHistoryPruneAt or more of the scanner's own history files lie in the folder,
 // deletes the files of the oldest stamp (the oldest run's report and companion). A file

@@ -40,6 +40,10 @@ class ScanHost {
   virtual bool Analyzing() const;
   // Told of each security the run leaves out, as it happens; the run also returns them.
   virtual void NoteSkipped(const SkippedSecurity& skipped) {}
+  // Whether the run also hands back the JSON text of each row of its report
+  // (ScanResult::reportRowTexts), made where the row is made, for a report that is saved
+  // as text. Asked once, before the first security.
+  virtual bool KeepsRowTexts() const { return false; }
 };
 
 // A host without a window. It counts what the run asks of it and can clear the stop

@@ -100,7 +100,7 @@ ScanResult AnalyseMarketSwings(const ScanSources& sources, ScanHost& host, Json 
         out.Add(SwingReportRow(listed, figures));
     };
   });
-  SortRowsDescending(result.report, "bullup");
+  SortRowsDescending(result, "bullup");
   return result;
 }
 

@@ -87,7 +87,7 @@ ScanResult AnalyseTriggers(const ScanSources& sources, ScanHost& host, Json secu
       for (Json& item : found) out.Add(std::move(item));
     };
   });
-  SortRowsDescending(result.report, "date");
+  SortRowsDescending(result, "date");
   return result;
 }
 

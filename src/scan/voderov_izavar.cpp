@@ -118,7 +118,7 @@ ScanResult AnalyseMarket(const ScanSources& sources, ScanHost& host, Json securi
         out.Add(ExpertReportRow(listed, readings));
     };
   });
-  SortRowsDescending(result.report, "trendfactor");
+  SortRowsDescending(result, "trendfactor");
   return result;
 }
 

@@ -7,6 +7,7 @@
 #include <exception>
 #include <future>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -84,6 +85,25 @@ std::string DumpJsonInParts(const Json& value, size_t parts) {
     AppendValue(out, member, parts);
   }
   out += '}';
+  return out;
+}
+
+std::string DumpJsonArray(const Json& value, const std::vector<std::string_view>& elementTexts) {
+  if (!value.is_array() || value.size() != elementTexts.size()) return DumpJson(value);
+  const auto& elements = value.get_ref<const Json::array_t&>();
+  size_t size = elements.size() + 2;
+  for (const std::string_view text : elementTexts) size += text.size();
+  std::string out;
+  out.reserve(size);
+  out += '[';
+  for (size_t i = 0; i < elements.size(); ++i) {
+    if (i > 0) out += ',';
+    if (elementTexts[i].empty())
+      out += elements[i].dump();
+    else
+      out += elementTexts[i];
+  }
+  out += ']';
   return out;
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/settings.h"
@@ -104,6 +105,11 @@ std::string DumpJson(const Platform::Json& value);
 // DumpJson's writing with arrays cut into at most `parts` parts (fewer where an array is
 // short); the bytes are dump()'s for any number of parts.
 std::string DumpJsonInParts(const Platform::Json& value, size_t parts);
+// DumpJson of an array whose elements' texts were made beforehand, each as its dump()
+// writes it, an empty text where none was made (that element is written here, in its
+// turn, and throws as dump() would): the same bytes as DumpJson when every text given is
+// its element's. A value that is no array, or texts not one per element, goes to DumpJson.
+std::string DumpJsonArray(const Platform::Json& value, const std::vector<std::string_view>& elementTexts);
 
 // Appends the members of extra after those of object (made an object when it is not one),
 // leaving a key that object already holds as it is. Linear in the members of extra as long

@@ -112,4 +112,28 @@ TEST_F(KeptPaintTest, EveryChangeAfterAPaintPaintsWhatAFreshChartPaints) {
   }
 }
 
+// A view seen for the first time lays its background and the timeline's grid as rows of
+// their pixels where it can: it paints what the same view paints next from its kept
+// backdrop, which the painter drew, at ratios 1, 1.25, 1.5 and 2, from wide bars to many
+// bars a pixel column, on canvases whose device pixels are whole or not.
+TEST_F(KeptPaintTest, ANewViewPaintsWhatItsKeptBackdropShows) {
+  for (const double ratio : {1.0, 1.25, 1.5, 2.0}) {
+    for (const int64_t zoom : {10, 150, 1100}) {
+      for (const int width : {800, 801}) {
+        SCOPED_TRACE(testing::Message() << "ratio " << ratio << ", zoom " << zoom << ", width " << width);
+        QuorvantChart chart;
+        chart.SetChartItems(Quorvant::CopyChartItems(*Quorvant::App::Get().DefaultTemplate()));
+        chart.SetSecurity(Walk(1200));
+        chart.SetZoomDays(zoom);
+        const Canvas canvas{width, 600, ratio};
+        for (int scroll = 0; scroll < 2; ++scroll) {
+          chart.scrollDays()->setValue(chart.scrollDays()->value() - 1);
+          const QImage first = Render(chart, canvas);
+          EXPECT_TRUE(Render(chart, canvas) == first);
+        }
+      }
+    }
+  }
+}
+
 }  // namespace

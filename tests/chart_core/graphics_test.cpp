@@ -650,6 +650,69 @@ TEST(Graphics, FillsLaidAsTheirDevicePixelsAreTheFills) {
   EXPECT_FALSE(painting.FillsAsPixels(runsOf(true, 0)));
 }
 
+// Lines across and along the canvas with a one-pixel pen on a device that scales, filled
+// as the rectangles LinesAsFills gives, set the pixels of drawing them: at ratios 1.25,
+// 1.5 and 2, on both formats, through pane clips with their own origins, lines reversed,
+// of no length, past the pane and not finite. None where the pen strokes them itself.
+TEST(Graphics, LinesAsFillsFilledAreTheLines) {
+  const std::vector<QLineF> lines = {{10, 5, 10, 60},        {10.5, 5, 10.5, 60}, {3, 20.25, 70, 20.25},
+                                     {70, 30, 3, 30},        {40, 70, 40, 2},     {15, 15, 15, 15},
+                                     {33.3, 7.7, 33.3, 8.7}, {60, -30, 60, 300},  {-20, 50, 200, 50},
+                                     {std::numeric_limits<double>::quiet_NaN(), 1, 5, 1}};
+  constexpr QImage::Format kRgb = QImage::Format_RGB32, kPremultiplied = QImage::Format_ARGB32_Premultiplied;
+  const RatioPane panes[] = {
+      {kRgb, 2, {3, 4}, {85, 80}, false},
+      {kPremultiplied, 2, {0, 40}, {100, 30}, false},
+      {kRgb, 1.25, {4, 8}, {84, 80}, false},
+      {kPremultiplied, 1.5, {2, 4}, {84, 80}, false},
+      {kRgb, 2, {2.5, 4.25}, {85, 80}, false},
+  };
+  for (const RatioPane& p : panes) {
+    SCOPED_TRACE(testing::Message() << "ratio " << p.ratio << " at " << p.origin.x() << ", " << p.origin.y());
+    std::optional<std::vector<QRectF>> fills;
+    const auto [drawn, filled] = PaintedTwoWays(
+        p,
+        [&](Graphics& pane) {
+          pane.SetColor(0xE0E0E0);
+          pane.DrawLines(lines);
+        },
+        [&](Graphics& pane) {
+          pane.SetColor(0xE0E0E0);
+          fills = pane.LinesAsFills(lines);
+          if (fills) pane.FillRects(*fills);
+        });
+    ASSERT_TRUE(fills);
+    EXPECT_EQ(fills->size(), lines.size() - 1);
+    EXPECT_TRUE(filled == drawn);
+  }
+  // Stroked by the pen: at one device pixel a pixel, a wider pen, anti-aliased, a slanted
+  // line among them; and on a surface that records or does not paint.
+  struct Refused {
+    const char* name;
+    RatioPane pane;
+    double pen;
+    bool slanted;
+  };
+  const Refused refused[] = {
+      {"ratio 1", {kRgb, 1, {3, 4}, {85, 80}, false}, 1, false},
+      {"pen 2", {kRgb, 2, {3, 4}, {85, 80}, false}, 2, false},
+      {"anti-aliased", {kRgb, 2, {3, 4}, {85, 80}, true}, 1, false},
+      {"slanted", {kRgb, 2, {3, 4}, {85, 80}, false}, 1, true},
+  };
+  for (const Refused& r : refused) {
+    SCOPED_TRACE(r.name);
+    std::vector<QLineF> some = lines;
+    if (r.slanted) some.emplace_back(5, 5, 60, 70);
+    QImage image(200, 200, kRgb);
+    image.setDevicePixelRatio(r.pane.ratio);
+    PaintPane(image, r.pane, [&](Graphics& pane) {
+      pane.SetPenSize(r.pen);
+      EXPECT_FALSE(pane.LinesAsFills(some));
+    });
+  }
+  EXPECT_FALSE(Graphics(100, 100).LinesAsFills(lines));
+}
+
 // Lines drawn on a clear picture of the device's size and laid from it give the pixels of
 // drawing them on the canvas: slanted, across and along, pens one to three pixels wide,
 // several colours over each other, at ratios 1, 1.25, 1.5 and 2, on both canvas formats,

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -163,4 +165,100 @@ TEST(KeptLayer, HandsOnTheStateItsDrawingLeft) {
   });
   EXPECT_EQ(layer.State().Color(), QColor(0x11, 0x22, 0x33));
   EXPECT_EQ(layer.State().FontSize(), 17);
+}
+
+namespace {
+
+// A background over the whole canvas, a band along its top, grid columns down most of it
+// and a block over some of them: fills in bands of equal rows, a later run over an earlier.
+std::vector<Quorvant::FillRun> BackdropFills(double width, double height, bool background) {
+  std::vector<Quorvant::FillRun> runs;
+  if (background) runs.push_back({Quorvant::ColorFromValue(0xFFFFFF), {QRectF(0, 0, width, height)}});
+  runs.push_back({Quorvant::ColorFromValue(0x336699), {QRectF(0, 0, width, 7)}});
+  runs.push_back({Quorvant::ColorFromValue(0xE0E0E0), {}});
+  for (double x = 3; x < width; x += 17) runs.back().rects.emplace_back(x, 12, 1, height - 22);
+  runs.back().rects.emplace_back(std::numeric_limits<double>::quiet_NaN(), 1, 5, 5);
+  runs.push_back({Quorvant::ColorFromValue(0xCC0000), {QRectF(20, 30, 40, 10), QRectF(55, 34, -9, 3)}});
+  return runs;
+}
+
+// What rows(painting) gives for a picture of format, with no painter open on it after.
+std::optional<Quorvant::DeviceRows> RowsFor(QImage& picture, double width, double height,
+                                            const std::function<std::optional<Quorvant::DeviceRows>(Graphics&)>& rows) {
+  QPainter painter(&picture);
+  Graphics g(&painter, width, height);
+  return rows(g);
+}
+
+}  // namespace
+
+// Fills that cover a picture wholly, made into rows of their device pixels and laid as
+// copies of those rows, give the pixels of filling them run after run, at ratios 1,
+// 1.25, 1.5 and 2 on both formats. Where the fills leave a pixel clear, or the picture's
+// format or size is not the rows', nothing is laid.
+TEST(LayRows, RowsOfFillsCoveringAPictureAreTheFills) {
+  struct Case {
+    const char* name;
+    double width, height, ratio;
+    QImage::Format format;
+  };
+  constexpr QImage::Format kRgb = QImage::Format_RGB32, kPremultiplied = QImage::Format_ARGB32_Premultiplied;
+  const Case cases[] = {
+      {"ratio 1", 120, 80, 1, kRgb},          {"ratio 1, premultiplied", 97, 61, 1, kPremultiplied},
+      {"ratio 1.25", 120, 80, 1.25, kRgb},    {"ratio 1.5", 96, 60, 1.5, kPremultiplied},
+      {"ratio 2", 120, 80, 2, kRgb},          {"ratio 2, premultiplied", 97, 61, 2, kPremultiplied},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<Quorvant::FillRun> runs = BackdropFills(c.width, c.height, true);
+    const QImage expected = Painted(
+        [&](Graphics& g) {
+          for (const Quorvant::FillRun& run : runs) {
+            g.SetColor(run.color);
+            g.FillRects(run.rects);
+          }
+        },
+        c.width, c.height, c.ratio);
+    QImage picture = Canvas(c.width, c.height, c.ratio, c.format);
+    const std::optional<Quorvant::DeviceRows> rows =
+        RowsFor(picture, c.width, c.height, [&](Graphics& g) { return g.FillsAsRows(runs); });
+    ASSERT_TRUE(rows);
+    // Bands only where a fill begins or ends.
+    EXPECT_LE(rows->bands.size(), 8u);
+    ASSERT_TRUE(Quorvant::LayRows(picture, *rows));
+    EXPECT_TRUE(picture.convertToFormat(kRgb) == expected);
+  }
+
+  // Refused, the picture left as it was.
+  QImage picture = Canvas(120, 80, 2);
+  const QImage before = picture;
+  const std::optional<Quorvant::DeviceRows> gaps =
+      RowsFor(picture, 120, 80, [](Graphics& g) { return g.FillsAsRows(BackdropFills(120, 80, false)); });
+  ASSERT_TRUE(gaps);
+  EXPECT_FALSE(Quorvant::LayRows(picture, *gaps));
+  const std::optional<Quorvant::DeviceRows> narrower =
+      RowsFor(picture, 120, 80, [](Graphics& g) { return g.FillsAsRows(BackdropFills(110, 80, true)); });
+  ASSERT_TRUE(narrower);
+  EXPECT_FALSE(Quorvant::LayRows(picture, *narrower));
+  QImage other = picture.convertToFormat(QImage::Format_RGB888);
+  const std::optional<Quorvant::DeviceRows> whole =
+      RowsFor(picture, 120, 80, [](Graphics& g) { return g.FillsAsRows(BackdropFills(120, 80, true)); });
+  ASSERT_TRUE(whole);
+  EXPECT_FALSE(Quorvant::LayRows(other, *whole));
+  EXPECT_TRUE(picture == before);
+  EXPECT_TRUE(other == before.convertToFormat(QImage::Format_RGB888));
+
+  // No rows where the fills' pixels are not whole device pixels of one opaque colour each,
+  // or fall into many bands.
+  std::vector<Quorvant::FillRun> translucent = BackdropFills(120, 80, true);
+  translucent.back().color.setAlpha(128);
+  std::vector<Quorvant::FillRun> stairs = {{Quorvant::ColorFromValue(0x000000), {}}};
+  for (int y = 0; y < 80; ++y) stairs.back().rects.emplace_back(y, y, 1, 1);
+  EXPECT_FALSE(RowsFor(picture, 120, 80, [&](Graphics& g) { return g.FillsAsRows(translucent); }));
+  EXPECT_FALSE(RowsFor(picture, 120, 80, [&](Graphics& g) { return g.FillsAsRows(stairs); }));
+  EXPECT_FALSE(RowsFor(picture, 120, 80, [&](Graphics& g) {
+    g.SetAntiAlias(true);
+    return g.FillsAsRows(BackdropFills(120, 80, true));
+  }));
+  EXPECT_FALSE(Graphics(120, 80).FillsAsRows(BackdropFills(120, 80, true)));
 }

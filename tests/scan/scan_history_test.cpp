@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <string>
 
 #include "scan/scan_history.h"
 #include "store/whole_file.h"
@@ -176,6 +177,16 @@ TEST_F(ScanHistoryTest, AFailedWriteThrowsAndLeavesNoPairBehind) {
   EXPECT_EQ(Bytes("aehistory"), "a file");
 }
 
+// What dump() throws for the report, empty when it writes it.
+std::string DumpFailure(const Json& report) {
+  try {
+    (void)report.dump();
+  } catch (const Json::type_error& e) {
+    return e.what();
+  }
+  return {};
+}
+
 // A started save reads the report only until its text is made: the caller may then empty
 // it, and the file still holds the report as it was. A report with a text that is no
 // UTF-8 frees the report too, and its save fails as the dump does, leaving no file.
@@ -192,12 +203,7 @@ TEST_F(ScanHistoryTest, AStartedSaveFreesTheReportOnceItsTextIsMade) {
   EXPECT_EQ(Bytes("20240305090702.exchg"), "EXA");
 
   Json broken = Json::array({Json{{"title", "ok"}}, Json{{"title", std::string("\xff\xfe")}}});
-  std::string dumpError;
-  try {
-    (void)broken.dump();
-  } catch (const Json::type_error& e) {
-    dumpError = e.what();
-  }
+  const std::string dumpError = DumpFailure(broken);
   ASSERT_FALSE(dumpError.empty());
   auto failing = Quorvant::StartScanReportSave(folder.path(), runTime.addDays(1), broken, {"EXA"}, kVoderov);
   failing.textMade.wait();
@@ -209,6 +215,53 @@ TEST_F(ScanHistoryTest, AStartedSaveFreesTheReportOnceItsTextIsMade) {
     EXPECT_EQ(std::string(e.what()), dumpError);
   }
   EXPECT_EQ(Names(), (QStringList{"20240305090702.aer", "20240305090702.exchg"}));
+}
+
+// The texts of a report's rows as a run hands them over: in two blocks, the rows taken
+// by turns, every `missing`-th row without one.
+Quorvant::ReportRowTexts RowTexts(const Json& report, size_t missing) {
+  Quorvant::ReportRowTexts texts;
+  texts.blocks.resize(2);
+  for (size_t i = 0; i < report.size(); ++i) {
+    std::string& block = texts.blocks[i % 2];
+    Quorvant::ReportRowTexts::Place place{static_cast<uint32_t>(i % 2), block.size(), 0};
+    if (missing == 0 || i % missing != 0) {
+      block += report[i].dump();
+      place.size = block.size() - place.start;
+    }
+    texts.rows.push_back(place);
+  }
+  return texts;
+}
+
+// A save given its rows' texts writes the bytes of the report's own text, the rows
+// without a text written from the report; a row without one that is no UTF-8 fails the
+// save as the dump does, leaving no file.
+TEST_F(ScanHistoryTest, AStartedSaveJoinsTheRowsTextsItIsGiven) {
+  Json report = Json::array();
+  for (int i = 0; i < 1500; ++i)
+    report.push_back(Json{{"symbol", "EXA:S" + std::to_string(i)}, {"title", "a \"b\" \u00e9"}, {"close", i / 3.0}});
+  const QByteArray expected = QByteArray::fromStdString(report.dump());
+  QDateTime runTime(QDate(2024, 3, 5), QTime(9, 7, 2));
+  for (const size_t missing : {0, 1, 7}) {
+    SCOPED_TRACE(missing);
+    const auto saved =
+        Quorvant::StartScanReportSave(folder.path(), runTime, report, {"EXA"}, kVoderov, RowTexts(report, missing))
+            .saved.get();
+    EXPECT_EQ(Bytes(saved.stamp + ".aer"), expected);
+    runTime = runTime.addDays(1);
+  }
+  const QStringList before = Names();
+  report[700]["title"] = std::string("x\xc3");
+  const std::string dumpError = DumpFailure(report);
+  ASSERT_FALSE(dumpError.empty());
+  try {
+    Quorvant::StartScanReportSave(folder.path(), runTime, report, {"EXA"}, kVoderov, RowTexts(report, 350)).saved.get();
+    ADD_FAILURE() << "the save did not fail";
+  } catch (const Json::type_error& e) {
+    EXPECT_EQ(std::string(e.what()), dumpError);
+  }
+  EXPECT_EQ(Names(), before);
 }
 
 TEST_F(ScanHistoryTest, TheListShowsReportsNewestFirstWithTheirCompanions) {

@@ -4,7 +4,10 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "support/base/file_size_limit.h"
 #include "support/base/hostile_json.h"
@@ -211,9 +214,12 @@ TEST(WholeFile, LongArraysReadAsWhole) {
   EXPECT_TRUE(WholeFile::ParseJson(QByteArray::fromStdString(rows + "\"\xc3\"]")).is_discarded());
 }
 
-// Values written in parts give dump()'s bytes, however many parts: arrays short and long,
-// at the top and as members of a top-level object, with escapes, nesting and numbers.
-TEST(WholeFile, DumpJsonInPartsWritesAsDump) {
+namespace {
+
+// Values whose texts are written in parts or joined from their elements' texts: arrays
+// short and long, at the top and as members of a top-level object, with escapes, nesting
+// and numbers.
+std::vector<Platform::Json> DumpCases() {
   using Json = Platform::Json;
   const auto rows = [](int n) {
     Json rows = Json::array();
@@ -231,9 +237,32 @@ TEST(WholeFile, DumpJsonInPartsWritesAsDump) {
   twoLists["empty"] = Json::array();
   Json nested = Json::array();
   for (int i = 0; i < 1100; ++i) nested.push_back(Json::array({i, Json::object({{"a", Json::array()}})}));
-  const std::vector<Json> values = {Json(), Json(1.5), Json("t\u00e9"), Json::array(), Json::object(),
-                                    rows(3), rows(255), rows(513), rows(3001), twoLists, nested};
-  for (const Json& value : values) {
+  return {Json(), Json(1.5), Json("t\u00e9"), Json::array(), Json::object(),
+          rows(1), rows(3), rows(255), rows(513), rows(3001), twoLists, nested};
+}
+
+// A top array of 3,000 rows with texts that are no UTF-8 in the rows named, each told
+// apart by its index in the failure's text, and the failure dump() gives.
+Platform::Json RowsNoUtf8(const std::vector<size_t>& bad, std::string& failure) {
+  using Json = Platform::Json;
+  Json rows = Json::array();
+  for (int i = 0; i < 3000; ++i) rows.push_back(Json{{"i", i}, {"t", "ok"}});
+  for (size_t i = 0; i < bad.size(); ++i) rows[bad[i]]["t"] = std::string(i + 1, 'x') + "\xc3y";
+  try {
+    (void)rows.dump();
+  } catch (const Json::type_error& e) {
+    failure = e.what();
+  }
+  return rows;
+}
+
+const std::vector<std::vector<size_t>> kNoUtf8Rows = {{5}, {2999}, {1800, 2500}, {900, 40}};
+
+}  // namespace
+
+// Values written in parts give dump()'s bytes, however many parts.
+TEST(WholeFile, DumpJsonInPartsWritesAsDump) {
+  for (const Platform::Json& value : DumpCases()) {
     const std::string whole = value.dump();
     SCOPED_TRACE(whole.substr(0, 80));
     EXPECT_EQ(WholeFile::DumpJson(value), whole);
@@ -248,16 +277,9 @@ TEST(WholeFile, DumpJsonInPartsWritesAsDump) {
 // whichever part it lies.
 TEST(WholeFile, DumpJsonInPartsFailsAsDump) {
   using Json = Platform::Json;
-  for (const std::vector<size_t>& bad : std::vector<std::vector<size_t>>{{5}, {2999}, {1800, 2500}, {900, 40}}) {
-    Json rows = Json::array();
-    for (int i = 0; i < 3000; ++i) rows.push_back(Json{{"i", i}, {"t", "ok"}});
-    for (size_t i = 0; i < bad.size(); ++i) rows[bad[i]]["t"] = std::string(i + 1, 'x') + "\xc3y";  // told apart by the index
+  for (const std::vector<size_t>& bad : kNoUtf8Rows) {
     std::string expected;
-    try {
-      (void)rows.dump();
-    } catch (const Json::type_error& e) {
-      expected = e.what();
-    }
+    const Json rows = RowsNoUtf8(bad, expected);
     ASSERT_FALSE(expected.empty());
     for (const size_t parts : {1, 2, 5, 8}) {
       SCOPED_TRACE(parts);
@@ -267,6 +289,55 @@ TEST(WholeFile, DumpJsonInPartsFailsAsDump) {
       } catch (const Json::type_error& e) {
         EXPECT_EQ(std::string(e.what()), expected);
       }
+    }
+  }
+}
+
+// An array joined from its elements' texts made beforehand gives dump()'s bytes, whichever
+// texts were made; texts that are not one per element, or a value that is no array, are
+// written whole.
+TEST(WholeFile, DumpJsonArrayJoinsTheElementsTexts) {
+  using Json = Platform::Json;
+  for (const Json& value : DumpCases()) {
+    const std::string whole = value.dump();
+    SCOPED_TRACE(whole.substr(0, 80));
+    const size_t n = value.is_array() ? value.size() : 0;
+    std::vector<std::string> made(n);
+    for (size_t i = 0; i < n; ++i) made[i] = value[i].dump();
+    const auto texts = [&](size_t every) {  // every n-th element's text made, none for 0
+      std::vector<std::string_view> views(n);
+      for (size_t i = 0; every > 0 && i < n; i += every) views[i] = made[i];
+      return views;
+    };
+    for (const size_t every : {0, 1, 2, 7}) {
+      SCOPED_TRACE(every);
+      EXPECT_EQ(WholeFile::DumpJsonArray(value, texts(every)), whole);
+    }
+    std::vector<std::string_view> oneMore = texts(1);
+    oneMore.push_back("{}");
+    EXPECT_EQ(WholeFile::DumpJsonArray(value, oneMore), whole);
+    if (n > 0) {
+      EXPECT_EQ(WholeFile::DumpJsonArray(value, {}), whole);
+    }
+  }
+}
+
+// Elements without a text that are no UTF-8 fail as dump() fails, the first in order.
+TEST(WholeFile, DumpJsonArrayFailsAsDump) {
+  using Json = Platform::Json;
+  for (const std::vector<size_t>& bad : kNoUtf8Rows) {
+    std::string expected;
+    const Json rows = RowsNoUtf8(bad, expected);
+    std::vector<std::string> made(rows.size());
+    std::vector<std::string_view> texts(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+      if (std::find(bad.begin(), bad.end(), i) == bad.end() && i % 3 != 0) texts[i] = made[i] = rows[i].dump();
+    }
+    try {
+      (void)WholeFile::DumpJsonArray(rows, texts);
+      ADD_FAILURE() << "no failure";
+    } catch (const Json::type_error& e) {
+      EXPECT_EQ(std::string(e.what()), expected);
     }
   }
 }

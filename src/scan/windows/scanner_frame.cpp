@@ -408,7 +408,8 @@ void ScannerFrame::Run(const Json* given, Json* movable) {
         if (mKind.resultsBeforeSave && !mClosed) mPages->setCurrentIndex(kResultsPage);
         // Also a run cut short by the window's close: what it gathered is kept.
         report = std::move(result.report);
-        saving = StartScanReportSave(folder, runTime, report, selection.names, mKind.history);
+        saving = StartScanReportSave(folder, runTime, report, selection.names, mKind.history,
+                                     std::move(result.reportRowTexts));
         mReportText = saving.textMade;
       }
       if (!mClosed) {

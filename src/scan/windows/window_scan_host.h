@@ -38,6 +38,8 @@ class WindowScanHost : public ScanHost {
   void StartProgress(int64_t maximum) override;
   void AdvanceProgress() override;
   void ProcessEvents() override;
+  // The window saves the run's report: its rows' texts are made beside the analysis.
+  bool KeepsRowTexts() const override { return true; }
 
   // Time between two drawings of the bar during a run.
   static constexpr std::chrono::milliseconds kFrame{30};
