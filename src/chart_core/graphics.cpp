@@ -23,7 +23,6 @@ struct FontTable {
   // Heights of wrapped texts, by wrap width.
   QHash<std::pair<QString, double>, double> wrapped;
   double ascent = 0;
-  double leading = 0;
 };
 
 QColor ColorFromValue(uint32_t value) {
@@ -914,9 +913,7 @@ struct FontTables {
       table->wrapped.clear();
     }
     table->font = font;
-    const QFontMetricsF metrics(font);
-    table->ascent = metrics.ascent();
-    table->leading = metrics.leading();
+    table->ascent = QFontMetricsF(font).ascent();
     return table;
   }
 };
@@ -957,14 +954,13 @@ bool Graphics::ShapesPlaceAt(QPointF topLeft, double baseline) const {
 }
 
 const QStaticText* Graphics::ShapedLines(const QString& text, QPointF topLeft, double width) const {
-  // The box lays its lines one below the other without the font's leading, and a shape
-  // places the lines below the first as the box does only on a device of whole device
-  // pixels a pixel; a line that would wrap, a tab or a carriage return is drawn by the
-  // painter itself.
+  // A shape places the lines below the first as the box does only on a device of whole
+  // device pixels a pixel; a line that would wrap, a tab or a carriage return is drawn by
+  // the painter itself.
   FontTable& table = Table();
   const QTransform device = mPainter->deviceTransform();
   const double scale = device.m11();
-  if (table.leading != 0 || scale != device.m22() || !(scale >= 1) || scale != std::trunc(scale) ||
+  if (scale != device.m22() || !(scale >= 1) || scale != std::trunc(scale) ||
       !ShapesPlaceAt(topLeft, topLeft.y() + table.ascent))
     return nullptr;
   const std::pair<QString, double> key(text, width);
