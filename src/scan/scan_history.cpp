@@ -31,10 +31,8 @@ QStringList FileNames(const QString& folder) {
   return names;
 }
 
-void WriteOrThrow(const QString& path, const QByteArray& bytes) {
-  WholeFile::WriteFailure failure;
-  if (WholeFile::Write(path, bytes, &failure)) return;
-  QString text = QStringLiteral("The file could not be written:\n") + QDir::toNativeSeparators(path);
+[[noreturn]] void ThrowWriteFailure(const WholeFile::WriteFailure& failure) {
+  QString text = QStringLiteral("The file could not be written:\n") + QDir::toNativeSeparators(failure.path);
   if (!failure.reason.isEmpty()) text += QStringLiteral("\n") + failure.reason;
   throw ScanHistoryError(text.toStdString());
 }
@@ -52,8 +50,11 @@ SavedScanReport SaveReportText(const QString& folder, const QDateTime& runTime, 
     if (!QFileInfo::exists(saved.reportPath) && !QFileInfo::exists(saved.companionPath)) break;
     stampTime = stampTime.addSecs(1);
   }
-  WriteOrThrow(saved.reportPath, reportText);
-  WriteOrThrow(saved.companionPath, groupNames.join(format.separator).toUtf8());
+  // The report first: a failed report leaves no file of the pair.
+  WholeFile::WriteFailure failure;
+  if (!WholeFile::WritePair(saved.reportPath, reportText, saved.companionPath,
+                            groupNames.join(format.separator).toUtf8(), &failure))
+    ThrowWriteFailure(failure);
   PruneScanHistory(folder, format.reportExtension);
   return saved;
 }

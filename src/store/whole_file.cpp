@@ -6,6 +6,7 @@
 #include <QMutex>
 #include <QSaveFile>
 #include <dirent.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <future>
@@ -80,21 +81,29 @@ bool WriteAll(QFileDevice& file, const char* data, qint64 size) {
   return true;
 }
 
-bool Write(const QString& path, const QByteArray& bytes, WriteFailure* failure) {
+namespace {
+
+// Whether the file may not be replaced now (SetAside could not move it); failure then
+// says so. A clean-up of its folder that is under way is waited for first.
+bool Refused(const QString& path, WriteFailure* failure) {
   WaitForCleanUpOf(path);
-  if (IsHeld(path)) {
-    if (failure) {
-      *failure = {path, false,
-                  QStringLiteral("The file could not be used or moved aside, so it is left as it is until "
-                                 "Quorvant starts again.")};
-    }
-    return false;
+  if (!IsHeld(path)) return false;
+  if (failure) {
+    *failure = {path, false,
+                QStringLiteral("The file could not be used or moved aside, so it is left as it is until "
+                               "Quorvant starts again.")};
   }
-  QSaveFile file(path);
-  bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-  if (ok) ok = WriteAll(file, bytes.constData(), bytes.size());
-  if (ok) ok = file.commit();
-  if (ok) return true;
+  return true;
+}
+
+bool Stage(QSaveFile& file, const QByteArray& bytes) {
+  return file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && WriteAll(file, bytes.constData(), bytes.size());
+}
+
+// Puts the staged file in place when staging went well; else, or when that fails, the
+// file stays as it was and failure says why.
+bool Commit(QSaveFile& file, const QString& path, bool staged, WriteFailure* failure) {
+  if (staged && file.commit()) return true;
   if (failure) {
     failure->path = path;
     failure->denied = AccessDenied(path, file.error());
@@ -102,6 +111,43 @@ bool Write(const QString& path, const QByteArray& bytes, WriteFailure* failure) 
   }
   file.cancelWriting();
   return false;
+}
+
+}  // namespace
+
+bool Write(const QString& path, const QByteArray& bytes, WriteFailure* failure) {
+  if (Refused(path, failure)) return false;
+  QSaveFile file(path);
+  const bool staged = Stage(file, bytes);
+  return Commit(file, path, staged, failure);
+}
+
+bool WritePair(const QString& firstPath, const QByteArray& firstBytes, const QString& secondPath,
+               const QByteArray& secondBytes, WriteFailure* failure) {
+  // A refused second is told once the first is written, as two writes in a row tell it.
+  WriteFailure secondRefused;
+  const bool held = Refused(secondPath, &secondRefused);
+  QSaveFile second(secondPath);
+  const bool staged = !held && Stage(second, secondBytes);
+  std::future<void> synced;
+  if (staged) {
+    try {
+      synced = std::async(std::launch::async, [handle = second.handle()] { ::fdatasync(handle); });
+    } catch (const std::system_error&) {
+      // No thread to be had: the commit alone syncs it.
+    }
+  }
+  const bool firstWritten = Write(firstPath, firstBytes, failure);
+  if (synced.valid()) synced.wait();
+  if (!firstWritten) {
+    second.cancelWriting();
+    return false;
+  }
+  if (held) {
+    if (failure) *failure = secondRefused;
+    return false;
+  }
+  return Commit(second, secondPath, staged, failure);
 }
 
 Platform::MessageRequest WriteFailureMessage(const WriteFailure& failure, const QString& note) {

@@ -30,6 +30,12 @@ std::optional<QByteArray> Read(const QString& path, QString* reason = nullptr);
 // Replaces the file with bytes atomically. On failure the old file is untouched and
 // failure (when given) says why. A file that SetAside could not move is never replaced.
 bool Write(const QString& path, const QByteArray& bytes, WriteFailure* failure = nullptr);
+// Replaces the file at firstPath, then the one at secondPath, each as Write does; the
+// second's bytes go to the disk while the first's do, and the second is put in place only
+// once the first is. A failed first leaves both files as they were; a failed second
+// leaves the first written. failure says which failed (its path) and why.
+bool WritePair(const QString& firstPath, const QByteArray& firstBytes, const QString& secondPath,
+               const QByteArray& secondBytes, WriteFailure* failure = nullptr);
 
 // Writes all of data to a file opened Unbuffered, going on after a short write, so that
 // a full disk fails with the system's reason in the file's errorString() (a buffered

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstring>
@@ -359,6 +360,54 @@ TEST(WholeFile, AShortWriteKeepsTheOldFileAndGivesTheReason) {
   EXPECT_EQ(failure.reason, QString::fromLocal8Bit(std::strerror(EFBIG)));
   EXPECT_FALSE(failure.denied);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"list.wl"});
+}
+
+// A pair is written first file first: a failed first leaves both files as they were, a
+// failed second leaves the first written; the failure names the file that failed, and
+// no temporary file is left.
+TEST(WholeFile, APairIsWrittenFirstFileFirst) {
+  struct Case {
+    const char* name;
+    bool firstInFolder, secondInFolder;  // false: in a folder that does not exist
+    int firstSize, secondSize;           // under a limit of 100 bytes a file
+    bool written;
+    const char* failed;  // "first", "second" or ""
+  } cases[] = {
+      {"both written", true, true, 50, 20, true, ""},
+      {"the first's folder missing", false, true, 50, 20, false, "first"},
+      {"the second's folder missing", true, false, 50, 20, false, "second"},
+      {"the first too long", true, true, 300, 20, false, "first"},
+      {"the second too long", true, true, 50, 300, false, "second"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    const QString first = c.firstInFolder ? dir.filePath("a.aer") : dir.filePath("none/a.aer");
+    const QString second = c.secondInFolder ? dir.filePath("a.exchg") : dir.filePath("none/a.exchg");
+    for (const QString& path : {first, second}) {
+      if (QFileInfo(path).absoluteDir().exists()) {
+        ASSERT_TRUE(WholeFile::Write(path, "old"));
+      }
+    }
+    WholeFile::WriteFailure failure;
+    bool written = false;
+    {
+      TestSupport::FileSizeLimit limit(100);
+      written = WholeFile::WritePair(first, QByteArray(c.firstSize, 'f'), second, QByteArray(c.secondSize, 's'),
+                                     &failure);
+    }
+    EXPECT_EQ(written, c.written);
+    const std::string failed = c.failed;
+    EXPECT_EQ(failure.path, failed == "first" ? first : failed == "second" ? second : QString());
+    const auto expect = [](const QString& path, bool replaced, const QByteArray& bytes) {
+      if (!QFileInfo(path).absoluteDir().exists()) return;
+      EXPECT_EQ(WholeFile::Read(path), replaced ? bytes : QByteArray("old")) << path.toStdString();
+    };
+    expect(first, failed != "first", QByteArray(c.firstSize, 'f'));
+    expect(second, failed.empty(), QByteArray(c.secondSize, 's'));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(),
+              static_cast<qsizetype>(c.firstInFolder) + static_cast<qsizetype>(c.secondInFolder));
+  }
 }
 
 TEST(WholeFile, SetAsideMovesToTheFirstFreeBadName) {
