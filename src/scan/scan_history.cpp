@@ -83,11 +83,19 @@ ScanReportSave StartScanReportSave(const QString& folder, const QDateTime& runTi
                                    const QStringList& groupNames, const ScanHistoryFormat& format,
                                    ReportRowTexts rowTexts) {
   auto made = std::make_shared<std::promise<void>>();
-  // The row texts are freed where the text is made, once joined.
   auto texts = std::make_shared<ReportRowTexts>(std::move(rowTexts));
-  const auto makeText = [&report, texts] {
-    const ReportRowTexts rows = std::move(*texts);
-    return rows.rows.empty() ? WholeFile::DumpJson(report) : WholeFile::DumpJsonArray(report, rows.Views());
+  // Once joined, the row texts are freed on a thread of their own (freeing, waited for
+  // when it goes) while the files are written.
+  const auto makeText = [&report, texts](std::future<void>& freeing) {
+    ReportRowTexts rows = std::move(*texts);
+    if (rows.rows.empty()) return WholeFile::DumpJson(report);
+    std::string text = WholeFile::DumpJsonArray(report, rows.Views());
+    try {
+      freeing = std::async(std::launch::async, [rows = std::move(rows)]() mutable { rows = {}; });
+    } catch (const std::system_error&) {
+      // Freed here.
+    }
+    return text;
   };
   ScanReportSave save;
   save.textMade = made->get_future().share();
@@ -98,9 +106,10 @@ ScanReportSave StartScanReportSave(const QString& folder, const QDateTime& runTi
   };
   try {
     save.saved = std::async(std::launch::async, [makeText, made, write] {
+      std::future<void> freeing;
       std::string text;
       try {
-        text = makeText();
+        text = makeText(freeing);
       } catch (...) {
         made->set_exception(std::current_exception());
         throw;
@@ -109,10 +118,11 @@ ScanReportSave StartScanReportSave(const QString& folder, const QDateTime& runTi
       return write(text);
     });
   } catch (const std::system_error&) {
+    std::future<void> freeing;
     std::string text;
     std::exception_ptr failure;
     try {
-      text = makeText();
+      text = makeText(freeing);
     } catch (...) {
       failure = std::current_exception();
     }
