@@ -474,6 +474,14 @@ class QuorvantChart : public QWidget {
   QString mLegendStr;
   int64_t mLegendX = 0;
   int64_t mLegendY = 0;
+  // The read-out box last worked out, with what it follows from.
+  struct KeptReadOutBox {
+    QString text;
+    int64_t x = 0, y = 0;
+    double width = -1;
+    QRectF box;
+  };
+  mutable KeptReadOutBox mReadOutBox;
   // What the presses selected: the drawings, their places in the shown period's lists,
   // the pane of the drawing hit last or placed, and the drag's reference.
   Quorvant::DrawingSelection mSelection;

@@ -11,6 +11,7 @@
 #include <exception>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/pictures.h"
 #include "app/unhandled_error.h"
@@ -79,8 +80,14 @@ void QuorvantChart::PaintPass(Quorvant::Graphics& g, const std::vector<QRect>& a
   } else if (areas.empty()) {
     g.DrawPicture(mPanesPicture, 0, 0);
   } else {
-    // Only the areas asked for: the rest of the canvas still shows this picture.
-    for (const QRect& area : areas) g.DrawPicturePart(mPanesPicture, area);
+    // Only the areas asked for: the rest of the canvas still shows this picture. Those
+    // under the read-out box go down last, so that its fill finds their pixels at hand.
+    std::vector<QRect> ordered(areas);
+    if (!mLegendStr.isEmpty()) {
+      const QRect box = ReadOutBox(g.Width()).toAlignedRect();
+      std::stable_partition(ordered.begin(), ordered.end(), [&box](const QRect& a) { return !a.intersects(box); });
+    }
+    for (const QRect& area : ordered) g.DrawPicturePart(mPanesPicture, area);
   }
   PaintPointerLayer(g);
   mPointerArea = PointerLayerArea(g.Width(), g.Height());
@@ -254,9 +261,12 @@ void QuorvantChart::PaintCrosshair(Quorvant::Graphics& g) const {
 }
 
 QRectF QuorvantChart::ReadOutBox(double width, int64_t* left) const {
-  const QRectF box = Quorvant::PanePaint::ReadOutBox(mLegendStr, mLegendX, mLegendY, width);
-  if (left) *left = static_cast<int64_t>(box.x());
-  return box;
+  // Asked for several times a paint, for the same text, place and width.
+  KeptReadOutBox& kept = mReadOutBox;
+  if (!(kept.width == width && kept.x == mLegendX && kept.y == mLegendY && kept.text == mLegendStr))
+    kept = {mLegendStr, mLegendX, mLegendY, width, Quorvant::PanePaint::ReadOutBox(mLegendStr, mLegendX, mLegendY, width)};
+  if (left) *left = static_cast<int64_t>(kept.box.x());
+  return kept.box;
 }
 
 void QuorvantChart::PaintReadOutBox(Quorvant::Graphics& g) {

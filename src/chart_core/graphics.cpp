@@ -23,7 +23,6 @@ struct FontTable {
   // Heights of wrapped texts, by wrap width.
   QHash<std::pair<QString, double>, double> wrapped;
   double ascent = 0;
-  double leading = 0;
 };
 
 QColor ColorFromValue(uint32_t value) {
@@ -335,7 +334,8 @@ std::optional<DevicePixels> Graphics::FillsAsPixels(const std::vector<FillRun>& 
   if (bounds.isEmpty()) return made;
   made.at = bounds.topLeft();
   made.picture = QImage(bounds.size(), QImage::Format_ARGB32_Premultiplied);
-  made.picture.fill(Qt::transparent);
+  // Clear, every bit 0: the picture is new, and this costs less than a fill of a colour.
+  std::memset(made.picture.bits(), 0, static_cast<size_t>(made.picture.sizeInBytes()));
   uchar* bits = made.picture.bits();
   const qsizetype stride = made.picture.bytesPerLine();
   // Every pixel a fill sets is opaque, never clear: the columns' bounds follow from the
@@ -913,9 +913,7 @@ struct FontTables {
       table->wrapped.clear();
     }
     table->font = font;
-    const QFontMetricsF metrics(font);
-    table->ascent = metrics.ascent();
-    table->leading = metrics.leading();
+    table->ascent = QFontMetricsF(font).ascent();
     return table;
   }
 };
@@ -956,14 +954,13 @@ bool Graphics::ShapesPlaceAt(QPointF topLeft, double baseline) const {
 }
 
 const QStaticText* Graphics::ShapedLines(const QString& text, QPointF topLeft, double width) const {
-  // The box lays its lines one below the other without the font's leading, and a shape
-  // places the lines below the first as the box does only on a device of whole device
-  // pixels a pixel; a line that would wrap, a tab or a carriage return is drawn by the
-  // painter itself.
+  // A shape places the lines below the first as the box does only on a device of whole
+  // device pixels a pixel; a line that would wrap, a tab or a carriage return is drawn by
+  // the painter itself.
   FontTable& table = Table();
   const QTransform device = mPainter->deviceTransform();
   const double scale = device.m11();
-  if (table.leading != 0 || scale != device.m22() || !(scale >= 1) || scale != std::trunc(scale) ||
+  if (scale != device.m22() || !(scale >= 1) || scale != std::trunc(scale) ||
       !ShapesPlaceAt(topLeft, topLeft.y() + table.ascent))
     return nullptr;
   const std::pair<QString, double> key(text, width);
