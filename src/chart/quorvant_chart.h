@@ -15,6 +15,7 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -390,12 +391,15 @@ class QuorvantChart : public QWidget {
   bool PaintBackdrop(Quorvant::Graphics& g, int64_t& scaleWidth, bool rowsLaid = false);
   // The same laid onto the panes picture of a canvas width x height from the kept picture
   // of them, where the last paint showed the same; false where it laid nothing.
-  bool LayBackdrop(double width, double height, int64_t& scaleWidth);
+  // With later, the rows are handed back for laying as the paint reaches them.
+  bool LayBackdrop(double width, double height, int64_t& scaleWidth, std::vector<const uchar*>* later = nullptr);
   // The background and the timeline's grid laid into the panes picture as rows of their
   // pixels, after LayBackdrop found nothing to lay; false where it laid nothing.
-  bool LayBackdropRows(double width, double height);
-  // The panes layer into the panes picture, on the kept backdrop.
-  void PaintPanesPicture(double width, double height, bool devMode);
+  bool LayBackdropRows(double width, double height, std::vector<const uchar*>* later = nullptr);
+  // The panes layer into the panes picture, on the kept backdrop; with along, the picture
+  // is copied onto canvas as the panes are painted, all of it by the end.
+  // shown: whether canvas shows the picture, as drawn so far where the paint failed.
+  void PaintPanesPicture(Quorvant::Graphics& canvas, bool devMode, bool along, bool& shown);
   // Over the panes: the crosshair, the read-out box and the stale-data badge.
   void PaintPointerLayer(Quorvant::Graphics& g);
   // Whether the last picture of the panes can stand for this paint on g.
@@ -408,7 +412,9 @@ class QuorvantChart : public QWidget {
   void PaintHeader(Quorvant::Graphics& g) const;
   // The visible bars and the horizontal geometry; gives the label column's width.
   int64_t PaintGeometry(Quorvant::Graphics& g);
-  void PaintPaneStack(Quorvant::Graphics& g, int64_t scaleWidth, bool devMode);
+  // paneDone(bottom) after each pane, with the pane's bottom row.
+  void PaintPaneStack(Quorvant::Graphics& g, int64_t scaleWidth, bool devMode,
+                      const std::function<void(int64_t)>& paneDone = {});
   // One pane by its kind: range, scale, clip and plot.
   void PaintPane(Quorvant::Graphics& g, size_t pane, int64_t top, int64_t bottom, int64_t scaleWidth, bool devMode);
   void PaintCrosshair(Quorvant::Graphics& g) const;
@@ -499,6 +505,8 @@ class QuorvantChart : public QWidget {
   QImage mPanesPicture;
   // Background, header and timeline as the last paint drew them.
   Quorvant::KeptLayer mBackdrop;
+  // The rows of a new view's background, while the paint lays them as it reaches them.
+  std::optional<Quorvant::DeviceRows> mBackdropRows;
   bool mPanesDevMode = false;
   bool mPanesValid = false;
   int64_t mPanesPaints = 0;

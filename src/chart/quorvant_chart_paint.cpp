@@ -65,9 +65,12 @@ void QuorvantChart::PaintPass(Quorvant::Graphics& g, const std::vector<QRect>& a
     // Opaque, so laying it down is a plain copy on any device.
     if (mPanesPicture.size() != pixels) mPanesPicture = QImage(pixels, QImage::Format_RGB32);
     mPanesPicture.setDevicePixelRatio(ratio);
+    // A canvas that records gets the picture in one call.
+    const bool along = !g.Records();
+    bool shown = false;
     std::exception_ptr failure;
     try {
-      PaintPanesPicture(g.Width(), g.Height(), devMode);
+      PaintPanesPicture(g, devMode, along, shown);
       mPanesValid = true;
       mPanesDevMode = devMode;
       ++mPanesPaints;
@@ -75,7 +78,7 @@ void QuorvantChart::PaintPass(Quorvant::Graphics& g, const std::vector<QRect>& a
       failure = std::current_exception();
     }
     // What was drawn before a failure is shown.
-    g.DrawPicture(mPanesPicture, 0, 0);
+    if (!shown) g.DrawPicture(mPanesPicture, 0, 0);
     if (failure) std::rethrow_exception(failure);
   } else if (areas.empty()) {
     g.DrawPicture(mPanesPicture, 0, 0);
@@ -132,21 +135,49 @@ void QuorvantChart::PaintPanesLayer(Quorvant::Graphics& g, bool devMode) {
   if (PaintBackdrop(g, scaleWidth)) PaintPaneStack(g, scaleWidth, devMode);
 }
 
-void QuorvantChart::PaintPanesPicture(double width, double height, bool devMode) {
+void QuorvantChart::PaintPanesPicture(Quorvant::Graphics& canvas, bool devMode, bool along, bool& shown) {
+  const double width = canvas.Width(), height = canvas.Height();
   mView.dividers.clear();
   int64_t scaleWidth = 0;
-  // A kept backdrop goes down before the painter opens on the picture; one that shows
-  // something new is painted.
-  const bool laid = LayBackdrop(width, height, scaleWidth);
-  const bool rows = !laid && LayBackdropRows(width, height);
-  QPainter painter(&mPanesPicture);
-  Quorvant::Graphics panes(&painter, width, height);
-  if (laid) {
-    panes.SetStateOf(mBackdrop.State());
-    PaintPaneStack(panes, scaleWidth, devMode);
-  } else if (PaintBackdrop(panes, scaleWidth, rows)) {
-    PaintPaneStack(panes, scaleWidth, devMode);
+  // A kept backdrop goes down before the painter opens on the picture, or along with the
+  // paint; one that shows something new is painted.
+  std::vector<const uchar*> later;
+  mBackdropRows.reset();
+  const bool laid = LayBackdrop(width, height, scaleWidth, along ? &later : nullptr);
+  const bool rows = !laid && LayBackdropRows(width, height, along ? &later : nullptr);
+  // Each pane's rows, still in the cache, go on to the canvas once the pane is painted:
+  // the picture and the canvas are too large to stay there between passes over them.
+  const double ratio = mPanesPicture.devicePixelRatio();
+  std::optional<Quorvant::PaintAlong> watch;
+  if (along)
+    watch.emplace(mPanesPicture, std::move(later), [&](int top, int bottom) {
+      canvas.DrawPicturePart(mPanesPicture, QRectF(0, top / ratio, width, (bottom + 1 - top) / ratio));
+    });
+  const auto paneDone = [&](int64_t bottom) {
+    if (watch) watch->CopyAbove(static_cast<int>(std::floor(static_cast<double>(bottom + 1) * ratio)));
+  };
+  {
+    QPainter painter(&mPanesPicture);
+    Quorvant::Graphics panes(&painter, width, height);
+    if (watch) panes.WatchRows(&*watch);
+    try {
+      if (laid) {
+        panes.SetStateOf(mBackdrop.State());
+        PaintPaneStack(panes, scaleWidth, devMode, paneDone);
+      } else if (PaintBackdrop(panes, scaleWidth, rows)) {
+        PaintPaneStack(panes, scaleWidth, devMode, paneDone);
+      }
+    } catch (...) {
+      // What was drawn before a failure is shown, on the rest of the backdrop.
+      if (watch) watch->Finish();
+      shown = watch.has_value();
+      mBackdropRows.reset();
+      throw;
+    }
+    if (watch) watch->Finish();
+    shown = watch.has_value();
   }
+  mBackdropRows.reset();
 }
 
 bool QuorvantChart::PaintBackdrop(Quorvant::Graphics& g, int64_t& scaleWidth, bool rowsLaid) {
@@ -165,7 +196,7 @@ bool QuorvantChart::PaintBackdrop(Quorvant::Graphics& g, int64_t& scaleWidth, bo
   return true;
 }
 
-bool QuorvantChart::LayBackdropRows(double width, double height) {
+bool QuorvantChart::LayBackdropRows(double width, double height, std::vector<const uchar*>* later) {
   // LayBackdrop left the geometry of this paint.
   if (!mView.period || mView.period->LastIndex() < 0 || !mView.HasBars()) return false;
   // The header's font, as the timeline finds it after the header.
@@ -179,7 +210,7 @@ bool QuorvantChart::LayBackdropRows(double width, double height) {
   double gridTop = height;
   for (const QLineF& line : grid) gridTop = std::min({gridTop, line.y1(), line.y2()});
   if (!(headerBottom <= gridTop)) return false;
-  std::optional<Quorvant::DeviceRows> rows;
+  std::optional<Quorvant::DeviceRows>& rows = mBackdropRows;
   {
     QPainter painter(&mPanesPicture);
     const Quorvant::Graphics place(&painter, width, height);
@@ -189,10 +220,10 @@ bool QuorvantChart::LayBackdropRows(double width, double height) {
     rows = place.FillsAsRows({{Quorvant::ColorFromValue(kWhite), {QRectF(0, 0, width, height)}},
                               {Quorvant::ColorFromValue(Quorvant::PanePaint::kLightGrey), *lines}});
   }
-  return rows && Quorvant::LayRows(mPanesPicture, *rows);
+  return rows && Quorvant::LayRows(mPanesPicture, *rows, later);
 }
 
-bool QuorvantChart::LayBackdrop(double width, double height, int64_t& scaleWidth) {
+bool QuorvantChart::LayBackdrop(double width, double height, int64_t& scaleWidth, std::vector<const uchar*>* later) {
   if (!mView.period || mView.period->LastIndex() < 0) return false;
   // The geometry as PaintBackdrop finds it, in the header's font.
   Quorvant::Graphics measure(width, height);
@@ -211,7 +242,7 @@ bool QuorvantChart::LayBackdrop(double width, double height, int64_t& scaleWidth
   const int64_t to = std::clamp<int64_t>(mView.endIndex + 1, from, dates);
   key.AddRange(s.Date.data() + from, static_cast<size_t>(to - from));
   return mBackdrop.Lay(mPanesPicture, width, height, std::move(key),
-                       [&](Quorvant::Graphics& layer) { PaintBackdrop(layer, scaleWidth); });
+                       [&](Quorvant::Graphics& layer) { PaintBackdrop(layer, scaleWidth); }, later);
 }
 
 void QuorvantChart::PaintPointerLayer(Quorvant::Graphics& g) {

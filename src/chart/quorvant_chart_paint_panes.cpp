@@ -61,7 +61,8 @@ int64_t ToRow(double y) {
 
 }  // namespace
 
-void QuorvantChart::PaintPaneStack(Quorvant::Graphics& g, int64_t scaleWidth, bool devMode) {
+void QuorvantChart::PaintPaneStack(Quorvant::Graphics& g, int64_t scaleWidth, bool devMode,
+                                   const std::function<void(int64_t)>& paneDone) {
   if (!mChartItems) throw std::logic_error("QuorvantChart: no pane list");
   if (!mView.layout) throw std::logic_error("QuorvantChart: no layout to paint");
   const Quorvant::ChartItemList& items = *mChartItems;
@@ -82,6 +83,7 @@ void QuorvantChart::PaintPaneStack(Quorvant::Graphics& g, int64_t scaleWidth, bo
     // Every pane's band is recorded, whatever its kind.
     mView.layout->SetChartDimensions(static_cast<int64_t>(i), top, bottom);
     PaintPane(g, i, top, bottom, scaleWidth, devMode);
+    if (paneDone) paneDone(bottom);
     top = bottom + kPaneGap;
   }
 }

@@ -165,7 +165,30 @@ inline bool Graphics::Ready(std::initializer_list<double> values) const {
   return true;
 }
 
-void Graphics::PrepareArea() const {
+void Graphics::Reaching(Rows rows) const {
+  if (!mWatch || !mPainter) return;
+  // Nothing is drawn outside the clip.
+  double top = std::max(rows.top, mClip.top()), bottom = std::min(rows.bottom, mClip.bottom());
+  if (std::isnan(top) || std::isnan(bottom)) top = mClip.top(), bottom = mClip.bottom();
+  if (top > bottom) return;
+  const QTransform device = mPainter->deviceTransform();
+  constexpr double kLimit = 1 << 30;
+  if (device.type() > QTransform::TxScale) {
+    ReachingDevice(-static_cast<int>(kLimit), static_cast<int>(kLimit));
+    return;
+  }
+  const double a = top * device.m22() + device.dy(), b = bottom * device.m22() + device.dy();
+  // A device pixel more each way for the painter's rounding and anti-aliasing.
+  ReachingDevice(static_cast<int>(std::clamp(std::floor(std::min(a, b)) - 2, -kLimit, kLimit)),
+                 static_cast<int>(std::clamp(std::ceil(std::max(a, b)) + 2, -kLimit, kLimit)));
+}
+
+void Graphics::ReachingDevice(int top, int bottom) const {
+  if (mWatch && top <= bottom) mWatch->Reaching(top, bottom);
+}
+
+void Graphics::PrepareArea(Rows rows) const {
+  Reaching(rows);
   if (*mPainterClip != mClip) {
     mPainter->setClipRect(mClip);
     *mPainterClip = mClip;
@@ -178,11 +201,11 @@ void Graphics::PrepareArea() const {
   }
 }
 
-void Graphics::Prepare(bool fill) const {
+void Graphics::Prepare(bool fill, Rows rows) const {
   if (!mPainter) return;
   // Each piece of state is given to the painter only when it differs from what the
   // painter holds: setting it costs more than most of the shapes drawn.
-  PrepareArea();
+  PrepareArea(rows);
   if (fill) {
     if (mPainter->pen().style() != Qt::NoPen) mPainter->setPen(Qt::NoPen);
     const QBrush& brush = mPainter->brush();
@@ -287,6 +310,12 @@ void Graphics::OnDevicePixels(Draw draw) const {
 void Graphics::FillDevicePixels(std::vector<QRect>& rects) const {
   rects.erase(std::remove_if(rects.begin(), rects.end(), [](const QRect& r) { return r.isEmpty(); }), rects.end());
   if (rects.empty()) return;
+  if (mWatch) {
+    int top = rects.front().top(), bottom = rects.front().bottom();
+    for (const QRect& r : rects) top = std::min(top, r.top()), bottom = std::max(bottom, r.bottom());
+    const int dy = static_cast<int>(mPainter->deviceTransform().dy());
+    ReachingDevice(top + dy, bottom + dy);
+  }
   // The painter's integer batch fills device pixels at a fraction of the cost of its
   // general fill.
   OnDevicePixels([&] { mPainter->drawRects(rects.data(), static_cast<int>(rects.size())); });
@@ -448,6 +477,7 @@ std::optional<DevicePixels> Graphics::DrawnAsPixels(QImage& scratch,
     if (painter.deviceTransform() != device) return std::nullopt;
     Graphics surface(*this);
     surface.mPainter = &painter;
+    surface.mWatch = nullptr;
     surface.mPainterClip = std::make_shared<std::optional<QRectF>>();
     draw(surface);
   }
@@ -464,7 +494,13 @@ std::optional<DevicePixels> Graphics::DrawnAsPixels(QImage& scratch,
 
 void Graphics::DrawDevicePixels(const DevicePixels& pixels) {
   if (!mPainter || pixels.picture.isNull()) return;
-  PrepareArea();
+  if (mWatch && !pixels.parts.empty()) {
+    int top = pixels.parts.front().top(), bottom = pixels.parts.front().bottom();
+    for (const QRect& part : pixels.parts) top = std::min(top, part.top()), bottom = std::max(bottom, part.bottom());
+    const int dy = pixels.at.y() + static_cast<int>(mPainter->deviceTransform().dy());
+    ReachingDevice(top + dy, bottom + dy);
+  }
+  PrepareArea(Rows::None());
   // Clear pixels leave the canvas as it is, opaque ones take the fill's colour: a plain
   // copy of the device pixels where the picture has them.
   OnDevicePixels([&] {
@@ -564,6 +600,7 @@ std::optional<BlendedPixels> Graphics::DrawBlended(const std::vector<QRectF>& wi
     areas.insert(areas.end(), previous.begin(), previous.end());
   }
   BlendedPixels kept;
+  if (!bounds.isEmpty()) ReachingDevice(bounds.top(), bounds.bottom());
   for (const QRect& a : areas) kept.areas.push_back({a, target->copy(a), QImage()});
   draw(*this);
   for (BlendedPixels::Area& a : kept.areas) {
@@ -576,6 +613,7 @@ std::optional<BlendedPixels> Graphics::DrawBlended(const std::vector<QRectF>& wi
 bool Graphics::LayBlended(const BlendedPixels& kept) {
   const QImage* target = BlendTarget();
   if (!target || mPainter->opacity() != 1) return false;
+  for (const BlendedPixels::Area& a : kept.areas) ReachingDevice(a.pixels.top(), a.pixels.bottom());
   for (const BlendedPixels::Area& a : kept.areas) {
     if (a.under.format() != target->format() || a.over.format() != target->format() ||
         a.under.size() != a.pixels.size() || a.over.size() != a.pixels.size() || !target->rect().contains(a.pixels))
@@ -587,7 +625,7 @@ bool Graphics::LayBlended(const BlendedPixels& kept) {
         return false;
   }
   if (kept.areas.empty()) return true;
-  PrepareArea();
+  PrepareArea(Rows::None());
   const QTransform device = mPainter->deviceTransform();
   const QPoint offset(static_cast<int>(device.dx()), static_cast<int>(device.dy()));
   const QPainter::CompositionMode mode = mPainter->compositionMode();
@@ -622,7 +660,7 @@ bool Graphics::LinesAsDevicePixels(std::vector<QLineF>& lines) const {
   }
   lines.resize(kept);
   if (pixels.empty()) return true;
-  Prepare(true);
+  Prepare(true, Rows::None());
   FillDevicePixels(pixels);
   return true;
 }
@@ -646,7 +684,7 @@ bool Graphics::OutlinesAsDevicePixels(const std::vector<QRectF>& rects) const {
     pixels.emplace_back(outer.left(), inner.top(), inner.left() - outer.left(), inner.height());
     pixels.emplace_back(inner.right() + 1, inner.top(), outer.right() - inner.right(), inner.height());
   }
-  Prepare(true);
+  Prepare(true, Rows::None());
   FillDevicePixels(pixels);
   return true;
 }
@@ -657,7 +695,7 @@ void Graphics::DrawLine(double x1, double y1, double x2, double y2) {
   if (!mPainter) return;
   std::vector<QLineF> line = {QLineF(QPointF(x1, y1) + mOrigin, QPointF(x2, y2) + mOrigin)};
   if (LinesAsDevicePixels(line) && line.empty()) return;
-  Prepare(false);
+  Prepare(false, Stroked(std::min(line.front().y1(), line.front().y2()), std::max(line.front().y1(), line.front().y2())));
   mPainter->drawLine(Placed(line.front()));
 }
 
@@ -672,7 +710,10 @@ void Graphics::DrawLines(const std::vector<QLineF>& lines) {
   if (!mPainter || drawn.empty()) return;
   // All have the one colour, so the order they are drawn in does not matter.
   if (LinesAsDevicePixels(drawn) && drawn.empty()) return;
-  Prepare(false);
+  Rows rows = Rows::None();
+  for (const QLineF& line : drawn)
+    rows = {std::min({rows.top, line.y1(), line.y2()}), std::max({rows.bottom, line.y1(), line.y2()})};
+  Prepare(false, Stroked(rows.top, rows.bottom));
   if (CentresPen())
     for (QLineF& line : drawn) line = QLineF(PixelMiddle(line.p1()), PixelMiddle(line.p2()));
   mPainter->drawLines(drawn.data(), static_cast<int>(drawn.size()));
@@ -683,7 +724,8 @@ void Graphics::DrawRect(double x, double y, double w, double h) {
   Record(DrawOp::Rect, QRectF(x, y, w, h));
   if (!mPainter) return;
   if (OutlinesAsDevicePixels({QRectF(x, y, w, h)})) return;
-  Prepare(false);
+  const Rows rect = Rows::Of(ToCanvas(QRectF(x, y, w, h)));
+  Prepare(false, Stroked(rect.top, rect.bottom));
   // The outline lies inside the rectangle, as the chart routines expect.
   mPainter->drawRect(PlacedOutline(QRectF(x, y, w, h)));
 }
@@ -696,17 +738,17 @@ void Graphics::FillRect(double x, double y, double w, double h) {
   // On whole pixels of a device that only moves, the painter's rectangle fill sets the
   // pixels its general fill sets, and takes no brush.
   if (!mAntiAlias && OnWholePixels(r) && TranslatesOnly()) {
-    PrepareArea();
+    PrepareArea(Rows::Of(r));
     mPainter->fillRect(r.toRect(), mColor);
     return;
   }
   if (const double scale = DeviceScale()) {
     std::vector<QRect> pixels = {DeviceRect(r, scale)};
-    Prepare(true);
+    Prepare(true, Rows::None());
     FillDevicePixels(pixels);
     return;
   }
-  Prepare(true);
+  Prepare(true, Rows::Of(r));
   mPainter->drawRect(r);
 }
 
@@ -725,7 +767,9 @@ void Graphics::DrawRects(const std::vector<QRectF>& rects) {
   std::vector<QRectF> drawn = Admit(rects, DrawOp::Rect);
   if (!mPainter || drawn.empty() || OutlinesAsDevicePixels(drawn)) return;
   for (QRectF& r : drawn) r = PlacedOutline(r);
-  Prepare(false);
+  Rows rows = Rows::None();
+  for (const QRectF& r : drawn) rows = {std::min({rows.top, r.top(), r.bottom()}), std::max({rows.bottom, r.top(), r.bottom()})};
+  Prepare(false, Stroked(rows.top, rows.bottom));
   // One by one as DrawRect does: the painter's batch call treats degenerate rectangles
   // in its own way.
   for (const QRectF& r : drawn) mPainter->drawRect(r);
@@ -735,7 +779,11 @@ void Graphics::FillRects(const std::vector<QRectF>& rects) {
   std::vector<QRectF> drawn = Admit(rects, DrawOp::FillRect);
   if (!mPainter || drawn.empty()) return;
   for (QRectF& r : drawn) r = ToCanvas(r);
-  Prepare(true);
+  Rows rows = Rows::None();
+  if (mWatch)
+    for (const QRectF& r : drawn)
+      rows = {std::min({rows.top, r.top(), r.bottom()}), std::max({rows.bottom, r.top(), r.bottom()})};
+  Prepare(true, rows);
   // Every rectangle has the one colour, so the order they are filled in does not matter:
   // those on whole pixels of a device that only moves go to the painter's integer batch,
   // which fills them as its general fill does at a fraction of the cost, the rest to its
@@ -768,7 +816,8 @@ void Graphics::DrawRoundRect(double x, double y, double w, double h, double arcW
   if (!Ready({x, y, w, h, arcW, arcH})) return;
   Record(DrawOp::RoundRect, QRectF(x, y, w, h));
   if (!mPainter) return;
-  Prepare(false);
+  const Rows rect = Rows::Of(ToCanvas(QRectF(x, y, w, h)));
+  Prepare(false, Stroked(rect.top, rect.bottom));
   mPainter->drawRoundedRect(Outline(QRectF(x, y, w, h)), arcW / 2, arcH / 2);
 }
 
@@ -776,7 +825,7 @@ void Graphics::FillRoundRect(double x, double y, double w, double h, double arcW
   if (!Ready({x, y, w, h, arcW, arcH})) return;
   Record(DrawOp::FillRoundRect, QRectF(x, y, w, h));
   if (!mPainter) return;
-  Prepare(true);
+  Prepare(true, Rows::Of(ToCanvas(QRectF(x, y, w, h))));
   mPainter->drawRoundedRect(ToCanvas(QRectF(x, y, w, h)), arcW / 2, arcH / 2);
 }
 
@@ -784,7 +833,8 @@ void Graphics::DrawOval(double x, double y, double w, double h) {
   if (!Ready({x, y, w, h})) return;
   Record(DrawOp::Oval, QRectF(x, y, w, h));
   if (!mPainter) return;
-  Prepare(false);
+  const Rows rect = Rows::Of(ToCanvas(QRectF(x, y, w, h)));
+  Prepare(false, Stroked(rect.top, rect.bottom));
   mPainter->drawEllipse(Outline(QRectF(x, y, w, h)));
 }
 
@@ -792,7 +842,7 @@ void Graphics::FillOval(double x, double y, double w, double h) {
   if (!Ready({x, y, w, h})) return;
   Record(DrawOp::FillOval, QRectF(x, y, w, h));
   if (!mPainter) return;
-  Prepare(true);
+  Prepare(true, Rows::Of(ToCanvas(QRectF(x, y, w, h))));
   mPainter->drawEllipse(ToCanvas(QRectF(x, y, w, h)));
 }
 
@@ -813,7 +863,8 @@ void Graphics::DrawPolygon(const std::vector<QPointF>& points) {
   if (points.empty() || !Finite(points)) return;
   Record(DrawOp::Polygon, QPolygonF(Shifted(points, {})).boundingRect());
   if (!mPainter) return;
-  Prepare(false);
+  const Rows rows = Rows::Of(Shifted(points, mOrigin).boundingRect());
+  Prepare(false, Stroked(rows.top, rows.bottom));
   mPainter->drawPolygon(Shifted(points, mOrigin));
 }
 
@@ -821,7 +872,7 @@ void Graphics::FillPolygon(const std::vector<QPointF>& points) {
   if (points.empty() || !Finite(points)) return;
   Record(DrawOp::FillPolygon, QPolygonF(Shifted(points, {})).boundingRect());
   if (!mPainter) return;
-  Prepare(true);
+  Prepare(true, Rows::Of(Shifted(points, mOrigin).boundingRect()));
   mPainter->drawPolygon(Shifted(points, mOrigin));
 }
 
@@ -829,10 +880,13 @@ void Graphics::DrawText(const QString& text, double x, double y, double wrapWidt
   if (!Ready({x, y, wrapWidth})) return;
   if (mRecord) Record(DrawOp::Text, QRectF(x, y - TextAscent(), TextWidth(text), TextHeight()), text);
   if (!mPainter) return;
-  Prepare(false);
   // A text of several lines is laid out line by line below its first baseline.
   const bool lines = text.contains(QLatin1Char('\n'));
-  if (!lines && (wrapWidth <= 0 || TextWidth(text) <= wrapWidth)) {
+  const bool one = !lines && (wrapWidth <= 0 || TextWidth(text) <= wrapWidth);
+  // A font's glyphs stay within a size of their line above and below it.
+  const double baseline = y + mOrigin.y();
+  Prepare(false, {baseline - TextAscent() - mFontSize, one ? baseline + 2 * mFontSize : HUGE_VAL});
+  if (one) {
     const QPointF at = QPointF(x, y) + mOrigin;
     if (const QStaticText* shaped = Shaped(text, at)) {
       mPainter->drawStaticText(QPointF(at.x(), at.y() - TextAscent()), *shaped);
@@ -853,7 +907,7 @@ void Graphics::DrawPicture(const QImage& picture, double x, double y) {
   if (!Ready({x, y}) || picture.isNull()) return;
   Record(DrawOp::Picture, QRectF(QPointF(x, y), picture.deviceIndependentSize()));
   if (!mPainter) return;
-  PrepareArea();
+  PrepareArea({y + mOrigin.y(), y + mOrigin.y() + picture.deviceIndependentSize().height()});
   mPainter->drawImage(QPointF(x, y) + mOrigin, picture);
 }
 
@@ -868,7 +922,7 @@ void Graphics::DrawPicturePart(const QImage& picture, const QRectF& area) {
   const QRectF target(QPointF(source.topLeft()) / ratio, QSizeF(source.size()) / ratio);
   Record(DrawOp::Picture, target);
   if (!mPainter) return;
-  PrepareArea();
+  PrepareArea(Rows::Of(target.translated(mOrigin)));
   mPainter->drawImage(target.translated(mOrigin), picture, QRectF(source));
 }
 

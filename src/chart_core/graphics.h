@@ -7,6 +7,8 @@
 // Every call can also be recorded, so tests can check what was drawn without pixels.
 
 #include <QColor>
+#include <cmath>
+#include <algorithm>
 #include <QFont>
 #include <QHash>
 #include <QImage>
@@ -91,6 +93,15 @@ std::optional<std::vector<QRect>> SetParts(const QImage& picture, bool opaque);
 
 // The widths of a font's texts and their shaped forms, kept across paints.
 struct FontTable;
+
+// Told by a surface, before each call sets or reads pixels of the painter's device, which
+// rows of device pixels the call may reach (top and bottom included; they may lie outside
+// the device).
+class RowWatch {
+ public:
+  virtual ~RowWatch() = default;
+  virtual void Reaching(int top, int bottom) = 0;
+};
 
 class Graphics {
  public:
@@ -179,6 +190,9 @@ class Graphics {
   std::vector<double> Placement() const;
   // Whether this surface records its calls.
   bool Records() const { return mRecord != nullptr; }
+  // From now on this surface and its later children tell watch (not owned; null: none)
+  // the rows each call may reach before it reaches them.
+  void WatchRows(RowWatch* watch) { mWatch = watch; }
   void DrawRoundRect(double x, double y, double w, double h, double arcW, double arcH);
   void FillRoundRect(double x, double y, double w, double h, double arcW, double arcH);
   void DrawOval(double x, double y, double w, double h);
@@ -210,9 +224,24 @@ class Graphics {
 
  private:
   bool Ready(std::initializer_list<double> values) const;
-  void Prepare(bool fill) const;
+  // Rows of the painter's coordinates, top and bottom, that a call may reach.
+  struct Rows {
+    double top, bottom;
+    static Rows All() { return {-HUGE_VAL, HUGE_VAL}; }
+    static Rows None() { return {HUGE_VAL, -HUGE_VAL}; }
+    static Rows Of(const QRectF& r) { return {std::min(r.top(), r.bottom()), std::max(r.top(), r.bottom())}; }
+  };
+  // Each call that sets pixels prepares the painter first, naming the rows it may reach.
+  void Prepare(bool fill, Rows rows) const;
   // The clip and the hints of Prepare, for calls that take their colour directly.
-  void PrepareArea() const;
+  void PrepareArea(Rows rows) const;
+  // Tells the watch of the rows reached within the clip, widened by the pen and the
+  // painter's rounding.
+  void Reaching(Rows rows) const;
+  // Rows of device pixels, counted from the painter's origin.
+  void ReachingDevice(int top, int bottom) const;
+  // The rows a call's points reach with the pen, in the painter's coordinates.
+  Rows Stroked(double top, double bottom) const { return {top - mPenSize - 1, bottom + mPenSize + 1}; }
   // Whether the painter's device only moves by whole pixels: one device pixel a pixel.
   bool TranslatesOnly() const;
   // Whether lines and outlines of the pen are placed on the middle of the pixels that
@@ -284,6 +313,7 @@ class Graphics {
   // paint through the same painter: a call on the same clip as the one before does not
   // set it again.
   std::shared_ptr<std::optional<QRectF>> mPainterClip;
+  RowWatch* mWatch = nullptr;
 };
 
 }  // namespace Quorvant

@@ -26,7 +26,7 @@ LayerKey& LayerKey::Add(const QString& text) {
   return *this;
 }
 
-bool LayRows(QImage& target, const DeviceRows& rows) {
+bool LayRows(QImage& target, const DeviceRows& rows, std::vector<const uchar*>* later) {
   if (target.format() != QImage::Format_RGB32 && target.format() != QImage::Format_ARGB32_Premultiplied)
     return false;
   // Every row of target in a band, every band opaque and as wide as target.
@@ -39,6 +39,11 @@ bool LayRows(QImage& target, const DeviceRows& rows) {
   }
   if (rows.left != 0 || next != target.height()) return false;
   // An opaque premultiplied pixel has the bits of the same opaque pixel.
+  if (later) {
+    later->clear();
+    for (const DeviceRows::Band& band : rows.bands) later->insert(later->end(), static_cast<size_t>(band.rows), band.row.constBits());
+    return true;
+  }
   uchar* to = target.bits();
   const qsizetype line = target.bytesPerLine();
   const auto bytes = static_cast<size_t>(target.width()) * 4;
@@ -48,7 +53,7 @@ bool LayRows(QImage& target, const DeviceRows& rows) {
 }
 
 bool KeptLayer::Lay(QImage& target, double width, double height, LayerKey key,
-                    const std::function<void(Graphics&)>& draw) {
+                    const std::function<void(Graphics&)>& draw, std::vector<const uchar*>* later) {
   const double ratio = target.devicePixelRatio();
   key.Add(width).Add(height).Add(ratio);
   if (!(key == mKey)) {
@@ -65,7 +70,14 @@ bool KeptLayer::Lay(QImage& target, double width, double height, LayerKey key,
       failure = std::current_exception();
     }
   }
-  if (target.size() == mPicture.size() && target.format() == mPicture.format()) {
+  // What draw threw follows what it drew, laid now.
+  if (later && !failure && target.size() == mPicture.size() && target.format() == mPicture.format() &&
+      target.bytesPerLine() == mPicture.bytesPerLine()) {
+    later->resize(static_cast<size_t>(mPicture.height()));
+    for (int y = 0; y < mPicture.height(); ++y)
+      (*later)[static_cast<size_t>(y)] = mPicture.constScanLine(mRowFrom[static_cast<size_t>(y)]);
+  } else if (target.size() == mPicture.size() && target.format() == mPicture.format()) {
+    if (later) later->clear();
     // Row by row, each run of equal rows from its first row.
     uchar* to = target.bits();
     const qsizetype toLine = target.bytesPerLine();
@@ -73,11 +85,59 @@ bool KeptLayer::Lay(QImage& target, double width, double height, LayerKey key,
     for (int y = 0; y < mPicture.height(); ++y)
       std::memcpy(to + y * toLine, mPicture.constScanLine(mRowFrom[static_cast<size_t>(y)]), bytes);
   } else {
+    if (later) later->clear();
     QPainter painter(&target);
     painter.drawImage(QPointF(0, 0), mPicture);
   }
   if (failure) std::rethrow_exception(failure);
   return true;
+}
+
+PaintAlong::PaintAlong(QImage& target, std::vector<const uchar*> rows, std::function<void(int, int)> copy)
+    : mBits(target.bits()),
+      mLine(target.bytesPerLine()),
+      mHeight(target.height()),
+      mBytes(static_cast<size_t>(target.width()) * 4),
+      mRows(std::move(rows)),
+      mCopy(std::move(copy)) {
+  if (mRows.size() != static_cast<size_t>(mHeight)) mRows.clear();
+  if (mRows.empty()) mLaid = mHeight;
+}
+
+void PaintAlong::LayAbove(int row) {
+  // The raster painter draws straight into the picture's memory, so a row laid between
+  // its calls is there as if laid before it opened.
+  for (; mLaid < std::min(row, mHeight); ++mLaid)
+    std::memcpy(mBits + mLaid * mLine, mRows[static_cast<size_t>(mLaid)], mBytes);
+}
+
+void PaintAlong::Reaching(int top, int bottom) {
+  top = std::max(top, 0);
+  bottom = std::min(bottom, mHeight - 1);
+  if (top > bottom) return;
+  LayAbove(bottom + 1);
+  if (top >= mCopied) return;
+  const int last = std::min(bottom, mCopied - 1);
+  if (!mAgain.empty() && top <= mAgain.back().second + 1 && mAgain.back().first <= last + 1) {
+    mAgain.back() = {std::min(top, mAgain.back().first), std::max(last, mAgain.back().second)};
+  } else {
+    mAgain.emplace_back(top, last);
+  }
+}
+
+void PaintAlong::CopyAbove(int row) {
+  row = std::min(row, mLaid);
+  if (row <= mCopied) return;
+  mCopy(mCopied, row - 1);
+  mCopied = row;
+}
+
+void PaintAlong::Finish() {
+  LayAbove(mHeight);
+  if (mCopied < mHeight) mCopy(mCopied, mHeight - 1);
+  mCopied = mHeight;
+  for (const auto& [top, bottom] : mAgain) mCopy(top, bottom);
+  mAgain.clear();
 }
 
 void KeptLayer::Make(const QSize& pixels, double ratio, double width, double height,

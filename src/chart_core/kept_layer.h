@@ -38,7 +38,38 @@ class LayerKey {
 // of each band's row on its rows and says so, where they set every pixel of target opaque
 // and target holds 32-bit pixels, opaque or premultiplied; false, nothing laid,
 // elsewhere. No painter may be open on target.
-bool LayRows(QImage& target, const DeviceRows& rows);
+// With later, nothing is laid: later gets, for each row of target, the row of rows to lay
+// there (rows must outlive later's use).
+bool LayRows(QImage& target, const DeviceRows& rows, std::vector<const uchar*>* later = nullptr);
+
+// Watches a painter paint on target, an opaque picture of 32-bit pixels, and carries
+// target's rows to a canvas as the paint moves down, so that each row goes through memory
+// about once: a row to lay (rows, one a target row; none: nothing to lay) is laid when a
+// call first reaches it, and copy(top, bottom) copies target's rows top to bottom to the
+// canvas. Finish() leaves the canvas showing all of target: rows reached after they were
+// copied are copied again there.
+class PaintAlong : public RowWatch {
+ public:
+  // Made before a painter opens on target; target must keep its size and format.
+  PaintAlong(QImage& target, std::vector<const uchar*> rows, std::function<void(int top, int bottom)> copy);
+  void Reaching(int top, int bottom) override;
+  // Copies the rows above row that are laid and not yet copied.
+  void CopyAbove(int row);
+  void Finish();
+
+ private:
+  void LayAbove(int row);
+  uchar* mBits;
+  qsizetype mLine;
+  int mHeight;
+  size_t mBytes;
+  std::vector<const uchar*> mRows;
+  std::function<void(int, int)> mCopy;
+  int mLaid = 0;
+  int mCopied = 0;
+  // Rows reached after they were copied, top to bottom where they were reached in order.
+  std::vector<std::pair<int, int>> mAgain;
+};
 
 class KeptLayer {
  public:
@@ -48,7 +79,11 @@ class KeptLayer {
   // and no picture was made for them, draw makes it first on a surface of that size.
   // What draw threw is thrown on after what it drew is laid. No painter may be open on
   // target.
-  bool Lay(QImage& target, double width, double height, LayerKey key, const std::function<void(Graphics&)>& draw);
+  // With later, where the picture's rows go one to one into target, none is laid: later
+  // gets, for each row of target, the row of the picture to lay there (valid until the next
+  // Lay).
+  bool Lay(QImage& target, double width, double height, LayerKey key, const std::function<void(Graphics&)>& draw,
+           std::vector<const uchar*>* later = nullptr);
   // The state (colour, pen, font) draw left its surface in.
   const Graphics& State() const { return mState; }
   // Times the picture was made.

@@ -136,4 +136,64 @@ TEST_F(KeptPaintTest, ANewViewPaintsWhatItsKeptBackdropShows) {
   }
 }
 
+// The panes picture reaches the canvas pane by pane while the panes are painted, with
+// the backdrop's rows laid as the paint reaches them: whatever a pane draws beyond its
+// band (labels of a pane a few rows high, panes of every kind, the whole series), the
+// canvas shows what it shows when the whole picture is laid at the end, which a canvas
+// that also records gets, for a new view, the paint that keeps it and one from the kept.
+TEST_F(KeptPaintTest, PaintingAlongTheCanvasShowsTheWholePicture) {
+  struct Layout {
+    const char* name;
+    std::vector<std::pair<const char*, double>> panes;
+  };
+  const std::vector<Layout> layouts = {
+      {"default", {}},
+      {"panes a few rows high between tall ones",
+       {{"candlesticks", 0.4}, {"volume", 0.01}, {"rsi", 0.005}, {"macd", 0.3}, {"stochastic", 0.002},
+        {"heikinashi", 0.28}}},
+      {"every kind",
+       {{"candlesticks", 0.1}, {"derosc", 0.07}, {"rudiruzirir", 0.07}, {"rqc1", 0.07}, {"rqc2", 0.07},
+        {"rqoscillator", 0.07}, {"heikinashi", 0.1}, {"trendcandles", 0.07}, {"macd", 0.07}, {"rmi", 0.07},
+        {"rsi", 0.07}, {"stochastic", 0.07}, {"trendfactor", 0.05}, {"volume", 0.05}}},
+      {"one pane over the whole height", {{"candlesticks", 1}}},
+      {"panes beyond the canvas", {{"candlesticks", 0.8}, {"volume", 0.6}, {"rsi", 0.3}}},
+  };
+  for (const double ratio : {1.0, 1.5, 2.0}) {
+    for (const int64_t zoom : {40, 1100}) {
+      for (const Layout& layout : layouts) {
+        SCOPED_TRACE(testing::Message() << layout.name << ", ratio " << ratio << ", zoom " << zoom);
+        const auto setUp = [&](QuorvantChart& chart) {
+          Quorvant::ChartItemListPtr items = Quorvant::CopyChartItems(*Quorvant::App::Get().DefaultTemplate());
+          if (!layout.panes.empty()) {
+            items->clear();
+            for (const auto& [kind, share] : layout.panes)
+              items->push_back(std::make_shared<Quorvant::ChartItem>(Quorvant::ChartItem{kind, share}));
+          }
+          chart.SetChartItems(items);
+          chart.SetSecurity(Walk(1200));
+          chart.SetZoomDays(zoom);
+        };
+        QuorvantChart along, whole;
+        setUp(along);
+        setUp(whole);
+        const Canvas canvas{800, 600, ratio};
+        for (int paint = 1; paint <= 3; ++paint) {
+          SCOPED_TRACE(testing::Message() << "paint " << paint);
+          QImage expected(static_cast<int>(std::ceil(800 * ratio)), static_cast<int>(std::ceil(600 * ratio)),
+                          QImage::Format_RGB32);
+          expected.fill(0xFFFF00FFu);
+          expected.setDevicePixelRatio(ratio);
+          {
+            QPainter painter(&expected);
+            Quorvant::Graphics g(&painter, 800, 600);
+            g.StartRecording();
+            whole.canChart_Paint(whole.canChart(), g, {});
+          }
+          EXPECT_TRUE(Render(along, canvas) == expected);
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
