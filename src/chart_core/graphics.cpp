@@ -5,6 +5,7 @@
 #include <QPolygonF>
 #include <QTextLayout>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -89,14 +90,14 @@ std::vector<QRect> PartsOfColumns(int width, int height, const std::vector<int>&
   return parts;
 }
 
-}  // namespace
-
-std::optional<std::vector<QRect>> SetParts(const QImage& picture, bool opaque) {
-  std::vector<QRect> parts;
-  if (picture.isNull() || picture.depth() != 32) return parts;
+// The rows of each column of kColumn pixels of picture (32-bit) that hold pixels not wholly
+// clear: top[c] to bottom[c], none where bottom[c] < 0. With opaque, false where a pixel is
+// neither clear nor opaque.
+bool SetColumns(const QImage& picture, bool opaque, std::vector<int>& top, std::vector<int>& bottom) {
   const int width = picture.width(), height = picture.height();
   const int columns = (width + kColumn - 1) / kColumn;
-  std::vector<int> top(static_cast<size_t>(columns), height), bottom(static_cast<size_t>(columns), -1);
+  top.assign(static_cast<size_t>(columns), height);
+  bottom.assign(static_cast<size_t>(columns), -1);
   for (int y = 0; y < height; ++y) {
     const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
     for (int c = 0; c < columns; ++c) {
@@ -104,7 +105,7 @@ std::optional<std::vector<QRect>> SetParts(const QImage& picture, bool opaque) {
       bool set = false;
       for (int x = from; x < to; ++x) {
         if (row[x] == 0) continue;
-        if (opaque && qAlpha(row[x]) != 255) return std::nullopt;
+        if (opaque && qAlpha(row[x]) != 255) return false;
         set = true;
       }
       if (!set) continue;
@@ -113,6 +114,58 @@ std::optional<std::vector<QRect>> SetParts(const QImage& picture, bool opaque) {
       bottom[k] = y;
     }
   }
+  return true;
+}
+}  // namespace
+
+void PackForLaying(DevicePixels& pixels) {
+  const QImage& picture = pixels.picture;
+  pixels.packed = QImage();
+  pixels.strips.clear();
+  if (picture.isNull() || picture.format() != QImage::Format_ARGB32_Premultiplied) return;
+  // What one more lay costs, in pixels read: a kept picture is laid from memory, not the
+  // cache, where a clear pixel read costs as much as a set one.
+  constexpr qsizetype kLayPixels = 512;
+  const int width = picture.width();
+  const int columns = (width + kColumn - 1) / kColumn;
+  std::vector<int> top, bottom;
+  SetColumns(picture, false, top, bottom);
+  qsizetype packedCost = 0, rows = 0;
+  for (int c = 0; c < columns; ++c) {
+    const auto k = static_cast<size_t>(c);
+    if (bottom[k] < 0) continue;
+    rows += bottom[k] - top[k] + 1;
+    packedCost += kLayPixels + static_cast<qsizetype>(kColumn) * (bottom[k] - top[k] + 1);
+  }
+  qsizetype partsCost = 0;
+  for (const QRect& part : pixels.parts) partsCost += kLayPixels + static_cast<qsizetype>(part.width()) * part.height();
+  if (rows == 0 || packedCost >= partsCost || rows > (1 << 20)) return;
+  QImage packed(kColumn, static_cast<int>(rows), QImage::Format_ARGB32_Premultiplied);
+  if (packed.isNull()) return;
+  std::vector<DevicePixels::Strip> strips;
+  int at = 0;
+  for (int c = 0; c < columns; ++c) {
+    const auto k = static_cast<size_t>(c);
+    if (bottom[k] < 0) continue;
+    const QRect within(QPoint(c * kColumn, top[k]), QPoint(std::min(width, (c + 1) * kColumn) - 1, bottom[k]));
+    for (int y = 0; y < within.height(); ++y) {
+      uchar* to = packed.scanLine(at + y);
+      std::memset(to, 0, static_cast<size_t>(kColumn) * 4);
+      std::memcpy(to, picture.constScanLine(within.top() + y) + within.left() * 4, static_cast<size_t>(within.width()) * 4);
+    }
+    strips.push_back({within, at});
+    at += within.height();
+  }
+  pixels.packed = std::move(packed);
+  pixels.strips = std::move(strips);
+}
+
+std::optional<std::vector<QRect>> SetParts(const QImage& picture, bool opaque) {
+  std::vector<QRect> parts;
+  if (picture.isNull() || picture.depth() != 32) return parts;
+  const int width = picture.width(), height = picture.height();
+  std::vector<int> top, bottom;
+  if (!SetColumns(picture, opaque, top, bottom)) return std::nullopt;
   return PartsOfColumns(width, height, top, bottom);
 }
 
@@ -494,13 +547,24 @@ std::optional<DevicePixels> Graphics::DrawnAsPixels(QImage& scratch,
 
 void Graphics::DrawDevicePixels(const DevicePixels& pixels) {
   if (!mPainter || pixels.picture.isNull()) return;
-  if (mWatch && !pixels.parts.empty()) {
-    int top = pixels.parts.front().top(), bottom = pixels.parts.front().bottom();
+  const bool packed = !pixels.strips.empty();
+  if (mWatch && (packed || !pixels.parts.empty())) {
+    int top = INT_MAX, bottom = INT_MIN;
     for (const QRect& part : pixels.parts) top = std::min(top, part.top()), bottom = std::max(bottom, part.bottom());
+    for (const DevicePixels::Strip& s : pixels.strips)
+      top = std::min(top, s.within.top()), bottom = std::max(bottom, s.within.bottom());
     const int dy = pixels.at.y() + static_cast<int>(mPainter->deviceTransform().dy());
     ReachingDevice(top + dy, bottom + dy);
   }
   PrepareArea(Rows::None());
+  if (packed) {
+    OnDevicePixels([&] {
+      for (const DevicePixels::Strip& s : pixels.strips)
+        mPainter->drawImage(pixels.at + s.within.topLeft(), pixels.packed,
+                            QRect(0, s.top, s.within.width(), s.within.height()));
+    });
+    return;
+  }
   // Clear pixels leave the canvas as it is, opaque ones take the fill's colour: a plain
   // copy of the device pixels where the picture has them.
   OnDevicePixels([&] {

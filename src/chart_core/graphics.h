@@ -57,7 +57,22 @@ struct DevicePixels {
   // The parts of picture that hold its set pixels, in its own pixels; what lies outside
   // them is clear and is not laid.
   std::vector<QRect> parts;
+  // Where PackForLaying packed them: the bounds of the set pixels in each narrow column of
+  // picture (within, in its pixels), whose rows lie one after another in packed from row
+  // top on. They are laid in place of the parts.
+  struct Strip {
+    QRect within;
+    int top;
+  };
+  QImage packed;
+  std::vector<Strip> strips;
 };
+
+// Packs a picture's set pixels for laying where laying them from their parts reads many
+// clear pixels, as a line's pixels across a wide picture leave: the pixels of each strip
+// lie together, so a lay reads little more than the set pixels, in the order it reads
+// them. Left as it is where the parts cost less to lay.
+void PackForLaying(DevicePixels& pixels);
 
 // The device pixels a surface's fills set, in bands of equal rows: each band's row, a
 // picture one device pixel high from device column left (clear where no fill reaches),

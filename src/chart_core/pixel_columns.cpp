@@ -108,7 +108,7 @@ const KeptFills& PixelColumns::KeepFills(KeptFills fills) {
   constexpr qsizetype kPixels = 16 << 20;
   const auto pixels = [](const KeptFills& f) {
     const auto of = [](const QImage& picture) { return static_cast<qsizetype>(picture.width()) * picture.height(); };
-    return (f.pixels ? of(f.pixels->picture) : 0) + (f.blended ? f.blended->Size() : 0);
+    return (f.pixels ? of(f.pixels->picture) + of(f.pixels->packed) : 0) + (f.blended ? f.blended->Size() : 0);
   };
   // What was noted or kept for the same key gives way.
   mFills.erase(std::remove_if(mFills.begin(), mFills.end(), [&](const KeptFills& f) { return f.key == fills.key; }),
@@ -302,6 +302,7 @@ void FillKept(Graphics& g, PixelColumns& columns, FillKey key, bool strokes,
     KeptFills made{std::move(key), std::nullopt, make(), true};
     made.pixels = g.FillsAsPixels(made.runs);
     if (made.pixels) {
+      PackForLaying(*made.pixels);
       // The colour is all a paint reads of the runs then.
       for (FillRun& run : made.runs) run.rects = {};
     } else if (strokes) {
@@ -340,6 +341,7 @@ void DrawKept(Graphics& g, PixelColumns& columns, FillKey key, const std::functi
   }
   if (!kept->made) {
     std::optional<DevicePixels> pixels = g.DrawnAsPixels(columns.Scratch(), draw);
+    if (pixels) PackForLaying(*pixels);
     kept = &columns.KeepFills(KeptFills{std::move(key), std::move(pixels), {}, true});
   }
   if (!kept->pixels) {

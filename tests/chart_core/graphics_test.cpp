@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -648,6 +649,56 @@ TEST(Graphics, FillsLaidAsTheirDevicePixelsAreTheFills) {
   Graphics painting(&painter, 100, 100);
   painting.StartRecording();
   EXPECT_FALSE(painting.FillsAsPixels(runsOf(true, 0)));
+}
+
+// Fills laid from their pixels packed strip by strip set the pixels of the fills: a
+// line's strokes a column each across the pane, which are packed, scattered dots, and a
+// block, which lays from its parts as it is; at ratios 1, 1.25 and 2, on both formats.
+TEST(Graphics, PackedPixelsLaidAreTheFills) {
+  std::vector<QRectF> line, dots;
+  const auto wave = [](int x) { return std::round(50 + 45 * std::sin(x / 16.0)); };
+  for (int x = -3; x < 104; ++x)
+    line.emplace_back(x, std::min(wave(x), wave(x + 1)), 1, std::fabs(wave(x + 1) - wave(x)) + 1);
+  for (int i = 0; i < 40; ++i) dots.emplace_back((i * 37) % 97, (i * 53) % 89, 1 + i % 3, 1 + i % 2);
+  struct Case {
+    const char* name;
+    std::vector<Quorvant::FillRun> runs;
+    bool packed;
+  };
+  const std::vector<Case> shapes = {
+      {"a line", {{Quorvant::ColorFromValue(0x0000EEu), line}, {Quorvant::ColorFromValue(0xDD0000u), {QRectF(40, 30, 9, 2)}}}, true},
+      {"dots", {{Quorvant::ColorFromValue(0x00AA00u), dots}}, false},
+      {"a block", {{Quorvant::ColorFromValue(0x000000u), {QRectF(5, 5, 90, 90)}}}, false},
+  };
+  constexpr QImage::Format kRgb = QImage::Format_RGB32, kPremultiplied = QImage::Format_ARGB32_Premultiplied;
+  const RatioPane panes[] = {{kRgb, 1, {3, 4}, {97, 96}, false},
+                             {kPremultiplied, 1, {0, 0}, {100, 100}, false},
+                             {kRgb, 2, {3, 4}, {97, 96}, false},
+                             {kPremultiplied, 1.25, {4, 8}, {84, 80}, false}};
+  for (const Case& c : shapes) {
+    for (const RatioPane& pane : panes) {
+      SCOPED_TRACE(testing::Message() << c.name << ", ratio " << pane.ratio);
+      bool packed = false;
+      const auto [filled, laid] = PaintedTwoWays(
+          pane,
+          [&](Graphics& g) {
+            for (const Quorvant::FillRun& run : c.runs) {
+              g.SetColor(run.color);
+              g.FillRects(run.rects);
+            }
+          },
+          [&](Graphics& g) {
+            std::optional<Quorvant::DevicePixels> pixels = g.FillsAsPixels(c.runs);
+            ASSERT_TRUE(pixels);
+            Quorvant::PackForLaying(*pixels);
+            packed = !pixels->strips.empty();
+            g.DrawDevicePixels(*pixels);
+          });
+      EXPECT_TRUE(laid == filled);
+      if (c.packed) EXPECT_TRUE(packed);
+      if (std::string(c.name) == "a block") EXPECT_FALSE(packed);
+    }
+  }
 }
 
 // Lines across and along the canvas with a one-pixel pen on a device that scales, filled
