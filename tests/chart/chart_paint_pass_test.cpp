@@ -1,4 +1,6 @@
 #include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
 #include <cmath>
 #include <limits>
 
@@ -64,6 +66,38 @@ TEST_F(PaintTest, FailureStopsThePaintAndIsReportedOnceWhileItsBoxIsOpen) {
   Paint(800, 600);
   QCoreApplication::processEvents();
   EXPECT_EQ(ui->messages.size(), 2u);
+}
+
+// A paint that fails among the panes still shows, on every row of the canvas, what it drew
+// before the failure and the backdrop under the rest: for a new view, the paint that keeps
+// its backdrop and one that lays the kept backdrop, at ratios 1 and 2.
+TEST_F(PaintTest, AFailedPaintShowsWhatItDrewOnEveryRow) {
+  TestSupport::ScopedScriptedUi ui;
+  Chart(MakeSecurity(300));
+  SetPanes({{"rsi", 0.5}, {"macd", 0.5}});
+  Settle(ui);
+  *chart.View().layout = Quorvant::ChartLayout();
+  for (const double ratio : {1.0, 2.0}) {
+    for (int paint = 1; paint <= 3; ++paint) {
+      SCOPED_TRACE(testing::Message() << "ratio " << ratio << ", paint " << paint);
+      QImage image(static_cast<int>(800 * ratio), static_cast<int>(600 * ratio), QImage::Format_RGB32);
+      image.fill(0xFFFF00FFu);
+      image.setDevicePixelRatio(ratio);
+      {
+        QPainter painter(&image);
+        Quorvant::Graphics g(&painter, 800, 600);
+        chart.canChart_Paint(chart.canChart(), g, {});
+      }
+      bool untouched = false;
+      for (int y = 0; y < image.height() && !untouched; ++y)
+        for (int x = 0; x < image.width() && !untouched; ++x) untouched = image.pixel(x, y) == 0xFFFF00FFu;
+      EXPECT_FALSE(untouched);
+      EXPECT_EQ(image.pixelColor(5, 5), QColor(0xADD8E6)) << "the header drawn before the failure";
+      EXPECT_EQ(image.pixelColor(5, image.height() / 2), QColor(Qt::white)) << "the backdrop under the panes";
+    }
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ui->messages.size(), 1u);
 }
 
 TEST_F(PaintTest, PaneWithoutItsSeriesIsSkipped) {
