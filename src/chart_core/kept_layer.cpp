@@ -101,21 +101,31 @@ PaintAlong::PaintAlong(QImage& target, std::vector<const uchar*> rows, std::func
       mRows(std::move(rows)),
       mCopy(std::move(copy)) {
   if (mRows.size() != static_cast<size_t>(mHeight)) mRows.clear();
-  if (mRows.empty()) mLaid = mHeight;
+  if (mRows.empty())
+    mLaid = mHeight;
+  else
+    mDone.assign(static_cast<size_t>(mHeight), 0);
 }
 
-void PaintAlong::LayAbove(int row) {
+void PaintAlong::Lay(int top, int bottom) {
   // The raster painter draws straight into the picture's memory, so a row laid between
-  // its calls is there as if laid before it opened.
-  for (; mLaid < std::min(row, mHeight); ++mLaid)
-    std::memcpy(mBits + mLaid * mLine, mRows[static_cast<size_t>(mLaid)], mBytes);
+  // its calls is there as if laid before it opened. Only the rows a call reaches: a text
+  // at the foot of the canvas leaves the rows above it for the panes that paint there.
+  bottom = std::min(bottom, mHeight - 1);
+  for (int y = std::max(top, mLaid); y <= bottom; ++y) {
+    const auto k = static_cast<size_t>(y);
+    if (mDone[k]) continue;
+    std::memcpy(mBits + y * mLine, mRows[k], mBytes);
+    mDone[k] = 1;
+  }
+  while (mLaid < mHeight && mDone[static_cast<size_t>(mLaid)]) ++mLaid;
 }
 
 void PaintAlong::Reaching(int top, int bottom) {
   top = std::max(top, 0);
   bottom = std::min(bottom, mHeight - 1);
   if (top > bottom) return;
-  LayAbove(bottom + 1);
+  Lay(top, bottom);
   if (top >= mCopied) return;
   const int last = std::min(bottom, mCopied - 1);
   if (!mAgain.empty() && top <= mAgain.back().second + 1 && mAgain.back().first <= last + 1) {
@@ -126,14 +136,15 @@ void PaintAlong::Reaching(int top, int bottom) {
 }
 
 void PaintAlong::CopyAbove(int row) {
-  row = std::min(row, mLaid);
+  row = std::min(row, mHeight);
   if (row <= mCopied) return;
+  Lay(mCopied, row - 1);
   mCopy(mCopied, row - 1);
   mCopied = row;
 }
 
 void PaintAlong::Finish() {
-  LayAbove(mHeight);
+  Lay(0, mHeight - 1);
   if (mCopied < mHeight) mCopy(mCopied, mHeight - 1);
   mCopied = mHeight;
   for (const auto& [top, bottom] : mAgain) mCopy(top, bottom);

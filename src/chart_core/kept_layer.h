@@ -45,27 +45,30 @@ bool LayRows(QImage& target, const DeviceRows& rows, std::vector<const uchar*>* 
 // Watches a painter paint on target, an opaque picture of 32-bit pixels, and carries
 // target's rows to a canvas as the paint moves down, so that each row goes through memory
 // about once: a row to lay (rows, one a target row; none: nothing to lay) is laid when a
-// call first reaches it, and copy(top, bottom) copies target's rows top to bottom to the
-// canvas. Finish() leaves the canvas showing all of target: rows reached after they were
+// call first reaches it (or before it is copied), and copy(top, bottom) copies target's
+// rows top to bottom to the canvas. Finish() leaves the canvas showing all of target: rows reached after they were
 // copied are copied again there.
 class PaintAlong : public RowWatch {
  public:
   // Made before a painter opens on target; target must keep its size and format.
   PaintAlong(QImage& target, std::vector<const uchar*> rows, std::function<void(int top, int bottom)> copy);
   void Reaching(int top, int bottom) override;
-  // Copies the rows above row that are laid and not yet copied.
+  // Copies the rows above row not yet copied, laying those not laid.
   void CopyAbove(int row);
   void Finish();
 
  private:
-  void LayAbove(int row);
+  // Lays the rows top to bottom not laid yet.
+  void Lay(int top, int bottom);
   uchar* mBits;
   qsizetype mLine;
   int mHeight;
   size_t mBytes;
   std::vector<const uchar*> mRows;
   std::function<void(int, int)> mCopy;
+  // Rows above mLaid are laid, and those below it marked in mDone.
   int mLaid = 0;
+  std::vector<char> mDone;
   int mCopied = 0;
   // Rows reached after they were copied, top to bottom where they were reached in order.
   std::vector<std::pair<int, int>> mAgain;
