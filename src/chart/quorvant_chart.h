@@ -394,8 +394,10 @@ class QuorvantChart : public QWidget {
   // With later, the rows are handed back for laying as the paint reaches them.
   bool LayBackdrop(double width, double height, int64_t& scaleWidth, std::vector<const uchar*>* later = nullptr);
   // The background and the timeline's grid laid into the panes picture as rows of their
-  // pixels, after LayBackdrop found nothing to lay; false where it laid nothing.
-  bool LayBackdropRows(double width, double height, std::vector<const uchar*>* later = nullptr);
+  // pixels (made into rows, which later's rows point into), after LayBackdrop found
+  // nothing to lay; false where it laid nothing.
+  bool LayBackdropRows(double width, double height, std::optional<Quorvant::DeviceRows>& rows,
+                       std::vector<const uchar*>* later);
   // The panes layer into the panes picture, on the kept backdrop; with along, the picture
   // is copied onto canvas as the panes are painted, all of it by the end.
   // shown: whether canvas shows the picture, as drawn so far where the paint failed.
@@ -505,8 +507,6 @@ class QuorvantChart : public QWidget {
   QImage mPanesPicture;
   // Background, header and timeline as the last paint drew them.
   Quorvant::KeptLayer mBackdrop;
-  // The rows of a new view's background, while the paint lays them as it reaches them.
-  std::optional<Quorvant::DeviceRows> mBackdropRows;
   bool mPanesDevMode = false;
   bool mPanesValid = false;
   int64_t mPanesPaints = 0;

@@ -142,9 +142,9 @@ void QuorvantChart::PaintPanesPicture(Quorvant::Graphics& canvas, bool devMode, 
   // A kept backdrop goes down before the painter opens on the picture, or along with the
   // paint; one that shows something new is painted.
   std::vector<const uchar*> later;
-  mBackdropRows.reset();
+  std::optional<Quorvant::DeviceRows> backdropRows;
   const bool laid = LayBackdrop(width, height, scaleWidth, along ? &later : nullptr);
-  const bool rows = !laid && LayBackdropRows(width, height, along ? &later : nullptr);
+  const bool rows = !laid && LayBackdropRows(width, height, backdropRows, along ? &later : nullptr);
   // Each pane's rows, still in the cache, go on to the canvas once the pane is painted:
   // the picture and the canvas are too large to stay there between passes over them.
   const double ratio = mPanesPicture.devicePixelRatio();
@@ -156,28 +156,26 @@ void QuorvantChart::PaintPanesPicture(Quorvant::Graphics& canvas, bool devMode, 
   const auto paneDone = [&](int64_t bottom) {
     if (watch) watch->CopyAbove(static_cast<int>(std::floor(static_cast<double>(bottom + 1) * ratio)));
   };
-  {
-    QPainter painter(&mPanesPicture);
-    Quorvant::Graphics panes(&painter, width, height);
-    if (watch) panes.WatchRows(&*watch);
-    try {
-      if (laid) {
-        panes.SetStateOf(mBackdrop.State());
-        PaintPaneStack(panes, scaleWidth, devMode, paneDone);
-      } else if (PaintBackdrop(panes, scaleWidth, rows)) {
-        PaintPaneStack(panes, scaleWidth, devMode, paneDone);
-      }
-    } catch (...) {
-      // What was drawn before a failure is shown, on the rest of the backdrop.
-      if (watch) watch->Finish();
-      shown = watch.has_value();
-      mBackdropRows.reset();
-      throw;
-    }
+  // Also where the paint fails: what was drawn before is shown, on the rest of the backdrop.
+  const auto finish = [&] {
     if (watch) watch->Finish();
     shown = watch.has_value();
+  };
+  QPainter painter(&mPanesPicture);
+  Quorvant::Graphics panes(&painter, width, height);
+  if (watch) panes.WatchRows(&*watch);
+  try {
+    if (laid) {
+      panes.SetStateOf(mBackdrop.State());
+      PaintPaneStack(panes, scaleWidth, devMode, paneDone);
+    } else if (PaintBackdrop(panes, scaleWidth, rows)) {
+      PaintPaneStack(panes, scaleWidth, devMode, paneDone);
+    }
+  } catch (...) {
+    finish();
+    throw;
   }
-  mBackdropRows.reset();
+  finish();
 }
 
 bool QuorvantChart::PaintBackdrop(Quorvant::Graphics& g, int64_t& scaleWidth, bool rowsLaid) {
@@ -196,7 +194,8 @@ bool QuorvantChart::PaintBackdrop(Quorvant::Graphics& g, int64_t& scaleWidth, bo
   return true;
 }
 
-bool QuorvantChart::LayBackdropRows(double width, double height, std::vector<const uchar*>* later) {
+bool QuorvantChart::LayBackdropRows(double width, double height, std::optional<Quorvant::DeviceRows>& rows,
+                                    std::vector<const uchar*>* later) {
   // LayBackdrop left the geometry of this paint.
   if (!mView.period || mView.period->LastIndex() < 0 || !mView.HasBars()) return false;
   // The header's font, as the timeline finds it after the header.
@@ -210,7 +209,6 @@ bool QuorvantChart::LayBackdropRows(double width, double height, std::vector<con
   double gridTop = height;
   for (const QLineF& line : grid) gridTop = std::min({gridTop, line.y1(), line.y2()});
   if (!(headerBottom <= gridTop)) return false;
-  std::optional<Quorvant::DeviceRows>& rows = mBackdropRows;
   {
     QPainter painter(&mPanesPicture);
     const Quorvant::Graphics place(&painter, width, height);

@@ -240,6 +240,20 @@ void Graphics::ReachingDevice(int top, int bottom) const {
   if (mWatch && top <= bottom) mWatch->Reaching(top, bottom);
 }
 
+void Graphics::ReachingDevice(const std::vector<QRect>& rects, int dy) const {
+  if (!mWatch || rects.empty()) return;
+  int top = INT_MAX, bottom = INT_MIN;
+  for (const QRect& r : rects) top = std::min(top, r.top()), bottom = std::max(bottom, r.bottom());
+  ReachingDevice(top + dy, bottom + dy);
+}
+
+Graphics::Rows Graphics::Spanned(const std::vector<QRectF>& rects) const {
+  Rows rows = Rows::None();
+  if (mWatch)
+    for (const QRectF& r : rects) rows = rows.With(r.top(), r.bottom());
+  return rows;
+}
+
 void Graphics::PrepareArea(Rows rows) const {
   Reaching(rows);
   if (*mPainterClip != mClip) {
@@ -363,12 +377,7 @@ void Graphics::OnDevicePixels(Draw draw) const {
 void Graphics::FillDevicePixels(std::vector<QRect>& rects) const {
   rects.erase(std::remove_if(rects.begin(), rects.end(), [](const QRect& r) { return r.isEmpty(); }), rects.end());
   if (rects.empty()) return;
-  if (mWatch) {
-    int top = rects.front().top(), bottom = rects.front().bottom();
-    for (const QRect& r : rects) top = std::min(top, r.top()), bottom = std::max(bottom, r.bottom());
-    const int dy = static_cast<int>(mPainter->deviceTransform().dy());
-    ReachingDevice(top + dy, bottom + dy);
-  }
+  ReachingDevice(rects, static_cast<int>(mPainter->deviceTransform().dy()));
   // The painter's integer batch fills device pixels at a fraction of the cost of its
   // general fill.
   OnDevicePixels([&] { mPainter->drawRects(rects.data(), static_cast<int>(rects.size())); });
@@ -547,17 +556,10 @@ std::optional<DevicePixels> Graphics::DrawnAsPixels(QImage& scratch,
 
 void Graphics::DrawDevicePixels(const DevicePixels& pixels) {
   if (!mPainter || pixels.picture.isNull()) return;
-  const bool packed = !pixels.strips.empty();
-  if (mWatch && (packed || !pixels.parts.empty())) {
-    int top = INT_MAX, bottom = INT_MIN;
-    for (const QRect& part : pixels.parts) top = std::min(top, part.top()), bottom = std::max(bottom, part.bottom());
-    for (const DevicePixels::Strip& s : pixels.strips)
-      top = std::min(top, s.within.top()), bottom = std::max(bottom, s.within.bottom());
-    const int dy = pixels.at.y() + static_cast<int>(mPainter->deviceTransform().dy());
-    ReachingDevice(top + dy, bottom + dy);
-  }
+  // The strips lie within the parts.
+  ReachingDevice(pixels.parts, pixels.at.y() + static_cast<int>(mPainter->deviceTransform().dy()));
   PrepareArea(Rows::None());
-  if (packed) {
+  if (!pixels.strips.empty()) {
     OnDevicePixels([&] {
       for (const DevicePixels::Strip& s : pixels.strips)
         mPainter->drawImage(pixels.at + s.within.topLeft(), pixels.packed,
@@ -759,7 +761,8 @@ void Graphics::DrawLine(double x1, double y1, double x2, double y2) {
   if (!mPainter) return;
   std::vector<QLineF> line = {QLineF(QPointF(x1, y1) + mOrigin, QPointF(x2, y2) + mOrigin)};
   if (LinesAsDevicePixels(line) && line.empty()) return;
-  Prepare(false, Stroked(std::min(line.front().y1(), line.front().y2()), std::max(line.front().y1(), line.front().y2())));
+  const Rows rows = Rows::None().With(line.front().y1(), line.front().y2());
+  Prepare(false, Stroked(rows.top, rows.bottom));
   mPainter->drawLine(Placed(line.front()));
 }
 
@@ -775,8 +778,8 @@ void Graphics::DrawLines(const std::vector<QLineF>& lines) {
   // All have the one colour, so the order they are drawn in does not matter.
   if (LinesAsDevicePixels(drawn) && drawn.empty()) return;
   Rows rows = Rows::None();
-  for (const QLineF& line : drawn)
-    rows = {std::min({rows.top, line.y1(), line.y2()}), std::max({rows.bottom, line.y1(), line.y2()})};
+  if (mWatch)
+    for (const QLineF& line : drawn) rows = rows.With(line.y1(), line.y2());
   Prepare(false, Stroked(rows.top, rows.bottom));
   if (CentresPen())
     for (QLineF& line : drawn) line = QLineF(PixelMiddle(line.p1()), PixelMiddle(line.p2()));
@@ -831,8 +834,7 @@ void Graphics::DrawRects(const std::vector<QRectF>& rects) {
   std::vector<QRectF> drawn = Admit(rects, DrawOp::Rect);
   if (!mPainter || drawn.empty() || OutlinesAsDevicePixels(drawn)) return;
   for (QRectF& r : drawn) r = PlacedOutline(r);
-  Rows rows = Rows::None();
-  for (const QRectF& r : drawn) rows = {std::min({rows.top, r.top(), r.bottom()}), std::max({rows.bottom, r.top(), r.bottom()})};
+  const Rows rows = Spanned(drawn);
   Prepare(false, Stroked(rows.top, rows.bottom));
   // One by one as DrawRect does: the painter's batch call treats degenerate rectangles
   // in its own way.
@@ -843,11 +845,7 @@ void Graphics::FillRects(const std::vector<QRectF>& rects) {
   std::vector<QRectF> drawn = Admit(rects, DrawOp::FillRect);
   if (!mPainter || drawn.empty()) return;
   for (QRectF& r : drawn) r = ToCanvas(r);
-  Rows rows = Rows::None();
-  if (mWatch)
-    for (const QRectF& r : drawn)
-      rows = {std::min({rows.top, r.top(), r.bottom()}), std::max({rows.bottom, r.top(), r.bottom()})};
-  Prepare(true, rows);
+  Prepare(true, Spanned(drawn));
   // Every rectangle has the one colour, so the order they are filled in does not matter:
   // those on whole pixels of a device that only moves go to the painter's integer batch,
   // which fills them as its general fill does at a fraction of the cost, the rest to its

@@ -242,10 +242,13 @@ class Graphics {
   // Rows of the painter's coordinates, top and bottom, that a call may reach.
   struct Rows {
     double top, bottom;
-    static Rows All() { return {-HUGE_VAL, HUGE_VAL}; }
     static Rows None() { return {HUGE_VAL, -HUGE_VAL}; }
-    static Rows Of(const QRectF& r) { return {std::min(r.top(), r.bottom()), std::max(r.top(), r.bottom())}; }
+    static Rows Of(const QRectF& r) { return None().With(r.top(), r.bottom()); }
+    // These rows and a to b, either way round.
+    Rows With(double a, double b) const { return {std::min({top, a, b}), std::max({bottom, a, b})}; }
   };
+  // The rows the rectangles span where a watch is told of them; none elsewhere.
+  Rows Spanned(const std::vector<QRectF>& rects) const;
   // Each call that sets pixels prepares the painter first, naming the rows it may reach.
   void Prepare(bool fill, Rows rows) const;
   // The clip and the hints of Prepare, for calls that take their colour directly.
@@ -255,6 +258,8 @@ class Graphics {
   void Reaching(Rows rows) const;
   // Rows of device pixels, counted from the painter's origin.
   void ReachingDevice(int top, int bottom) const;
+  // The rows of rects, device pixels counted from dy.
+  void ReachingDevice(const std::vector<QRect>& rects, int dy) const;
   // The rows a call's points reach with the pen, in the painter's coordinates.
   Rows Stroked(double top, double bottom) const { return {top - mPenSize - 1, bottom + mPenSize + 1}; }
   // Whether the painter's device only moves by whole pixels: one device pixel a pixel.

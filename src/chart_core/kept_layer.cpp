@@ -26,6 +26,16 @@ LayerKey& LayerKey::Add(const QString& text) {
   return *this;
 }
 
+namespace {
+// Lays each row of target, 32-bit pixels, from the row of as many pixels given for it.
+void LayEachRow(QImage& target, const std::vector<const uchar*>& rows) {
+  uchar* to = target.bits();
+  const qsizetype line = target.bytesPerLine();
+  const auto bytes = static_cast<size_t>(target.width()) * 4;
+  for (size_t y = 0; y < rows.size(); ++y) std::memcpy(to + static_cast<qsizetype>(y) * line, rows[y], bytes);
+}
+}  // namespace
+
 bool LayRows(QImage& target, const DeviceRows& rows, std::vector<const uchar*>* later) {
   if (target.format() != QImage::Format_RGB32 && target.format() != QImage::Format_ARGB32_Premultiplied)
     return false;
@@ -39,16 +49,13 @@ bool LayRows(QImage& target, const DeviceRows& rows, std::vector<const uchar*>* 
   }
   if (rows.left != 0 || next != target.height()) return false;
   // An opaque premultiplied pixel has the bits of the same opaque pixel.
-  if (later) {
-    later->clear();
-    for (const DeviceRows::Band& band : rows.bands) later->insert(later->end(), static_cast<size_t>(band.rows), band.row.constBits());
-    return true;
-  }
-  uchar* to = target.bits();
-  const qsizetype line = target.bytesPerLine();
-  const auto bytes = static_cast<size_t>(target.width()) * 4;
+  std::vector<const uchar*> each;
   for (const DeviceRows::Band& band : rows.bands)
-    for (int y = band.top; y < band.top + band.rows; ++y) std::memcpy(to + y * line, band.row.constBits(), bytes);
+    each.insert(each.end(), static_cast<size_t>(band.rows), band.row.constBits());
+  if (later)
+    *later = std::move(each);
+  else
+    LayEachRow(target, each);
   return true;
 }
 
@@ -70,22 +77,17 @@ bool KeptLayer::Lay(QImage& target, double width, double height, LayerKey key,
       failure = std::current_exception();
     }
   }
-  // What draw threw follows what it drew, laid now.
-  if (later && !failure && target.size() == mPicture.size() && target.format() == mPicture.format() &&
-      target.bytesPerLine() == mPicture.bytesPerLine()) {
-    later->resize(static_cast<size_t>(mPicture.height()));
-    for (int y = 0; y < mPicture.height(); ++y)
-      (*later)[static_cast<size_t>(y)] = mPicture.constScanLine(mRowFrom[static_cast<size_t>(y)]);
-  } else if (target.size() == mPicture.size() && target.format() == mPicture.format()) {
-    if (later) later->clear();
+  if (later) later->clear();
+  if (target.size() == mPicture.size() && target.format() == mPicture.format()) {
     // Row by row, each run of equal rows from its first row.
-    uchar* to = target.bits();
-    const qsizetype toLine = target.bytesPerLine();
-    const auto bytes = static_cast<size_t>(std::min(toLine, mPicture.bytesPerLine()));
-    for (int y = 0; y < mPicture.height(); ++y)
-      std::memcpy(to + y * toLine, mPicture.constScanLine(mRowFrom[static_cast<size_t>(y)]), bytes);
+    std::vector<const uchar*> each(static_cast<size_t>(mPicture.height()));
+    for (size_t y = 0; y < each.size(); ++y) each[y] = mPicture.constScanLine(mRowFrom[y]);
+    // What draw threw follows what it drew, laid now.
+    if (later && !failure)
+      *later = std::move(each);
+    else
+      LayEachRow(target, each);
   } else {
-    if (later) later->clear();
     QPainter painter(&target);
     painter.drawImage(QPointF(0, 0), mPicture);
   }

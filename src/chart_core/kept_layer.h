@@ -46,8 +46,8 @@ bool LayRows(QImage& target, const DeviceRows& rows, std::vector<const uchar*>* 
 // target's rows to a canvas as the paint moves down, so that each row goes through memory
 // about once: a row to lay (rows, one a target row; none: nothing to lay) is laid when a
 // call first reaches it (or before it is copied), and copy(top, bottom) copies target's
-// rows top to bottom to the canvas. Finish() leaves the canvas showing all of target: rows reached after they were
-// copied are copied again there.
+// rows top to bottom to the canvas. Finish() leaves the canvas showing all of target:
+// rows reached after they were copied are copied again there.
 class PaintAlong : public RowWatch {
  public:
   // Made before a painter opens on target; target must keep its size and format.

@@ -64,9 +64,9 @@ SavedScanReport SaveScanReport(const QString& folder, const QDateTime& runTime, 
 // SaveScanReport on a thread of its own: the report's text made there (WholeFile::DumpJson,
 // or joined from rowTexts, the texts of an array report's rows made by the run, as
 // WholeFile::DumpJsonArray takes them), then its files written. The thread reads the
-// report until textMade is ready; till then the caller keeps it alive and unchanged. saved gives what SaveScanReport returns or
-// throws (a text that cannot be made included); textMade only tells that the report is
-// free again. Should no thread be had, the text is made here and the files are written
+// report until textMade is ready; till then the caller keeps it alive and unchanged.
+// saved gives what SaveScanReport returns or throws (a text that cannot be made
+// included); textMade only tells that the report is free again. Should no thread be had, the text is made here and the files are written
 // when saved is asked.
 struct ScanReportSave {
   std::shared_future<void> textMade;
