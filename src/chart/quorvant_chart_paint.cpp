@@ -161,9 +161,11 @@ void QuorvantChart::PaintPanesPicture(Quorvant::Graphics& canvas, bool devMode, 
     if (watch) watch->Finish();
     shown = watch.has_value();
   };
+  uchar* const bits = mPanesPicture.bits();
   QPainter painter(&mPanesPicture);
   Quorvant::Graphics panes(&painter, width, height);
   if (watch) panes.WatchRows(&*watch);
+  panes.WritesInto(&mPanesPicture, bits);
   try {
     if (laid) {
       panes.SetStateOf(mBackdrop.State());

@@ -116,12 +116,59 @@ bool SetColumns(const QImage& picture, bool opaque, std::vector<int>& top, std::
   }
   return true;
 }
+
+// The set pixels of picture as runs of one colour along its rows (down: its columns), in
+// the order they are written; false where a set pixel is not opaque.
+bool RunsOf(const QImage& picture, bool down, std::vector<DevicePixels::Run>& runs) {
+  const int width = picture.width(), height = picture.height();
+  const int lines = down ? width : height, length = down ? height : width;
+  const qsizetype stride = picture.bytesPerLine() / 4;
+  const auto* bits = reinterpret_cast<const QRgb*>(picture.constBits());
+  runs.clear();
+  for (int line = 0; line < lines; ++line) {
+    const QRgb* first = down ? bits + line : bits + stride * line;
+    const qsizetype step = down ? stride : 1;
+    for (int i = 0; i < length;) {
+      const QRgb colour = first[step * i];
+      if (colour == 0) {
+        ++i;
+        continue;
+      }
+      if (qAlpha(colour) != 255) return false;
+      int end = i + 1;
+      while (end < length && first[step * end] == colour) ++end;
+      runs.push_back(down ? DevicePixels::Run{line, i, end - i, colour} : DevicePixels::Run{i, line, end - i, colour});
+      i = end;
+    }
+  }
+  return true;
+}
+
+// The runs of the picture's set pixels where writing them costs less than laying the
+// picture, laying cost pixels read: along the rows, the pixels of a run lie together;
+// down the columns, each lies on a row of its own, but a line's steep strokes fall into
+// far fewer runs.
+void MakeRuns(DevicePixels& pixels, qsizetype cost) {
+  // What a pixel laid costs, a run written, and a pixel written along a row or down a
+  // column.
+  constexpr qsizetype kLaid = 3, kRun = 48, kAlong = 2, kDown = 4;
+  std::vector<DevicePixels::Run> along, down;
+  if (!RunsOf(pixels.picture, false, along) || !RunsOf(pixels.picture, true, down)) return;
+  qsizetype set = 0;
+  for (const DevicePixels::Run& run : along) set += run.length;
+  const qsizetype alongCost = static_cast<qsizetype>(along.size()) * kRun + set * kAlong;
+  const qsizetype downCost = static_cast<qsizetype>(down.size()) * kRun + set * kDown;
+  if (std::min(alongCost, downCost) >= cost * kLaid) return;
+  pixels.down = downCost < alongCost;
+  pixels.runs = std::move(pixels.down ? down : along);
+}
 }  // namespace
 
 void PackForLaying(DevicePixels& pixels) {
   const QImage& picture = pixels.picture;
   pixels.packed = QImage();
   pixels.strips.clear();
+  pixels.runs.clear();
   if (picture.isNull() || picture.format() != QImage::Format_ARGB32_Premultiplied) return;
   // What one more lay costs, in pixels read: a kept picture is laid from memory, not the
   // cache, where a clear pixel read costs as much as a set one.
@@ -139,7 +186,9 @@ void PackForLaying(DevicePixels& pixels) {
   }
   qsizetype partsCost = 0;
   for (const QRect& part : pixels.parts) partsCost += kLayPixels + static_cast<qsizetype>(part.width()) * part.height();
-  if (rows == 0 || packedCost >= partsCost || rows > (1 << 20)) return;
+  if (rows == 0) return;
+  MakeRuns(pixels, std::min(packedCost, partsCost));
+  if (packedCost >= partsCost || rows > (1 << 20)) return;
   QImage packed(kColumn, static_cast<int>(rows), QImage::Format_ARGB32_Premultiplied);
   if (packed.isNull()) return;
   std::vector<DevicePixels::Strip> strips;
@@ -540,6 +589,7 @@ std::optional<DevicePixels> Graphics::DrawnAsPixels(QImage& scratch,
     Graphics surface(*this);
     surface.mPainter = &painter;
     surface.mWatch = nullptr;
+    surface.mWritable = {};
     surface.mPainterClip = std::make_shared<std::optional<QRectF>>();
     draw(surface);
   }
@@ -554,8 +604,36 @@ std::optional<DevicePixels> Graphics::DrawnAsPixels(QImage& scratch,
   return made;
 }
 
+bool Graphics::WriteRuns(const DevicePixels& pixels) const {
+  if (pixels.runs.empty() || !mWritable.bits) return false;
+  const QImage* target = BlendTarget();
+  if (target != mWritable.target || target->constBits() != mWritable.bits || mPainter->opacity() != 1 ||
+      mPainter->compositionMode() != QPainter::CompositionMode_SourceOver)
+    return false;
+  // Only where the painter would lay every pixel of the picture: inside the clip and the
+  // device.
+  const QTransform device = mPainter->deviceTransform();
+  const QRect area(pixels.at + QPoint(static_cast<int>(device.dx()), static_cast<int>(device.dy())),
+                   pixels.picture.size());
+  if (!target->rect().contains(area) || !device.mapRect(mClip).contains(QRectF(area))) return false;
+  ReachingDevice(area.top(), area.bottom());
+  const qsizetype stride = target->bytesPerLine() / 4;
+  QRgb* const origin = reinterpret_cast<QRgb*>(mWritable.bits) + stride * area.top() + area.left();
+  // The pixels are opaque: each takes the place of the device's pixel, as the painter lays it.
+  if (pixels.down) {
+    for (const DevicePixels::Run& run : pixels.runs) {
+      QRgb* at = origin + stride * run.y + run.x;
+      for (int i = 0; i < run.length; ++i, at += stride) *at = run.colour;
+    }
+  } else {
+    for (const DevicePixels::Run& run : pixels.runs) std::fill_n(origin + stride * run.y + run.x, run.length, run.colour);
+  }
+  return true;
+}
+
 void Graphics::DrawDevicePixels(const DevicePixels& pixels) {
   if (!mPainter || pixels.picture.isNull()) return;
+  if (WriteRuns(pixels)) return;
   // The strips lie within the parts.
   ReachingDevice(pixels.parts, pixels.at.y() + static_cast<int>(mPainter->deviceTransform().dy()));
   PrepareArea(Rows::None());

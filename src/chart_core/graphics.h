@@ -66,12 +66,22 @@ struct DevicePixels {
   };
   QImage packed;
   std::vector<Strip> strips;
+  // Where PackForLaying found every set pixel opaque: those pixels as runs of one colour,
+  // down a column (down) or along a row, in the order they are written. A surface that
+  // may write its picture's pixels itself copies them in place of any lay.
+  struct Run {
+    int x, y, length;
+    QRgb colour;
+  };
+  std::vector<Run> runs;
+  bool down = false;
 };
 
 // Packs a picture's set pixels for laying where laying them from their parts reads many
 // clear pixels, as a line's pixels across a wide picture leave: the pixels of each strip
 // lie together, so a lay reads little more than the set pixels, in the order it reads
-// them. Left as it is where the parts cost less to lay.
+// them. Left as it is where the parts cost less to lay. Where every set pixel is opaque,
+// also makes the runs of one colour they fall into.
 void PackForLaying(DevicePixels& pixels);
 
 // The device pixels a surface's fills set, in bands of equal rows: each band's row, a
@@ -208,6 +218,10 @@ class Graphics {
   // From now on this surface and its later children tell watch (not owned; null: none)
   // the rows each call may reach before it reaches them.
   void WatchRows(RowWatch* watch) { mWatch = watch; }
+  // From now on this surface and its later children may write the pixels of target, the
+  // picture the painter paints on, themselves where they copy opaque pixels kept as runs:
+  // bits is target's, taken before the painter opened on it. Null: none.
+  void WritesInto(const QImage* target, uchar* bits) { mWritable = {target, bits}; }
   void DrawRoundRect(double x, double y, double w, double h, double arcW, double arcH);
   void FillRoundRect(double x, double y, double w, double h, double arcW, double arcH);
   void DrawOval(double x, double y, double w, double h);
@@ -334,6 +348,13 @@ class Graphics {
   // set it again.
   std::shared_ptr<std::optional<QRectF>> mPainterClip;
   RowWatch* mWatch = nullptr;
+  struct Writable {
+    const QImage* target = nullptr;
+    uchar* bits = nullptr;
+  } mWritable;
+  // Writes the runs of pixels into the painter's device itself, where it may; false,
+  // nothing written, elsewhere.
+  bool WriteRuns(const DevicePixels& pixels) const;
 };
 
 }  // namespace Quorvant

@@ -108,7 +108,10 @@ const KeptFills& PixelColumns::KeepFills(KeptFills fills) {
   constexpr qsizetype kPixels = 16 << 20;
   const auto pixels = [](const KeptFills& f) {
     const auto of = [](const QImage& picture) { return static_cast<qsizetype>(picture.width()) * picture.height(); };
-    return (f.pixels ? of(f.pixels->picture) + of(f.pixels->packed) : 0) + (f.blended ? f.blended->Size() : 0);
+    // A run takes the room of four pixels.
+    const auto runs = [](const DevicePixels& p) { return static_cast<qsizetype>(p.runs.size()) * 4; };
+    return (f.pixels ? of(f.pixels->picture) + of(f.pixels->packed) + runs(*f.pixels) : 0) +
+           (f.blended ? f.blended->Size() : 0);
   };
   // What was noted or kept for the same key gives way.
   mFills.erase(std::remove_if(mFills.begin(), mFills.end(), [&](const KeptFills& f) { return f.key == fills.key; }),

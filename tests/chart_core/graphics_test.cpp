@@ -546,19 +546,23 @@ struct RatioPane {
   bool antiAlias;
 };
 
-// paint(pane) on the pane of p over image.
+// paint(pane) on the pane of p over image; with writes, the surface may write image's
+// pixels itself.
 template <class Paint>
-void PaintPane(QImage& image, const RatioPane& p, Paint paint) {
+void PaintPane(QImage& image, const RatioPane& p, Paint paint, bool writes = false) {
+  uchar* const bits = writes ? image.bits() : nullptr;
   QPainter painter(&image);
   Graphics g(&painter, 100, 100);
+  if (writes) g.WritesInto(&image, bits);
   auto pane = g.Clip(p.origin.x(), p.origin.y(), p.clip.width(), p.clip.height());
   pane->SetAntiAlias(p.antiAlias);
   paint(*pane);
 }
 
-// The pane painted over a pattern by direct(pane) and by laid(pane): both pictures.
+// The pane painted over a pattern by direct(pane) and by laid(pane) (with writes, on a
+// surface that may write the pixels itself): both pictures.
 template <class Direct, class Laid>
-std::pair<QImage, QImage> PaintedTwoWays(const RatioPane& p, Direct direct, Laid laid) {
+std::pair<QImage, QImage> PaintedTwoWays(const RatioPane& p, Direct direct, Laid laid, bool writes = false) {
   const int side = static_cast<int>(std::ceil(100 * p.ratio));
   QImage pattern(side, side, p.format);
   for (int y = 0; y < side; ++y)
@@ -566,7 +570,7 @@ std::pair<QImage, QImage> PaintedTwoWays(const RatioPane& p, Direct direct, Laid
   pattern.setDevicePixelRatio(p.ratio);
   std::pair<QImage, QImage> painted = {pattern.copy(), pattern.copy()};
   PaintPane(painted.first, p, direct);
-  PaintPane(painted.second, p, laid);
+  PaintPane(painted.second, p, laid, writes);
   return painted;
 }
 
@@ -653,7 +657,8 @@ TEST(Graphics, FillsLaidAsTheirDevicePixelsAreTheFills) {
 
 // Fills laid from their pixels packed strip by strip set the pixels of the fills: a
 // line's strokes a column each across the pane, which are packed, scattered dots, and a
-// block, which lays from its parts as it is; at ratios 1, 1.25 and 2, on both formats.
+// block, which lays from its parts as it is; at ratios 1, 1.25 and 2, on both formats;
+// and so do their runs, written by a surface that may write its picture's pixels.
 TEST(Graphics, PackedPixelsLaidAreTheFills) {
   std::vector<QRectF> line, dots;
   const auto wave = [](int x) { return std::round(50 + 45 * std::sin(x / 16.0)); };
@@ -675,29 +680,66 @@ TEST(Graphics, PackedPixelsLaidAreTheFills) {
                              {kPremultiplied, 1, {0, 0}, {100, 100}, false},
                              {kRgb, 2, {3, 4}, {97, 96}, false},
                              {kPremultiplied, 1.25, {4, 8}, {84, 80}, false}};
+  // Written as runs by a surface that may write its picture's pixels: down the columns
+  // and along the rows, each somewhere.
+  bool down = false, along = false;
   for (const Case& c : shapes) {
     for (const RatioPane& pane : panes) {
-      SCOPED_TRACE(testing::Message() << c.name << ", ratio " << pane.ratio);
-      bool packed = false;
-      const auto [filled, laid] = PaintedTwoWays(
-          pane,
-          [&](Graphics& g) {
-            for (const Quorvant::FillRun& run : c.runs) {
-              g.SetColor(run.color);
-              g.FillRects(run.rects);
-            }
-          },
-          [&](Graphics& g) {
-            std::optional<Quorvant::DevicePixels> pixels = g.FillsAsPixels(c.runs);
-            ASSERT_TRUE(pixels);
-            Quorvant::PackForLaying(*pixels);
-            packed = !pixels->strips.empty();
-            g.DrawDevicePixels(*pixels);
-          });
-      EXPECT_TRUE(laid == filled);
-      if (c.packed) EXPECT_TRUE(packed);
-      if (std::string(c.name) == "a block") EXPECT_FALSE(packed);
+      for (const bool writes : {false, true}) {
+        SCOPED_TRACE(testing::Message() << c.name << ", ratio " << pane.ratio << (writes ? ", written" : ""));
+        bool packed = false;
+        const auto [filled, laid] = PaintedTwoWays(
+            pane,
+            [&](Graphics& g) {
+              for (const Quorvant::FillRun& run : c.runs) {
+                g.SetColor(run.color);
+                g.FillRects(run.rects);
+              }
+            },
+            [&](Graphics& g) {
+              std::optional<Quorvant::DevicePixels> pixels = g.FillsAsPixels(c.runs);
+              ASSERT_TRUE(pixels);
+              Quorvant::PackForLaying(*pixels);
+              packed = !pixels->strips.empty();
+              if (writes && !pixels->runs.empty()) (pixels->down ? down : along) = true;
+              g.DrawDevicePixels(*pixels);
+            },
+            writes);
+        EXPECT_TRUE(laid == filled);
+        if (c.packed) EXPECT_TRUE(packed);
+        if (std::string(c.name) == "a block") EXPECT_FALSE(packed);
+      }
     }
+  }
+  EXPECT_TRUE(down);
+  EXPECT_TRUE(along);
+}
+
+// Pixels laid on a surface clipped tighter than the one that made them keep to its clip,
+// whether the surface may write them itself or not.
+TEST(Graphics, PixelsLaidKeepToTheClip) {
+  std::vector<QRectF> line;
+  for (int x = 0; x < 100; ++x) line.emplace_back(x, 10 + (x * 7) % 80, 1, 9);
+  const std::vector<Quorvant::FillRun> runs = {{Quorvant::ColorFromValue(0x0000EEu), line}};
+  for (const double ratio : {1.0, 2.0}) {
+    SCOPED_TRACE(testing::Message() << "ratio " << ratio);
+    const RatioPane whole{QImage::Format_ARGB32_Premultiplied, ratio, {0, 0}, {100, 100}, false};
+    const RatioPane tight{QImage::Format_ARGB32_Premultiplied, ratio, {0, 0}, {60, 70}, false};
+    std::optional<Quorvant::DevicePixels> pixels;
+    QImage scratch(static_cast<int>(100 * ratio), static_cast<int>(100 * ratio), QImage::Format_ARGB32_Premultiplied);
+    scratch.setDevicePixelRatio(ratio);
+    PaintPane(scratch, whole, [&](Graphics& g) { pixels = g.FillsAsPixels(runs); });
+    ASSERT_TRUE(pixels);
+    Quorvant::PackForLaying(*pixels);
+    ASSERT_FALSE(pixels->runs.empty());
+    const auto [filled, laid] = PaintedTwoWays(
+        tight,
+        [&](Graphics& g) {
+          g.SetColor(runs[0].color);
+          g.FillRects(line);
+        },
+        [&](Graphics& g) { g.DrawDevicePixels(*pixels); }, true);
+    EXPECT_TRUE(laid == filled);
   }
 }
 
