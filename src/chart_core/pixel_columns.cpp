@@ -324,7 +324,9 @@ bool KeepingPays(const Graphics& g, double strokes) {
   // What one stroke costs the painter, in pixels laid from a kept picture.
   constexpr double kStrokePixels = 300;
   const double ratio = g.DevicePixelRatio();
-  return strokes * kStrokePixels * ratio >= g.Width() * g.Height() * ratio * ratio;
+  // The kept pixels of strokes are written a run a device column: a lay follows the device
+  // columns, down the surface's rows.
+  return strokes * kStrokePixels * ratio >= g.Width() * g.Height() * ratio;
 }
 
 const KeptFills* FindSeen(Graphics& g, PixelColumns& columns, FillKey& key) {

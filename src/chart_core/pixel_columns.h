@@ -131,7 +131,7 @@ const KeptFills* FindSeen(Graphics& g, PixelColumns& columns, FillKey& key);
 
 // Whether keeping the pixels of a drawing of strokes strokes on g (lines, fills, outlines
 // across the surface) costs less a paint than drawing them: laying follows the surface's
-// device pixels, drawing the strokes and the device pixels each stroke spans.
+// device columns down its rows, drawing the strokes and the device pixels each stroke spans.
 bool KeepingPays(const Graphics& g, double strokes);
 // Draws draw(g) on g; on a surface that paints without recording, the pixels it sets are
 // kept with columns for key and g's placement where they can be (from the second paint with

@@ -344,9 +344,9 @@ TEST(FillKept, AKeptPaneFillsThePixelsOfItsRunsWithoutMakingThemAgain) {
   }
 }
 
-// Keeping a drawing pays where its strokes cost the painter more than laying the surface's
-// device pixels: few strokes on a wide pane are drawn, many are kept, and at ratio 2 the
-// four times as many pixels call for more strokes.
+// Keeping a drawing pays where its strokes cost the painter more than writing its kept
+// pixels a run a device column: few strokes on a wide pane are drawn, many are kept, and
+// as many at ratio 2 as at ratio 1, where a stroke and a lay both take twice the columns.
 TEST(KeepingPays, ManyStrokesOnAPaneAreKeptAndFewAreDrawn) {
   struct Case {
     double width, height, ratio, strokes;
@@ -354,8 +354,8 @@ TEST(KeepingPays, ManyStrokesOnAPaneAreKeptAndFewAreDrawn) {
   };
   const Case cases[] = {
       {1500, 200, 1, 30, false},  {1500, 200, 1, 450, false}, {1500, 200, 1, 4500, true},
-      {1500, 80, 1, 1500, true},  {1500, 200, 2, 1500, false}, {1500, 200, 2, 4500, true},
-      {1500, 80, 2, 3000, true},
+      {1500, 80, 1, 1500, true},  {1500, 200, 2, 450, false},  {1500, 200, 2, 1500, true},
+      {1500, 200, 2, 4500, true}, {1500, 80, 2, 3000, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " at " << c.ratio << ", " << c.strokes);
