@@ -7,8 +7,6 @@
 // Every call can also be recorded, so tests can check what was drawn without pixels.
 
 #include <QColor>
-#include <cmath>
-#include <algorithm>
 #include <QFont>
 #include <QHash>
 #include <QImage>
@@ -16,6 +14,8 @@
 #include <QRectF>
 #include <QStaticText>
 #include <QString>
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>

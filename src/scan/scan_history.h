@@ -66,8 +66,8 @@ SavedScanReport SaveScanReport(const QString& folder, const QDateTime& runTime, 
 // WholeFile::DumpJsonArray takes them), then its files written. The thread reads the
 // report until textMade is ready; till then the caller keeps it alive and unchanged.
 // saved gives what SaveScanReport returns or throws (a text that cannot be made
-// included); textMade only tells that the report is free again. Should no thread be had, the text is made here and the files are written
-// when saved is asked.
+// included); textMade only tells that the report is free again. Should no thread be had,
+// the text is made here and the files are written when saved is asked.
 struct ScanReportSave {
   std::shared_future<void> textMade;
   std::future<SavedScanReport> saved;
