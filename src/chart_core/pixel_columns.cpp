@@ -323,10 +323,10 @@ void FillKept(Graphics& g, PixelColumns& columns, FillKey key, bool strokes,
 bool KeepingPays(const Graphics& g, double strokes) {
   // What one stroke costs the painter, in pixels laid from a kept picture.
   constexpr double kStrokePixels = 300;
-  const double ratio = g.DevicePixelRatio();
   // The kept pixels of strokes are written a run a device column: a lay follows the device
-  // columns, down the surface's rows.
-  return strokes * kStrokePixels * ratio >= g.Width() * g.Height() * ratio;
+  // columns down the surface's rows, and a stroke spans as many more device pixels, so the
+  // device pixel ratio weighs both alike.
+  return strokes * kStrokePixels >= g.Width() * g.Height();
 }
 
 const KeptFills* FindSeen(Graphics& g, PixelColumns& columns, FillKey& key) {
