@@ -15,7 +15,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 600
 FUZZ_JOBS ?= 4
 
-.PHONY: all deps configure build run test bench demo clean fuzz fuzz-build
+.PHONY: all deps configure build program run test bench demo clean fuzz fuzz-build
 
 DEMO_HOME ?= $(CURDIR)/demo-data
 
@@ -32,7 +32,11 @@ configure: deps $(BUILD)/build.ninja
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The program and the market generator alone, with what they link: no test or benchmark.
+program: configure
+	cmake --build $(BUILD) -j $(JOBS) --target quorvant generate_market
+
+run: program
 	$(BUILD)/src/app/quorvant
 
 test: build
@@ -45,7 +49,7 @@ bench: build
 
 # A synthetic market in its own data folder, made once, then the program on it. A market
 # made earlier is brought up to date first, so that the scanners find fresh securities.
-demo: build
+demo: program
 	@if [ ! -f "$(DEMO_HOME)/Halvorsk/Quorvant/data/securities.db" ]; then \
 	  mkdir -p "$(DEMO_HOME)" && \
 	  XDG_DATA_HOME="$(DEMO_HOME)" $(BUILD)/tools/generate_market --exchanges 3 --securities 40 --bars 1500 \

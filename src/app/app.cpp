@@ -28,13 +28,18 @@ bool App::notify(QObject* receiver, QEvent* event) {
 
 bool App::Open() {
   bool failed = false;
+  bool inUse = false;
   DeliverGuarded(
-      [] {
-        Get().Event_Open();
+      [&inUse] {
+        try {
+          Get().Event_Open();
+        } catch (const DataFolderInUse&) {
+          inUse = true;
+        }
         return true;
       },
       failed);
-  return !failed;
+  return !failed && !inUse;
 }
 
 }  // namespace Quorvant

@@ -12,6 +12,7 @@
 #include "app/korvasi_import.h"
 #include "app/template_loader.h"
 #include "app/watchlist_folder.h"
+#include "platform/folder_lock.h"
 #include "platform/ui.h"
 #include "store/data_driver.h"
 #include "store/database.h"
@@ -108,6 +109,7 @@ void AppContext::BuildFolderTree() {
   // A fresh account may lack the per-user data folder itself.
   QDir().mkpath(AppDataFolder());
   const QString product = Subfolder(Subfolder(AppDataFolder(), "Halvorsk"), "Quorvant");
+  TakeFolder(product);
   const QDir dir(product);
   mSettingsFile = dir.filePath("settings.dat");
   mChartLayoutFile = dir.filePath("chartlayout.dat");
@@ -130,6 +132,14 @@ void AppContext::BuildFolderTree() {
                                 mSMHistoryFolder})
     WholeFile::RemoveInterruptedSaves(folder);
   WholeFile::RemoveInterruptedSavesLater(mDataFolder);
+}
+
+void AppContext::TakeFolder(const QString& product) {
+  if (Platform::LockFolder(QDir(product).filePath(kFolderLockName)) != Platform::FolderLock::HeldElsewhere) return;
+  Platform::Ui::Show(Platform::MessageIcon::Stop, QStringLiteral("Quorvant"),
+                     QStringLiteral("Quorvant is already running with this data folder.\n\n") +
+                         QDir::toNativeSeparators(product));
+  throw DataFolderInUse(product);
 }
 
 void AppContext::ImportKorvasiData() {

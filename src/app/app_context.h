@@ -12,6 +12,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "chart_core/chart_item.h"
@@ -28,6 +29,17 @@ class Watchlist;
 
 namespace Quorvant {
 
+// The name of the lock file in the ProductFolder that makes one process its owner.
+inline const QString kFolderLockName = QStringLiteral("quorvant.lock");
+
+// The start found another copy of the program owning the data folder, said so, and touched
+// nothing there; the program ends.
+class DataFolderInUse : public std::runtime_error {
+ public:
+  explicit DataFolderInUse(const QString& folder)
+      : std::runtime_error("The data folder is in use by another process: " + folder.toStdString()) {}
+};
+
 class AppContext {
  public:
   AppContext() = default;
@@ -35,8 +47,9 @@ class AppContext {
   AppContext(const AppContext&) = delete;
   AppContext& operator=(const AppContext&) = delete;
 
-  // The start-up: builds the data folder tree (clearing its folders of what saves killed
-  // part-way left), imports the earlier product's data, reads
+  // The start-up: takes the data folder's lock (throws DataFolderInUse after its box when
+  // another copy of the program holds it), builds the data folder tree (clearing its
+  // folders of what saves killed part-way left), imports the earlier product's data, reads
   // the viewed announcements, opens the stores, reads the settings and the chart layout and
   // loads the templates and watchlists. A file of its own, a template or a watchlist that
   // cannot be used is set aside and named in one box at the end, and its default taken;
@@ -110,6 +123,8 @@ class AppContext {
 
  private:
   void BuildFolderTree();
+  // Makes this process the owner of the ProductFolder, before anything in it is touched.
+  static void TakeFolder(const QString& product);
   void ReadSettings();
   // One of the program's own JSON files, when it holds the shape the program reads whole.
   // Missing: nothing. A file that cannot be read, is not JSON or has another shape is set

@@ -106,7 +106,7 @@ TEST(StartUp, SettingsAreWrittenAsCompactJson) {
   app.SaveSettings();
   EXPECT_EQ(ReadFile(app.SettingsFile()), QByteArray(R"({"rsiperiod":9})"));
   const QStringList files = QDir(app.ProductFolder()).entryList(QDir::Files | QDir::Hidden);
-  EXPECT_EQ(files, QStringList({"import.dat", "settings.dat"})) << "no temporary file is left behind";
+  EXPECT_EQ(files, QStringList({"import.dat", "quorvant.lock", "settings.dat"})) << "no temporary file is left behind";
 }
 
 TEST(StartUp, FilesThatDoNotParse) {
@@ -327,7 +327,7 @@ TEST(StartUp, AStartedSettingsSaveWritesTheSettingsAsAtItsStart) {
   saved.get();
   EXPECT_EQ(ReadFile(app.SettingsFile()), QByteArray(R"({"rsiperiod":9})"));
   const QStringList files = QDir(app.ProductFolder()).entryList(QDir::Files | QDir::Hidden);
-  EXPECT_EQ(files, QStringList({"import.dat", "settings.dat"})) << "no temporary file is left behind";
+  EXPECT_EQ(files, QStringList({"import.dat", "quorvant.lock", "settings.dat"})) << "no temporary file is left behind";
 
   AppContext unset;
   EXPECT_THROW(unset.StartSettingsSave().get(), std::logic_error);
