@@ -1,4 +1,5 @@
-// Draws the program's pictures into a folder (resources/pictures by default):
+// Draws the program's pictures into a folder (resources/pictures by default), each at its
+// size as "name.png" and at twice its size as "name@2x.png":
 //   build/tools/draw_pictures resources/pictures
 // The PNG files are committed; run this again after changing a drawing.
 #include <QDir>
@@ -20,18 +21,34 @@ const QColor kRed(200, 40, 40);
 QString gOut;
 int gFailures = 0;
 
-void Save(const char* name, int w, int h, const std::function<void(QPainter&)>& draw) {
-  QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  {
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    draw(p);
-  }
-  const QString path = QDir(gOut).filePath(QString::fromLatin1(name));
-  if (!image.convertToFormat(QImage::Format_ARGB32).save(path, "PNG")) {
+// The file name of a picture drawn at twice the size: "name@2x.png" beside "name.png".
+QString AtTwice(const char* name) {
+  QString file = QString::fromLatin1(name);
+  return file.insert(file.lastIndexOf(QLatin1Char('.')), QStringLiteral("@2x"));
+}
+
+void Write(const QImage& image, const QString& name) {
+  const QString path = QDir(gOut).filePath(name);
+  if (!image.save(path, "PNG")) {
     std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
     ++gFailures;
+  }
+}
+
+// Draws the picture twice from the same drawing, in its w x h units: at 1x, and at twice
+// the size with the painter scaled, so that the larger one has its own detail.
+void Save(const char* name, int w, int h, const std::function<void(QPainter&)>& draw) {
+  for (const int scale : {1, 2}) {
+    QImage image(w * scale, h * scale, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+      QPainter p(&image);
+      p.setRenderHint(QPainter::Antialiasing);
+      p.scale(scale, scale);
+      draw(p);
+    }
+    Write(image.convertToFormat(QImage::Format_ARGB32),
+          scale == 1 ? QString::fromLatin1(name) : AtTwice(name));
   }
 }
 
@@ -285,19 +302,23 @@ void DrawAll() {
 
   // The colour picker takes the pixel under the pointer: hue by angle, saturation by
   // distance from the centre, full value; outside the wheel everything is transparent.
-  QImage wheel(160, 160, QImage::Format_ARGB32);
-  wheel.fill(Qt::transparent);
-  const double centre = 79.5, radius = 78;
-  for (int y = 0; y < 160; ++y)
-    for (int x = 0; x < 160; ++x) {
-      const double dx = x - centre, dy = centre - y;
-      const double d = std::sqrt(dx * dx + dy * dy);
-      if (d > radius) continue;
-      double hue = std::atan2(dy, dx) / (2 * M_PI);
-      if (hue < 0) hue += 1;
-      wheel.setPixelColor(x, y, QColor::fromHsvF(static_cast<float>(hue), static_cast<float>(d / radius), 1.0f));
-    }
-  if (!wheel.save(QDir(gOut).filePath("colorwheel.png"), "PNG")) ++gFailures;
+  // The larger wheel is worked out per pixel at its own size, not scaled.
+  for (const int scale : {1, 2}) {
+    const int side = 160 * scale;
+    QImage wheel(side, side, QImage::Format_ARGB32);
+    wheel.fill(Qt::transparent);
+    const double centre = (side - 1) / 2.0, radius = 78.0 * scale;
+    for (int y = 0; y < side; ++y)
+      for (int x = 0; x < side; ++x) {
+        const double dx = x - centre, dy = centre - y;
+        const double d = std::sqrt(dx * dx + dy * dy);
+        if (d > radius) continue;
+        double hue = std::atan2(dy, dx) / (2 * M_PI);
+        if (hue < 0) hue += 1;
+        wheel.setPixelColor(x, y, QColor::fromHsvF(static_cast<float>(hue), static_cast<float>(d / radius), 1.0f));
+      }
+    Write(wheel, scale == 1 ? QStringLiteral("colorwheel.png") : AtTwice("colorwheel.png"));
+  }
 }
 
 }  // namespace

@@ -172,6 +172,12 @@ QLabel* DialogFrame::AddPicture(const char* name, const PicturePtr& picture, QRe
   return canvas;
 }
 
+QLabel* DialogFrame::AddPicture(const char* name, PictureForRatio picture, QRect design, int edges, int page) {
+  QLabel* canvas = NewPictureCanvas(Sheet(page), name, picture);
+  Place(canvas, name, design, edges, page);
+  return canvas;
+}
+
 QTextEdit* DialogFrame::AddReadOnlyText(const char* name, QRect design, int edges) {
   auto* text = new QTextEdit(this);
   text->setReadOnly(true);

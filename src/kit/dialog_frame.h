@@ -121,8 +121,10 @@ class DialogFrame : public QDialog {
   QPlainTextEdit* AddTextArea(const char* name, QRect design, int edges = kLeftTop, int page = 0);
   ColorSwatch* AddSwatch(const char* name, const QColor& color, QRect design, int edges = kLeftTop);
   // A picture on a transparent canvas that takes no focus; blank when picture is null.
+  // Given the picture's accessor, the canvas paints it sharp at any device pixel ratio.
   QLabel* AddPicture(const char* name, const PicturePtr& picture, QRect design, int edges = kLeftTop,
                      int page = 0);
+  QLabel* AddPicture(const char* name, PictureForRatio picture, QRect design, int edges = kLeftTop, int page = 0);
   // A read-only text area of black text on white that wraps at its width, with a vertical
   // scroll bar only; Tab moves the focus on. It takes no rich text: set it with setPlainText.
   QTextEdit* AddReadOnlyText(const char* name, QRect design, int edges = Anchors::AllEdges);

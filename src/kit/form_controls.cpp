@@ -2,8 +2,9 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QPushButton>
+
+#include "kit/picture_canvas.h"
 
 namespace Quorvant {
 
@@ -58,13 +59,14 @@ QRect FittedLabelRect(const QLabel* label, QRect design, Qt::Alignment alignment
 }
 
 QLabel* NewPictureCanvas(QWidget* parent, const char* name, const PicturePtr& picture) {
-  auto* canvas = new QLabel(parent);
+  auto* canvas = new PictureCanvas(parent, picture);
   canvas->setObjectName(QString::fromLatin1(name));
-  canvas->setTextFormat(Qt::PlainText);
-  if (picture) canvas->setPixmap(QPixmap::fromImage(*picture));
-  canvas->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  canvas->setAttribute(Qt::WA_TranslucentBackground);
-  canvas->setFocusPolicy(Qt::NoFocus);
+  return canvas;
+}
+
+QLabel* NewPictureCanvas(QWidget* parent, const char* name, PictureForRatio picture) {
+  auto* canvas = new PictureCanvas(parent, picture);
+  canvas->setObjectName(QString::fromLatin1(name));
   return canvas;
 }
 

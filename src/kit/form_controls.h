@@ -30,8 +30,9 @@ void BlackOnWhite(QWidget* control);
 // caption is aligned to, so that it is read whole and still ends (or begins) where the
 // design puts it.
 QRect FittedLabelRect(const QLabel* label, QRect design, Qt::Alignment alignment);
-// A transparent canvas that shows a picture at its own size from its top-left corner and
-// never takes the focus.
+// A named picture canvas (kit/picture_canvas.h): a fixed picture, or the picture's
+// accessor so that it is painted sharp at any device pixel ratio.
 QLabel* NewPictureCanvas(QWidget* parent, const char* name, const PicturePtr& picture);
+QLabel* NewPictureCanvas(QWidget* parent, const char* name, PictureForRatio picture);
 
 }  // namespace Quorvant

@@ -217,7 +217,7 @@ void WindowDeveloperOptions::_CreateControls2() {
   Connect(ok, &W::cmdOK_Action);
   QPushButton* cancel = AddButton("cmdCancel", QStringLiteral("Cancel"), QRect(328, 317, 120, 29));
   Connect(cancel, &W::cmdCancel_Action);
-  AddPicture("canHalvorsk1", imgQuorvantLogo(), QRect(20, 317, 123, 32), kRightBottom);
+  AddPicture("canHalvorsk1", imgQuorvantLogo, QRect(20, 317, 123, 32), kRightBottom);
 }
 
 void WindowDeveloperOptions::Build(std::span<const FormControl> block) {

@@ -86,7 +86,7 @@ void WindowOptions::_CreateControls0() {
   connect(mCmdOK, &QPushButton::clicked, this, [this] { cmdOK_Action(mCmdOK); });
   mCmdCancel = AddButton("cmdCancel", QStringLiteral("Cancel"), QRect(234, 271, 120, 29));
   connect(mCmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Action(mCmdCancel); });
-  mCanHalvorsk1 = AddPicture("canHalvorsk1", imgQuorvantLogo(), QRect(20, 268, 123, 32), kRightBottom);
+  mCanHalvorsk1 = AddPicture("canHalvorsk1", imgQuorvantLogo, QRect(20, 268, 123, 32), kRightBottom);
 
   // The form's focus order, page by page: on the RSI page Reset follows the field, on the
   // RMI page it comes before the look-back field, and OK comes before Cancel.

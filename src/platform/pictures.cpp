@@ -4,12 +4,33 @@
 
 namespace Quorvant {
 
+namespace {
+
+PicturePtr Load(const QString& path, qreal devicePixelRatio) {
+  QImage image(path);
+  if (image.isNull()) return nullptr;
+  image.setDevicePixelRatio(devicePixelRatio);
+  return std::make_shared<const QImage>(std::move(image));
+}
+
+}  // namespace
+
+PictureCache::PictureCache(QString path) : mPath(std::move(path)) {
+  const qsizetype dot = mPath.lastIndexOf(QLatin1Char('.'));
+  const qsizetype folder = mPath.lastIndexOf(QLatin1Char('/'));
+  mPathAtTwice = mPath;
+  mPathAtTwice.insert(dot > folder ? dot : mPath.size(), QStringLiteral("@2x"));
+}
+
 PicturePtr PictureCache::Get() {
-  if (!mPicture) {
-    QImage image(mPath);
-    if (!image.isNull()) mPicture = std::make_shared<const QImage>(std::move(image));
-  }
+  if (!mPicture) mPicture = Load(mPath, 1);
   return mPicture;
+}
+
+PicturePtr PictureCache::Get(qreal devicePixelRatio) {
+  if (!(devicePixelRatio > 1)) return Get();
+  if (!mPictureAtTwice) mPictureAtTwice = Load(mPathAtTwice, 2);
+  return mPictureAtTwice ? mPictureAtTwice : Get();
 }
 
 QString PicturePath(const char* fileName) {
@@ -17,11 +38,15 @@ QString PicturePath(const char* fileName) {
   return QStringLiteral(":/pictures/") + QLatin1String(fileName);
 }
 
-#define QUORVANT_PICTURE(accessor, file)              \
-  PicturePtr accessor() {                             \
-    static PictureCache cache(PicturePath(file));     \
-    return cache.Get();                               \
-  }
+#define QUORVANT_PICTURE(accessor, file)                                \
+  namespace {                                                           \
+  PictureCache& accessor##Cache() {                                     \
+    static PictureCache cache(PicturePath(file));                       \
+    return cache;                                                       \
+  }                                                                     \
+  }                                                                     \
+  PicturePtr accessor() { return accessor##Cache().Get(); }             \
+  PicturePtr accessor(qreal devicePixelRatio) { return accessor##Cache().Get(devicePixelRatio); }
 
 QUORVANT_PICTURE(imgHalvorskFull, "kxfull.png")
 QUORVANT_PICTURE(imgHalvorskLargeFull, "kxlrgfulll.png")

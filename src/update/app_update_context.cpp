@@ -1,5 +1,7 @@
 #include "update/app_update_context.h"
 
+#include <QGuiApplication>
+
 #include "app/app.h"
 #include "platform/pictures.h"
 #include "quorvant_config.h"
@@ -26,8 +28,11 @@ UpdateContext AppUpdateContext() {
   context.setAnnouncements = [](const std::optional<Halvorsk::Json>& announcements) {
     App::Get().Announcements() = announcements;
   };
-  context.quorvantLogo = Pixmap(imgQuorvantLogo());
-  context.halvorskLogo = Pixmap(imgHalvorskLargeFull());
+  // Made before any window: the pictures for the largest ratio of the screens, which a
+  // label paints at their 1x size.
+  const qreal ratio = qGuiApp->devicePixelRatio();
+  context.quorvantLogo = Pixmap(imgQuorvantLogo(ratio));
+  context.halvorskLogo = Pixmap(imgHalvorskLargeFull(ratio));
   return context;
 }
 

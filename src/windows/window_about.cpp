@@ -32,7 +32,7 @@ void WindowAbout::_CreateControls0() {
   mLblCopyright = AddLabel("lblCopyright", QStringLiteral("Copyright \u00A9 2026 Halvorsk. All rights reserved."),
                            QRect(20, 190, 360, 20), Qt::AlignHCenter);
 
-  mCanHalvorsk = AddPicture("canHalvorsk", imgHalvorskLargeFull(), QRect(109, 116, 189, 32));
+  mCanHalvorsk = AddPicture("canHalvorsk", imgHalvorskLargeFull, QRect(109, 116, 189, 32));
 
   // A plain label that looks like a link: navy and underlined, nothing else.
   mLblURL = AddLabel("lblURL", QString::fromUtf8(QuorvantConfig::WebSiteUrl), QRect(20, 158, 360, 20),
@@ -45,7 +45,7 @@ void WindowAbout::_CreateControls0() {
   mLblURL->setPalette(navy);
   mLblURL->installEventFilter(this);
 
-  mCanQuorvant = AddPicture("canQuorvant", imgQuorvantLogo(), QRect(138, 20, 123, 32));
+  mCanQuorvant = AddPicture("canQuorvant", imgQuorvantLogo, QRect(138, 20, 123, 32));
 
   mLblProduct = AddLabel("lblProduct", QStringLiteral("A product of"), QRect(109, 96, 189, 20));
   mLblProduct->setAutoFillBackground(true);

@@ -52,7 +52,7 @@ void WindowAnnouncement::_CreateControls0() {
   mTxtMessage->viewport()->setMouseTracking(true);
   mTxtMessage->viewport()->installEventFilter(this);
 
-  mCanQuorvant = AddPicture("canQuorvant", imgQuorvantLogo(), QRect(20, 148, 123, 32), Anchors::Left | Anchors::Bottom);
+  mCanQuorvant = AddPicture("canQuorvant", imgQuorvantLogo, QRect(20, 148, 123, 32), Anchors::Left | Anchors::Bottom);
 
   mCmdOK = AddButton("cmdOK", QStringLiteral("OK"), QRect(380, 151, 100, 29), kRightBottom);
   connect(mCmdOK, &QPushButton::clicked, this, [this] { cmdOK_Action(mCmdOK); });

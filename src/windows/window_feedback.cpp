@@ -70,9 +70,9 @@ void WindowFeedback::CreateControls() {
   mCmdForgotPassword = AddButton("cmdForgotPassword", QStringLiteral("Forgot Password"),
                                  QRect(289, 140, 135, 29), kLeftTop, kSignInPage);
   connect(mCmdForgotPassword, &QPushButton::clicked, this, [this] { cmdForgotPassword_Action(mCmdForgotPassword); });
-  mCanHalvorsk = AddPicture("canHalvorsk", imgHalvorskLargeFull(), QRect(172, 20, 189, 32), kTopRight, kSignInPage);
+  mCanHalvorsk = AddPicture("canHalvorsk", imgHalvorskLargeFull, QRect(172, 20, 189, 32), kTopRight, kSignInPage);
 
-  mCanQuorvant = AddPicture("canQuorvant", imgQuorvantLogo(), QRect(20, 242, 123, 32), kLeftBottom, kMessagePage);
+  mCanQuorvant = AddPicture("canQuorvant", imgQuorvantLogo, QRect(20, 242, 123, 32), kLeftBottom, kMessagePage);
   mCmdCancel = AddButton("cmdCancel", QStringLiteral("Cancel"), QRect(256, 245, 120, 29), kRightBottom, kMessagePage);
   connect(mCmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Action(mCmdCancel); });
   mCmdSend = AddButton("cmdSend", QStringLiteral("Send"), QRect(388, 245, 120, 29), kRightBottom, kMessagePage);
@@ -83,7 +83,7 @@ void WindowFeedback::CreateControls() {
   mLblMessage->setAutoFillBackground(true);
 
   mCanHalvorskReset =
-      AddPicture("canHalvorskReset", imgHalvorskLargeFull(), QRect(172, 20, 189, 32), kTopRight, kResetPage);
+      AddPicture("canHalvorskReset", imgHalvorskLargeFull, QRect(172, 20, 189, 32), kTopRight, kResetPage);
   mLblResetUsername =
       AddLabel("lblResetUsername", QStringLiteral("To reset your password please enter your email below:"),
                QRect(20, 102, 488, 20), Qt::AlignHCenter, kLeftTop, kResetPage);

@@ -38,7 +38,7 @@ void WindowGettingStarted::CreateControls() { _CreateControls0(); }
 
 void WindowGettingStarted::_CreateControls0() {
   // Created in tab order: the box comes before the task buttons it lies below.
-  mCanQuorvant = AddPicture("canQuorvant", imgQuorvantLogo(), QRect(126, 20, 123, 32), Anchors::Top | Anchors::Right);
+  mCanQuorvant = AddPicture("canQuorvant", imgQuorvantLogo, QRect(126, 20, 123, 32), Anchors::Top | Anchors::Right);
 
   mChkShowStartup = new QCheckBox(QStringLiteral("Show this window on startup"), this);
   mChkShowStartup->setChecked(false);

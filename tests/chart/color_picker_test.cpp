@@ -8,6 +8,8 @@
 #include <QSlider>
 #include <QTest>
 
+#include "support/painted_canvas.h"
+
 using namespace Quorvant;
 
 namespace {
@@ -185,5 +187,27 @@ TEST(ColorPicker, EachSliderChangeByTheUserRaisesOne) {
     EXPECT_EQ(changes.colors[0], expected);
     EXPECT_EQ(picker.SelectedColor(), expected);
     EXPECT_EQ(picker.SelectedColor().alpha(), 255);
+  }
+}
+
+// At ratio 2 the wheel showed its 1x pixels doubled, in 2-pixel stairs; it is painted from
+// the wheel drawn at twice the size, while a press still takes the 1x pixel at its point.
+TEST(ColorPicker, WheelIsPaintedAtTheDevicesResolutionAndPressesReadThe1xPicture) {
+  ColorPicker picker;
+  const auto* canvas = dynamic_cast<const PictureCanvas*>(picker.canColorWheel());
+  ASSERT_TRUE(canvas);
+  EXPECT_EQ(TestSupport::PaintedAt(*canvas, 1), TestSupport::PixelsOf(imgColorWheel()));
+  const QImage twice = TestSupport::PaintedAt(*canvas, 2);
+  ASSERT_EQ(twice.size(), QSize(320, 320));
+  EXPECT_EQ(twice, TestSupport::PixelsOf(imgColorWheel(2)));
+
+  const PicturePtr wheel = imgColorWheel();
+  Changes changes(picker);
+  for (const QPoint at : {QPoint(150, 80), QPoint(80, 10), QPoint(30, 120), QPoint(100, 100)}) {
+    SCOPED_TRACE(testing::Message() << at.x() << "," << at.y());
+    const size_t before = changes.colors.size();
+    QTest::mousePress(picker.canColorWheel(), Qt::LeftButton, {}, at);
+    ASSERT_EQ(changes.colors.size(), before + 1);
+    EXPECT_EQ(changes.colors.back(), wheel->pixelColor(at));
   }
 }

@@ -272,7 +272,7 @@ class StackFrame : public DialogFrame {
     pages = AddPagedPanel("pagMain", 2, QRect(10, 15, 380, 270));
     field = AddTextField("txtFirst", QString(), QRect(40, 50, 100, 22), kLeftTop, 1);
     area = AddTextArea("txtSecond", QRect(20, 30, 300, 200), Anchors::AllEdges, 2);
-    logo = AddPicture("canSecond", nullptr, QRect(200, 240, 123, 32), kRightBottom, 2);
+    logo = AddPicture("canSecond", PicturePtr(), QRect(200, 240, 123, 32), kRightBottom, 2);
     button = AddButton("cmdSecond", QStringLiteral("Go"), QRect(20, 240, 120, 29), kRightBottom, 2);
   }
   void AddSecondPanel() { AddTabPanel("tabOther", {QStringLiteral("One")}, QRect(0, 0, 10, 10)); }

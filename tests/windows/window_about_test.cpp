@@ -10,6 +10,7 @@
 
 #include "platform/pictures.h"
 #include "quorvant_config.h"
+#include "support/painted_canvas.h"
 #include "support/base/scripted_ui.h"
 #include "windows/window_about.h"
 
@@ -97,6 +98,26 @@ TEST_F(AboutTest, FormAsDesigned) {
   // "A product of" stands on the brand logo, in its column.
   EXPECT_EQ(window->lblProduct()->geometry().bottom() + 1, window->canHalvorsk()->geometry().top());
   EXPECT_EQ(window->lblProduct()->x(), window->canHalvorsk()->x());
+}
+
+// At ratio 2 the logos were their 1x pictures scaled with smoothing, soft by about three
+// device pixels; they are the pictures drawn at twice the size, laid pixel for pixel.
+TEST_F(AboutTest, LogosArePaintedPixelForPixelAtRatioOneAndTwo) {
+  const struct {
+    QLabel* canvas;
+    PictureForRatio picture;
+  } logos[] = {{window->canHalvorsk(), imgHalvorskLargeFull}, {window->canQuorvant(), imgQuorvantLogo}};
+  for (const auto& logo : logos) {
+    SCOPED_TRACE(logo.canvas->objectName().toStdString());
+    const auto* canvas = dynamic_cast<const PictureCanvas*>(logo.canvas);
+    ASSERT_TRUE(canvas);
+    for (const qreal ratio : {1.0, 2.0}) {
+      SCOPED_TRACE(ratio);
+      const PicturePtr picture = logo.picture(ratio);
+      ASSERT_TRUE(picture);
+      EXPECT_EQ(TestSupport::PaintedAt(*canvas, ratio), TestSupport::PixelsOf(picture));
+    }
+  }
 }
 
 TEST_F(AboutTest, VersionLineIsTheBuildsVersion) {

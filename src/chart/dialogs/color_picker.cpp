@@ -2,28 +2,22 @@
 
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QSlider>
 
 #include "kit/anchors.h"
+#include "kit/picture_canvas.h"
 
 namespace Quorvant {
 namespace {
 
-// The wheel canvas: shows the picture unscaled from its top-left corner and hands each
-// press, in its own pixels, to the picker.
-class WheelCanvas : public QWidget {
+// The wheel canvas: shows the wheel at its 1x size from its top-left corner, sharp at any
+// device pixel ratio, and hands each press, in the 1x picture's pixels, to the picker.
+class WheelCanvas : public PictureCanvas {
  public:
-  WheelCanvas(ColorPicker* picker, PicturePtr picture) : QWidget(picker), mPicker(picker), mPicture(std::move(picture)) {
-    setFocusPolicy(Qt::NoFocus);
-  }
+  template <typename Picture>
+  WheelCanvas(ColorPicker* picker, Picture picture) : PictureCanvas(picker, picture), mPicker(picker) {}
 
  protected:
-  void paintEvent(QPaintEvent*) override {
-    if (!mPicture) return;
-    QPainter painter(this);
-    painter.drawImage(0, 0, *mPicture);
-  }
   void mousePressEvent(QMouseEvent* event) override {
     const QPoint at = event->position().toPoint();
     mPicker->canColorWheel_MouseDown(this, at.x(), at.y());
@@ -33,7 +27,6 @@ class WheelCanvas : public QWidget {
 
  private:
   ColorPicker* mPicker;
-  PicturePtr mPicture;
 };
 
 QLabel* NewLabel(QWidget* parent, const char* name, const QString& text) {
@@ -64,6 +57,12 @@ QSlider* NewSlider(QWidget* parent, const char* name) {
 
 }  // namespace
 
+ColorPicker::ColorPicker(QWidget* parent, PictureForRatio wheel)
+    : QWidget(parent), mWheel(wheel ? wheel(1) : nullptr), mWheelForRatio(wheel) {
+  CreateControls();
+  Layout();
+}
+
 ColorPicker::ColorPicker(QWidget* parent, PicturePtr wheel) : QWidget(parent), mWheel(std::move(wheel)) {
   CreateControls();
   Layout();
@@ -82,7 +81,10 @@ void ColorPicker::_CreateControls0() {
   auto* anchors = new Anchors(this, QSize(kWidth, kHeight));
   const int edges = Anchors::Left | Anchors::Top;
 
-  mCanColorWheel = new WheelCanvas(this, mWheel);
+  if (mWheelForRatio)
+    mCanColorWheel = new WheelCanvas(this, mWheelForRatio);
+  else
+    mCanColorWheel = new WheelCanvas(this, mWheel);
   mCanColorWheel->setObjectName(QStringLiteral("canColorWheel"));
   anchors->Add(mCanColorWheel, QRect(0, 0, 160, 160), edges);
 

@@ -1,6 +1,7 @@
 #pragma once
 // The colour picker that the chart's dialogs embed: a 338 x 160 control with the colour
-// wheel (a 160 x 160 canvas showing the wheel picture unscaled) and sliders for red,
+// wheel (a 160 x 160 canvas showing the wheel picture at its 1x size, sharp at any device
+// pixel ratio) and sliders for red,
 // green and blue. It owns the chosen colour (SelectedColor); the sliders mirror it. A
 // press on an opaque, not pure black pixel of the wheel, or a slider change by the user,
 // sets the colour and raises ColorChanged once; a host writing SelectedColor raises
@@ -24,9 +25,10 @@ class ColorPicker : public QWidget {
   static constexpr int kWidth = 338;
   static constexpr int kHeight = 160;
 
-  // wheel: the picture shown and read by presses, the program's colour wheel unless a
-  // test gives its own.
-  explicit ColorPicker(QWidget* parent = nullptr, PicturePtr wheel = imgColorWheel());
+  // wheel: the picture shown, painted for the device pixel ratio, whose 1x picture presses
+  // read; the program's colour wheel unless a test gives its own, or a fixed picture.
+  explicit ColorPicker(QWidget* parent = nullptr, PictureForRatio wheel = imgColorWheel);
+  ColorPicker(QWidget* parent, PicturePtr wheel);
 
   // Reading gives the colour last written or picked, transparency included. Writing
   // stores the colour as given and moves the sliders to its parts; it raises nothing.
@@ -44,7 +46,8 @@ class ColorPicker : public QWidget {
   QLabel* lblBlue() const { return mLblBlue; }
   QSlider* slideBlue() const { return mSlideBlue; }
 
-  // x and y in wheel pixels from its top-left corner. Never claims the press.
+  // x and y in logical pixels from the wheel's top-left corner, which are the 1x
+  // picture's pixels at every device pixel ratio. Never claims the press.
   bool canColorWheel_MouseDown(QWidget* canvas, int64_t x, int64_t y);
   void slideRed_ValueChanged(QSlider* slider);
   void slideGreen_ValueChanged(QSlider* slider);
@@ -65,6 +68,7 @@ class ColorPicker : public QWidget {
 
   QColor mSelectedColor = QColor(0, 0, 0);
   PicturePtr mWheel;
+  PictureForRatio mWheelForRatio = nullptr;
   QWidget* mCanColorWheel = nullptr;
   QLabel* mLblRed = nullptr;
   QSlider* mSlideRed = nullptr;

@@ -148,7 +148,7 @@ QLineEdit* ScannerFrame::AddTextField(int page, const char* name, const QString&
 }
 
 QLabel* ScannerFrame::AddLogo(int page, const char* name, QRect design, int edges) {
-  QLabel* logo = NewPictureCanvas(Page(page), name, imgQuorvantLogo());
+  QLabel* logo = NewPictureCanvas(Page(page), name, imgQuorvantLogo);
   Place(page, logo, design, edges);
   return logo;
 }

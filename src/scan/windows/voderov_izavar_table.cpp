@@ -234,7 +234,7 @@ CellPaint ExpertCellPaint(const ScanResultModel& model, int row, int column) {
     case 12: {
       int64_t n = 0;
       if (!WholeValue(model, row, "ema8", n) || n == 0) return {};
-      return CellPaint::Arrow(n > 0 ? &imgUpArrow : &imgDownArrow);
+      return n > 0 ? CellPaint::Arrow(imgUpArrow) : CellPaint::Arrow(imgDownArrow);
     }
     case 13: {
       int64_t n = 0;
