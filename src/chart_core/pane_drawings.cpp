@@ -1,7 +1,9 @@
 // The user's drawings on a price pane: trendlines as rays, gain rulers with their change
 // labels, and notes. Points lie at PriceMapping::X of their bar (unrounded) and the y of
 // their price; items are drawn in list order, each one whole before the next.
+#include <QFontMetricsF>
 #include <QPointF>
+#include <QStringView>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -76,6 +78,68 @@ void Line(Graphics& g, double x1, double y1, double x2, double y2) {
 void Handle(Graphics& g, const QPointF& p) {
   if (Beside(g, p.x() - 7, p.y() - 7, p.x() + 7, p.y() + 7)) return;
   g.FillOval(p.x() - 5, p.y() - 5, 11, 11);
+}
+
+// Lines of a text of several lines lie this far apart, from baseline to baseline: the
+// font's line spacing taken up to whole pixels, as the painter places them.
+double NoteLineStep(const Graphics& g) { return std::ceil(QFontMetricsF(g.Font()).lineSpacing()); }
+
+// A piece of a note's line: its characters and the baseline they start from.
+struct NotePiece {
+  QString text;
+  double x, y;
+};
+
+// Characters of a line laid out at most, should its glyphs barely advance.
+constexpr qsizetype kPieceCharacters = 1 << 14;
+
+// Moves a cut in text back off the second half of a surrogate pair and off a mark, so
+// that a character is kept whole with its marks.
+qsizetype CharacterStart(QStringView text, qsizetype at) {
+  while (at > 0 && at < text.size() && (text[at].isLowSurrogate() || text[at].isMark())) --at;
+  return at;
+}
+
+// Whether every character of text, drawn from anchor, can reach the surface's rows and
+// columns; where not, pieces gets the part of each line that can, placed where the whole
+// text places it. A glyph reaches at most reach from its pen position, and advances the
+// pen at most reach.
+bool NoteWithinReach(const Graphics& g, const QString& text, QPointF anchor, std::vector<NotePiece>& pieces) {
+  const double reach = 2 * g.FontSize();
+  const double step = NoteLineStep(g);
+  const double width = g.Width(), height = g.Height();
+  // Lines first..last, counted from 0, have baselines within reach of the rows.
+  const double firstLine = std::max(0.0, std::ceil((-reach - anchor.y()) / step));
+  const double lastLine = std::floor((height + reach - anchor.y()) / step);
+  if (!(lastLine >= firstLine) || anchor.x() > width + reach) return false;  // nothing reaches
+  const QStringView all(text);
+  bool whole = firstLine == 0;
+  qsizetype from = 0;
+  for (double line = 0; from <= all.size() && line <= lastLine; ++line) {
+    qsizetype end = all.indexOf(QLatin1Char('\n'), from);
+    if (end < 0) end = all.size();
+    if (line >= firstLine) {
+      const QStringView chars = all.sliced(from, end - from);
+      // Characters before skip end left of the surface, whatever their widths.
+      qsizetype skip = 0;
+      if (anchor.x() < -3 * reach)
+        skip = CharacterStart(chars, std::min<qsizetype>(chars.size(), static_cast<qsizetype>(-anchor.x() / reach) - 2));
+      const double x = anchor.x() + (skip > 0 ? g.TextWidth(chars.first(skip).toString()) : 0);
+      // Growing pieces are measured until one passes the right edge by reach.
+      qsizetype count = chars.size() - skip;
+      for (qsizetype tried = 64; tried < count; tried *= 2) {
+        const qsizetype cut = CharacterStart(chars, skip + tried) - skip;
+        if (tried >= kPieceCharacters || x + g.TextWidth(chars.sliced(skip, cut).toString()) > width + reach) {
+          count = cut;
+          break;
+        }
+      }
+      whole = whole && skip == 0 && count == chars.size() - skip;
+      if (count > 0) pieces.push_back({chars.sliced(skip, count).toString(), x, anchor.y() + line * step});
+    }
+    from = end + 1;
+  }
+  return whole && from > all.size();
 }
 
 }  // namespace
@@ -174,18 +238,24 @@ void Quorvant::PanePaint::plotGainRulerLabel(Graphics& g, const Quorvant::GainRu
 }
 
 // A note is its bare text from its anchor, whatever its bar: the clip cuts what lies
-// outside the pane.
+// outside the pane. On a painted surface only what can reach it is laid out: a note that
+// lies wholly within reach is drawn as one text, a larger one line by line, each line from
+// the first character that may show to the last, where the whole text lays them.
 void Quorvant::PanePaint::plotNotes(Graphics& g, const PriceMapping& m, const Quorvant::NoteList& notes) {
   ForEachUsable(notes, "note", [&](const Quorvant::NoteItem& note, uint32_t color) {
     g.SetColor(color);
     g.SetFontName(QStringLiteral("Arial"));
     g.SetFontSize(12);
     const QPointF anchor = PointOf(m, note.Pos);
-    // Its lines run right and down from the baseline, no glyph wider or taller than two ems.
-    const double em = 2 * g.FontSize();
-    if (Beside(g, anchor.x() - em, anchor.y() - em, anchor.x() + em * note.Text.size(),
-               anchor.y() + em * (note.Text.count(QLatin1Char('\n')) + 1)))
+    if (!g.Paints()) {
+      g.DrawText(note.Text, anchor.x(), anchor.y());
       return;
-    g.DrawText(note.Text, anchor.x(), anchor.y());
+    }
+    std::vector<NotePiece> pieces;
+    if (NoteWithinReach(g, note.Text, anchor, pieces)) {
+      g.DrawText(note.Text, anchor.x(), anchor.y());
+      return;
+    }
+    for (const NotePiece& piece : pieces) g.DrawText(piece.text, piece.x, piece.y);
   });
 }
