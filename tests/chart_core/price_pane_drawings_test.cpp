@@ -482,3 +482,33 @@ TEST_F(PricePaneTest, AHugeNoteLaysOutOnlyWhatCanShow) {
     }
   }
 }
+
+TEST_F(PricePaneTest, ManyDrawingsLaidFromWhatWasKeptAreReportedAsDrawn) {
+  // Hundreds of drawings, one of them with a colour that is none: each paint, drawn or laid
+  // from what the one before kept, shows the same pixels and reports the faulty one.
+  TestSupport::ScopedScriptedUi ui;
+  View(0, 99, 8);
+  const PaneBars bars = PaneBars::Flat(100, 40, 60);
+  for (int i = 0; i < 300; ++i) trendlines.push_back(Line(i % 90, 10 + i % 80, i % 90 + 5, 90 - i % 70, "0000ff"));
+  trendlines[17]->Color = "red";
+  for (double ratio : {1.0, 2.0}) {
+    SCOPED_TRACE(ratio);
+    Quorvant::PricePaneReport::ForChart().Clear();
+    std::vector<QImage> paints;
+    for (int paint = 0; paint < 3; ++paint) {
+      QImage image(static_cast<int>(800 * ratio), static_cast<int>(100 * ratio), QImage::Format_RGB32);
+      image.setDevicePixelRatio(ratio);
+      image.fill(Qt::white);
+      QPainter painter(&image);
+      Graphics g(&painter, 800, 100);
+      Plot(PricePane::Candlesticks, g, 0, 100, bars);
+      painter.end();
+      paints.push_back(image);
+    }
+    EXPECT_EQ(paints[1], paints[0]);
+    EXPECT_EQ(paints[2], paints[0]);
+    EXPECT_EQ(Quorvant::PricePaneReport::ForChart().Count("trendline 17: colour \"red\" is not six hexadecimal digits"),
+              3);
+  }
+  QCoreApplication::processEvents();
+}
