@@ -183,20 +183,26 @@ bool NoteWithinReach(const Graphics& g, const QString& text, QPointF anchor, std
       const QStringView chars = all.sliced(from, end - from);
       // Characters before skip end left of the surface, whatever their widths.
       qsizetype skip = 0;
-      if (anchor.x() < -3 * reach)
-        skip = CharacterStart(chars, std::min<qsizetype>(chars.size(), static_cast<qsizetype>(-anchor.x() / reach) - 2));
-      const double x = anchor.x() + (skip > 0 ? g.TextWidth(chars.first(skip).toString()) : 0);
-      // Growing pieces are measured until one passes the right edge by reach.
-      qsizetype count = chars.size() - skip;
-      for (qsizetype tried = 64; tried < count; tried *= 2) {
-        const qsizetype cut = CharacterStart(chars, skip + tried) - skip;
-        if (tried >= kPieceCharacters || x + g.TextWidth(chars.sliced(skip, cut).toString()) > width + reach) {
-          count = cut;
-          break;
-        }
+      if (anchor.x() < -3 * reach) {
+        const double before = std::min(static_cast<double>(chars.size()), std::floor(-anchor.x() / reach) - 2);
+        skip = CharacterStart(chars, static_cast<qsizetype>(before));
       }
-      whole = whole && skip == 0 && count == chars.size() - skip;
-      if (count > 0) pieces.push_back({chars.sliced(skip, count).toString(), x, anchor.y() + line * step});
+      if (skip > 0 && skip == chars.size()) {
+        whole = false;  // the line ends left of the surface
+      } else {
+        const double x = anchor.x() + (skip > 0 ? g.TextWidth(chars.first(skip).toString()) : 0);
+        // Growing pieces are measured until one passes the right edge by reach.
+        qsizetype count = chars.size() - skip;
+        for (qsizetype tried = 64; tried < count; tried *= 2) {
+          const qsizetype cut = CharacterStart(chars, skip + tried) - skip;
+          if (tried >= kPieceCharacters || x + g.TextWidth(chars.sliced(skip, cut).toString()) > width + reach) {
+            count = cut;
+            break;
+          }
+        }
+        whole = whole && skip == 0 && count == chars.size() - skip;
+        if (count > 0) pieces.push_back({chars.sliced(skip, count).toString(), x, anchor.y() + line * step});
+      }
     }
     from = end + 1;
   }
@@ -352,7 +358,8 @@ void Quorvant::PanePaint::plotDrawings(Graphics& g, const ChartView& v, const Pr
     key.Add(value);
   key.Add(g.Placement());
   PixelColumns& columns = *v.columns;
-  if (const KeptFills* kept = columns.FindFills(key); kept && kept->blended && kept->state && g.LayBlended(*kept->blended)) {
+  const KeptFills* kept = columns.FindFills(key);
+  if (kept && kept->blended && kept->state && g.LayBlended(*kept->blended)) {
     // What cannot be drawn is still reported, as each paint that draws reports it.
     const auto none = [](const auto&, uint32_t) {};
     if (layers.trendlines) ForEachUsable(*layers.trendlines, "trendline", none);

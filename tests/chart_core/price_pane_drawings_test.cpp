@@ -441,6 +441,7 @@ TEST_F(PricePaneTest, NotesShowAsTheirWholeTextShows) {
       {"a line past the right edge", 60, 40, QString(3000, 'W')},
       {"a line from left of the pane", -400, 40, Lines(3, QString(3000, 'W') + "jg")},
       {"lines past every edge", -300, 300, Lines(500, QString(2000, 'a') + " m")},
+      {"lines ending far left of the pane", -100000, 40, Lines(3, QString(3000, 'W'))},
       {"empty lines past the bottom", 5, 90, QString(400, '\n') + "x"},
   };
   for (double ratio : {1.0, 2.0}) {
