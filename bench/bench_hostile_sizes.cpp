@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTreeView>
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -117,6 +118,139 @@ void BM_GainRulersCharted(benchmark::State& state) {
   TimeRepaints(state, *chart, "250,000 gain rulers charted");
 }
 BENCHMARK(BM_GainRulersCharted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The bars shown by Chart(), with the lowest low and highest high among them: drawings
+// placed within these lie on the price pane.
+struct ShownBars {
+  int64_t first = 9850, last = 9999;
+  double low = 0, high = 0;
+  ShownBars() {
+    const Quorvant::Security s = BenchSupport::RandomWalkSecurity(10000);
+    low = *std::min_element(s.Low.begin() + first, s.Low.end());
+    high = *std::max_element(s.High.begin() + first, s.High.end());
+  }
+  // A price a fraction of the way up the shown range.
+  double At(double fraction) const { return low + (high - low) * fraction; }
+};
+
+// The first paint of a fresh chart that add put its drawings on (charted), then a full
+// repaint of it (repainted), each round on a new chart; each time held to its bound.
+template <class Add>
+void TimeChartedAndRepainted(benchmark::State& state, Add add, const std::string& what, double chartedBound,
+                             double repaintedBound) {
+  BenchSupport::RoundTimer charted, repainted;
+  QImage image(1600, 1000, QImage::Format_ARGB32_Premultiplied);
+  int round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto chart = Chart();
+    add(*chart, round++);
+    state.ResumeTiming();
+    state.SetIterationTime(charted.Round([&] { BenchSupport::Repaint(*chart, image); }));
+    state.PauseTiming();
+    repainted.Round([&] { BenchSupport::Repaint(*chart, image); });
+    benchmark::DoNotOptimize(image.constBits());
+    chart.reset();
+    state.ResumeTiming();
+  }
+  state.counters["charted_ms"] = charted.MedianSeconds() * 1e3;
+  state.counters["repainted_ms"] = repainted.MedianSeconds() * 1e3;
+  BenchSupport::Targets::Get().Record(what + " charted", charted.MedianSeconds() * 1e3, chartedBound, "ms");
+  BenchSupport::Targets::Get().Record(what + " repainted", repainted.MedianSeconds() * 1e3, repaintedBound, "ms");
+}
+
+// 250,000 trendlines, every one with both points on the bars shown, in four colours, one
+// pixel wide as the dialogs start.
+void BM_VisibleTrendlinesCharted(benchmark::State& state) {
+  const ShownBars shown;
+  const char* colours[] = {"0000FF", "FF0000", "008000", "800080"};
+  TimeChartedAndRepainted(
+      state,
+      [&](QuorvantChart& chart, int) {
+        for (int i = 0; i < 250000; ++i) {
+          auto line = std::make_shared<Quorvant::TrendlineItem>();
+          const int64_t bar = shown.first + i % 140;
+          line->Start = {bar, shown.At((i % 97) / 97.0)};
+          line->End = {bar + 1 + i % 9, shown.At((i % 89) / 89.0)};
+          line->Color = colours[i % 4];
+          chart.TrendLinesDaily().push_back(line);
+        }
+      },
+      "250,000 trendlines all visible", kWindowBoundMs, 300);
+}
+BENCHMARK(BM_VisibleTrendlinesCharted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 250,000 gain rulers, every one on the bars shown.
+void BM_VisibleGainRulersCharted(benchmark::State& state) {
+  const ShownBars shown;
+  TimeChartedAndRepainted(
+      state,
+      [&](QuorvantChart& chart, int) {
+        for (int i = 0; i < 250000; ++i) {
+          auto ruler = std::make_shared<Quorvant::GainRulerItem>();
+          const int64_t bar = shown.first + i % 140;
+          ruler->Start = {bar, shown.At((i % 97) / 97.0)};
+          ruler->End = {bar + 5, shown.At((i % 89) / 89.0)};
+          chart.GainRulersDaily().push_back(ruler);
+        }
+      },
+      "250,000 gain rulers all visible", kWindowBoundMs, kWindowBoundMs);
+}
+BENCHMARK(BM_VisibleGainRulersCharted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A note on a bar shown, its first line naming the round so that no round finds the text
+// laid out by another.
+std::shared_ptr<Quorvant::NoteItem> NoteOnShownBars(const ShownBars& shown, const QString& text) {
+  auto note = std::make_shared<Quorvant::NoteItem>();
+  note->Pos = {shown.first + 20, shown.At(0.8)};
+  note->Text = text;
+  return note;
+}
+
+// A note of 1,000,000 lines (6 MB) against one of a word: the huge note charted and
+// repainted, and its repaint against the short note's, side by side.
+void BM_MillionLineNoteCharted(benchmark::State& state) {
+  const ShownBars shown;
+  QString lines;
+  lines.reserve(6'000'000);
+  for (int i = 0; i < 1'000'000; ++i) lines += QStringLiteral("%1\n").arg(i % 100000, 5, 10, QLatin1Char('0'));
+  lines.chop(1);
+  TimeChartedAndRepainted(
+      state,
+      [&](QuorvantChart& chart, int round) {
+        chart.NotesDaily().push_back(NoteOnShownBars(shown, QStringLiteral("round %1\n").arg(round) + lines));
+      },
+      "Note of 1,000,000 lines", kWindowBoundMs / 10, kWindowBoundMs / 10);
+  auto huge = Chart(), brief = Chart();
+  huge->NotesDaily().push_back(NoteOnShownBars(shown, lines));
+  brief->NotesDaily().push_back(NoteOnShownBars(shown, QStringLiteral("Breakout")));
+  QImage a(1600, 1000, QImage::Format_ARGB32_Premultiplied), b(a.size(), a.format());
+  BenchSupport::PairTimer timer;
+  for (int i = 0; i < 15; ++i)
+    timer.Round([&] { BenchSupport::Repaint(*huge, a); }, [&] { BenchSupport::Repaint(*brief, b); });
+  state.counters["repaint_ratio"] = timer.MedianRatio();
+  BenchSupport::Targets::Get().Record("Note of 1,000,000 lines repainted / a one-word note", timer.MedianRatio(), 1.5,
+                                      "x");
+}
+BENCHMARK(BM_MillionLineNoteCharted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A note of one line of 1,000,000 characters against one of a word, repainted side by side.
+void BM_MegabyteLineNoteRepainted(benchmark::State& state) {
+  const ShownBars shown;
+  auto huge = Chart(), brief = Chart();
+  huge->NotesDaily().push_back(NoteOnShownBars(shown, QString(1'000'000, QLatin1Char('W'))));
+  brief->NotesDaily().push_back(NoteOnShownBars(shown, QStringLiteral("Breakout")));
+  QImage a(1600, 1000, QImage::Format_ARGB32_Premultiplied), b(a.size(), a.format());
+  BenchSupport::PairTimer timer;
+  for (auto _ : state) {
+    timer.Round([&] { BenchSupport::Repaint(*huge, a); }, [&] { BenchSupport::Repaint(*brief, b); });
+    state.SetIterationTime(timer.LastA());
+  }
+  state.counters["repaint_ratio"] = timer.MedianRatio();
+  BenchSupport::Targets::Get().Record("Note of a 1,000,000-character line repainted / a one-word note",
+                                      timer.MedianRatio(), 1.5, "x");
+}
+BENCHMARK(BM_MegabyteLineNoteRepainted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 // 20,000 notes with the colour "zz" and one with 5 MB of text for its colour: the paint and
 // the one message about them, after the first paint only counted.

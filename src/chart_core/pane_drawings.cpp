@@ -1,12 +1,20 @@
 // The user's drawings on a price pane: trendlines as rays, gain rulers with their change
 // labels, and notes. Points lie at PriceMapping::X of their bar (unrounded) and the y of
-// their price; items are drawn in list order, each one whole before the next.
+// their price; items are drawn in list order, each one whole before the next. Many
+// drawings are kept as the pixels they left, for the next paint of the same.
+#include <QFontMetricsF>
+#include <QHash>
 #include <QPointF>
+#include <QStringView>
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <utility>
 
 #include "chart_core/graphics.h"
+#include "chart_core/pixel_columns.h"
 #include "chart_core/price_mapping.h"
 #include "chart_core/price_pane_color.h"
 #include "chart_core/price_pane_report.h"
@@ -78,6 +86,129 @@ void Handle(Graphics& g, const QPointF& p) {
   g.FillOval(p.x() - 5, p.y() - 5, 11, 11);
 }
 
+// The editor never marks a ruler horizontal; a stored mark still drops the end's disc.
+bool MarkedHorizontal(const Quorvant::GainRulerItem& ruler) {
+  bool horizontal = false;
+  if (auto it = ruler.Extra.find("horizontal"); it != ruler.Extra.end()) Platform::ToBool(*it, horizontal);
+  return horizontal;
+}
+
+// Drawings on a pane, at least, whose pixels are kept across paints: fewer cost less to
+// draw than to keep.
+constexpr size_t kKeptDrawings = 256;
+
+// A fingerprint of everything that places, colours and writes the drawings, in list
+// order, in two independent lanes.
+class DrawingsPrint {
+ public:
+  void Add(uint64_t value) {
+    mLanes[0] = (mLanes[0] ^ value) * 0x100000001B3ull;
+    mLanes[1] = ((mLanes[1] ^ value) * 0x9E3779B97F4A7C15ull) ^ (mLanes[1] >> 31);
+  }
+  void Add(int64_t value) { Add(static_cast<uint64_t>(value)); }
+  void Add(double value) { Add(std::bit_cast<uint64_t>(value)); }
+  void Add(const QString& text) {
+    Add(static_cast<uint64_t>(text.size()));
+    Add(static_cast<uint64_t>(qHash(text, 0x51ED27)));
+  }
+  void Add(const DrawingPoint& p) {
+    Add(p.x);
+    Add(p.y);
+  }
+  void Add(const Quorvant::LineItem& line) {
+    Add(line.Start);
+    Add(line.End);
+    Add(line.LineWidth);
+    Add(line.Color);
+  }
+  // Into key, as doubles of the same bits.
+  void Into(Quorvant::PanePaint::FillKey& key) const {
+    for (uint64_t lane : mLanes) key.Add(std::bit_cast<double>(lane));
+  }
+
+ private:
+  uint64_t mLanes[2] = {0xCBF29CE484222325ull, 0x84222325CBF29CE4ull};
+};
+
+// Calls print(item) for each item of list, and marks an empty slot.
+template <class List, class Print>
+void PrintEach(DrawingsPrint& p, const List* list, Print print) {
+  p.Add(static_cast<uint64_t>(list ? list->size() + 1 : 0));
+  if (!list) return;
+  for (const auto& item : *list) {
+    p.Add(static_cast<uint64_t>(item ? 1 : 2));
+    if (item) print(*item);
+  }
+}
+
+// Lines of a text of several lines lie this far apart, from baseline to baseline: the
+// font's line spacing taken up to whole pixels, as the painter places them.
+double NoteLineStep(const Graphics& g) { return std::ceil(QFontMetricsF(g.Font()).lineSpacing()); }
+
+// A piece of a note's line: its characters and the baseline they start from.
+struct NotePiece {
+  QString text;
+  double x, y;
+};
+
+// Characters of a line laid out at most, should its glyphs barely advance.
+constexpr qsizetype kPieceCharacters = 1 << 14;
+
+// Moves a cut in text back off the second half of a surrogate pair and off a mark, so
+// that a character is kept whole with its marks.
+qsizetype CharacterStart(QStringView text, qsizetype at) {
+  while (at > 0 && at < text.size() && (text[at].isLowSurrogate() || text[at].isMark())) --at;
+  return at;
+}
+
+// Whether every character of text, drawn from anchor, can reach the surface's rows and
+// columns; where not, pieces gets the part of each line that can, placed where the whole
+// text places it. A glyph reaches at most reach from its pen position, and advances the
+// pen at most reach.
+bool NoteWithinReach(const Graphics& g, const QString& text, QPointF anchor, std::vector<NotePiece>& pieces) {
+  const double reach = 2 * g.FontSize();
+  const double step = NoteLineStep(g);
+  const double width = g.Width(), height = g.Height();
+  // Lines first..last, counted from 0, have baselines within reach of the rows.
+  const double firstLine = std::max(0.0, std::ceil((-reach - anchor.y()) / step));
+  const double lastLine = std::floor((height + reach - anchor.y()) / step);
+  if (!(lastLine >= firstLine) || anchor.x() > width + reach) return false;  // nothing reaches
+  const QStringView all(text);
+  bool whole = firstLine == 0;
+  qsizetype from = 0;
+  for (double line = 0; from <= all.size() && line <= lastLine; ++line) {
+    qsizetype end = all.indexOf(QLatin1Char('\n'), from);
+    if (end < 0) end = all.size();
+    if (line >= firstLine) {
+      const QStringView chars = all.sliced(from, end - from);
+      // Characters before skip end left of the surface, whatever their widths.
+      qsizetype skip = 0;
+      if (anchor.x() < -3 * reach) {
+        const double before = std::min(static_cast<double>(chars.size()), std::floor(-anchor.x() / reach) - 2);
+        skip = CharacterStart(chars, static_cast<qsizetype>(before));
+      }
+      if (skip > 0 && skip == chars.size()) {
+        whole = false;  // the line ends left of the surface
+      } else {
+        const double x = anchor.x() + (skip > 0 ? g.TextWidth(chars.first(skip).toString()) : 0);
+        // Growing pieces are measured until one passes the right edge by reach.
+        qsizetype count = chars.size() - skip;
+        for (qsizetype tried = 64; tried < count; tried *= 2) {
+          const qsizetype cut = CharacterStart(chars, skip + tried) - skip;
+          if (tried >= kPieceCharacters || x + g.TextWidth(chars.sliced(skip, cut).toString()) > width + reach) {
+            count = cut;
+            break;
+          }
+        }
+        whole = whole && skip == 0 && count == chars.size() - skip;
+        if (count > 0) pieces.push_back({chars.sliced(skip, count).toString(), x, anchor.y() + line * step});
+      }
+    }
+    from = end + 1;
+  }
+  return whole && from > all.size();
+}
+
 }  // namespace
 
 // A trendline is a ray: solid from its left point on to the last visible bar, faded from
@@ -120,10 +251,7 @@ void Quorvant::PanePaint::plotGainRulers(Graphics& g, const PriceMapping& m, con
     Line(g, start.x(), start.y(), end.x(), end.y());
     g.SetColor(color | Quorvant::kFadedTransparency);
     if (ruler.Start.x <= m.lastBar) Handle(g, start);
-    // The editor never marks a ruler horizontal; a stored mark still drops the end's disc.
-    bool horizontal = false;
-    if (auto it = ruler.Extra.find("horizontal"); it != ruler.Extra.end()) Platform::ToBool(*it, horizontal);
-    if (!horizontal && ruler.End.x <= m.lastBar) Handle(g, end);
+    if (!MarkedHorizontal(ruler) && ruler.End.x <= m.lastBar) Handle(g, end);
     g.SetPenSize(1);
     plotGainRulerLabel(g, ruler, start.x(), start.y(), end.x(), end.y());
   });
@@ -174,18 +302,75 @@ void Quorvant::PanePaint::plotGainRulerLabel(Graphics& g, const Quorvant::GainRu
 }
 
 // A note is its bare text from its anchor, whatever its bar: the clip cuts what lies
-// outside the pane.
+// outside the pane. On a painted surface only what can reach it is laid out: a note that
+// lies wholly within reach is drawn as one text, a larger one line by line, each line from
+// the first character that may show to the last, where the whole text lays them.
 void Quorvant::PanePaint::plotNotes(Graphics& g, const PriceMapping& m, const Quorvant::NoteList& notes) {
   ForEachUsable(notes, "note", [&](const Quorvant::NoteItem& note, uint32_t color) {
     g.SetColor(color);
     g.SetFontName(QStringLiteral("Arial"));
     g.SetFontSize(12);
     const QPointF anchor = PointOf(m, note.Pos);
-    // Its lines run right and down from the baseline, no glyph wider or taller than two ems.
-    const double em = 2 * g.FontSize();
-    if (Beside(g, anchor.x() - em, anchor.y() - em, anchor.x() + em * note.Text.size(),
-               anchor.y() + em * (note.Text.count(QLatin1Char('\n')) + 1)))
+    if (!g.Paints()) {
+      g.DrawText(note.Text, anchor.x(), anchor.y());
       return;
-    g.DrawText(note.Text, anchor.x(), anchor.y());
+    }
+    std::vector<NotePiece> pieces;
+    if (NoteWithinReach(g, note.Text, anchor, pieces)) {
+      g.DrawText(note.Text, anchor.x(), anchor.y());
+      return;
+    }
+    for (const NotePiece& piece : pieces) g.DrawText(piece.text, piece.x, piece.y);
   });
+}
+
+void Quorvant::PanePaint::plotDrawings(Graphics& g, const ChartView& v, const PriceMapping& m,
+                                       const PriceLayers& layers) {
+  const auto draw = [&](Graphics& on) {
+    if (layers.trendlines) plotTrendlines(on, m, *layers.trendlines);
+    if (layers.gainRulers) plotGainRulers(on, m, *layers.gainRulers);
+    if (layers.notes) plotNotes(on, m, *layers.notes);
+  };
+  const size_t count = (layers.trendlines ? layers.trendlines->size() : 0) +
+                       (layers.gainRulers ? layers.gainRulers->size() : 0) + (layers.notes ? layers.notes->size() : 0);
+  if (count < kKeptDrawings || !v.columns || !g.Paints() || g.Records()) {
+    draw(g);
+    return;
+  }
+  DrawingsPrint print;
+  PrintEach(print, layers.trendlines, [&](const Quorvant::TrendlineItem& line) {
+    print.Add(line);
+    print.Add(static_cast<uint64_t>(line.Horizontal));
+  });
+  PrintEach(print, layers.gainRulers, [&](const Quorvant::GainRulerItem& ruler) {
+    print.Add(ruler);
+    print.Add(static_cast<uint64_t>(MarkedHorizontal(ruler)));
+  });
+  PrintEach(print, layers.notes, [&](const Quorvant::NoteItem& note) {
+    print.Add(note.Pos);
+    print.Add(note.Color);
+    print.Add(note.Text);
+  });
+  FillKey key("drawings");
+  print.Into(key);
+  for (double value : {static_cast<double>(m.firstBar), static_cast<double>(m.lastBar), m.dayWidth, m.lowest,
+                       m.highest, m.height, g.Width(), g.PenSize(), g.AntiAlias() ? 1.0 : 0.0})
+    key.Add(value);
+  key.Add(g.Placement());
+  PixelColumns& columns = *v.columns;
+  const KeptFills* kept = columns.FindFills(key);
+  if (kept && kept->blended && kept->state && g.LayBlended(*kept->blended)) {
+    // What cannot be drawn is still reported, as each paint that draws reports it.
+    const auto none = [](const auto&, uint32_t) {};
+    if (layers.trendlines) ForEachUsable(*layers.trendlines, "trendline", none);
+    if (layers.gainRulers) ForEachUsable(*layers.gainRulers, "gain ruler", none);
+    if (layers.notes) ForEachUsable(*layers.notes, "note", none);
+    g.SetStateOf(*kept->state);
+    return;
+  }
+  std::optional<BlendedPixels> blended = g.DrawBlended({QRectF(0, 0, g.Width(), g.Height())}, draw);
+  if (!blended) return;
+  auto state = std::make_shared<Graphics>(0, 0);
+  state->SetStateOf(g);
+  columns.KeepFills(KeptFills{std::move(key), std::nullopt, {}, true, std::move(blended), std::move(state)});
 }

@@ -108,9 +108,7 @@ void Quorvant::PanePaint::plotPriceLayers(Graphics& g, const ChartView& v, const
                                           const Series& close) {
   g.SetAntiAlias(true);
   plotPriceOverlays(g, v, m, layers, high, low, close);
-  if (layers.trendlines) plotTrendlines(g, m, *layers.trendlines);
-  if (layers.gainRulers) plotGainRulers(g, m, *layers.gainRulers);
-  if (layers.notes) plotNotes(g, m, *layers.notes);
+  plotDrawings(g, v, m, layers);
   g.SetPenSize(1);
 }
 

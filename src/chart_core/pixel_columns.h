@@ -10,6 +10,7 @@
 #include <QRectF>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -71,8 +72,10 @@ struct KeptFills {
   // Whether they were made: a key is only noted the first time it is seen, as a paint
   // right after a change (a scroll, say) is rarely the last with that key.
   bool made = false;
-  // A drawing that blends, as it was drawn over the pixels under it.
+  // A drawing that blends, as it was drawn over the pixels under it, and the state
+  // (colour, pen, font) it left its surface in.
   std::optional<BlendedPixels> blended = std::nullopt;
+  std::shared_ptr<const Graphics> state = nullptr;
 };
 
 class PixelColumns {

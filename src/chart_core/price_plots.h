@@ -78,6 +78,11 @@ void plotPriceLayers(Graphics& g, const ChartView& v, const PriceMapping& m, con
 // The overlays: moving averages of close, zig-zags of high and low.
 void plotPriceOverlays(Graphics& g, const ChartView& v, const PriceMapping& m, const PriceLayers& layers,
                        const Series& high, const Series& low, const Series& close);
+// The trendlines, gain rulers and notes given, as the three below draw them one list after
+// another. Where there are many on a surface that paints, what they did to its pixels is
+// kept with the view's pixel columns, and a later paint of the same drawings over the same
+// pixels lays that.
+void plotDrawings(Graphics& g, const ChartView& v, const PriceMapping& m, const PriceLayers& layers);
 // The drawings at PriceMapping::X of their bar (unrounded) and the y of their price,
 // in list order, each one whole before the next.
 void plotTrendlines(Graphics& g, const PriceMapping& m, const TrendlineList& lines);

@@ -196,4 +196,92 @@ TEST_F(KeptPaintTest, PaintingAlongTheCanvasShowsTheWholePicture) {
   }
 }
 
+// Many drawings on the bars shown of a 1,200-bar chart zoomed to 150: trendlines and gain
+// rulers crossing each other in three colours, and notes over them.
+void AddDrawings(QuorvantChart& chart, const Quorvant::Security& s) {
+  const double low = s.Low.back() * 0.9, span = s.High.back() * 0.2;
+  const char* colours[] = {"0000FF", "CC0000", "008000"};
+  for (int i = 0; i < 200; ++i) {
+    auto line = std::make_shared<Quorvant::TrendlineItem>();
+    line->Start = {1060 + i % 120, low + span * (i % 13) / 13};
+    line->End = {1061 + i % 120 + i % 7, low + span * (i % 11) / 11};
+    line->Color = colours[i % 3];
+    line->LineWidth = 1 + i % 3;
+    chart.TrendLinesDaily().push_back(line);
+  }
+  for (int i = 0; i < 100; ++i) {
+    auto ruler = std::make_shared<Quorvant::GainRulerItem>();
+    ruler->Start = {1055 + i % 130, low + span * (i % 5) / 5};
+    ruler->End = {1060 + i % 130, low + span * (i % 9) / 9};
+    ruler->Color = colours[(i + 1) % 3];
+    chart.GainRulersDaily().push_back(ruler);
+  }
+  for (int i = 0; i < 20; ++i) {
+    auto note = std::make_shared<Quorvant::NoteItem>();
+    note->Pos = {1055 + i * 7, low + span * (i % 4) / 4};
+    note->Text = QStringLiteral("Note %1\nsecond line").arg(i);
+    note->Color = colours[i % 3];
+    chart.NotesDaily().push_back(note);
+  }
+}
+
+TEST_F(KeptPaintTest, ManyDrawingsPaintWhatAFreshChartPaints) {
+  // What many drawings did to the pane is laid on a repaint where they and what lies under
+  // them are unchanged; after any change the chart paints what a fresh chart paints.
+  struct Change {
+    const char* name;
+    std::function<void(QuorvantChart&, Canvas&)> make;
+  };
+  const std::vector<Change> changes = {
+      {"nothing", [](QuorvantChart&, Canvas&) {}},
+      {"a trendline moved", [](QuorvantChart& c, Canvas&) { c.TrendLinesDaily()[150]->End.y += 3; }},
+      {"a colour changed", [](QuorvantChart& c, Canvas&) { c.TrendLinesDaily()[7]->Color = "FF00FF"; }},
+      {"a line width changed", [](QuorvantChart& c, Canvas&) { c.TrendLinesDaily()[0]->LineWidth = 9; }},
+      {"a ruler removed",
+       [](QuorvantChart& c, Canvas&) { c.GainRulersDaily().erase(c.GainRulersDaily().begin() + 3); }},
+      {"a note's text changed", [](QuorvantChart& c, Canvas&) { c.NotesDaily()[5]->Text = "changed"; }},
+      {"an empty slot", [](QuorvantChart& c, Canvas&) { c.NotesDaily()[2] = nullptr; }},
+      {"scroll by a bar", [](QuorvantChart& c, Canvas&) { c.scrollDays()->setValue(c.scrollDays()->value() - 1); }},
+      {"device pixel ratio 2", [](QuorvantChart&, Canvas& v) { v.ratio = 2; }},
+      {"prices changed under", [](QuorvantChart& c, Canvas&) {
+         auto s = std::make_shared<Quorvant::Security>(*c.View().period);
+         for (size_t i = s->Close.size() - 100; i < s->Close.size(); i += 5) s->High[i] *= 1.01;
+         s->CalculateHeikinAshi();
+         s->CalculateRQC();
+         const Quorvant::TrendlineList lines = c.TrendLinesDaily();
+         const Quorvant::GainRulerList rulers = c.GainRulersDaily();
+         const Quorvant::NoteList notes = c.NotesDaily();
+         c.SetSecurity(s);
+         c.TrendLinesDaily() = lines;
+         c.GainRulersDaily() = rulers;
+         c.NotesDaily() = notes;
+       }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    const auto setUp = [](QuorvantChart& c) {
+      c.SetChartItems(Quorvant::CopyChartItems(*Quorvant::App::Get().DefaultTemplate()));
+      c.SetSecurity(Walk(1200));
+      c.SetZoomDays(150);
+      AddDrawings(c, *c.View().period);
+    };
+    QuorvantChart painted, first;
+    Canvas keptCanvas, freshCanvas;
+    setUp(painted);
+    Render(painted, keptCanvas);
+    Render(painted, keptCanvas);
+    change.make(painted, keptCanvas);
+    setUp(first);
+    change.make(first, freshCanvas);
+    const QImage expected = Render(first, freshCanvas);
+    for (int paint = 1; paint <= 3; ++paint) {
+      SCOPED_TRACE(testing::Message() << "paint " << paint << " after the change");
+      const int64_t made = painted.View().columns->FillsMade();
+      EXPECT_TRUE(Render(painted, keptCanvas) == expected);
+      // With nothing changed, everything is laid from what was kept.
+      if (std::string(change.name) == "nothing") EXPECT_EQ(painted.View().columns->FillsMade(), made);
+    }
+  }
+}
+
 }  // namespace

@@ -382,3 +382,134 @@ TEST_F(PricePaneTest, DrawingsBesideAPaintedPaneAddNothing) {
   EXPECT_LT(paint(withoutLongNote), aloneCalls);
   EXPECT_NE(withoutLongNote, alone);
 }
+
+namespace {
+
+// With bars 0..99 at 8 pixels a slot on an 800 x 100 pane, bar b lies at x = 8b + 4 and
+// price p at y = 100 - p.
+const Quorvant::PriceMapping kNotePane = Quorvant::PriceMapping::Make(0, 99, 8, 0, 100, 100);
+
+// The notes painted on a white pane at a device pixel ratio: by plotNotes, or (whole) each
+// note's text drawn in one call from its anchor, as a note was always drawn.
+// texts: where given, gets the texts drawn.
+QImage PaintedNotes(const Quorvant::NoteList& notes, double ratio, bool whole, std::vector<DrawOp>* texts = nullptr) {
+  QImage image(static_cast<int>(800 * ratio), static_cast<int>(100 * ratio), QImage::Format_RGB32);
+  image.setDevicePixelRatio(ratio);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  Graphics g(&painter, 800, 100);
+  g.SetAntiAlias(true);
+  if (texts) g.StartRecording();
+  if (whole) {
+    for (const auto& note : notes) {
+      g.SetColor(0x0000FF);
+      g.SetFontName("Arial");
+      g.SetFontSize(12);
+      g.DrawText(note->Text, kNotePane.X(note->Pos.x), kNotePane.Y(note->Pos.y));
+    }
+  } else {
+    Quorvant::PanePaint::plotNotes(g, kNotePane, notes);
+  }
+  if (texts)
+    for (const DrawOp& op : g.Recorded())
+      if (op.kind == DrawOp::Text) texts->push_back(op);
+  return image;
+}
+
+QString Lines(int count, const QString& line) {
+  QStringList lines;
+  for (int i = 0; i < count; ++i) lines << QStringLiteral("%1 %2").arg(i).arg(line);
+  return lines.join('\n');
+}
+
+}  // namespace
+
+TEST_F(PricePaneTest, NotesShowAsTheirWholeTextShows) {
+  // Whether a note lies within the pane or reaches past any of its edges, what shows is
+  // what its whole text drawn from the anchor shows.
+  const struct {
+    const char* name;
+    int64_t bar;
+    double price;
+    QString text;
+  } cases[] = {
+      {"a word", 10, 50, "Breakout"},
+      {"lines that fit", 3, 90, Lines(5, QString(60, 'x'))},
+      {"a tab and marks", 3, 60, QString::fromUtf8("a\tb\ne\u0301\u0301 \xF0\x9F\x98\x80 end")},
+      {"lines past the bottom", 20, 70, Lines(300, "Wjg ly")},
+      {"lines from above the top", 20, 800, Lines(300, "Wjg ly")},
+      {"a line past the right edge", 60, 40, QString(3000, 'W')},
+      {"a line from left of the pane", -400, 40, Lines(3, QString(3000, 'W') + "jg")},
+      {"lines past every edge", -300, 300, Lines(500, QString(2000, 'a') + " m")},
+      {"lines ending far left of the pane", -100000, 40, Lines(3, QString(3000, 'W'))},
+      {"empty lines past the bottom", 5, 90, QString(400, '\n') + "x"},
+  };
+  for (double ratio : {1.0, 2.0}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", ratio " + std::to_string(ratio));
+      const Quorvant::NoteList notes = {Note(c.bar, c.price, c.text, "0000ff")};
+      EXPECT_EQ(PaintedNotes(notes, ratio, false), PaintedNotes(notes, ratio, true));
+    }
+  }
+}
+
+TEST_F(PricePaneTest, AHugeNoteLaysOutOnlyWhatCanShow) {
+  // A note of a million lines and one of a million-character line: what is laid out
+  // stays within what the pane can show, what shows is what their first part drawn whole
+  // shows, and the stored text is left whole.
+  QString million;
+  million.reserve(6'000'000);
+  for (int i = 0; i < 1'000'000; ++i) million += QStringLiteral("%1\n").arg(i % 100000, 5, 10, QLatin1Char('0'));
+  const struct {
+    const char* name;
+    QString text;
+    QString shown;  // a part that reaches past the pane's edges
+  } cases[] = {
+      {"a million lines", million, million.first(60 * 6)},
+      {"a million-character line", QString(1'000'000, 'W'), QString(1000, 'W')},
+  };
+  for (double ratio : {1.0, 2.0}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", ratio " + std::to_string(ratio));
+      const Quorvant::NoteList notes = {Note(10, 80, c.text, "0000ff")};
+      std::vector<DrawOp> texts;
+      const QImage painted = PaintedNotes(notes, ratio, false, &texts);
+      qsizetype characters = 0;
+      for (const DrawOp& op : texts) characters += op.text.size();
+      EXPECT_LE(texts.size(), 20u);
+      EXPECT_LE(characters, 4000);
+      EXPECT_EQ(notes[0]->Text.size(), c.text.size());
+      EXPECT_EQ(painted, PaintedNotes({Note(10, 80, c.shown, "0000ff")}, ratio, true));
+    }
+  }
+}
+
+TEST_F(PricePaneTest, ManyDrawingsLaidFromWhatWasKeptAreReportedAsDrawn) {
+  // Hundreds of drawings, one of them with a colour that is none: each paint, drawn or laid
+  // from what the one before kept, shows the same pixels and reports the faulty one.
+  TestSupport::ScopedScriptedUi ui;
+  View(0, 99, 8);
+  const PaneBars bars = PaneBars::Flat(100, 40, 60);
+  for (int i = 0; i < 300; ++i) trendlines.push_back(Line(i % 90, 10 + i % 80, i % 90 + 5, 90 - i % 70, "0000ff"));
+  trendlines[17]->Color = "red";
+  for (double ratio : {1.0, 2.0}) {
+    SCOPED_TRACE(ratio);
+    Quorvant::PricePaneReport::ForChart().Clear();
+    std::vector<QImage> paints;
+    for (int paint = 0; paint < 3; ++paint) {
+      QImage image(static_cast<int>(800 * ratio), static_cast<int>(100 * ratio), QImage::Format_RGB32);
+      image.setDevicePixelRatio(ratio);
+      image.fill(Qt::white);
+      QPainter painter(&image);
+      Graphics g(&painter, 800, 100);
+      Plot(PricePane::Candlesticks, g, 0, 100, bars);
+      painter.end();
+      paints.push_back(image);
+    }
+    EXPECT_EQ(paints[1], paints[0]);
+    EXPECT_EQ(paints[2], paints[0]);
+    EXPECT_EQ(Quorvant::PricePaneReport::ForChart().Count("trendline 17: colour \"red\" is not six hexadecimal digits"),
+              3);
+  }
+  QCoreApplication::processEvents();
+}
