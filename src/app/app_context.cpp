@@ -178,7 +178,7 @@ std::optional<Platform::Json> AppContext::ReadOwnFile(const QString& path, bool 
   std::optional<Platform::Json> value;
   bool usable = true;
   try {
-    value = ReadJsonFile(path);
+    value = ReadJsonFile(path, WholeFile::kOwnFileBound);
   } catch (const std::runtime_error&) {
     usable = false;  // cannot be opened or read
   } catch (const Platform::Json::parse_error&) {
@@ -213,7 +213,7 @@ void AppContext::LoadWatchlists() {
     bool usable = true;
     try {
       list->Open(path);
-      usable = list->ReadAsJson();
+      usable = list->HasWatchlistShape();
     } catch (const Quorvant::WatchlistFileError&) {
       usable = false;
     }

@@ -1,6 +1,5 @@
 #include "app/json_file.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <stdexcept>
 
@@ -8,14 +7,12 @@
 
 namespace Quorvant {
 
-std::optional<Platform::Json> ReadJsonFile(const QString& path) {
+std::optional<Platform::Json> ReadJsonFile(const QString& path, qint64 bound) {
   if (!QFileInfo::exists(path)) return std::nullopt;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    throw std::runtime_error("Cannot read " + path.toStdString() + ": " + file.errorString().toStdString());
-  const QByteArray text = file.readAll();
-  if (file.error() != QFileDevice::NoError)
-    throw std::runtime_error("Cannot read " + path.toStdString() + ": " + file.errorString().toStdString());
+  QString reason;
+  const std::optional<QByteArray> read = WholeFile::Read(path, bound, &reason);
+  if (!read) throw std::runtime_error("Cannot read " + path.toStdString() + ": " + reason.toStdString());
+  const QByteArray& text = *read;
   if (text.trimmed().isEmpty()) return Platform::Json::object();
   Platform::Json value = WholeFile::ParseJson(text);
   if (value.is_discarded())

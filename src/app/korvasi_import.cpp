@@ -5,14 +5,33 @@
 
 #include "app/json_file.h"
 #include "platform/ui.h"
+#include "store/whole_file.h"
 
 namespace Quorvant {
 namespace {
 
-// Direct entries of a folder without following links, hidden ones included.
+// Direct entries of a folder, hidden ones included, links listed and not followed; pipes,
+// devices and sockets are left out.
 QFileInfoList Entries(const QString& folder) {
   return QDir(folder).entryInfoList(
-      QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+      QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+// The bound of a copied file's read, by the item it lies in ("watchlists/a1.wl").
+qint64 CopyBound(const QString& name) {
+  const QString item = name.section(u'/', 0, 0);
+  if (item == QLatin1String("watchlists")) return WholeFile::kWatchlistBound;
+  if (item == QLatin1String("tlines") || item == QLatin1String("grulers")) return WholeFile::kDrawingBound;
+  if (item.endsWith(QLatin1String("history"))) return WholeFile::kReportBound;
+  return WholeFile::kOwnFileBound;
+}
+
+// A copy of a regular file, never of a link (the read does not follow one, whatever the
+// entry was when listed), a pipe or a device, written whole or not at all.
+bool CopyRegularFile(const QString& from, const QString& to, qint64 bound) {
+  WholeFile::RegularFile file(from, bound, false);
+  const std::optional<QByteArray> bytes = file.ReadAll();
+  return bytes && WholeFile::Write(to, *bytes);
 }
 
 }  // namespace
@@ -75,7 +94,7 @@ void KorvasiImport::CopyEntry(const QString& from, const QString& to, const QStr
   if (!info.isFile()) return;
   const QFileInfo target(to);
   if (target.exists() || target.isSymLink()) return;
-  if (!QFile::copy(from, to)) mNotCopied.append(name);
+  if (!CopyRegularFile(from, to, CopyBound(name))) mNotCopied.append(name);
 }
 
 void KorvasiImport::CopyFolder(const QString& from, const QString& to, const QString& name) {

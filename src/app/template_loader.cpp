@@ -1,6 +1,7 @@
 #include "app/template_loader.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -10,24 +11,20 @@
 namespace Quorvant {
 namespace {
 
-// The template of one file, or nullptr when it does not read as a JSON object.
-ChartTemplatePtr ReadTemplate(const QFileInfo& entry) {
-  if (entry.isDir()) return nullptr;
-  const std::optional<QByteArray> text = WholeFile::Read(entry.filePath());
-  if (!text) return nullptr;
-  Platform::Json value = Platform::Json::object();
-  if (!text->trimmed().isEmpty()) {
-    value = WholeFile::ParseJson(*text);
-    if (value.is_discarded()) return nullptr;
-  }
+// The template of one file's text, or nullptr when it is not a JSON object with a name.
+ChartTemplatePtr TemplateOfText(const QByteArray& text, const QString& fileName) {
+  const Platform::Json value = WholeFile::ParseJson(text);
+  if (value.is_discarded()) return nullptr;
   auto t = ChartTemplateFromJson(value);
-  if (t) t->FileName = entry.fileName();
+  if (!t || t->Name.isEmpty()) return nullptr;
+  t->FileName = fileName;
   return t;
 }
 
+// Every entry but pipes, devices and sockets (a link to one is an entry, which its read
+// refuses).
 QFileInfoList Entries(const QString& folder) {
-  return QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                                    QDir::Name);
+  return QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
 }
 
 }  // namespace
@@ -36,7 +33,10 @@ ChartTemplateList SystemTemplates() {
   InitResources();
   ChartTemplateList list;
   for (const QFileInfo& entry : Entries(QStringLiteral(":/templates"))) {
-    if (auto t = ReadTemplate(entry)) list.push_back(std::move(t));
+    // Compiled in: read as a resource, not as a file of the data folder.
+    QFile file(entry.filePath());
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    if (auto t = TemplateOfText(file.readAll(), entry.fileName())) list.push_back(std::move(t));
   }
   return list;
 }
@@ -49,9 +49,13 @@ ChartTemplateList LoadTemplateFolder(const QString& folder, std::vector<WholeFil
                                    [&](const ChartTemplatePtr& s) { return s->Name == t.Name; });
   };
   for (const QFileInfo& entry : Entries(folder)) {
-    if (WholeFile::IsSetAsideName(entry.fileName()) || WholeFile::IsHeld(entry.filePath())) continue;
-    auto t = ReadTemplate(entry);
-    if (!t && setAside && !entry.isDir()) setAside->push_back(WholeFile::SetAside(entry.filePath()));
+    if (entry.isDir() || WholeFile::IsSetAsideName(entry.fileName()) || WholeFile::IsHeld(entry.filePath()))
+      continue;
+    const std::optional<QByteArray> text = WholeFile::Read(entry.filePath(), WholeFile::kOwnFileBound);
+    // A blank file (one kept to hold the folder, say) is no template, nor a broken one.
+    if (text && text->trimmed().isEmpty()) continue;
+    auto t = text ? TemplateOfText(*text, entry.fileName()) : nullptr;
+    if (!t && setAside) setAside->push_back(WholeFile::SetAside(entry.filePath()));
     if (t && !isShipped(*t)) list.push_back(std::move(t));
   }
   return list;

@@ -7,8 +7,8 @@ namespace Quorvant {
 
 WatchlistFolderListing ListWatchlistFolder(const QString& folder) {
   WatchlistFolderListing listing;
-  const QFileInfoList entries =
-      QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+  // Pipes, devices and sockets are no files; a link to one is, and its read refuses it.
+  const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
   for (const QFileInfo& entry : entries) {
     const QString name = entry.fileName();
     if (name.endsWith(QLatin1String(".swl"))) listing.System.append(entry.filePath());

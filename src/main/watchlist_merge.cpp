@@ -99,7 +99,7 @@ bool HoldsServerContent(const Watchlist& list, const Json& element) {
 // Writes the watchlist unless its file already holds what Save would write; true when it
 // wrote the file.
 bool SaveChanged(Watchlist& list) {
-  const std::optional<QByteArray> old = WholeFile::Read(list.File);
+  const std::optional<QByteArray> old = WholeFile::Read(list.File, WholeFile::kWatchlistBound);
   if (old && *old == list.FileText()) return false;
   return list.Save();
 }

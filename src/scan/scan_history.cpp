@@ -24,9 +24,10 @@ bool IsStamp(QStringView text) {
 }
 
 // Every file of the folder, hidden ones included, in the order of their names
-// (code points, so the stamps sort by time).
+// (code points, so the stamps sort by time). Pipes, devices and sockets are no files (a
+// link to one is, and its read refuses it).
 QStringList FileNames(const QString& folder) {
-  QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+  QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Unsorted);
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -164,7 +165,8 @@ std::vector<ScanHistoryEntry> ListScanHistory(const QString& folder, const QStri
     const QFileInfo info(entry.reportPath);
     entry.created = info.birthTime().isValid() ? info.birthTime() : info.lastModified();
     const QString companion = it->left(it->size() - reportExtension.size()) + kCompanionExtension;
-    if (const auto text = WholeFile::Read(dir.filePath(companion))) entry.exchanges = QString::fromUtf8(*text);
+    if (const auto text = WholeFile::Read(dir.filePath(companion), WholeFile::kCompanionBound))
+      entry.exchanges = QString::fromUtf8(*text);
     entries.push_back(std::move(entry));
   }
   return entries;
@@ -172,9 +174,11 @@ std::vector<ScanHistoryEntry> ListScanHistory(const QString& folder, const QStri
 
 ReadScanReportResult ReadScanReport(const QString& path) {
   ReadScanReportResult result;
-  const auto bytes = WholeFile::Read(path);
+  QString reason;
+  const auto bytes = WholeFile::Read(path, WholeFile::kReportBound, &reason);
   if (!bytes) {
-    result.problem = QStringLiteral("The saved report could not be read:\n") + QDir::toNativeSeparators(path);
+    result.problem =
+        QStringLiteral("The saved report could not be read:\n") + QDir::toNativeSeparators(path) + "\n" + reason;
     return result;
   }
   const QByteArray text = bytes->trimmed();

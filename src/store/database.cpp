@@ -68,7 +68,8 @@ int64_t Database::LoadKind(DrawingKind kind, const Security* security, std::vect
     const QString path = DrawingFilePath(*security, kind, kPeriods[p]);
     if (!QFileInfo::exists(path)) continue;
     found = true;
-    const std::optional<QByteArray> text = WholeFile::IsHeld(path) ? std::nullopt : WholeFile::Read(path);
+    const std::optional<QByteArray> text =
+        WholeFile::IsHeld(path) ? std::nullopt : WholeFile::Read(path, WholeFile::kDrawingBound);
     const DrawingListRead read = text ? ReadDrawingList(*text, *lists[p]) : DrawingListRead{false, 0};
     problems += read.skipped + (read.parsed ? 0 : 1);
     if (!read.parsed && setAside && !WholeFile::IsHeld(path)) setAside->push_back(WholeFile::SetAside(path));
@@ -100,7 +101,7 @@ bool Database::SaveKind(DrawingKind kind, const Security* security,
     if (QFileInfo::exists(path)) {
       // Elements of the present list that are no item of the kind go back in with the new
       // list; a text that is no list at all is kept beside the file (and merges nothing).
-      previous = WholeFile::Read(path);
+      previous = WholeFile::Read(path, WholeFile::kDrawingBound);
       bool parsed = true;
       if (!previous) {
         failure = {path, false, QStringLiteral("The present file could not be read, so it was left as it was.")};

@@ -1,6 +1,5 @@
 #include "store/price_file.h"
 
-#include <QFile>
 #include <QtEndian>
 
 #include <cmath>
@@ -37,29 +36,21 @@ uint64_t VolumeToStored(double volume) {
 }
 
 QByteArray ReadPriceBytes(const QString& path, int64_t count, bool* exists, bool* whole) {
-  // Opened first and asked whether it exists only when that fails: a scan opens thousands.
-  QFile file(path);
-  const bool opened = file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-  const bool present = opened || QFile::exists(path);
+  // One open and one look at what was opened: a scan opens thousands.
+  WholeFile::RegularFile file(path, WholeFile::kPriceFileBound);
+  const bool present = file.Status() != WholeFile::RegularFile::State::Missing;
   if (exists) *exists = present;
   if (whole) *whole = true;
   if (!present) return {};
-  if (!opened) {
-    throw PriceFileError(path, file.errorString());
-  }
-  const int64_t records = file.size() / PriceRecordSize;
+  if (!file.IsOpen()) throw PriceFileError(path, file.Reason());
+  const int64_t records = file.Size() / PriceRecordSize;
   int64_t first = 0;
   if (count > 0 && count < records) first = records - count;
   if (whole) *whole = first == 0;
-  // A file just opened stands at its start.
-  if (first > 0 && !file.seek(first * PriceRecordSize)) {
-    throw PriceFileError(path, file.errorString());
-  }
-  QByteArray bytes = file.read((records - first) * PriceRecordSize);
-  if (bytes.size() != (records - first) * PriceRecordSize) {
-    throw PriceFileError(path, file.errorString());
-  }
-  return bytes;
+  const std::optional<QByteArray> bytes =
+      file.ReadAt(first * PriceRecordSize, (records - first) * PriceRecordSize);
+  if (!bytes) throw PriceFileError(path, file.Reason());
+  return *bytes;
 }
 
 PriceBarTally TallyPriceFile(const QString& path) { return TallyPriceBars(ReadPriceBytes(path, 0)); }

@@ -20,6 +20,16 @@ QByteArray CompactText(const Json& value) {
   return QByteArray::fromStdString(value.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
+// An object whose "name" reads as a text and whose "securities" is an array, where they
+// are there.
+bool IsWatchlistShape(const Json& root) {
+  QString name;
+  const auto n = root.find("name");
+  const auto securities = root.find("securities");
+  return (n == root.end() || (n->is_primitive() && !n->is_null() && Platform::ToText(*n, name))) &&
+         (securities == root.end() || securities->is_array());
+}
+
 [[noreturn]] void ThrowFileError(const QString& what, const QString& path) {
   throw WatchlistFileError((what + QStringLiteral(": ") + QDir::toNativeSeparators(path)).toStdString());
 }
@@ -48,8 +58,9 @@ void Watchlist::Open(const QString& file) {
   File = file;
   mKeepOldText = false;
   mReadAsJson = true;
+  mWatchlistShape = false;
   mOtherMembers = Json::object();
-  const std::optional<QByteArray> text = WholeFile::Read(file);
+  const std::optional<QByteArray> text = WholeFile::Read(file, WholeFile::kWatchlistBound);
   if (!text) ThrowFileError(QStringLiteral("The watchlist file could not be read"), file);
 
   Json root = Json::object();
@@ -58,6 +69,7 @@ void Watchlist::Open(const QString& file) {
   mKeepOldText = true;
   mReadAsJson = !root.is_discarded();
   if (!root.is_object()) return;
+  mWatchlistShape = IsWatchlistShape(root);
 
   auto name = root.find("name");
   if (name == root.end()) ThrowFileError(QStringLiteral("The watchlist file has no name"), file);
@@ -105,7 +117,7 @@ bool Watchlist::Save(const QString& file) {
   WholeFile::WriteFailure failure;
   bool ok = true;
   if (mKeepOldText && QFileInfo::exists(File)) {
-    if (const std::optional<QByteArray> old = WholeFile::Read(File))
+    if (const std::optional<QByteArray> old = WholeFile::Read(File, WholeFile::kWatchlistBound))
       ok = WholeFile::KeepCopy(File, *old, &failure);
   }
   if (ok) ok = WholeFile::Write(File, FileText(), &failure);

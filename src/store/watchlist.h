@@ -63,6 +63,9 @@ class Watchlist {
   // False when the text of the file last opened is not JSON or passes the reader's bounds:
   // nothing of a watchlist could be read from it.
   bool ReadAsJson() const { return mReadAsJson; }
+  // False when the file last opened is not of a watchlist's shape: its text is no JSON
+  // object, or its "name" is no text, or its "securities" no array. True for a new watchlist.
+  bool HasWatchlistShape() const { return mWatchlistShape; }
 
   // Writes the file form to file (which becomes File) or, when none is given, to File.
   // Atomic; a failure is shown through Platform::Ui ("File Permission Error" for a refused
@@ -86,6 +89,7 @@ class Watchlist {
  private:
   bool mKeepOldText = false;  // the file read last held something Save would lose
   bool mReadAsJson = true;
+  bool mWatchlistShape = true;
   // Members of the file that this program does not know, in file order; Save writes them
   // after the three it knows.
   Platform::Json mOtherMembers = Platform::Json::object();

@@ -6,6 +6,7 @@
 #include <QMutex>
 #include <QSaveFile>
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,11 +29,12 @@ bool AccessDenied(const QString& path, QFileDevice::FileError error) {
   return folder.isDir() && !folder.isWritable();
 }
 
-// The files SetAside could not move in this run, by absolute path. Writers on scan
-// threads ask too.
+// The files SetAside could not move in this run, by absolute path, and those it left
+// alone as no regular files. Writers on scan threads ask too.
 struct HeldFiles {
   QMutex mutex;
-  QSet<QString> paths;
+  QSet<QString> paths;      // writes refused
+  QSet<QString> leftAlone;  // not read again; a write replaces the entry
 };
 
 HeldFiles& Held() {
@@ -41,6 +43,37 @@ HeldFiles& Held() {
 }
 
 QString HeldKey(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
+
+// Whether SetAside could not move the file in this run.
+bool IsWriteHeld(const QString& path) {
+  HeldFiles& held = Held();
+  const QMutexLocker lock(&held.mutex);
+  return !held.paths.isEmpty() && held.paths.contains(HeldKey(path));
+}
+
+// A file written whole is read again.
+void ForgetLeftAlone(const QString& path) {
+  HeldFiles& held = Held();
+  const QMutexLocker lock(&held.mutex);
+  if (!held.leftAlone.isEmpty()) held.leftAlone.remove(HeldKey(path));
+}
+
+// A pipe, device or socket, or a link to one; not a folder.
+bool IsSpecialFile(const QString& path) {
+  struct stat info;
+  return ::stat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode) &&
+         !S_ISDIR(info.st_mode);
+}
+
+// A link whose target is no regular file, or is missing. A save through a link writes
+// its target (QSaveFile follows links), which for a link to a device would put a file in
+// the device's folder.
+bool LinksToNoRegularFile(const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  struct stat info;
+  if (::lstat(name.constData(), &info) != 0 || !S_ISLNK(info.st_mode)) return false;
+  return ::stat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode);
+}
 
 // The clean-up of a large folder put off until the program has shown itself: the folder
 // waiting for it, or the clean-up running on a thread.
@@ -58,19 +91,6 @@ LaterCleanUp& Later() {
 
 }  // namespace
 
-std::optional<QByteArray> Read(const QString& path, QString* reason) {
-  QFile file(path);
-  bool ok = file.open(QIODevice::ReadOnly);
-  QByteArray bytes;
-  if (ok) {
-    bytes = file.readAll();
-    ok = file.error() == QFileDevice::NoError;
-  }
-  if (ok) return bytes;
-  if (reason) *reason = file.errorString();
-  return std::nullopt;
-}
-
 bool WriteAll(QFileDevice& file, const char* data, qint64 size) {
   qint64 written = 0;
   while (written < size) {
@@ -83,11 +103,20 @@ bool WriteAll(QFileDevice& file, const char* data, qint64 size) {
 
 namespace {
 
-// Whether the file may not be replaced now (SetAside could not move it); failure then
-// says so. A clean-up of its folder that is under way is waited for first.
+// Whether the file may not be replaced now (SetAside could not move it, or it is a link to
+// no regular file); failure then says so. A clean-up of its folder that is under way is
+// waited for first.
 bool Refused(const QString& path, WriteFailure* failure) {
   WaitForCleanUpOf(path);
-  if (!IsHeld(path)) return false;
+  if (LinksToNoRegularFile(path)) {
+    if (failure) {
+      *failure = {path, false,
+                  QStringLiteral("The file is a link to something that is not a regular file, so Quorvant "
+                                 "neither writes through it nor replaces it.")};
+    }
+    return true;
+  }
+  if (!IsWriteHeld(path)) return false;
   if (failure) {
     *failure = {path, false,
                 QStringLiteral("The file could not be used or moved aside, so it is left as it is until "
@@ -103,7 +132,10 @@ bool Stage(QSaveFile& file, const QByteArray& bytes) {
 // Puts the staged file in place when staging went well; else, or when that fails, the
 // file stays as it was and failure says why.
 bool Commit(QSaveFile& file, const QString& path, bool staged, WriteFailure* failure) {
-  if (staged && file.commit()) return true;
+  if (staged && file.commit()) {
+    ForgetLeftAlone(path);
+    return true;
+  }
   if (failure) {
     failure->path = path;
     failure->denied = AccessDenied(path, file.error());
@@ -186,13 +218,21 @@ bool KeepCopy(const QString& path, const QByteArray& bytes, WriteFailure* failur
     const QString copy = path + (n == 1 ? QStringLiteral(".bad") : QStringLiteral(".bad%1").arg(n));
     if (keptAs) *keptAs = copy;
     if (!QFileInfo::exists(copy)) return Write(copy, bytes, failure);
-    if (Read(copy) == bytes) return true;
+    if (Read(copy, bytes.size()) == bytes) return true;
   }
 }
 
 SetAsideResult SetAside(const QString& path) {
   SetAsideResult result;
   result.path = path;
+  if (IsSpecialFile(path)) {
+    result.notRegular = true;
+    result.reason = NotRegularReason();
+    HeldFiles& held = Held();
+    const QMutexLocker lock(&held.mutex);
+    held.leftAlone.insert(HeldKey(path));
+    return result;
+  }
   QFile file(path);
   for (int n = 1;; ++n) {
     const QString target = path + (n == 1 ? QStringLiteral(".bad") : QStringLiteral(".bad%1").arg(n));
@@ -225,7 +265,9 @@ bool IsSetAsideName(const QString& name) {
 bool IsHeld(const QString& path) {
   HeldFiles& held = Held();
   const QMutexLocker lock(&held.mutex);
-  return !held.paths.isEmpty() && held.paths.contains(HeldKey(path));
+  if (held.paths.isEmpty() && held.leftAlone.isEmpty()) return false;
+  const QString key = HeldKey(path);
+  return held.paths.contains(key) || held.leftAlone.contains(key);
 }
 
 std::optional<Platform::MessageRequest> SetAsideMessage(const std::vector<SetAsideResult>& results,
@@ -233,9 +275,10 @@ std::optional<Platform::MessageRequest> SetAsideMessage(const std::vector<SetAsi
   if (results.empty()) return std::nullopt;
   const QDir base(folder);
   auto name = [&](const QString& path) { return QDir::toNativeSeparators(base.relativeFilePath(path)); };
-  QStringList moved, kept;
+  QStringList moved, kept, special;
   for (const SetAsideResult& r : results) {
     if (r.Moved()) moved.append(name(r.movedTo));
+    else if (r.notRegular) special.append(name(r.path));
     else kept.append(r.reason + QStringLiteral(": ") + name(r.path));
   }
   const auto count = static_cast<qsizetype>(results.size());
@@ -252,13 +295,21 @@ std::optional<Platform::MessageRequest> SetAsideMessage(const std::vector<SetAsi
     paragraphs.append(QStringLiteral("The contents were moved, unchanged, to:\n") +
                       Platform::ListForBox(moved).join('\n'));
   }
-  if (!kept.isEmpty()) {
-    paragraphs.append((kept.size() == 1 ? QStringLiteral("This file could not be moved and is left as it is; "
-                                                         "Quorvant does not write over it until it starts again:\n")
-                                        : QStringLiteral("These files could not be moved and are left as they are; "
-                                                         "Quorvant does not write over them until it starts again:\n")) +
-                      Platform::ListForBox(kept).join('\n'));
-  }
+  // A paragraph of names under a heading for one of them or for several.
+  auto listed = [&paragraphs](const QStringList& names, const QString& one, const QString& several) {
+    if (names.isEmpty()) return;
+    paragraphs.append((names.size() == 1 ? one : several) + Platform::ListForBox(names).join('\n'));
+  };
+  listed(kept,
+         QStringLiteral("This file could not be moved and is left as it is; Quorvant does not write over it until it "
+                        "starts again:\n"),
+         QStringLiteral("These files could not be moved and are left as they are; Quorvant does not write over them "
+                        "until it starts again:\n"));
+  listed(special,
+         QStringLiteral("This is not a regular file (a pipe, a device, or a link to one), so it is left where it is "
+                        "and not read:\n"),
+         QStringLiteral("These are not regular files (pipes, devices, or links to them), so they are left where they "
+                        "are and not read:\n"));
   r.text = paragraphs.join(QStringLiteral("\n\n"));
   return r;
 }

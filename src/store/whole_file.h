@@ -23,12 +23,62 @@ struct WriteFailure {
   QString reason;       // the file layer's error text
 };
 
-// The whole content, or nothing when the file is missing or cannot be read; reason, when
-// given, then receives the file layer's error text.
-std::optional<QByteArray> Read(const QString& path, QString* reason = nullptr);
+// Bounds of one read of a file of the data folder, in bytes, each far above any real file
+// of its kind; a file past its bound is a file that cannot be read.
+inline constexpr qint64 kMiB = qint64(1) << 20;
+// settings.dat, chartlayout.dat, viewann.dat, start.dat, a template
+inline constexpr qint64 kOwnFileBound = 64 * kMiB;
+inline constexpr qint64 kWatchlistBound = 256 * kMiB;  // a security is some 40 bytes of it
+inline constexpr qint64 kDrawingBound = 512 * kMiB;    // 250,000 items are 38 MB
+inline constexpr qint64 kReportBound = 1024 * kMiB;    // a scan report: 250,000 rows are 75 MB
+inline constexpr qint64 kCompanionBound = 1 * kMiB;    // a report's exchange names
+inline constexpr qint64 kPriceFileBound = 64 * kMiB;   // 1.5 million bars of 44 bytes
+
+// A file opened for reading only when it is a regular file, or a link to one: opened
+// without blocking (a pipe's open waits for a writer), then asked of the open descriptor,
+// since a look before the open could be answered by another file. A pipe, a device, a
+// socket or a folder is never read, nor a file larger than the bound given.
+class RegularFile {
+ public:
+  enum class State { Open, Missing, NotRegular, TooLarge, Failed };
+  // followLink false: a link is refused as not a regular file.
+  RegularFile(const QString& path, qint64 bound, bool followLink = true);
+  ~RegularFile();
+  RegularFile(const RegularFile&) = delete;
+  RegularFile& operator=(const RegularFile&) = delete;
+
+  State Status() const { return mState; }
+  bool IsOpen() const { return mState == State::Open; }
+  // Why the file is not open, or why the last read failed.
+  const QString& Reason() const { return mReason; }
+  qint64 Size() const { return mSize; }  // at the open
+  // The whole file, or nothing when a read fails or the file has grown past the bound.
+  std::optional<QByteArray> ReadAll();
+  // length bytes from offset; nothing when fewer could be read.
+  std::optional<QByteArray> ReadAt(qint64 offset, qint64 length);
+
+ private:
+  void Fail(State state, const QString& reason);
+
+  int mHandle = -1;
+  qint64 mBound = 0;
+  qint64 mSize = 0;
+  State mState = State::Failed;
+  QString mReason;
+};
+
+// The reason given for a file that is not a regular file, or a link to one.
+QString NotRegularReason();
+
+// The whole content of a regular file of at most bound bytes, or nothing when the file is
+// missing, is no regular file, is larger or cannot be read; reason, when given, then says
+// why.
+std::optional<QByteArray> Read(const QString& path, qint64 bound, QString* reason = nullptr);
 
 // Replaces the file with bytes atomically. On failure the old file is untouched and
 // failure (when given) says why. A file that SetAside could not move is never replaced.
+// A pipe, device or socket in the file's place is replaced, never opened; a link to one
+// (or to nothing) is neither written through nor replaced, and the write fails.
 bool Write(const QString& path, const QByteArray& bytes, WriteFailure* failure = nullptr);
 // Replaces the file at firstPath, then the one at secondPath, each as Write does; the
 // second's bytes go to the disk while the first's do, and the second is put in place only
@@ -62,22 +112,27 @@ struct SetAsideResult {
   QString path;     // the file as it was found
   QString movedTo;  // where its bytes lie now; empty when they could not be moved
   QString reason;   // the system's reason when the move failed
+  bool notRegular = false;  // a pipe, device or socket, or a link to one: left where it is
   bool Moved() const { return !movedTo.isEmpty(); }
 };
 
 // Moves (renames) a file that cannot be used to path + ".bad", or the first free ".bad2",
 // ".bad3", ..., its bytes unchanged, so that it is never read again. When even the move
 // fails the file stays where it is, and for the rest of the run Write refuses to replace it.
+// A pipe, device or socket, or a link to one, is not moved: it stays, unread for the rest
+// of the run, and Write treats it as it says.
 SetAsideResult SetAside(const QString& path);
 // Whether a file name is one SetAside gives: ending in ".bad" or ".bad" and a number.
 // Loaders skip such names.
 bool IsSetAsideName(const QString& name);
-// Whether the file stayed in place when SetAside failed for it in this run.
+// Whether the file stayed in place when SetAside was asked to move it in this run (and was
+// not written since): loaders pass it over.
 bool IsHeld(const QString& path);
 
 // The "Unusable File" box for the files set aside in one pass (the start, a charting): how
-// many, where the bytes of the first few went (named from folder) and that the defaults
-// are used. Nothing to show when results is empty.
+// many, where the bytes of the first few went (named from folder), which could not be
+// moved and which were left alone as no regular files, and that the defaults are used.
+// Nothing to show when results is empty.
 std::optional<Platform::MessageRequest> SetAsideMessage(const std::vector<SetAsideResult>& results,
                                                         const QString& folder);
 void ReportSetAside(const std::vector<SetAsideResult>& results, const QString& folder);

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QtEndian>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -14,6 +15,13 @@
 
 namespace Quorvant {
 namespace {
+
+// A write into a pipe or a device (a price file replaced by one, or a link to one) would
+// block or vanish while it reports success.
+bool IsRegularFile(int handle) {
+  struct stat info;
+  return ::fstat(handle, &info) == 0 && S_ISREG(info.st_mode);
+}
 
 // One price file open for placing records. The rows of a security are gathered in memory
 // and written when its file closes, all in one of two ways:
@@ -30,6 +38,11 @@ class PriceFileCursor {
   bool Open(QString& error) {
     // Unbuffered: an append is one WriteAll, so that a full disk fails with its reason.
     if (!mFile.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) return Fail(error);
+    if (!IsRegularFile(mFile.handle())) {
+      error = QStringLiteral("Cannot write %1: %2").arg(mFile.fileName(), WholeFile::NotRegularReason());
+      mFile.close();
+      return false;
+    }
     mSize = mFile.size();
     // A trailing fragment is no record and would misalign every record after it.
     if (mSize % PriceRecordSize != 0) {

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <sys/stat.h>
 
 #include "app/app_context.h"
 #include "data_home.h"
+#include "store/whole_file.h"
 #include "support/base/scripted_ui.h"
 
 using namespace Quorvant;
@@ -185,4 +187,37 @@ TEST(KorvasiImport, StartUpRunsItOnceAndListsCopiedTemplatesAtOnce) {
   AppContext again;
   again.Event_Open();
   EXPECT_NE(again.Templates().back()->Name, "A");
+}
+
+// The copy reads as every reader of the data folder does: a file past its kind's bound is
+// not copied and is named; a pipe is passed over, never opened (its open would wait for a
+// writer for ever).
+TEST(KorvasiImport, FilesPastTheirBoundAreNotCopiedAndPipesAreNeverOpened) {
+  TestSupport::ScopedDataHome home;
+  TestSupport::ScopedScriptedUi ui;
+  const QDir product = ProductTree(home);
+  const QDir source(home.Korvasi());
+  WriteFile(source.filePath("viewann.dat"), R"({"_7":true})");
+  WriteFile(source.filePath("watchlists/a1.wl"), "{}");
+  {
+    QFile huge(source.filePath("settings.dat"));  // sparse: it takes no room
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(WholeFile::kOwnFileBound + 1));
+  }
+  ASSERT_EQ(::mkfifo(QFile::encodeName(source.filePath("watchlists/b1.wl")).constData(), 0600), 0);
+  ASSERT_EQ(::mkfifo(QFile::encodeName(source.filePath("chartlayout.dat")).constData(), 0600), 0);
+
+  KorvasiImport import(product, source.path());
+  EXPECT_TRUE(import.Run());
+  EXPECT_EQ(import.NotCopied(), QStringList{"settings.dat"});
+  EXPECT_FALSE(QFileInfo::exists(product.filePath("settings.dat")));
+  EXPECT_EQ(ReadFile(product.filePath("viewann.dat")), QByteArray(R"({"_7":true})"));
+  EXPECT_EQ(ReadFile(product.filePath("watchlists/a1.wl")), QByteArray("{}"));
+  for (const char* name : {"watchlists/b1.wl", "chartlayout.dat"}) {
+    const QFileInfo copy(product.filePath(name));
+    EXPECT_FALSE(copy.exists() || copy.isSymLink()) << name;
+  }
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_TRUE(ui->messages[0].text.endsWith("could not be copied:\n\nsettings.dat"))
+      << ui->messages[0].text.toStdString();
 }

@@ -470,3 +470,54 @@ TEST(StartUp, AFileThatCannotBeMovedStaysAndIsNotWrittenOver) {
   app.LoadWatchlists();
   EXPECT_EQ(ui->messages.size(), 2u) << "named once in the run";
 }
+
+// A watchlist file that reads as JSON but holds no watchlist (not an object, a name that
+// is no text, securities that are no array) once loaded as a nameless blank row; it is set
+// aside and named once like a file that does not parse. A name of "" (the data service
+// gives such names) or a number is a watchlist's name.
+TEST(StartUp, WatchlistFilesOfTheWrongShapeAreSetAside) {
+  const struct {
+    const char* name;
+    QByteArray text;
+    const char* loadsAs;  // nullptr: set aside
+  } cases[] = {
+      {"an array", "[1,2,3]", nullptr},
+      {"a text", R"("Alpha")", nullptr},
+      {"a number", "7", nullptr},
+      {"a name that is an object", R"({"name":{"a":1},"watchlistid":0,"securities":[]})", nullptr},
+      {"a name that is null", R"({"name":null,"watchlistid":0,"securities":[]})", nullptr},
+      {"securities that are an object", R"({"name":"W","watchlistid":0,"securities":{"securityid":5}})", nullptr},
+      {"securities that are a number, after a bad id",
+       R"({"name":"W","watchlistid":"x","securities":5})", nullptr},
+      {"the service's empty name", R"({"name":"","watchlistid":4,"securities":[]})", ""},
+      {"a number as the name", R"({"name":12,"watchlistid":0,"securities":[]})", "12"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestSupport::ScopedDataHome home;
+    TestSupport::ScopedScriptedUi ui;
+    const QString file = QDir(home.Product()).filePath("watchlists/w1.wl");
+    WriteFile(file, c.text);
+    AppContext app;
+    app.Event_Open();
+    if (c.loadsAs) {
+      ASSERT_EQ(app.Watchlists().size(), 1u);
+      EXPECT_EQ(app.Watchlists()[0]->Name, c.loadsAs);
+      EXPECT_TRUE(ui->messages.empty());
+      EXPECT_EQ(ReadFile(file), c.text);
+      continue;
+    }
+    EXPECT_TRUE(app.Watchlists().empty());
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_EQ(ReadFile(file + ".bad"), c.text) << "the bytes as they were";
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].title, "Unusable File");
+    EXPECT_TRUE(ui->messages[0].text.endsWith("moved, unchanged, to:\nwatchlists" + QString(QDir::separator()) +
+                                              "w1.wl.bad"))
+        << ui->messages[0].text.toStdString();
+    app.LoadWatchlists();
+    AppContext again;
+    again.Event_Open();
+    EXPECT_EQ(ui->messages.size(), 1u) << "named once";
+  }
+}

@@ -79,18 +79,59 @@ TEST(TemplateLoader, FolderEntries) {
   d.mkpath("sub.kvs");
 
   const ChartTemplateList list = FolderOnly(dir.path());
-  ASSERT_EQ(list.size(), 4u);
+  ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(list[0]->FileName, "a.kvs");
   EXPECT_EQ(list[0]->Name, "One");
   EXPECT_EQ(ChartItemsToJson(*list[0]->Layout).dump(), R"([{"chart":"rsi","height":1.0}])");
-  EXPECT_EQ(list[1]->FileName, "d.kvs") << "a blank file reads as an empty object";
-  EXPECT_TRUE(list[1]->Name.isEmpty());
-  EXPECT_TRUE(list[1]->Indicators.is_null());
-  EXPECT_EQ(list[2]->FileName, "e.txt") << "any extension, same names both load";
-  EXPECT_TRUE(list[2]->System);
-  EXPECT_EQ(ChartTemplateToJson(*list[2]).dump(),
+  EXPECT_EQ(list[1]->FileName, "e.txt") << "any extension, same names both load; a blank file is none";
+  EXPECT_TRUE(list[1]->System);
+  EXPECT_EQ(ChartTemplateToJson(*list[1]).dump(),
             R"({"name":"One","filename":"e.txt","system":true,"layout":[],"indicators":null,"extra":[1]})");
-  EXPECT_EQ(list[3]->FileName, "f.kvs") << "a user template may carry a shipped name";
+  EXPECT_EQ(list[2]->FileName, "f.kvs") << "a user template may carry a shipped name";
+}
+
+// A blank file (one that keeps an empty folder in a repository, say) is no template and
+// no broken one: passed over, left in place, named nowhere. A template without a name
+// could only be listed as a blank row; it is set aside with the unreadable ones.
+TEST(TemplateLoader, BlankFilesArePassedOverAndNamelessOnesSetAside) {
+  const struct {
+    const char* file;
+    QByteArray text;
+    bool setAside;
+  } cases[] = {
+      {"empty.kvs", "", false},
+      {".gitkeep", "", false},
+      {"blank.kvs", "  \n", false},
+      {"tabs.kvs", "\t\r\n", false},
+      {"object.kvs", "{}", true},
+      {"unnamed.kvs", R"({"layout":[{"chart":"rsi","height":1}]})", true},
+      {"empty-name.kvs", R"({"name":"","layout":[]})", true},
+      {"null-name.kvs", R"({"name":null})", true},
+      {"list-name.kvs", R"({"name":["A"]})", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    QTemporaryDir dir;
+    const QDir d(dir.path());
+    WriteFile(d.filePath(c.file), c.text);
+    WriteFile(d.filePath("named.kvs"), R"({"name":"Named"})");
+    std::vector<WholeFile::SetAsideResult> setAside;
+    const ChartTemplateList all = LoadTemplateFolder(dir.path(), &setAside);
+    QStringList names;
+    for (const auto& t : all) {
+      EXPECT_FALSE(t->Name.isEmpty()) << t->FileName.toStdString();
+      if (!t->System) names << t->FileName;
+    }
+    EXPECT_EQ(names, QStringList{"named.kvs"});
+    if (c.setAside) {
+      ASSERT_EQ(setAside.size(), 1u);
+      EXPECT_EQ(setAside[0].movedTo, d.filePath(c.file) + ".bad");
+      EXPECT_EQ(TestSupport::ReadFile(d.filePath(c.file) + ".bad"), c.text);
+    } else {
+      EXPECT_TRUE(setAside.empty());
+      EXPECT_EQ(TestSupport::ReadFile(d.filePath(c.file)), c.text);
+    }
+  }
 }
 
 TEST(TemplateLoader, CopyIsIndependent) {
@@ -117,8 +158,11 @@ TEST(TemplateLoader, HostileFilesAreSkippedLikeUnreadableOnes) {
   put("c.kvs", R"({"name":"Deeper","indicators":)" + H::Nested(100000) + "}", false);
   put("d.kvs", H::TooWide(), false);
   int n = 0;
-  for (const auto& t : H::FiveMegabytes())
-    put(QStringLiteral("f%1.kvs").arg(n++), t.text, !t.refused && t.text.startsWith('{'));
+  // A template needs a name; the objects get one, in front.
+  for (const auto& t : H::FiveMegabytes()) {
+    const bool object = t.text.startsWith('{');
+    put(QStringLiteral("f%1.kvs").arg(n++), object ? R"({"name":"F",)" + t.text.mid(1) : t.text, !t.refused && object);
+  }
 
   const ChartTemplateList list = FolderOnly(dir.path());
   std::vector<QString> loaded;

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Fuzz::Put(path, Fuzz::Bytes(data + 1, size - 1));
   std::optional<Platform::Json> value;
   try {
-    value = Quorvant::ReadJsonFile(path);
+    value = Quorvant::ReadJsonFile(path, Quorvant::WholeFile::kOwnFileBound);
   } catch (const std::exception&) {
     return 0;  // unreadable: the start-up's own handling takes over
   }

@@ -77,7 +77,7 @@ class ChartMenuWindowTest : public MainWindowTest {
   }
   // The pane kinds as chartlayout.dat holds them.
   static std::vector<std::string> StoredKinds() {
-    const auto bytes = WholeFile::Read(App::Get().ChartLayoutFile());
+    const auto bytes = WholeFile::Read(App::Get().ChartLayoutFile(), WholeFile::kOwnFileBound);
     if (!bytes) return {"<missing>"};
     const ChartItemListPtr panes = ChartItemsFromJson(WholeFile::ParseJson(*bytes));
     return panes ? Kinds(*panes) : std::vector<std::string>{"<not a layout>"};
@@ -191,7 +191,8 @@ TEST_F(ChartMenuWindowTest, WithoutStoredPanesTheFirstSecurityTakesTheDefaultTem
     const std::vector<std::string> candlesticks = Kinds(*window->comTemplate()->currentData().value<ChartTemplatePtr>()->Layout);
     EXPECT_EQ(Kinds(*chart->ChartItems()), candlesticks);
     EXPECT_EQ(StoredKinds(), candlesticks);
-    EXPECT_EQ(WholeFile::Read(file + ".bad"), c.setAside ? std::optional<QByteArray>(c.file) : std::nullopt);
+    EXPECT_EQ(WholeFile::Read(file + ".bad", WholeFile::kOwnFileBound),
+              c.setAside ? std::optional<QByteArray>(c.file) : std::nullopt);
     delete window;
     window = nullptr;
     App::Get().Settings().Reset();

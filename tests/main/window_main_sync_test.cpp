@@ -347,7 +347,7 @@ TEST_F(SyncTest, UnmovableFileIsNamedAndStopsTheChain) {
 }
 
 TEST_F(SyncTest, WatchlistNotReadWholeIsNeitherSentNorRewritten) {
-  // An element that is no entry, and a text that is no watchlist object.
+  // An element that is no entry, and a text that is no watchlist object (set aside when read).
   const QByteArray partly = R"({"name":"Partly","watchlistid":0,"securities":[{"securityid":1,"shares":2},"x"]})";
   WriteFile("a1.wl", partly);
   WriteFile("b1.wl", "[1,2]");
@@ -358,7 +358,7 @@ TEST_F(SyncTest, WatchlistNotReadWholeIsNeitherSentNorRewritten) {
   EXPECT_EQ(service->Last().JsonField("watchlists")[0]["watchlistname"], "Whole");
   const WatchlistFiles files = Files();
   EXPECT_EQ(files.at("a1.wl"), partly);
-  EXPECT_EQ(files.at("b1.wl"), "[1,2]");
+  EXPECT_EQ(files.at("b1.wl.bad"), "[1,2]");
   EXPECT_EQ(files.size(), 3u);
   EXPECT_EQ(window->SyncState, 100);
 }

@@ -114,6 +114,7 @@ TEST_F(WatchlistTest, TextThatIsNoWatchlistObjectLeavesFileUntouched) {
     EXPECT_TRUE(w.Securities.empty());
     EXPECT_EQ(w.File, Wl("bad1.wl"));
     EXPECT_EQ(ReadBytes(Wl("bad1.wl")), text);
+    EXPECT_FALSE(w.HasWatchlistShape());
   }
 }
 
@@ -173,6 +174,8 @@ TEST_F(WatchlistTest, BadSecuritiesAreLeftOutAndTheOldTextKeptOnSave) {
   EXPECT_EQ(a.Name, "Arr");
   EXPECT_EQ(a.WatchlistID, 2);
   EXPECT_TRUE(a.Securities.empty());
+  EXPECT_FALSE(a.HasWatchlistShape());
+  EXPECT_TRUE(w.HasWatchlistShape()) << "an element that is no entry leaves the shape as it is";
 }
 
 TEST_F(WatchlistTest, UnreadableOrIncompleteFilesThrow) {

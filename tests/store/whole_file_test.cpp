@@ -356,7 +356,7 @@ TEST(WholeFile, AShortWriteKeepsTheOldFileAndGivesTheReason) {
     written = WholeFile::Write(path, QByteArray(300, 'n'), &failure);
   }
   EXPECT_FALSE(written);
-  EXPECT_EQ(WholeFile::Read(path), QByteArray("old"));
+  EXPECT_EQ(WholeFile::Read(path, WholeFile::kOwnFileBound), QByteArray("old"));
   EXPECT_EQ(failure.reason, QString::fromLocal8Bit(std::strerror(EFBIG)));
   EXPECT_FALSE(failure.denied);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"list.wl"});
@@ -401,7 +401,8 @@ TEST(WholeFile, APairIsWrittenFirstFileFirst) {
     EXPECT_EQ(failure.path, failed == "first" ? first : failed == "second" ? second : QString());
     const auto expect = [](const QString& path, bool replaced, const QByteArray& bytes) {
       if (!QFileInfo(path).absoluteDir().exists()) return;
-      EXPECT_EQ(WholeFile::Read(path), replaced ? bytes : QByteArray("old")) << path.toStdString();
+      EXPECT_EQ(WholeFile::Read(path, WholeFile::kOwnFileBound), replaced ? bytes : QByteArray("old"))
+          << path.toStdString();
     };
     expect(first, failed != "first", QByteArray(c.firstSize, 'f'));
     expect(second, failed.empty(), QByteArray(c.secondSize, 's'));
@@ -421,16 +422,16 @@ TEST(WholeFile, SetAsideMovesToTheFirstFreeBadName) {
   EXPECT_EQ(r.path, file);
   EXPECT_EQ(r.movedTo, file + ".bad");
   EXPECT_FALSE(QFileInfo::exists(file));
-  EXPECT_EQ(WholeFile::Read(file + ".bad"), QByteArray("first\xff"));
+  EXPECT_EQ(WholeFile::Read(file + ".bad", WholeFile::kOwnFileBound), QByteArray("first\xff"));
 
   write(file, "second");
   write(file + ".bad3", "taken");
   d.mkdir("a.wl.bad2");  // any entry takes a name
   r = WholeFile::SetAside(file);
   EXPECT_EQ(r.movedTo, file + ".bad4");
-  EXPECT_EQ(WholeFile::Read(file + ".bad4"), QByteArray("second"));
-  EXPECT_EQ(WholeFile::Read(file + ".bad"), QByteArray("first\xff"));
-  EXPECT_EQ(WholeFile::Read(file + ".bad3"), QByteArray("taken"));
+  EXPECT_EQ(WholeFile::Read(file + ".bad4", WholeFile::kOwnFileBound), QByteArray("second"));
+  EXPECT_EQ(WholeFile::Read(file + ".bad", WholeFile::kOwnFileBound), QByteArray("first\xff"));
+  EXPECT_EQ(WholeFile::Read(file + ".bad3", WholeFile::kOwnFileBound), QByteArray("taken"));
   EXPECT_FALSE(WholeFile::IsHeld(file));
   write(file, "fresh");  // the name is free again
 }
@@ -448,7 +449,7 @@ TEST(WholeFile, AFileThatCannotBeMovedIsHeldForTheRun) {
   EXPECT_FALSE(WholeFile::Write(file, "over it", &failure));
   EXPECT_EQ(failure.path, file);
   EXPECT_FALSE(failure.reason.isEmpty());
-  EXPECT_EQ(WholeFile::Read(file), QByteArray("kept"));
+  EXPECT_EQ(WholeFile::Read(file, WholeFile::kOwnFileBound), QByteArray("kept"));
 }
 
 TEST(WholeFile, SetAsideNames) {

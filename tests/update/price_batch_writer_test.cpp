@@ -4,7 +4,9 @@
 #include <QtEndian>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
+#include "store/whole_file.h"
 #include "support/base/file_size_limit.h"
 #include "update/price_batch_writer.h"
 #include "update/update_fixture.h"
@@ -164,6 +166,30 @@ TEST_F(PriceBatchWriterTest, AFileThatCannotBeOpenedFailsTheCall) {
   EXPECT_FALSE(result.ok);
   EXPECT_TRUE(result.error.startsWith("Cannot write ")) << result.error.toStdString();
   EXPECT_EQ(LastDate(5), 0);
+}
+
+// Rows for a price file that is a pipe or a device (or a link to one) are never written
+// into it, where they would block or vanish: the call fails and says why.
+TEST_F(PriceBatchWriterTest, APriceFileThatIsNoRegularFileFailsTheCall) {
+  const struct {
+    const char* name;
+    std::function<bool(const QString&)> make;
+  } cases[] = {
+      {"a pipe", [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }},
+      {"a link to a device", [](const QString& path) { return QFile::link("/dev/null", path); }},
+  };
+  AddSecurity(5);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(Path(5));
+    ASSERT_TRUE(c.make(Path(5)));
+    PriceBatchWriter writer(Driver());
+    const Quorvant::WriterResult result = writer.Write(Json::array({Row(5, 20240103, 2)}));
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.error.endsWith(Quorvant::WholeFile::NotRegularReason())) << result.error.toStdString();
+    EXPECT_EQ(LastDate(5), 0);
+  }
+  EXPECT_TRUE(QFileInfo(Path(5)).isSymLink()) << "left as it is";
 }
 
 // An insert among the stored records that cannot be written whole leaves the old file and

@@ -1,0 +1,140 @@
+// Files of the data folder that are no regular files: a pipe left as settings.dat, links to
+// an endless device as a layout, a template, a watchlist and a drawing file. Each start runs
+// in a child process within a time bound, so a start that blocks or reads without end fails
+// the test instead of holding up the suite.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <sys/stat.h>
+
+#include "app/app_context.h"
+#include "data_home.h"
+#include "store/database.h"
+#include "store/watchlist.h"
+#include "support/base/bounded_child.h"
+#include "support/base/scripted_ui.h"
+
+using namespace Quorvant;
+
+namespace {
+
+constexpr qint64 kSecurityId = 57;
+
+// A start, then what it shows and holds: "box" lines, the settings, the templates and
+// watchlists of the folder, the drawings' set-aside results and the peak memory.
+void StartAndReport() {
+  TestSupport::ScopedScriptedUi ui;
+  AppContext app;
+  app.Event_Open();
+  TestSupport::ReportLine("settings", QString::fromStdString(app.Settings().Object().dump()));
+  for (const auto& t : app.Templates())
+    if (!t->System) TestSupport::ReportLine("template", t->FileName);
+  for (const auto& w : app.Watchlists()) TestSupport::ReportLine("watchlist", w->Name);
+  Security security;
+  security.ID = kSecurityId;
+  security.Close = {1.0};
+  TrendlineList day, week, month;
+  std::vector<WholeFile::SetAsideResult> drawings;
+  app.DB()->LoadTrendlines(&security, day, week, month, &drawings);
+  for (const auto& r : drawings) TestSupport::ReportLine("drawing", r.notRegular ? "not regular" : r.reason);
+  for (const auto& m : ui->messages) TestSupport::ReportLine("box", m.title + "|" + m.text);
+  TestSupport::ReportPeakMemory();
+  // A setting changed after such a start is saved.
+  app.Settings().Set("rsiperiod", 9);
+  try {
+    app.SaveSettings();
+    TestSupport::ReportLine("saved", "yes");
+  } catch (const std::exception& e) {
+    TestSupport::ReportLine("saved", e.what());
+  }
+}
+
+int StartChild() {
+  TestSupport::LimitAddressSpace();
+  StartAndReport();
+  return 0;
+}
+const TestSupport::ChildEntry kStartChild("SpecialFilesStart", &StartChild);
+
+QDir ProductFolder(const QTemporaryDir& home) {
+  const QDir product(home.filePath("Halvorsk/Quorvant"));
+  for (const char* folder : {"templates", "watchlists", "tlines"}) QDir().mkpath(product.filePath(folder));
+  return product;
+}
+
+bool IsFifo(const QString& path) {
+  struct stat info;
+  return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISFIFO(info.st_mode);
+}
+
+}  // namespace
+
+// A pipe left as settings.dat once held the start for ever in its open. The start goes on
+// with the default settings, names the pipe as left alone, and the next save puts a
+// regular file in its place.
+TEST(SpecialFiles, APipeAsTheSettingsStartsWithTheDefaults) {
+  QTemporaryDir home;
+  const QDir product = ProductFolder(home);
+  const QString settings = product.filePath("settings.dat");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(settings).constData(), 0600), 0);
+  const TestSupport::ChildRun run = TestSupport::RunBoundedChild("SpecialFilesStart", home.path());
+  ASSERT_TRUE(run.ended) << "the start blocked";
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.Value("settings"), "{}");
+  ASSERT_EQ(run.Values("box").size(), 1);
+  const QString box = run.Value("box");
+  EXPECT_TRUE(box.startsWith("Unusable File|")) << box.toStdString();
+  EXPECT_TRUE(box.endsWith("This is not a regular file (a pipe, a device, or a link to one), so it is left where it "
+                           "is and not read:\\nsettings.dat"))
+      << box.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(settings + ".bad")) << "a pipe is never moved";
+  EXPECT_EQ(run.Value("saved"), "yes");
+  EXPECT_FALSE(IsFifo(settings));
+  EXPECT_EQ(TestSupport::ReadFile(settings), R"({"rsiperiod":9})");
+}
+
+// Links to an endless device, as the layout, a template, a watchlist and a drawing file:
+// each is named once and never read, and the start holds no more memory than an empty
+// one (a read without end once took 15 GB in ten seconds). A save never writes through
+// such a link.
+TEST(SpecialFiles, LinksToAnEndlessDeviceAreNamedAndNeverRead) {
+  QTemporaryDir emptyHome;
+  ProductFolder(emptyHome);
+  const TestSupport::ChildRun empty = TestSupport::RunBoundedChild("SpecialFilesStart", emptyHome.path());
+  ASSERT_TRUE(empty.ended);
+  ASSERT_TRUE(empty.Values("box").isEmpty()) << empty.Value("box").toStdString();
+
+  QTemporaryDir home;
+  const QDir product = ProductFolder(home);
+  const QStringList links = {"chartlayout.dat", "templates/zero.kvs", "watchlists/zero1.wl",
+                             "tlines/" + QString::number(kSecurityId) + ".tld", "settings.dat"};
+  for (const QString& link : links) ASSERT_TRUE(QFile::link("/dev/zero", product.filePath(link))) << link.toStdString();
+  TestSupport::WriteFile(product.filePath("templates/mine.kvs"), R"({"name":"Mine"})");
+  TestSupport::WriteFile(product.filePath("watchlists/a1.wl"), R"({"name":"Alpha","watchlistid":0,"securities":[]})");
+  const TestSupport::ChildRun run = TestSupport::RunBoundedChild("SpecialFilesStart", home.path());
+  ASSERT_TRUE(run.ended) << "the start read without end";
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.Values("template"), QStringList{"mine.kvs"});
+  EXPECT_EQ(run.Values("watchlist"), QStringList{"Alpha"});
+  EXPECT_EQ(run.Values("drawing"), QStringList{"not regular"});
+  ASSERT_EQ(run.Values("box").size(), 1) << "one box for the start";
+  const QString box = run.Value("box");
+  EXPECT_TRUE(box.contains("These are not regular files (pipes, devices, or links to them), so they are left where "
+                           "they are and not read:"))
+      << box.toStdString();
+  for (const char* name : {"chartlayout.dat", "zero.kvs", "zero1.wl", "settings.dat"})
+    EXPECT_TRUE(box.contains(name)) << name;
+  const qint64 peak = run.Value("peak").toLongLong(), emptyPeak = empty.Value("peak").toLongLong();
+  ASSERT_GT(emptyPeak, 0);
+  EXPECT_LT(peak - emptyPeak, 100 * 1024) << "kB above an empty start";
+  EXPECT_TRUE(run.Value("saved").contains("link to something that is not a regular file"))
+      << run.Value("saved").toStdString();
+  for (const QString& link : links) {
+    SCOPED_TRACE(link.toStdString());
+    EXPECT_EQ(QFileInfo(product.filePath(link)).symLinkTarget(), "/dev/zero") << "left as it is";
+    EXPECT_FALSE(QFileInfo::exists(product.filePath(link) + ".bad"));
+  }
+}
