@@ -12,7 +12,9 @@
 #include "app/korvasi_import.h"
 #include "app/template_loader.h"
 #include "app/watchlist_folder.h"
+#include "platform/folders.h"
 #include "platform/ui.h"
+#include "scan/scan_history.h"
 #include "store/data_driver.h"
 #include "store/database.h"
 #include "store/watchlist.h"
@@ -89,6 +91,7 @@ void AppContext::Event_Open() {
   // The import runs before any file of the data folder is read, so that what it copies is
   // what this run uses.
   ImportKorvasiData();
+  TidyScanHistories();
   mStartingUp = true;
   struct EndOfStart {
     bool& flag;
@@ -122,6 +125,7 @@ void AppContext::BuildFolderTree() {
   mTTHistoryFolder = Subfolder(product, "tthistory");
   mSMHistoryFolder = Subfolder(product, "smhistory");
   mDataFolder = Subfolder(product, "data");
+  KeepFoldersPrivate();
   // What a save killed part-way left beside the files of the program's own folders. The
   // price folder holds a file per security: its clean-up runs once the main window has
   // painted, or at the first save before that.
@@ -130,6 +134,20 @@ void AppContext::BuildFolderTree() {
                                 mSMHistoryFolder})
     WholeFile::RemoveInterruptedSaves(folder);
   WholeFile::RemoveInterruptedSavesLater(mDataFolder);
+}
+
+void AppContext::KeepFoldersPrivate() const {
+  // The price folder holds a file a security and no folder: its entries are not read.
+  Platform::KeepFoldersPrivate(ProductFolder(), {mDataFolder});
+}
+
+void AppContext::TidyScanHistories() const {
+  const std::pair<const QString&, const ScanHistoryFormat&> histories[] = {
+      {mAEHistoryFolder, kVoderovIzavarHistory},
+      {mSLHistoryFolder, kSpotlightHistory},
+      {mSMHistoryFolder, kSwingMovesHistory},
+      {mTTHistoryFolder, kTrendTriggersHistory}};
+  for (const auto& [folder, format] : histories) TidyScanHistory(folder, format.reportExtension);
 }
 
 void AppContext::ImportKorvasiData() {

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "app/json_file.h"
+#include "platform/folders.h"
 #include "platform/ui.h"
 
 namespace Quorvant {
@@ -46,9 +47,9 @@ bool KorvasiImport::Run() {
       const QFileInfo item(from.filePath(name));
       if (item.exists() && !item.isSymLink()) CopyEntry(item.filePath(), mProductFolder.filePath(name), name);
     }
-    // The sign-in store is its owner's alone, whatever mode the earlier product gave it.
+    // The sign-in store is its owner's alone, also when it was there before the copy.
     const QString store = mProductFolder.filePath("user.db");
-    if (QFileInfo::exists(store)) QFile::setPermissions(store, QFile::ReadOwner | QFile::WriteOwner);
+    if (QFileInfo::exists(store)) QFile::setPermissions(store, Platform::kPrivateFile);
     for (const QString& name : FolderItems()) {
       const QFileInfo item(from.filePath(name));
       if (!item.isDir() || item.isSymLink()) continue;
@@ -75,12 +76,17 @@ void KorvasiImport::CopyEntry(const QString& from, const QString& to, const QStr
   if (!info.isFile()) return;
   const QFileInfo target(to);
   if (target.exists() || target.isSymLink()) return;
-  if (!QFile::copy(from, to)) mNotCopied.append(name);
+  // A copy takes the mode of its source; the data folder's files are their owner's alone.
+  if (QFile::copy(from, to)) {
+    QFile::setPermissions(to, Platform::kPrivateFile);
+  } else {
+    mNotCopied.append(name);
+  }
 }
 
 void KorvasiImport::CopyFolder(const QString& from, const QString& to, const QString& name) {
   const QFileInfo target(to);
-  if (target.isSymLink() || (target.exists() && !target.isDir()) || (!target.exists() && !QDir().mkdir(to))) {
+  if (target.isSymLink() || (target.exists() && !target.isDir()) || (!target.exists() && !Platform::MakePrivateFolder(to))) {
     mNotCopied.append(name);
     return;
   }
