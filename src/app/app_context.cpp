@@ -137,7 +137,7 @@ void AppContext::BuildFolderTree() {
 }
 
 void AppContext::KeepFoldersPrivate() const {
-  // The price folder holds a file a security and no folder: its entries are not read.
+  // The price folder holds a file per security and no folder: its entries are not read.
   Platform::KeepFoldersPrivate(ProductFolder(), {mDataFolder});
 }
 

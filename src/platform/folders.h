@@ -34,7 +34,7 @@ bool MakePrivateFolder(const QString& path);
 bool CreatePrivateFile(const QString& path, QString* reason = nullptr);
 // Sets the folder and every folder below it to mode 0700, links not followed. A folder
 // named in unlisted is set, but its entries are not read (the price folder holds a file
-// a security and no folder).
+// per security and no folder).
 void KeepFoldersPrivate(const QString& folder, const QStringList& unlisted = {});
 
 }  // namespace Platform
