@@ -13,7 +13,9 @@
 #include "app/template_loader.h"
 #include "app/watchlist_folder.h"
 #include "platform/folder_lock.h"
+#include "platform/folders.h"
 #include "platform/ui.h"
+#include "scan/scan_history.h"
 #include "store/data_driver.h"
 #include "store/database.h"
 #include "store/watchlist.h"
@@ -90,6 +92,7 @@ void AppContext::Event_Open() {
   // The import runs before any file of the data folder is read, so that what it copies is
   // what this run uses.
   ImportKorvasiData();
+  TidyScanHistories();
   mStartingUp = true;
   struct EndOfStart {
     bool& flag;
@@ -124,6 +127,7 @@ void AppContext::BuildFolderTree() {
   mTTHistoryFolder = Subfolder(product, "tthistory");
   mSMHistoryFolder = Subfolder(product, "smhistory");
   mDataFolder = Subfolder(product, "data");
+  KeepFoldersPrivate();
   // What a save killed part-way left beside the files of the program's own folders. The
   // price folder holds a file per security: its clean-up runs once the main window has
   // painted, or at the first save before that.
@@ -140,6 +144,20 @@ void AppContext::TakeFolder(const QString& product) {
                      QStringLiteral("Quorvant is already running with this data folder.\n\n") +
                          QDir::toNativeSeparators(product));
   throw DataFolderInUse(product);
+}
+
+void AppContext::KeepFoldersPrivate() const {
+  // The price folder holds a file per security and no folder: its entries are not read.
+  Platform::KeepFoldersPrivate(ProductFolder(), {mDataFolder});
+}
+
+void AppContext::TidyScanHistories() const {
+  const std::pair<const QString&, const ScanHistoryFormat&> histories[] = {
+      {mAEHistoryFolder, kVoderovIzavarHistory},
+      {mSLHistoryFolder, kSpotlightHistory},
+      {mSMHistoryFolder, kSwingMovesHistory},
+      {mTTHistoryFolder, kTrendTriggersHistory}};
+  for (const auto& [folder, format] : histories) TidyScanHistory(folder, format.reportExtension);
 }
 
 void AppContext::ImportKorvasiData() {

@@ -125,6 +125,11 @@ class AppContext {
   void BuildFolderTree();
   // Makes this process the owner of the ProductFolder, before anything in it is touched.
   static void TakeFolder(const QString& product);
+  // The data folder and every folder below it made its owner's alone (mode 0700).
+  void KeepFoldersPrivate() const;
+  // The scanners' history folders as a save or a prune stopped part-way may leave them:
+  // no companion without its report, no staged file left, at most the runs kept.
+  void TidyScanHistories() const;
   void ReadSettings();
   // One of the program's own JSON files, when it holds the shape the program reads whole.
   // Missing: nothing. A file that cannot be read, is not JSON or has another shape is set

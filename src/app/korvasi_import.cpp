@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "app/json_file.h"
+#include "platform/folders.h"
 #include "platform/ui.h"
 #include "store/whole_file.h"
 
@@ -65,9 +66,9 @@ bool KorvasiImport::Run() {
       const QFileInfo item(from.filePath(name));
       if (item.exists() && !item.isSymLink()) CopyEntry(item.filePath(), mProductFolder.filePath(name), name);
     }
-    // The sign-in store is its owner's alone, whatever mode the earlier product gave it.
+    // The sign-in store is its owner's alone, also when it was there before the copy.
     const QString store = mProductFolder.filePath("user.db");
-    if (QFileInfo::exists(store)) QFile::setPermissions(store, QFile::ReadOwner | QFile::WriteOwner);
+    if (QFileInfo::exists(store)) QFile::setPermissions(store, Platform::kPrivateFile);
     for (const QString& name : FolderItems()) {
       const QFileInfo item(from.filePath(name));
       if (!item.isDir() || item.isSymLink()) continue;
@@ -99,7 +100,7 @@ void KorvasiImport::CopyEntry(const QString& from, const QString& to, const QStr
 
 void KorvasiImport::CopyFolder(const QString& from, const QString& to, const QString& name) {
   const QFileInfo target(to);
-  if (target.isSymLink() || (target.exists() && !target.isDir()) || (!target.exists() && !QDir().mkdir(to))) {
+  if (target.isSymLink() || (target.exists() && !target.isDir()) || (!target.exists() && !Platform::MakePrivateFolder(to))) {
     mNotCopied.append(name);
     return;
   }

@@ -1,20 +1,93 @@
 #include "platform/folders.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <string_view>
+#include <vector>
 
 namespace Platform {
+namespace {
+
+QString CleanAbsolute(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+
+}  // namespace
+
+QString ProductFolderPath() {
+  return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+      .filePath(QStringLiteral("Halvorsk/Quorvant"));
+}
 
 QDir ProductFolder() {
-  QDir base(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
-  const QString path = base.filePath(QStringLiteral("Halvorsk/Quorvant"));
-  QDir().mkpath(path);
+  const QString path = ProductFolderPath();
+  QDir().mkpath(QFileInfo(path).path());
+  MakePrivateFolder(path);
   return QDir(path);
 }
 
 QDir ProductSubfolder(const QString& name) {
-  QDir product = ProductFolder();
-  product.mkpath(name);
-  return QDir(product.filePath(name));
+  const QString path = ProductFolder().filePath(name);
+  MakePrivateFolder(path);
+  return QDir(path);
+}
+
+bool InProductFolder(const QString& path) {
+  const QString root = CleanAbsolute(ProductFolderPath());
+  const QString file = CleanAbsolute(path);
+  return file.startsWith(root) && (file.size() == root.size() || file[root.size()] == u'/');
+}
+
+bool MakePrivateFolder(const QString& path) {
+  if (QFileInfo(path).isDir()) return true;
+  // The mode given to mkdir is cut by the umask: set again once made.
+  if (QDir().mkdir(path, kPrivateFolder)) QFile::setPermissions(path, kPrivateFolder);
+  return QFileInfo(path).isDir();
+}
+
+bool CreatePrivateFile(const QString& path, QString* reason) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kPrivateFile) || !file.setPermissions(kPrivateFile)) {
+    if (reason) *reason = file.errorString();
+    return false;
+  }
+  return true;
+}
+
+void KeepFoldersPrivate(const QString& folder, const QStringList& unlisted) {
+  QStringList skipped;
+  for (const QString& path : unlisted) skipped.append(CleanAbsolute(path));
+  // Names only, as the folder gives them; an entry is asked about only when the folder
+  // cannot say whether it is a folder.
+  // The folder itself may be a link to where the data lies; below it, no link is followed.
+  std::vector<QByteArray> pending{QFile::encodeName(CleanAbsolute(folder))};
+  bool top = true;
+  while (!pending.empty()) {
+    const QByteArray path = std::move(pending.back());
+    pending.pop_back();
+    struct stat info {};
+    const int found = top ? ::stat(path.constData(), &info) : ::lstat(path.constData(), &info);
+    top = false;
+    if (found != 0 || !S_ISDIR(info.st_mode)) continue;
+    if ((info.st_mode & 07777) != 0700) ::chmod(path.constData(), 0700);
+    if (skipped.contains(QFile::decodeName(path))) continue;
+    DIR* dir = ::opendir(path.constData());
+    if (!dir) continue;
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string_view name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      const QByteArray child = path + '/' + entry->d_name;
+      bool isFolder = entry->d_type == DT_DIR;
+      if (entry->d_type == DT_UNKNOWN) {
+        struct stat childInfo {};
+        isFolder = ::lstat(child.constData(), &childInfo) == 0 && S_ISDIR(childInfo.st_mode);
+      }
+      if (isFolder) pending.push_back(child);
+    }
+    ::closedir(dir);
+  }
 }
 
 }  // namespace Platform

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QSet>
 
 #include <algorithm>
 #include <exception>
@@ -32,6 +34,81 @@ QStringList FileNames(const QString& folder) {
   return names;
 }
 
+// The companions of this process's saves under way, by absolute path: a listing or a prune
+// meanwhile must not take one for a companion left alone.
+struct SavesUnderWay {
+  QMutex mutex;
+  QSet<QString> companions;
+};
+
+SavesUnderWay& UnderWay() {
+  static SavesUnderWay saves;
+  return saves;
+}
+
+struct SaveUnderWay {
+  QString companion;
+  explicit SaveUnderWay(const QString& path) : companion(QFileInfo(path).absoluteFilePath()) {
+    const QMutexLocker lock(&UnderWay().mutex);
+    UnderWay().companions.insert(companion);
+  }
+  ~SaveUnderWay() {
+    const QMutexLocker lock(&UnderWay().mutex);
+    UnderWay().companions.remove(companion);
+  }
+  SaveUnderWay(const SaveUnderWay&) = delete;
+  SaveUnderWay& operator=(const SaveUnderWay&) = delete;
+};
+
+bool IsUnderWay(const QString& companionPath) {
+  const QMutexLocker lock(&UnderWay().mutex);
+  return UnderWay().companions.contains(QFileInfo(companionPath).absoluteFilePath());
+}
+
+// The stamps of the folder's reports and of its companions, each oldest first.
+struct OwnRuns {
+  QStringList reports;
+  QStringList companions;
+};
+
+OwnRuns ListOwnRuns(const QString& folder, const QString& reportExtension) {
+  OwnRuns own;
+  for (const QString& name : FileNames(folder)) {
+    if (!IsHistoryFileName(name, reportExtension)) continue;
+    (name.endsWith(kCompanionExtension) ? own.companions : own.reports).push_back(name.left(kStampLength));
+  }
+  return own;
+}
+
+// Deletes one file, the step told to the step hook; whether it went.
+bool RemoveStep(const QString& path, const std::function<bool(const QString&)>& remove) {
+  const bool removed = remove ? remove(path) : QFile::remove(path);
+  if (removed) WholeFile::StepDone();
+  return removed;
+}
+
+// The staged file of an own history file: its name, ".", six letters or digits.
+bool IsStagedHistoryFile(const QString& name, const QString& reportExtension) {
+  if (name.size() < 7 || name[name.size() - 7] != u'.') return false;
+  const QStringView tail = QStringView(name).right(6);
+  const auto plain = [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'); };
+  return std::all_of(tail.begin(), tail.end(), plain) && IsHistoryFileName(name.left(name.size() - 7), reportExtension);
+}
+
+// Deletes each companion of own without its report (but one of a save under way); the
+// names deleted.
+QStringList RemoveLoneCompanions(const QDir& dir, const OwnRuns& own,
+                                 const std::function<bool(const QString&)>& remove) {
+  QStringList deleted;
+  for (const QString& stamp : own.companions) {
+    const QString name = stamp + kCompanionExtension;
+    if (std::binary_search(own.reports.cbegin(), own.reports.cend(), stamp) || IsUnderWay(dir.filePath(name)))
+      continue;
+    if (RemoveStep(dir.filePath(name), remove)) deleted.push_back(name);
+  }
+  return deleted;
+}
+
 [[noreturn]] void ThrowWriteFailure(const WholeFile::WriteFailure& failure) {
   QString text = QStringLiteral("The file could not be written:\n") + QDir::toNativeSeparators(failure.path);
   if (!failure.reason.isEmpty()) text += QStringLiteral("\n") + failure.reason;
@@ -51,11 +128,13 @@ SavedScanReport SaveReportText(const QString& folder, const QDateTime& runTime, 
     if (!QFileInfo::exists(saved.reportPath) && !QFileInfo::exists(saved.companionPath)) break;
     stampTime = stampTime.addSecs(1);
   }
-  // The report first: a failed report leaves no file of the pair.
   WholeFile::WriteFailure failure;
-  if (!WholeFile::WritePair(saved.reportPath, reportText, saved.companionPath,
-                            groupNames.join(format.separator).toUtf8(), &failure))
-    ThrowWriteFailure(failure);
+  {
+    const SaveUnderWay underWay(saved.companionPath);
+    if (!WholeFile::WritePair(saved.reportPath, reportText, saved.companionPath,
+                              groupNames.join(format.separator).toUtf8(), &failure))
+      ThrowWriteFailure(failure);
+  }
   PruneScanHistory(folder, format.reportExtension);
   return saved;
 }
@@ -138,23 +217,37 @@ ScanReportSave StartScanReportSave(const QString& folder, const QDateTime& runTi
 
 QStringList PruneScanHistory(const QString& folder, const QString& reportExtension,
                              const std::function<bool(const QString&)>& remove) {
-  QStringList own;
-  for (const QString& name : FileNames(folder)) {
-    if (IsHistoryFileName(name, reportExtension)) own.push_back(name);
-  }
-  QStringList deleted;
-  if (own.size() < kHistoryPruneAt) return deleted;
-  const QString oldest = own.front().left(kStampLength);
   const QDir dir(folder);
-  for (const QString& name : own) {
-    if (!name.startsWith(oldest)) break;
-    const QString path = dir.filePath(name);
-    if (remove ? remove(path) : QFile::remove(path)) deleted.push_back(name);
+  const OwnRuns own = ListOwnRuns(folder, reportExtension);
+  QStringList deleted;
+  // The report first: a stop between the two leaves a companion alone, which the next
+  // listing or start removes.
+  for (qsizetype i = 0; own.reports.size() - i > kHistoryRunsKept; ++i) {
+    const QString& stamp = own.reports[i];
+    const QString report = stamp + reportExtension;
+    if (!RemoveStep(dir.filePath(report), remove)) break;
+    deleted.push_back(report);
+    const QString companion = stamp + kCompanionExtension;
+    if (std::binary_search(own.companions.cbegin(), own.companions.cend(), stamp) &&
+        RemoveStep(dir.filePath(companion), remove))
+      deleted.push_back(companion);
   }
   return deleted;
 }
 
+QStringList TidyScanHistory(const QString& folder, const QString& reportExtension) {
+  const QDir dir(folder);
+  QStringList deleted;
+  for (const QString& name : FileNames(folder)) {
+    if (IsStagedHistoryFile(name, reportExtension) && RemoveStep(dir.filePath(name), {})) deleted.push_back(name);
+  }
+  deleted += RemoveLoneCompanions(dir, ListOwnRuns(folder, reportExtension), {});
+  deleted += PruneScanHistory(folder, reportExtension);
+  return deleted;
+}
+
 std::vector<ScanHistoryEntry> ListScanHistory(const QString& folder, const QString& reportExtension) {
+  RemoveLoneCompanions(QDir(folder), ListOwnRuns(folder, reportExtension), {});
   std::vector<ScanHistoryEntry> entries;
   const QDir dir(folder);
   const QStringList names = FileNames(folder);

@@ -4,7 +4,10 @@
 // stamp, 14 digits yyyymmddhhmmss of the run's local start time:
 //   <stamp><report extension>  the report, compact JSON without a line end;
 //   <stamp>.exchg              the ticked data groups' names joined by the separator.
-// Both are written whole and atomically (QSaveFile). After each save the folder keeps
+// Both are written whole and atomically (QSaveFile), the report being the run's commit
+// point: its companion is in place before it is, and a prune removes it before its
+// companion, so a stop at any moment leaves at most a companion without its report, which
+// the next listing or start removes. After each save and at the start the folder keeps
 // the scanner's ten newest runs. The scanner windows list the reports newest first and
 // reopen them; the four scanners share this code, each with its own format.
 
@@ -31,9 +34,16 @@ struct ScanHistoryFormat {
   QString separator;        // between two names in the companion: ", " or ","
 };
 
+// The four scanners' formats.
+inline const ScanHistoryFormat kVoderovIzavarHistory{QStringLiteral(".aer"), QStringLiteral(", ")};
+inline const ScanHistoryFormat kSpotlightHistory{QStringLiteral(".aer"), QStringLiteral(", ")};
+inline const ScanHistoryFormat kSwingMovesHistory{QStringLiteral(".smr"), QStringLiteral(",")};
+inline const ScanHistoryFormat kTrendTriggersHistory{QStringLiteral(".ttl"), QStringLiteral(", ")};
+
 inline const QString kCompanionExtension = QStringLiteral(".exchg");
-// Own history files in a folder from which a save deletes the oldest run.
-inline constexpr int kHistoryPruneAt = 21;
+// The runs a folder keeps: after each save and at the start, the oldest go until no more
+// remain. A run is a report, with its companion when it has one.
+inline constexpr int kHistoryRunsKept = 10;
 
 // A file of the pair that could not be written; what() names the file and the reason.
 class ScanHistoryError : public std::runtime_error {
@@ -54,11 +64,11 @@ struct SavedScanReport {
   QString companionPath;
 };
 
-// Saves a run: the report, then the companion, then prunes the folder. The stamp is the
-// run time's, or the next second that no file of the folder bears yet, so a run started
-// in the same second as the one before it replaces nothing. Throws ScanHistoryError when
-// a file cannot be written: a failed report leaves no file of the pair, a failed
-// companion leaves the report alone; nothing is pruned after a failure.
+// Saves a run: the pair (WholeFile::WritePair, the report last in place), then prunes the
+// folder. The stamp is the run time's, or the next second that no file of the folder
+// bears yet, so a run started in the same second as the one before it replaces nothing.
+// Throws ScanHistoryError when a file cannot be written, leaving no file of the pair;
+// nothing is pruned after a failure.
 SavedScanReport SaveScanReport(const QString& folder, const QDateTime& runTime, const Platform::Json& report,
                                const QStringList& groupNames, const ScanHistoryFormat& format);
 // SaveScanReport on a thread of its own: the report's text made there (WholeFile::DumpJson,
@@ -76,12 +86,16 @@ ScanReportSave StartScanReportSave(const QString& folder, const QDateTime& runTi
                                    const QStringList& groupNames, const ScanHistoryFormat& format,
                                    ReportRowTexts rowTexts = {});
 
-// When kHistoryPruneAt or more of the scanner's own history files lie in the folder,
-// deletes the files of the oldest stamp (the oldest run's report and companion). A file
-// that cannot be deleted stays, and nothing is deleted in its place. Returns the names
-// deleted. remove deletes one file by its path (QFile::remove when empty).
+// Deletes the oldest runs until kHistoryRunsKept remain, each report before its
+// companion. A report that cannot be deleted stays with its companion, and nothing is
+// deleted in its place. Returns the names deleted, in their order. remove deletes one
+// file by its path (QFile::remove when empty).
 QStringList PruneScanHistory(const QString& folder, const QString& reportExtension,
                              const std::function<bool(const QString&)>& remove = {});
+// The folder repaired at the start, before any save: deletes the staged files of a save
+// stopped before it put them in place (an own history file's name followed by "." and six
+// letters or digits) and each companion without its report, then prunes it.
+QStringList TidyScanHistory(const QString& folder, const QString& reportExtension);
 
 // One saved run as the history list shows it.
 struct ScanHistoryEntry {
@@ -91,7 +105,9 @@ struct ScanHistoryEntry {
 };
 
 // The reports of the folder (files whose names end in the extension), newest first: the
-// reverse of the names' order. Reads each companion; one that cannot be read shows empty.
+// reverse of the names' order. Deletes each companion without its report first (but one
+// whose save is under way in this process). Reads each companion; one that is missing (a
+// report saved by an earlier build) or cannot be read shows empty.
 std::vector<ScanHistoryEntry> ListScanHistory(const QString& folder, const QString& reportExtension);
 
 // A saved report read back: its JSON value, or a problem text naming the file. The text

@@ -54,6 +54,13 @@ void DataDriver::InitDatabase() {
   mDataFolder = Platform::ProductSubfolder(QStringLiteral("data"));
   mPrices = PriceFolder(mDataFolder);
   const bool existed = QFileInfo::exists(DatabasePath());
+  // SQLite makes its files with the usual mode, and its journal with the database's: an
+  // empty file of the owner's alone is made first, which SQLite takes for a new database.
+  if (existed) {
+    QFile::setPermissions(DatabasePath(), Platform::kPrivateFile);
+  } else {
+    Platform::CreatePrivateFile(DatabasePath());
+  }
   if (!mDb.Open(DatabasePath(), SqliteDb::OpenMode::CreateIfMissing)) {
     ShowDatabaseError(mDb.ErrorMessage());
     return;

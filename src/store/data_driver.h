@@ -27,6 +27,7 @@
 #include "store/sqlite_db.h"
 #include "store/sqlite_statement.h"
 #include "store/sqlite_transaction.h"
+#include "store/whole_file.h"
 
 namespace Quorvant {
 
@@ -177,10 +178,12 @@ class DataDriver {
     return mPrices.WholeSeriesBarCounts(securityId, weeks, months);
   }
 
-  // The sign-in store user.db in the product folder.
+  // The sign-in store user.db in the product folder. A failed write fills failure (when
+  // given) with the file and the reason, for the caller's box; nothing is shown here.
   void GetSignInDetails(QString& userName, QString& password) const;
-  bool SetSignInDetails(const QString& userName, const QString& password);
-  bool ClearSignInDetails();
+  bool SetSignInDetails(const QString& userName, const QString& password,
+                        WholeFile::WriteFailure* failure = nullptr);
+  bool ClearSignInDetails(WholeFile::WriteFailure* failure = nullptr);
 
  private:
   void InitDatabase();

@@ -16,10 +16,11 @@ void DataDriver::GetSignInDetails(QString& userName, QString& password) const {
   Store().Get(userName, password);
 }
 
-bool DataDriver::SetSignInDetails(const QString& userName, const QString& password) {
-  return Store().Set(userName, password);
+bool DataDriver::SetSignInDetails(const QString& userName, const QString& password,
+                                  WholeFile::WriteFailure* failure) {
+  return Store().Set(userName, password, failure);
 }
 
-bool DataDriver::ClearSignInDetails() { return Store().Clear(); }
+bool DataDriver::ClearSignInDetails(WholeFile::WriteFailure* failure) { return Store().Clear(failure); }
 
 }  // namespace Quorvant

@@ -45,7 +45,7 @@ QString Database::GroupFolderPath(const Security& security, DrawingKind kind, bo
   const QString group = WholeFile::FilteredStem(security.GroupFolder.toLower());
   if (group.isEmpty()) return folder.path();
   const QString path = folder.filePath(group);
-  if (create && !QFileInfo(path).isDir() && !folder.mkdir(group)) return {};
+  if (create && !Platform::MakePrivateFolder(path)) return {};
   return path;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "platform/folders.h"
 #include "quorvant_config.h"
 #include "store/sqlite_db.h"
 #include "store/sqlite_statement.h"
@@ -10,14 +11,12 @@
 namespace Quorvant {
 namespace {
 
-constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-
 // The store is its owner's alone. SQLite gives its journal the mode of the database file,
 // so a store made 0600 keeps its journal 0600 too; one made by an earlier build is set so
 // at every open, a journal left beside it as well.
 void KeepPrivate(const QString& path) {
   for (const QString& file : {path, path + QStringLiteral("-journal")})
-    if (QFile::exists(file)) QFile::setPermissions(file, kOwnerOnly);
+    if (QFile::exists(file)) QFile::setPermissions(file, Platform::kPrivateFile);
 }
 
 // Opens the store under the key; false unless the key reads the file. A store without its
@@ -33,15 +32,25 @@ bool OpenKeyed(SqliteDb& db, const QString& path) {
 }
 
 // An empty file made with the owner's rights only; SQLite takes it for a new database.
-bool CreateStore(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly)) return false;
-  file.close();
+// reason says why none could be made.
+bool CreateStore(const QString& path, QString& reason) {
+  if (!Platform::CreatePrivateFile(path, &reason)) return false;
   SqliteDb db;
   if (OpenKeyed(db, path)) return true;
+  reason = db.ErrorMessage();
   db.Close();
   QFile::remove(path);  // never leave a store that does not open
   return false;
+}
+
+bool Failed(const QString& path, const QString& reason, WholeFile::WriteFailure* failure) {
+  if (failure) *failure = WholeFile::FailedWrite(path, reason);
+  return false;
+}
+
+// The reason of a failed write in a transaction: the statement's, else the commit's.
+QString TransactionReason(const SqliteDb& db, const SqliteTransaction& transaction) {
+  return transaction.ErrorMessage().isEmpty() ? db.ErrorMessage() : transaction.ErrorMessage();
 }
 
 }  // namespace
@@ -60,23 +69,26 @@ void SignInStore::Get(QString& userName, QString& password) const {
   password = st.ColumnText(1);
 }
 
-bool SignInStore::Set(const QString& userName, const QString& password) const {
-  if (!QFile::exists(mPath) && !CreateStore(mPath)) return false;
+bool SignInStore::Set(const QString& userName, const QString& password, WholeFile::WriteFailure* failure) const {
+  QString reason;
+  if (!QFile::exists(mPath) && !CreateStore(mPath, reason)) return Failed(mPath, reason, failure);
   SqliteDb db;
-  if (!OpenKeyed(db, mPath)) return false;
+  if (!OpenKeyed(db, mPath)) return Failed(mPath, db.ErrorMessage(), failure);
   SqliteTransaction transaction(db);
-  if (!transaction.IsActive() || !db.Execute("DELETE FROM user;")) return false;
+  if (!transaction.IsActive() || !db.Execute("DELETE FROM user;")) return Failed(mPath, db.ErrorMessage(), failure);
   SqliteStatement insert = db.Prepare("INSERT INTO user (username, password) VALUES (?, ?);");
   insert.Bind(1, userName.trimmed()).Bind(2, password);
-  return insert.Run() && transaction.Commit();
+  if (insert.Run() && transaction.Commit()) return true;
+  return Failed(mPath, TransactionReason(db, transaction), failure);
 }
 
-bool SignInStore::Clear() const {
+bool SignInStore::Clear(WholeFile::WriteFailure* failure) const {
   if (!QFile::exists(mPath)) return true;
   SqliteDb db;
-  if (!OpenKeyed(db, mPath)) return false;
+  if (!OpenKeyed(db, mPath)) return Failed(mPath, db.ErrorMessage(), failure);
   SqliteTransaction transaction(db);
-  return transaction.IsActive() && db.Execute("DELETE FROM user;") && transaction.Commit();
+  if (transaction.IsActive() && db.Execute("DELETE FROM user;") && transaction.Commit()) return true;
+  return Failed(mPath, TransactionReason(db, transaction), failure);
 }
 
 }  // namespace Quorvant

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include "store/whole_file.h"
+
 namespace Quorvant {
 
 class SignInStore {
@@ -17,9 +19,11 @@ class SignInStore {
   void Get(QString& userName, QString& password) const;
   // Replaces the stored row with the trimmed user name and the password as typed;
   // creates the file when missing. The old row goes only together with the new one.
-  bool Set(const QString& userName, const QString& password) const;
-  // Deletes the stored row; never creates the file.
-  bool Clear() const;
+  // failure, when given, names the file and the reason of a failed write, as
+  // WholeFile::Write does.
+  bool Set(const QString& userName, const QString& password, WholeFile::WriteFailure* failure = nullptr) const;
+  // Deletes the stored row; never creates the file. failure as for Set.
+  bool Clear(WholeFile::WriteFailure* failure = nullptr) const;
 
  private:
   QString mPath;

@@ -10,6 +10,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <future>
 #include <mutex>
 #include <string_view>
@@ -17,6 +20,7 @@
 #include <utility>
 
 #include "platform/display_text.h"
+#include "platform/folders.h"
 
 namespace Quorvant::WholeFile {
 namespace {
@@ -125,61 +129,105 @@ bool Refused(const QString& path, WriteFailure* failure) {
   return true;
 }
 
-bool Stage(QSaveFile& file, const QByteArray& bytes) {
-  return file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && WriteAll(file, bytes.constData(), bytes.size());
+std::atomic<StepHook> gStepHook{nullptr};
+
+// A file staged for path: its bytes written to the save file, not yet in place. One that
+// is to lie in the data folder is its owner's alone (0600), whatever the umask and the
+// mode of the file it replaces; reason says why one failed that the save file cannot.
+struct Staged {
+  bool ok = false;
+  QString reason;
+};
+
+Staged Stage(QSaveFile& file, const QString& path, const QByteArray& bytes) {
+  Staged staged;
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return staged;
+  if (Platform::InProductFolder(path) && ::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0) {
+    staged.reason = QString::fromLocal8Bit(std::strerror(errno));
+    return staged;
+  }
+  staged.ok = WriteAll(file, bytes.constData(), bytes.size());
+  return staged;
 }
 
 // Puts the staged file in place when staging went well; else, or when that fails, the
 // file stays as it was and failure says why.
-bool Commit(QSaveFile& file, const QString& path, bool staged, WriteFailure* failure) {
-  if (staged && file.commit()) {
+bool Commit(QSaveFile& file, const QString& path, const Staged& staged, WriteFailure* failure) {
+  if (staged.ok && file.commit()) {
     ForgetLeftAlone(path);
     return true;
   }
   if (failure) {
     failure->path = path;
     failure->denied = AccessDenied(path, file.error());
-    failure->reason = file.errorString();
+    failure->reason = staged.reason.isEmpty() ? file.errorString() : staged.reason;
   }
   file.cancelWriting();
   return false;
 }
 
+// fdatasync of a staged file on a thread of its own, so that two files go to the disk
+// together; nothing to wait for when no thread is to be had (the commit alone syncs it).
+std::future<void> StartSync(QSaveFile& file) {
+  try {
+    return std::async(std::launch::async, [handle = file.handle()] { ::fdatasync(handle); });
+  } catch (const std::system_error&) {
+    return {};
+  }
+}
+
 }  // namespace
+
+void SetStepHook(StepHook hook) { gStepHook = hook; }
+
+void StepDone() {
+  if (const StepHook hook = gStepHook) hook();
+}
+
+WriteFailure FailedWrite(const QString& path, const QString& reason) {
+  return {path, AccessDenied(path, QFileDevice::NoError), reason};
+}
 
 bool Write(const QString& path, const QByteArray& bytes, WriteFailure* failure) {
   if (Refused(path, failure)) return false;
   QSaveFile file(path);
-  const bool staged = Stage(file, bytes);
+  const Staged staged = Stage(file, path, bytes);
   return Commit(file, path, staged, failure);
 }
 
-bool WritePair(const QString& firstPath, const QByteArray& firstBytes, const QString& secondPath,
-               const QByteArray& secondBytes, WriteFailure* failure) {
-  // A refused second is told once the first is written, as two writes in a row tell it.
-  WriteFailure secondRefused;
-  const bool held = Refused(secondPath, &secondRefused);
-  QSaveFile second(secondPath);
-  const bool staged = !held && Stage(second, secondBytes);
+bool WritePair(const QString& path, const QByteArray& bytes, const QString& companionPath,
+               const QByteArray& companionBytes, WriteFailure* failure) {
+  if (Refused(companionPath, failure) || Refused(path, failure)) return false;
+  const QFileInfo companionBefore(companionPath);
+  const bool companionWasThere = companionBefore.exists() || companionBefore.isSymLink();
+  QSaveFile companion(companionPath);
+  const Staged companionStaged = Stage(companion, companionPath, companionBytes);
+  StepDone();
   std::future<void> synced;
-  if (staged) {
-    try {
-      synced = std::async(std::launch::async, [handle = second.handle()] { ::fdatasync(handle); });
-    } catch (const std::system_error&) {
-      // No thread to be had: the commit alone syncs it.
-    }
-  }
-  const bool firstWritten = Write(firstPath, firstBytes, failure);
+  if (companionStaged.ok) synced = StartSync(companion);
+  QSaveFile file(path);
+  const Staged staged = companionStaged.ok ? Stage(file, path, bytes) : Staged{};
+  StepDone();
+  if (staged.ok) ::fdatasync(file.handle());
   if (synced.valid()) synced.wait();
-  if (!firstWritten) {
-    second.cancelWriting();
+  if (!staged.ok) {
+    // The first file that failed is told.
+    if (!companionStaged.ok) return Commit(companion, companionPath, companionStaged, failure);
+    companion.cancelWriting();
+    return Commit(file, path, staged, failure);
+  }
+  if (!Commit(companion, companionPath, companionStaged, failure)) {
+    file.cancelWriting();
     return false;
   }
-  if (held) {
-    if (failure) *failure = secondRefused;
-    return false;
+  StepDone();
+  if (Commit(file, path, staged, failure)) {
+    StepDone();
+    return true;
   }
-  return Commit(second, secondPath, staged, failure);
+  // A companion this write put where none was goes again, so that none stands alone.
+  if (!companionWasThere) QFile::remove(companionPath);
+  return false;
 }
 
 Platform::MessageRequest WriteFailureMessage(const WriteFailure& failure, const QString& note) {

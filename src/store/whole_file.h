@@ -79,13 +79,27 @@ std::optional<QByteArray> Read(const QString& path, qint64 bound, QString* reaso
 // failure (when given) says why. A file that SetAside could not move is never replaced.
 // A pipe, device or socket in the file's place is replaced, never opened; a link to one
 // (or to nothing) is neither written through nor replaced, and the write fails.
+// A file of the data folder is written with mode 0600 (Platform::InProductFolder); one
+// elsewhere (a picture or an export the user saves) keeps the mode it had, or the usual
+// one.
 bool Write(const QString& path, const QByteArray& bytes, WriteFailure* failure = nullptr);
-// Replaces the file at firstPath, then the one at secondPath, each as Write does; the
-// second's bytes go to the disk while the first's do, and the second is put in place only
-// once the first is. A failed first leaves both files as they were; a failed second
-// leaves the first written. failure says which failed (its path) and why.
-bool WritePair(const QString& firstPath, const QByteArray& firstBytes, const QString& secondPath,
-               const QByteArray& secondBytes, WriteFailure* failure = nullptr);
+// Writes a file and its companion, each as Write does, the file being the pair's commit
+// point: both are staged and go to the disk together, then the companion is put in place,
+// then the file. A stop at any point leaves no new file without its companion. A failed
+// companion leaves both as they were; a failed file after it takes away a companion that
+// was not there before. failure says which failed (its path) and why.
+bool WritePair(const QString& path, const QByteArray& bytes, const QString& companionPath,
+               const QByteArray& companionBytes, WriteFailure* failure = nullptr);
+// The failure of a write of path that the file layer did not make (a store of its own):
+// denied when the file or its folder refuses write access.
+WriteFailure FailedWrite(const QString& path, const QString& reason);
+
+// A seam for tests that stop the program between two steps of a change of several files:
+// the hook is called after each step of WritePair and after each file the scan history's
+// tidying removes (StepDone). None is set by default.
+using StepHook = void (*)();
+void SetStepHook(StepHook hook);
+void StepDone();
 
 // Writes all of data to a file opened Unbuffered, going on after a short write, so that
 // a full disk fails with the system's reason in the file's errorString() (a buffered

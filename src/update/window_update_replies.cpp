@@ -14,6 +14,7 @@
 #include "platform/pace.h"
 #include "platform/ui.h"
 #include "store/data_driver.h"
+#include "store/whole_file.h"
 #include "update/system_watchlist_writer.h"
 #include "update/window_update.h"
 
@@ -56,9 +57,13 @@ void WindowUpdate::OnSuccess(const Halvorsk::ApiReply& reply) {
   const Json& data = reply.Member("data");
   switch (State) {
     case 1:
-      if (mContext.dataDriver)
-        mContext.dataDriver->SetSignInDetails(mUsernameField->text().trimmed(),
-                                              mPasswordField->text());
+      // A store that cannot be written is told; the signed-in update goes on.
+      if (mContext.dataDriver) {
+        WholeFile::WriteFailure failure;
+        if (!mContext.dataDriver->SetSignInDetails(mUsernameField->text().trimmed(), mPasswordField->text(),
+                                                   &failure))
+          WholeFile::ReportWriteFailure(failure);
+      }
       mPages->setCurrentIndex(1);
       if (SecurityID > 0) {
         SetStartButtonsVisible(false);
@@ -136,7 +141,10 @@ void WindowUpdate::OnSuccess(const Halvorsk::ApiReply& reply) {
 
 void WindowUpdate::OnFailure(const Halvorsk::ApiReply& reply) {
   if (State == 1) {
-    if (Halvorsk::RefusalClearsSignIn(reply) && mContext.dataDriver) mContext.dataDriver->ClearSignInDetails();
+    if (Halvorsk::RefusalClearsSignIn(reply) && mContext.dataDriver) {
+      WholeFile::WriteFailure failure;
+      if (!mContext.dataDriver->ClearSignInDetails(&failure)) WholeFile::ReportWriteFailure(failure);
+    }
     Platform::Ui::Show(Platform::MessageIcon::Stop, QStringLiteral("Sign In Error"),
                        Platform::CutForBox(reply.Message()));
     SetSignInEnabled(true);

@@ -15,6 +15,7 @@
 #include "platform/app_state.h"
 #include "platform/ui.h"
 #include "store/data_driver.h"
+#include "store/whole_file.h"
 
 namespace Quorvant {
 namespace {
@@ -209,7 +210,10 @@ void WindowFeedback::APISocket_Response(Halvorsk::Socket*, const Halvorsk::ApiRe
     return;
   }
   if (mState == StateSignIn && Halvorsk::RefusalClearsSignIn(reply)) {
-    if (const auto& driver = App::Get().DataDriver()) driver->ClearSignInDetails();
+    if (const auto& driver = App::Get().DataDriver()) {
+      WholeFile::WriteFailure failure;
+      if (!driver->ClearSignInDetails(&failure)) WholeFile::ReportWriteFailure(failure);
+    }
   }
   OnRefused(Halvorsk::RefusalText(reply));
 }
@@ -225,8 +229,12 @@ void WindowFeedback::OnAccepted() {
   switch (mState) {
     case StateSignIn:
       // The store trims the user name only: a password with blanks around it is kept whole.
-      if (const auto& driver = App::Get().DataDriver())
-        driver->SetSignInDetails(mTxtUsername->text().trimmed(), mTxtPassword->text());
+      // A store that cannot be written is told, and the signed-in window goes on.
+      if (const auto& driver = App::Get().DataDriver()) {
+        WholeFile::WriteFailure failure;
+        if (!driver->SetSignInDetails(mTxtUsername->text().trimmed(), mTxtPassword->text(), &failure))
+          WholeFile::ReportWriteFailure(failure);
+      }
       mPagMain->setCurrentIndex(kMessagePage - 1);
       mPagMain->update();
       mTxtMessage->setFocus();

@@ -9,6 +9,7 @@
 #include "store/watchlist.h"
 #include "store/whole_file.h"
 #include "app/unhandled_error.h"
+#include "scan/scan_history.h"
 #include "support/base/scripted_ui.h"
 #include "data_home.h"
 
@@ -519,5 +520,45 @@ TEST(StartUp, WatchlistFilesOfTheWrongShapeAreSetAside) {
     AppContext again;
     again.Event_Open();
     EXPECT_EQ(ui->messages.size(), 1u) << "named once";
+  }
+}
+
+// Each scanner's history as a stopped save or prune, or an earlier build, left it: the
+// start leaves no companion without its report, no staged file and at most ten runs; a
+// report saved without its companion stays.
+TEST(StartUp, TheStartRepairsEveryScannersHistory) {
+  const std::pair<const char*, const ScanHistoryFormat&> histories[] = {{"aehistory", kVoderovIzavarHistory},
+                                                                       {"slhistory", kSpotlightHistory},
+                                                                       {"smhistory", kSwingMovesHistory},
+                                                                       {"tthistory", kTrendTriggersHistory}};
+  TestSupport::ScopedDataHome home;
+  const QDir product(home.Product());
+  for (const auto& [folder, format] : histories) {
+    const QDir dir(product.filePath(folder));
+    for (int day = 1; day <= 12; ++day) {
+      const QString stamp = QStringLiteral("202401%1").arg(day, 2, 10, QLatin1Char('0')) + "080000";
+      WriteFile(dir.filePath(stamp + format.reportExtension), "[]");
+      if (day != 12) WriteFile(dir.filePath(stamp + ".exchg"), "EXA");
+    }
+    WriteFile(dir.filePath("20240120080000.exchg"), "lone");
+    WriteFile(dir.filePath("20240121080000" + format.reportExtension + ".aB3dE6"), "[]");
+    WriteFile(dir.filePath("notes.txt"), "kept");
+  }
+  AppContext app;
+  app.Event_Open();
+  for (const auto& [folder, format] : histories) {
+    SCOPED_TRACE(folder);
+    const QDir dir(product.filePath(folder));
+    QStringList expected;
+    for (int day = 3; day <= 12; ++day) {
+      const QString stamp = QStringLiteral("202401%1").arg(day, 2, 10, QLatin1Char('0')) + "080000";
+      expected << stamp + format.reportExtension;
+      if (day != 12) expected << stamp + ".exchg";
+    }
+    expected << "notes.txt";
+    expected.sort();
+    QStringList names = dir.entryList(QDir::Files | QDir::Hidden);
+    names.sort();
+    EXPECT_EQ(names.join(' ').toStdString(), expected.join(' ').toStdString());
   }
 }

@@ -1,17 +1,23 @@
 // The scanners' history files: the pair a run saves, its stamp, the pruning to the ten
 // newest runs, the listing newest first and the reading back of a report.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <string>
 
 #include "scan/scan_history.h"
 #include "store/whole_file.h"
+#include "support/base/child_entry.h"
 #include "support/base/hostile_json.h"
 
 namespace {
@@ -115,8 +121,8 @@ TEST_F(ScanHistoryTest, ASaveKeepsTheTenNewestRunsWhateverElseLiesInTheFolder) {
     bool withForeign;
     int ownAfter;  // own history files after the save
   };
-  const std::vector<Case> cases = {{0, false, 2},  {9, false, 20}, {10, false, 20}, {11, false, 22},
-                                   {15, false, 30}, {9, true, 20},  {10, true, 20},  {15, true, 30}};
+  const std::vector<Case> cases = {{0, false, 2},  {9, false, 20}, {10, false, 20}, {11, false, 20},
+                                   {15, false, 20}, {9, true, 20},  {10, true, 20},  {15, true, 20}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.pairsBefore << " pairs" << (c.withForeign ? " and foreign files" : ""));
     QDir(folder.path()).removeRecursively();
@@ -133,17 +139,21 @@ TEST_F(ScanHistoryTest, ASaveKeepsTheTenNewestRunsWhateverElseLiesInTheFolder) {
       if (Quorvant::IsHistoryFileName(name, ".aer")) own.push_back(name);
     }
     EXPECT_EQ(own.size(), c.ownAfter);
-    // Only the oldest run's pair goes, and only from 21 own files on.
-    const bool pruned = 2 * c.pairsBefore + 2 >= Quorvant::kHistoryPruneAt;
-    EXPECT_EQ(own.contains("20240101080000.aer"), !pruned && c.pairsBefore > 0);
-    EXPECT_EQ(own.contains("20240101080000.exchg"), !pruned && c.pairsBefore > 0);
-    if (c.pairsBefore > 1) EXPECT_TRUE(own.contains("20240102080000.aer"));
+    // The oldest runs go, each whole, until ten remain with the new one.
+    const int gone = std::max(0, c.pairsBefore + 1 - Quorvant::kHistoryRunsKept);
+    for (int i = 0; i < c.pairsBefore; ++i) {
+      const QString stamp = QDateTime(QDate(2024, 1, 1).addDays(i), QTime(8, 0)).toString("yyyyMMddHHmmss");
+      EXPECT_EQ(own.contains(stamp + ".aer"), i >= gone) << i;
+      EXPECT_EQ(own.contains(stamp + ".exchg"), i >= gone) << i;
+    }
     EXPECT_TRUE(own.contains("20240601120000.aer"));
     for (const QString& name : foreign) {
       if (c.withForeign) EXPECT_EQ(Bytes(name), "keep") << name.toStdString();
     }
     for (const QString& name : before) {
-      if (!name.startsWith("20240101080000")) EXPECT_TRUE(Names().contains(name)) << name.toStdString();
+      if (!Quorvant::IsHistoryFileName(name, ".aer")) {
+        EXPECT_TRUE(Names().contains(name)) << name.toStdString();
+      }
     }
   }
 }
@@ -155,11 +165,13 @@ TEST_F(ScanHistoryTest, AFileThatCannotBeDeletedStaysAndNothingGoesInItsPlace) {
   const QString stuck = Path("20240101080000.aer");
   const QStringList deleted = Quorvant::PruneScanHistory(
       folder.path(), ".aer", [&](const QString& path) { return path != stuck && QFile::remove(path); });
-  EXPECT_EQ(deleted, QStringList{"20240101080000.exchg"});
+  // The report stays with its companion.
+  EXPECT_EQ(deleted, QStringList{});
   EXPECT_TRUE(QFileInfo::exists(stuck));
+  EXPECT_TRUE(QFileInfo::exists(Path("20240101080000.exchg")));
   EXPECT_TRUE(QFileInfo::exists(Path("20240102080000.aer")));
   EXPECT_TRUE(QFileInfo::exists(Path("20240102080000.exchg")));
-  EXPECT_EQ(Names().size(), 21);
+  EXPECT_EQ(Names().size(), 22);
 }
 
 TEST_F(ScanHistoryTest, AFailedWriteThrowsAndLeavesNoPairBehind) {
@@ -289,6 +301,10 @@ TEST_F(ScanHistoryTest, TheListShowsReportsNewestFirstWithTheirCompanions) {
                                                              {"20240301090000.aer", "EXA, Growth"},
                                                              {".aer", "hidden pair"}};
   EXPECT_EQ(shown, expected);
+  // The companion without its report went with the listing; nothing else did.
+  EXPECT_EQ(Names(), (QStringList{".aer", ".exchg", "20240301090000.aer", "20240301090000.exchg",
+                                  "20240302090000.aer", "20240304090000.aer", "20240304090000.exchg",
+                                  "20240305090000.smr", "notes.txt"}));
   // The creation time of the file, not the stamp of its name.
   const QFileInfo info(entries[2].reportPath);
   EXPECT_EQ(entries[2].created, info.birthTime().isValid() ? info.birthTime() : info.lastModified());
@@ -326,6 +342,150 @@ TEST_F(ScanHistoryTest, AReportIsReadBackOrItsProblemNamesTheFile) {
       EXPECT_EQ(read.report, c.expected);
     }
   }
+}
+
+// ---- A save or a prune stopped between two of its steps ----
+
+// The scanners' formats, by the index a child is given.
+const ScanHistoryFormat kFormats[] = {Quorvant::kVoderovIzavarHistory, Quorvant::kSpotlightHistory,
+                                      Quorvant::kSwingMovesHistory, Quorvant::kTrendTriggersHistory};
+constexpr const char* kStepFolderVariable = "QUORVANT_STEP_FOLDER";
+constexpr const char* kStepFormatVariable = "QUORVANT_STEP_FORMAT";
+constexpr const char* kStopAtVariable = "QUORVANT_STOP_AT_STEP";
+constexpr int kStoppedCode = 7;
+const QDateTime kStepRunTime(QDate(2024, 6, 1), QTime(12, 0));
+const QStringList kStepGroups = {"EXA", "Growth"};
+constexpr const char* kStepReport = R"([{"symbol":"EXA:ABC","securityid":7}])";
+
+int gStopAt = 0;
+int gStepsDone = 0;
+
+void StopAtStep() {
+  if (++gStepsDone == gStopAt) _exit(kStoppedCode);
+}
+
+// Saves one run into the folder of the variable, ended at once after step k (counted by
+// WholeFile::StepDone) of the save and its prune; 0 when it ran to its end.
+int StoppedSaveChild() {
+  gStopAt = qEnvironmentVariableIntValue(kStopAtVariable);
+  Quorvant::WholeFile::SetStepHook(&StopAtStep);
+  Quorvant::SaveScanReport(qEnvironmentVariable(kStepFolderVariable), kStepRunTime, Json::parse(kStepReport),
+                           kStepGroups, kFormats[qEnvironmentVariableIntValue(kStepFormatVariable)]);
+  return 0;
+}
+const TestSupport::ChildEntry kStoppedSaveChild("StoppedHistorySave", &StoppedSaveChild);
+
+// What the folder held before: eleven runs, as an earlier build kept them, the sixth saved
+// without its companion, a companion whose report is gone, and the staged files of a save
+// stopped before either was in place. The companion each run was saved with, by stamp.
+std::map<QString, std::optional<QByteArray>> WriteEarlierHistory(const QString& folder,
+                                                                 const ScanHistoryFormat& format) {
+  std::map<QString, std::optional<QByteArray>> runs;
+  auto write = [&](const QString& name, const QByteArray& bytes) {
+    QFile file(QDir(folder).filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  };
+  for (int i = 0; i < 11; ++i) {
+    const QString stamp = QDateTime(QDate(2024, 1, 1).addDays(i), QTime(8, 0)).toString("yyyyMMddHHmmss");
+    write(stamp + format.reportExtension, "[]");
+    if (i == 5) {
+      runs[stamp] = std::nullopt;
+      continue;
+    }
+    runs[stamp] = QByteArray("G") + QByteArray::number(i);
+    write(stamp + ".exchg", *runs[stamp]);
+  }
+  write("20231201080000.exchg", "lone");
+  write("20231202080000" + format.reportExtension + ".Ab12Cd", "[]");
+  write("20231202080000.exchg.xY34zW", "staged");
+  runs[Quorvant::RunStamp(kStepRunTime)] = kStepGroups.join(format.separator).toUtf8();
+  return runs;
+}
+
+// Stopped after each step of a save and of its prune in turn, for every scanner's format,
+// a folder repaired at the next start and listed holds only reports with the companions
+// they were saved with (or none, as saved by an earlier build), no companion alone, no
+// staged file, and at most ten runs.
+TEST_F(ScanHistoryTest, AStopBetweenAnyTwoStepsOfASaveLeavesEveryReportWithItsCompanion) {
+  for (int f = 0; f < 4; ++f) {
+    const ScanHistoryFormat& format = kFormats[f];
+    int steps = 0;
+    for (int stopAt = 1;; ++stopAt) {
+      SCOPED_TRACE(testing::Message() << format.reportExtension.toStdString() << " (" << f << "), stopped after step "
+                                      << stopAt);
+      QDir(folder.path()).removeRecursively();
+      QDir().mkpath(folder.path());
+      const auto runs = WriteEarlierHistory(folder.path(), format);
+      QProcess child;
+      QProcessEnvironment env = TestSupport::ChildEnvironment("StoppedHistorySave");
+      env.insert(kStepFolderVariable, folder.path());
+      env.insert(kStepFormatVariable, QString::number(f));
+      env.insert(kStopAtVariable, QString::number(stopAt));
+      child.setProcessEnvironment(env);
+      child.start(QCoreApplication::applicationFilePath(), {});
+      ASSERT_TRUE(child.waitForFinished(60000));
+      ASSERT_EQ(child.exitStatus(), QProcess::NormalExit);
+      const bool stopped = child.exitCode() == kStoppedCode;
+      ASSERT_TRUE(stopped || child.exitCode() == 0) << child.readAllStandardError().toStdString();
+
+      Quorvant::TidyScanHistory(folder.path(), format.reportExtension);
+      const auto entries = Quorvant::ListScanHistory(folder.path(), format.reportExtension);
+      EXPECT_LE(entries.size(), static_cast<size_t>(Quorvant::kHistoryRunsKept));
+      for (const auto& entry : entries) {
+        const QString stamp = QFileInfo(entry.reportPath).fileName().left(14);
+        ASSERT_TRUE(runs.count(stamp)) << stamp.toStdString();
+        const std::optional<QByteArray>& companion = runs.at(stamp);
+        EXPECT_EQ(Bytes(stamp + ".exchg").toStdString(), companion ? companion->toStdString() : "<missing>")
+            << stamp.toStdString();
+        EXPECT_EQ(entry.exchanges.toStdString(), companion ? companion->toStdString() : "") << stamp.toStdString();
+      }
+      const QString newStamp = Quorvant::RunStamp(kStepRunTime);
+      if (QFileInfo::exists(Path(newStamp + format.reportExtension))) {
+        EXPECT_EQ(Bytes(newStamp + format.reportExtension).toStdString(), kStepReport);
+      }
+      // Every file left is a listed report or its companion.
+      QStringList listed;
+      for (const auto& entry : entries) {
+        const QString name = QFileInfo(entry.reportPath).fileName();
+        listed << name;
+        if (runs.at(name.left(14))) listed << name.left(14) + ".exchg";
+      }
+      std::sort(listed.begin(), listed.end());
+      EXPECT_EQ(Names().join(' ').toStdString(), listed.join(' ').toStdString());
+      if (!stopped) {
+        steps = stopAt - 1;
+        // The whole save kept the ten newest runs, its own among them.
+        EXPECT_EQ(entries.size(), static_cast<size_t>(Quorvant::kHistoryRunsKept));
+        EXPECT_EQ(QFileInfo(entries.front().reportPath).fileName(), newStamp + format.reportExtension);
+        break;
+      }
+    }
+    // Both files staged, both put in place, then two runs deleted, each report before its
+    // companion: every step was stopped after.
+    EXPECT_EQ(steps, 8);
+  }
+}
+
+QString gListedFolder;
+int gListings = 0;
+
+void ListAtStep() {
+  Quorvant::ListScanHistory(gListedFolder, ".aer");
+  ++gListings;
+}
+
+// The window may list its history while its run's save is under way: between the
+// companion's and the report's going in place, the companion is not one left alone.
+TEST_F(ScanHistoryTest, AListingDuringASaveLeavesItsCompanion) {
+  gListedFolder = folder.path();
+  gListings = 0;
+  Quorvant::WholeFile::SetStepHook(&ListAtStep);
+  const auto saved = Quorvant::SaveScanReport(folder.path(), kStepRunTime, Json::array(), {"EXA"}, kVoderov);
+  Quorvant::WholeFile::SetStepHook(nullptr);
+  EXPECT_EQ(gListings, 4);
+  EXPECT_EQ(Bytes(saved.stamp + ".aer"), "[]");
+  EXPECT_EQ(Bytes(saved.stamp + ".exchg"), "EXA");
 }
 
 }  // namespace

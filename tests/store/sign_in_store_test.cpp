@@ -1,10 +1,19 @@
 #include <sys/stat.h>
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
 
 #include "quorvant_config.h"
+#include "store/sign_in_store.h"
 #include "store/sqlite_db.h"
 #include "store_fixture.h"
+#include "support/base/child_entry.h"
+#include "support/base/file_size_limit.h"
+#include "support/base/unprivileged.h"
 
 namespace StoreTest {
 namespace {
@@ -192,6 +201,103 @@ TEST_F(SignInStore, CatalogueUntouched) {
   EXPECT_TRUE(Driver().InTransaction());
   Driver().Rollback();
   EXPECT_EQ(Driver().ListExchanges().size(), 1u);
+}
+
+// A write that fails tells which file and why, for the box the window shows: a full disk
+// (here a file size limit) as it makes the store, replaces the details or clears them, and
+// a file that is no store. The details stored before stay.
+TEST_F(SignInStore, AFailedWriteNamesTheStoreAndTheReason) {
+  struct Case {
+    const char* name;
+    bool storedBefore;
+    bool notAStore;
+    bool clear;
+    const char* reason;  // empty: any
+  };
+  const Case cases[] = {
+      {"full disk, no store yet", false, false, false, ""},
+      {"full disk, details replaced", true, false, false, ""},
+      {"full disk, details cleared", true, false, true, ""},
+      {"no store", false, true, false, "file is encrypted or is not a database"},
+      {"no store, cleared", false, true, true, "file is encrypted or is not a database"},
+  };
+  Driver();  // the catalogue made before any limit
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(UserDb());
+    if (c.storedBefore) ASSERT_TRUE(Driver().SetSignInDetails("anna", "pw"));
+    if (c.notAStore) {
+      QFile f(UserDb());
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(QByteArray(2048, 'z'));
+    }
+    Quorvant::WholeFile::WriteFailure failure;
+    bool written = true;
+    {
+      const TestSupport::FileSizeLimit limit(c.notAStore ? RLIM_INFINITY : 100);
+      written = c.clear ? Driver().ClearSignInDetails(&failure) : Driver().SetSignInDetails("bert", "new", &failure);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(failure.path, UserDb());
+    EXPECT_FALSE(failure.denied);
+    EXPECT_FALSE(failure.reason.isEmpty());
+    if (*c.reason) EXPECT_EQ(failure.reason.toStdString(), c.reason);
+    EXPECT_EQ(Details(), c.storedBefore ? std::make_pair(QString("anna"), QString("pw"))
+                                        : std::make_pair(QString(), QString()));
+    EXPECT_EQ(QFile::exists(UserDb()), c.storedBefore || c.notAStore) << "a store that was not made is not left";
+  }
+  EXPECT_TRUE(Messages().empty());
+}
+
+constexpr const char* kRefusedStoreVariable = "QUORVANT_REFUSED_STORE";
+
+// Sets, then clears, the details of the store of the variable as an unprivileged user:
+// prints each result, whether access was denied and the file named.
+int RefusedStoreChild() {
+  if (!TestSupport::DropToUnprivileged()) return 3;
+  const QString path = qEnvironmentVariable(kRefusedStoreVariable);
+  const Quorvant::SignInStore store(path);
+  Quorvant::WholeFile::WriteFailure set, cleared;
+  const bool setOk = store.Set("bert", "new", &set);
+  const bool clearOk = store.Clear(&cleared);
+  std::printf("set=%d denied=%d named=%d\n", setOk, set.denied, set.path == path);
+  std::printf("clear=%d denied=%d named=%d\n", clearOk, cleared.denied, cleared.path == path);
+  return 0;
+}
+const TestSupport::ChildEntry kRefusedStoreChild("RefusedSignInStore", &RefusedStoreChild);
+
+// In a folder the user may not write, a new store and a stored one both fail as denied
+// (the permission box), and the stored details stay.
+TEST_F(SignInStore, AFolderThatRefusesWritesIsToldAsDenied) {
+  for (const bool stored : {false, true}) {
+    SCOPED_TRACE(stored ? "stored details" : "no store yet");
+    QTemporaryDir reachable(QDir::tempPath() + "/quorvant-refused-XXXXXX");
+    ASSERT_EQ(chmod(QFile::encodeName(reachable.path()).constData(), 0755), 0);
+    const QString folder = reachable.filePath("Quorvant");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + "/user.db";
+    if (stored) ASSERT_TRUE(Quorvant::SignInStore(path).Set("anna", "pw"));
+    ASSERT_TRUE(TestSupport::GiveToUnprivileged(QFile::encodeName(folder).constData()));
+    if (stored) ASSERT_TRUE(TestSupport::GiveToUnprivileged(QFile::encodeName(path).constData()));
+    ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 0500), 0);
+
+    QProcess child;
+    QProcessEnvironment env = TestSupport::ChildEnvironment("RefusedSignInStore");
+    env.insert(kRefusedStoreVariable, path);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+    // Without a store there is nothing to clear.
+    EXPECT_EQ(child.readAllStandardOutput().toStdString(),
+              stored ? "set=0 denied=1 named=1\nclear=0 denied=1 named=1\n"
+                     : "set=0 denied=1 named=1\nclear=1 denied=0 named=0\n");
+    chmod(QFile::encodeName(folder).constData(), 0700);  // for the check and the clean-up
+    QString user, password;
+    Quorvant::SignInStore(path).Get(user, password);
+    EXPECT_EQ(std::make_pair(user, password),
+              stored ? std::make_pair(QString("anna"), QString("pw")) : std::make_pair(QString(), QString()));
+  }
 }
 
 }  // namespace

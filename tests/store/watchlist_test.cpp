@@ -17,6 +17,7 @@
 #include "support/base/child_entry.h"
 #include "support/base/hostile_json.h"
 #include "support/base/scripted_ui.h"
+#include "support/base/unprivileged.h"
 
 using namespace Quorvant;
 using FilesTest::ReadBytes;
@@ -256,20 +257,10 @@ namespace {
 
 constexpr const char* kRefusedFileVariable = "QUORVANT_REFUSED_WATCHLIST";
 
-// The user the refused save runs as when the tests run as the superuser, whom access
-// rights do not bind.
-std::pair<uid_t, gid_t> Unprivileged() {
-  const passwd* nobody = getpwnam("nobody");
-  return nobody ? std::pair(nobody->pw_uid, nobody->pw_gid) : std::pair(uid_t(65534), gid_t(65534));
-}
-
 // A save over the file of the variable, as an unprivileged user: prints whether it saved
 // and the title of every box shown.
 int RefusedWriteChild() {
-  if (geteuid() == 0) {
-    const auto [uid, gid] = Unprivileged();
-    if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) return 3;
-  }
+  if (!TestSupport::DropToUnprivileged()) return 3;
   TestSupport::ScopedScriptedUi ui;
   Watchlist w;
   w.Name = "R";
@@ -291,11 +282,8 @@ TEST_F(WatchlistTest, RefusedWriteShowsThePermissionBox) {
   const QString file = folder + "/ro1.wl";
   ASSERT_TRUE(QDir().mkpath(folder));
   WriteBytes(file, "old");
-  if (geteuid() == 0) {
-    const auto [uid, gid] = Unprivileged();
-    ASSERT_EQ(chown(QFile::encodeName(folder).constData(), uid, gid), 0);
-    ASSERT_EQ(chown(QFile::encodeName(file).constData(), uid, gid), 0);
-  }
+  ASSERT_TRUE(TestSupport::GiveToUnprivileged(QFile::encodeName(folder).constData()));
+  ASSERT_TRUE(TestSupport::GiveToUnprivileged(QFile::encodeName(file).constData()));
   ASSERT_EQ(chmod(QFile::encodeName(file).constData(), 0400), 0);
   ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 0500), 0);
 

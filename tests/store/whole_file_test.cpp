@@ -1,6 +1,7 @@
 #include "store/whole_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/folders.h"
 #include "support/base/file_size_limit.h"
 #include "support/base/hostile_json.h"
 
@@ -362,10 +364,10 @@ TEST(WholeFile, AShortWriteKeepsTheOldFileAndGivesTheReason) {
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"list.wl"});
 }
 
-// A pair is written first file first: a failed first leaves both files as they were, a
-// failed second leaves the first written; the failure names the file that failed, and
-// no temporary file is left.
-TEST(WholeFile, APairIsWrittenFirstFileFirst) {
+// A pair is staged whole before either file is put in place: a failed file or companion
+// leaves both files as they were; the failure names the file that failed, and no
+// temporary file is left.
+TEST(WholeFile, APairIsStagedWholeBeforeEitherFileIsReplaced) {
   struct Case {
     const char* name;
     bool firstInFolder, secondInFolder;  // false: in a folder that does not exist
@@ -404,11 +406,52 @@ TEST(WholeFile, APairIsWrittenFirstFileFirst) {
       EXPECT_EQ(WholeFile::Read(path, WholeFile::kOwnFileBound), replaced ? bytes : QByteArray("old"))
           << path.toStdString();
     };
-    expect(first, failed != "first", QByteArray(c.firstSize, 'f'));
+    expect(first, failed.empty(), QByteArray(c.firstSize, 'f'));
     expect(second, failed.empty(), QByteArray(c.secondSize, 's'));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(),
               static_cast<qsizetype>(c.firstInFolder) + static_cast<qsizetype>(c.secondInFolder));
   }
+}
+
+// A file written into the data folder is its owner's alone, whatever the umask or the mode
+// of the file it replaces; one written elsewhere (a picture the user saves) keeps the mode
+// it had, or takes the usual one.
+TEST(WholeFile, AFileOfTheDataFolderIsWrittenForItsOwnerAlone) {
+  const mode_t oldMask = ::umask(022);
+  QTemporaryDir elsewhere;
+  const QDir product = Platform::ProductFolder();
+  struct Case {
+    const char* name;
+    QString path;
+    mode_t before;  // 0: no file there yet
+    mode_t after;
+    bool pair;
+  };
+  const Case cases[] = {
+      {"new, data folder", product.filePath("settings.dat"), 0, 0600, false},
+      {"replaced, data folder", product.filePath("chartlayout.dat"), 0644, 0600, false},
+      {"new, below the data folder", Platform::ProductSubfolder("aehistory").filePath("20240101080000.aer"), 0, 0600,
+       true},
+      {"new, elsewhere", elsewhere.filePath("chart.png"), 0, 0644, false},
+      {"replaced, elsewhere", elsewhere.filePath("old.png"), 0640, 0640, false},
+      {"a pair, elsewhere", elsewhere.filePath("20240101080000.aer"), 0, 0644, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.before) {
+      ASSERT_TRUE(WholeFile::Write(c.path, "old"));
+      ASSERT_EQ(::chmod(QFile::encodeName(c.path).constData(), c.before), 0);
+    }
+    const QString companion = QFileInfo(c.path).dir().filePath("20240101080000.exchg");
+    ASSERT_TRUE(c.pair ? WholeFile::WritePair(c.path, "new", companion, "EXA") : WholeFile::Write(c.path, "new"));
+    EXPECT_EQ(WholeFile::Read(c.path), QByteArray("new"));
+    for (const QString& path : c.pair ? QStringList{c.path, companion} : QStringList{c.path}) {
+      struct stat info {};
+      ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+      EXPECT_EQ(info.st_mode & 07777, c.after) << path.toStdString();
+    }
+  }
+  ::umask(oldMask);
 }
 
 TEST(WholeFile, SetAsideMovesToTheFirstFreeBadName) {

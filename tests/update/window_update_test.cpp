@@ -7,6 +7,8 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 
+#include "support/base/file_size_limit.h"
+#include "support/base/sign_in_store_failures.h"
 #include "update/update_fixture.h"
 
 namespace UpdateTest {
@@ -122,6 +124,31 @@ TEST_F(WindowUpdateTest, RefusedSignInClearsTheStoredDetailsAndEnablesTheFields)
            window->txtPassword(), window->cmdSignIn(), window->cmdForgotPassword()})
     EXPECT_TRUE(w->isEnabled());
   EXPECT_EQ(window->txtPassword()->text(), "old");
+}
+
+// A sign-in store that cannot be written is told, and the sign-in goes on: an accepted one
+// opens the exchange page, a refused one is shown after the box.
+TEST_F(WindowUpdateTest, AStoreThatCannotBeWrittenIsToldAndTheSignInGoesOn) {
+  for (const TestSupport::StoreFailureCase& c : TestSupport::StoreFailureCases()) {
+    SCOPED_TRACE(c.name);
+    ui->messages.clear();
+    QFile::remove(TestSupport::UserDbPath());
+    if (c.storedPassword) ASSERT_TRUE(Driver().SetSignInDetails("ann", c.storedPassword));
+    {
+      const TestSupport::FileSizeLimit limit(TestSupport::kStoreFailureLimit);
+      Open();
+      if (!c.storedPassword) {
+        window->txtUsername()->setText("ann");
+        window->txtPassword()->setText("secret");
+        window->cmdSignIn_Action();
+        ASSERT_TRUE(WaitSignedIn());
+      }
+      ASSERT_TRUE(WaitFor([&] { return ui->messages.size() >= c.titles.size(); }));
+    }
+    QString user, password;
+    Driver().GetSignInDetails(user, password);
+    TestSupport::ExpectStoreFailureTold(c, ui->messages, password);
+  }
 }
 
 // A proxy's page instead of the service's JSON says nothing about the stored details.

@@ -7,6 +7,8 @@
 #include <QMutex>
 #include <QSignalSpy>
 
+#include "support/base/file_size_limit.h"
+#include "support/base/sign_in_store_failures.h"
 #include "windows/feedback_fixture.h"
 
 using namespace FeedbackTest;
@@ -289,4 +291,27 @@ TEST_F(FeedbackFailures, LogHoldsNeitherThePasswordNorTheToken) {
     for (const auto& box : ui->messages) EXPECT_FALSE(box.text.contains(secret));
   }
   EXPECT_EQ(Stored(), std::make_pair(QString("zed"), password));
+}
+
+// A sign-in store that cannot be written is told, and the sign-in goes on: an accepted one
+// opens the message page, a refused one is shown after the box.
+TEST_F(FeedbackFailures, AStoreThatCannotBeWrittenIsToldAndTheSignInGoesOn) {
+  for (const TestSupport::StoreFailureCase& c : TestSupport::StoreFailureCases()) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    QFile::remove(TestSupport::UserDbPath());
+    if (c.storedPassword) ASSERT_TRUE(Driver().SetSignInDetails("ann", c.storedPassword));
+    {
+      const TestSupport::FileSizeLimit limit(TestSupport::kStoreFailureLimit);
+      Open();
+      if (!c.storedPassword) {
+        QTest::keyClicks(window->txtUsername(), "ann");
+        QTest::keyClicks(window->txtPassword(), "secret");
+        Click(window->cmdSignIn());
+        ASSERT_TRUE(WaitPage(1));
+      }
+      ASSERT_TRUE(WaitMessages(c.titles.size()));
+    }
+    TestSupport::ExpectStoreFailureTold(c, ui->messages, Stored().second);
+  }
 }

@@ -23,7 +23,7 @@ namespace Quorvant {
 
 ScannerKind WindowSpotlight::Description() {
   return {QStringLiteral("Spotlight"), QSize(960, 400), QSize(640, 400), "slchecks",
-          &AppContext::SLHistoryFolder, {QStringLiteral(".aer"), QStringLiteral(", ")}};
+          &AppContext::SLHistoryFolder, kSpotlightHistory};
 }
 
 WindowSpotlight::WindowSpotlight(QWidget* parent) : ScannerFrame(parent, Description()) {

@@ -24,7 +24,7 @@ namespace Quorvant {
 
 ScannerKind WindowSwingMoves::Description() {
   return {QStringLiteral("Swing Moves"), QSize(914, 500), QSize(640, 450), "smchecks",
-          &AppContext::SMHistoryFolder, {QStringLiteral(".smr"), QStringLiteral(",")}};
+          &AppContext::SMHistoryFolder, kSwingMovesHistory};
 }
 
 WindowSwingMoves::WindowSwingMoves(QWidget* parent) : ScannerFrame(parent, Description()) {

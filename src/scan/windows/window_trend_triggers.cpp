@@ -28,7 +28,7 @@ constexpr int kPeriodColumn = 3;
 
 ScannerKind WindowTrendTriggers::Description() {
   return {QStringLiteral("Trend Triggers"), QSize(800, 500), QSize(640, 450), "ttchecks",
-          &AppContext::TTHistoryFolder, {QStringLiteral(".ttl"), QStringLiteral(", ")}, true};
+          &AppContext::TTHistoryFolder, kTrendTriggersHistory, true};
 }
 
 WindowTrendTriggers::WindowTrendTriggers(QWidget* parent) : ScannerFrame(parent, Description()) {

@@ -37,7 +37,7 @@ uint64_t HighLowPeriod(const QLineEdit* field) {
 
 ScannerKind WindowVoderovIzavar::Description() {
   ScannerKind kind{QStringLiteral("Voderov Izavar"), QSize(960, 500), QSize(640, 450), "aechecks",
-                   &AppContext::AEHistoryFolder, {QStringLiteral(".aer"), QStringLiteral(", ")}};
+                   &AppContext::AEHistoryFolder, kVoderovIzavarHistory};
   kind.fillAwaitsReportText = true;
   return kind;
 }
