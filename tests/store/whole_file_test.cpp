@@ -444,7 +444,7 @@ TEST(WholeFile, AFileOfTheDataFolderIsWrittenForItsOwnerAlone) {
     }
     const QString companion = QFileInfo(c.path).dir().filePath("20240101080000.exchg");
     ASSERT_TRUE(c.pair ? WholeFile::WritePair(c.path, "new", companion, "EXA") : WholeFile::Write(c.path, "new"));
-    EXPECT_EQ(WholeFile::Read(c.path), QByteArray("new"));
+    EXPECT_EQ(WholeFile::Read(c.path, WholeFile::kOwnFileBound), QByteArray("new"));
     for (const QString& path : c.pair ? QStringList{c.path, companion} : QStringList{c.path}) {
       struct stat info {};
       ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
