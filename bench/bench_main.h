@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/allocator.h"
@@ -37,13 +38,33 @@ class Targets {
   }
   void Print() const {
     if (mOrder.empty()) return;
-    std::printf("\n%-62s %12s %12s  %s\n", "target", "measured", "bound", "");
+    std::printf("\n%s\n", MachineLoad().c_str());
+    std::printf("%-62s %12s %12s  %s\n", "target", "measured", "bound", "");
     for (const std::string& name : mOrder) {
       const Row& r = mRows.at(name);
       std::printf("%-62s %10.3f%-2s %10.3f%-2s  %s\n", name.c_str(), r.value, r.unit.c_str(),
                   r.bound, r.unit.c_str(), r.value <= r.bound ? "held" : "MISSED");
     }
     std::fflush(stdout);
+  }
+
+  // The load the bounds were measured under: the 1-, 5- and 15-minute load averages and
+  // the cores, so a bound missed on a busy machine reads as such.
+  static std::string MachineLoad() {
+    double averages[3] = {-1, -1, -1};
+    if (std::FILE* file = std::fopen("/proc/loadavg", "r")) {
+      if (std::fscanf(file, "%lf %lf %lf", &averages[0], &averages[1], &averages[2]) != 3) averages[0] = -1;
+      std::fclose(file);
+    }
+    char line[160];
+    const unsigned cores = std::thread::hardware_concurrency();
+    if (averages[0] < 0) {
+      std::snprintf(line, sizeof line, "machine load: unknown, %u cores", cores);
+    } else {
+      std::snprintf(line, sizeof line, "machine load: %.2f %.2f %.2f (1, 5, 15 min), %u cores", averages[0],
+                    averages[1], averages[2], cores);
+    }
+    return line;
   }
 
  private:

@@ -4,13 +4,19 @@
 // list's deferred layout and repaint included. The start-up shows its split (open_ms: the
 // application's opening, window_ms: the window's build with the listing, paint_ms: the
 // wait for the first paint; rows_waiting: the share of rounds whose list had not read every
-// row by then); ListingAtStart times the listing alone.
+// row by then); ListingAtStart times the listing alone. ChooseLongWatchlist times the choice
+// of a watchlist of 1,000,000 entries in View, up to the list shown with its rows.
 #include "bench_main.h"
+#include "big_watchlist.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <cstdlib>
 #include <algorithm>
 #include <map>
@@ -149,6 +155,51 @@ void RefillForSearch(benchmark::State& state, const char* text) {
 BENCHMARK_CAPTURE(RefillForSearch, one_letter, "A")->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RefillForSearch, three_letters, "Nor")->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RefillForSearch, empty, "")->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// From the choice of a watchlist of 1,000,000 entries (38 MB) in View, over 100,000
+// securities, to the list's paint with its rows; the list shows all securities again
+// between rounds, outside the timing. load_ms: the read of the watchlists at the start,
+// this one's file among them; listing_ms: the store's listing of the watchlist alone. The file goes at the end, so the other benchmarks of the
+// market start without it.
+void ChooseLongWatchlist(benchmark::State& state) {
+  constexpr int securities = 100000;
+  constexpr int64_t entries = 1'000'000;
+  UseMarket(securities);
+  Quorvant::App app(gArgc, gArgv);
+  if (!app.Open()) std::abort();
+  const QString file = QDir(Quorvant::App::Get().WatchlistFolder()).filePath(QStringLiteral("long1.wl"));
+  if (!BenchSupport::BigWatchlist(securities, entries).Save(file)) std::abort();
+  QElapsedTimer loading;
+  loading.start();
+  Quorvant::App::Get().LoadWatchlists();
+  state.counters["load_ms"] = static_cast<double>(loading.nsecsElapsed()) / 1e6;
+  Quorvant::WindowMain* window = Quorvant::WindowMain::Get();
+  QComboBox* view = window->comWatchlists();
+  const int row = view->findText(QStringLiteral("Long list"));
+  if (row < 1) std::abort();
+  FirstPaint shown(window);
+  while (!shown.painted) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  QWidget* list = window->lstSecurities()->viewport();
+  const Quorvant::WatchlistPtr watchlist = view->itemData(row).value<Quorvant::WatchlistPtr>();
+  BenchSupport::RoundTimer timer, listing;
+  for (auto _ : state) {
+    listing.Round([&] { benchmark::DoNotOptimize(Quorvant::App::Get().DataDriver()->ListWatchlistPicks(*watchlist)); });
+    view->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    FirstPaint painted(list);
+    state.SetIterationTime(timer.Round([&] {
+      view->setCurrentIndex(row);
+      while (!painted.painted) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }));
+    if (window->SecurityList()->Count() != BenchSupport::HeldEntries(entries)) state.SkipWithError("rows missing");
+  }
+  state.counters["listing_ms"] = listing.MedianSeconds() * 1e3;
+  BenchSupport::Targets::Get().Record("choice in View to the list shown, watchlist of 1,000,000 entries",
+                                      timer.MedianSeconds() * 1e3, 1000, "ms");
+  delete window;
+  QFile::remove(file);
+}
+BENCHMARK(ChooseLongWatchlist)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The catalogue's listing of every security as the main window's list takes it at the
 // start, read from a freshly opened store each round.

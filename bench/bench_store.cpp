@@ -1,7 +1,9 @@
 // Speed of the market store: loading a security (against the raw read of its file and
-// against its series computed alone, in the same run), listing the catalogue and one
-// list update of 10,000 securities in a single transaction.
+// against its series computed alone, in the same run), listing the catalogue and a
+// watchlist of 1,000,000 entries, and one list update of 10,000 securities in a single
+// transaction.
 #include "bench_main.h"
+#include "big_watchlist.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -138,6 +140,24 @@ void BM_ListSecuritiesThreeLetters(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(d.ListSecurities(QStringLiteral("nor"), 0));
 }
 BENCHMARK(BM_ListSecuritiesThreeLetters)->Unit(benchmark::kMillisecond);
+
+// The rows of a watchlist of 1,000,000 entries, as the main window's list takes them when
+// the watchlist is chosen, with the listing of every security in memory as the start-up
+// leaves it.
+void BM_ListWatchlistOfAMillion(benchmark::State& state) {
+  DataDriver& d = Market();
+  constexpr int64_t entries = 1'000'000;
+  const Quorvant::Watchlist watchlist = BenchSupport::BigWatchlist(20000, entries);
+  d.ListAllSecurities();
+  BenchSupport::RoundTimer timer;
+  for (auto _ : state) {
+    size_t listed = 0;
+    state.SetIterationTime(timer.Round([&] { listed = d.ListWatchlistPicks(watchlist).picks.picked.size(); }));
+    if (listed != static_cast<size_t>(BenchSupport::HeldEntries(entries))) state.SkipWithError("rows missing");
+  }
+  Targets::Get().Record("watchlist listing, 1,000,000 entries", timer.MedianSeconds() * 1e3, 200, "ms");
+}
+BENCHMARK(BM_ListWatchlistOfAMillion)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // One exchange's list update as the update writers run it: mark, 10,000 adds (half
 // refreshed, half new), sweep, commit with compaction.

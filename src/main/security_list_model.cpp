@@ -10,8 +10,6 @@
 namespace Quorvant {
 namespace {
 
-constexpr const char* Keys[] = {"exchangesymbol", "securitysymbol", "securityname"};
-
 // A column's text as the list shows it: cut for display, without converting more of a
 // long name than is shown.
 QString DisplayText(std::string_view utf8) {
@@ -20,48 +18,33 @@ QString DisplayText(std::string_view utf8) {
   return Platform::CutForDisplay(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(bytes)));
 }
 
-QString DisplayText(const Platform::Json& item, const char* key) {
-  const auto it = item.find(key);
-  if (it == item.end()) return QString();
-  if (it->is_string()) return DisplayText(std::string_view(it->get_ref<const std::string&>()));
-  QString text;
-  Platform::ToText(*it, text);
-  return Platform::CutForDisplay(text);
-}
-
 }  // namespace
-
-void SecurityListModel::SetItems(Platform::Json listing) {
-  beginResetModel();
-  mHead.reset();
-  mResetDue = false;
-  mRows.reset();
-  mPicked.clear();
-  mCount = 0;
-  mItems.clear();
-  if (listing.is_array()) mItems = std::move(listing.get_ref<Platform::Json::array_t&>());
-  endResetModel();
-}
 
 void SecurityListModel::SetRows(std::shared_ptr<const SecurityRows> rows) {
   SetRows(SecurityPicks::Whole(std::move(rows)));
 }
 
 void SecurityListModel::ResetRows(std::shared_ptr<const SecurityRows> rows, std::vector<uint32_t> picked,
-                                  size_t count) {
+                                  size_t count, std::optional<std::vector<Platform::Json>> shares) {
   beginResetModel();
   mHead.reset();
   mResetDue = false;
-  mItems.clear();
   mRows = rows ? std::move(rows) : std::make_shared<const SecurityRows>();
   mPicked = std::move(picked);
   mCount = count;
+  mShares = std::move(shares);
   endResetModel();
 }
 
 void SecurityListModel::SetRows(SecurityPicks picks) {
   const size_t count = picks.picked.size();
   ResetRows(std::move(picks.rows), std::move(picks.picked), count);
+}
+
+void SecurityListModel::SetRows(WatchlistPicks listed) {
+  const size_t count = listed.picks.picked.size();
+  Q_ASSERT(listed.shares.size() == count);
+  ResetRows(std::move(listed.picks.rows), std::move(listed.picks.picked), count, std::move(listed.shares));
 }
 
 void SecurityListModel::SetHead(std::shared_ptr<SecurityListingHead> head) {
@@ -122,26 +105,19 @@ void SecurityListModel::ResetToPicked() {
 
 Platform::Json SecurityListModel::Item(int row) const {
   if (row < 0 || row >= Count()) return Platform::Json();
-  if (!mRows) return mItems[static_cast<size_t>(row)];
   const auto at = PickedRow(row);
-  return at ? mRows->Item(*at) : Platform::Json();
+  if (!at) return Platform::Json();
+  return mShares ? mRows->Item(*at, (*mShares)[static_cast<size_t>(row)]) : mRows->Item(*at);
 }
 
 int64_t SecurityListModel::SecurityID(int row) const {
   if (row < 0 || row >= Count()) return 0;
-  if (mRows) {
-    const auto at = PickedRow(row);
-    return at ? mRows->Id(*at) : 0;
-  }
-  const Platform::Json& item = mItems[static_cast<size_t>(row)];
-  int64_t id = 0;
-  if (auto it = item.find("securityid"); it != item.end()) Platform::ToInt64(*it, id);
-  return id;
+  const auto at = PickedRow(row);
+  return at ? mRows->Id(*at) : 0;
 }
 
 QString SecurityListModel::CellText(int row, int column) const {
   if (row < 0 || row >= Count() || column < 0 || column > 2) return QString();
-  if (!mRows) return DisplayText(mItems[static_cast<size_t>(row)], Keys[column]);
   const auto at = PickedRow(row);
   if (!at) return QString();
   return DisplayText(column == 0 ? mRows->ExchangeSymbol(*at) : column == 1 ? mRows->Symbol(*at) : mRows->Name(*at));
@@ -173,25 +149,19 @@ QVariant SecurityListModel::headerData(int section, Qt::Orientation orientation,
 
 void SecurityListModel::RotateRows(int first, int middle, int last) {
   TakeWhole();
-  if (mRows) {
-    if (static_cast<size_t>(last) > mPicked.size()) return;
-    std::rotate(mPicked.begin() + first, mPicked.begin() + middle, mPicked.begin() + last);
-  } else {
-    std::rotate(mItems.begin() + first, mItems.begin() + middle, mItems.begin() + last);
-  }
+  if (static_cast<size_t>(last) > mPicked.size()) return;
+  std::rotate(mPicked.begin() + first, mPicked.begin() + middle, mPicked.begin() + last);
+  if (mShares) std::rotate(mShares->begin() + first, mShares->begin() + middle, mShares->begin() + last);
 }
 
 bool SecurityListModel::removeRows(int row, int count, const QModelIndex& parent) {
   if (parent.isValid() || row < 0 || count <= 0 || row + count > Count()) return false;
   TakeWhole();
-  if (mRows && static_cast<size_t>(row + count) > mPicked.size()) return false;
+  if (static_cast<size_t>(row + count) > mPicked.size()) return false;
   beginRemoveRows(QModelIndex(), row, row + count - 1);
-  if (mRows) {
-    mPicked.erase(mPicked.begin() + row, mPicked.begin() + row + count);
-    mCount -= static_cast<size_t>(count);
-  } else {
-    mItems.erase(mItems.begin() + row, mItems.begin() + row + count);
-  }
+  mPicked.erase(mPicked.begin() + row, mPicked.begin() + row + count);
+  if (mShares) mShares->erase(mShares->begin() + row, mShares->begin() + row + count);
+  mCount -= static_cast<size_t>(count);
   endRemoveRows();
   return true;
 }

@@ -1,11 +1,11 @@
 #pragma once
 // The rows of the main window's securities list, in the listing's order, shown in the
-// columns Exchange, Symbol and Security. A listing of the catalogue is kept as the
-// store's compact rows (shared, with the model's own order of row numbers into them); a
-// watchlist's listing as its security list items, each with its "shares". A row's texts
-// are read when the view asks for them. A listing given by its head (its first rows and
-// its size) reads its other rows when one of them is first asked for, or when told to. While reordering is on, a row dragged to a new
-// place is moved with its item, and the selection follows it.
+// columns Exchange, Symbol and Security. A listing is kept as the store's compact rows
+// (shared, with the model's own order of row numbers into them), a watchlist's with each
+// row's "shares" beside them. A row's texts are read when the view asks for them. A
+// listing given by its head (its first rows and its size) reads its other rows when one
+// of them is first asked for, or when told to. While reordering is on, a row dragged to a
+// new place is moved with its item, and the selection follows it.
 
 #include <cstdint>
 #include <memory>
@@ -24,8 +24,8 @@ class SecurityListModel : public ReorderableListModel {
  public:
   using ReorderableListModel::ReorderableListModel;
 
-  // Replaces every row by the items of a listing (a JSON array), in its order.
-  void SetItems(Platform::Json listing);
+  // Replaces every row by the rows of a watchlist's listing, in its order.
+  void SetRows(WatchlistPicks listed);
   // Replaces every row by the rows of a catalogue listing, in its order.
   void SetRows(std::shared_ptr<const SecurityRows> rows);
   // Replaces every row by the picked rows of a catalogue listing, in their order.
@@ -36,7 +36,7 @@ class SecurityListModel : public ReorderableListModel {
   void ReadWholeListing();
   // True while rows of a head given to SetHead wait to be read.
   bool RowsWaiting() const { return mHead != nullptr; }
-  // The catalogue rows shown, when the rows come from one.
+  // The catalogue rows the shown rows are picked from.
   const std::shared_ptr<const SecurityRows>& Rows() const {
     TakeWhole();
     return mRows;
@@ -47,7 +47,7 @@ class SecurityListModel : public ReorderableListModel {
   int64_t SecurityID(int row) const;
   // The text of a row in a column (0 Exchange, 1 Symbol, 2 Security) as the list shows it.
   QString CellText(int row, int column) const;
-  int Count() const override { return static_cast<int>(mRows ? mCount : mItems.size()); }
+  int Count() const override { return static_cast<int>(mCount); }
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -67,14 +67,16 @@ class SecurityListModel : public ReorderableListModel {
   // The row number in mRows of a row, its head's other rows read first when needed.
   std::optional<size_t> PickedRow(int row) const;
   void ResetToPicked();
-  void ResetRows(std::shared_ptr<const SecurityRows> rows, std::vector<uint32_t> picked, size_t count);
+  void ResetRows(std::shared_ptr<const SecurityRows> rows, std::vector<uint32_t> picked, size_t count,
+                 std::optional<std::vector<Platform::Json>> shares = std::nullopt);
 
   mutable std::shared_ptr<SecurityListingHead> mHead;  // while the head's other rows wait
-  mutable std::shared_ptr<const SecurityRows> mRows;   // when set, the rows come from it
-  mutable std::vector<uint32_t> mPicked;               // the rows read, as row numbers in mRows
-  size_t mCount = 0;                                   // the rows shown from mRows
-  mutable bool mResetDue = false;                      // a reset waits for the event loop
-  std::vector<Platform::Json> mItems;                  // else the rows' items
+  mutable std::shared_ptr<const SecurityRows> mRows = std::make_shared<const SecurityRows>();
+  mutable std::vector<uint32_t> mPicked;  // the rows read, as row numbers in mRows
+  size_t mCount = 0;                      // the rows shown
+  mutable bool mResetDue = false;         // a reset waits for the event loop
+  // A watchlist's listing: the "shares" of each row of mPicked.
+  std::optional<std::vector<Platform::Json>> mShares;
 };
 
 }  // namespace Quorvant

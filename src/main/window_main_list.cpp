@@ -26,7 +26,7 @@ void WindowMain::DisplaySecurities(const QString& filter) {
   const QVariant tag = mComWatchlists->itemData(view);
   std::optional<SecurityPicks> rows;
   std::shared_ptr<SecurityListingHead> head;
-  Json items;
+  WatchlistPicks listed;
   if (view == 0 && !mPainted && filter.trimmed().isEmpty()) {
     // Before the window first shows itself, the list takes the listing's first rows
     // and its size; the other rows are read once it has shown (see event) or when one
@@ -41,7 +41,7 @@ void WindowMain::DisplaySecurities(const QString& filter) {
       mSecurityList->SetReorderable(true);
       mLstSecurities->setDragDropMode(QAbstractItemView::InternalMove);
     }
-    items = store.ListWatchlistSecurities(*watchlist);
+    listed = store.ListWatchlistPicks(*watchlist);
   } else {
     // An exchange row lists its exchange's securities by id, not by its symbol text
     // inside names and full symbols.
@@ -55,7 +55,7 @@ void WindowMain::DisplaySecurities(const QString& filter) {
   } else if (rows) {
     mSecurityList->SetRows(std::move(*rows));
   } else {
-    mSecurityList->SetItems(std::move(items));
+    mSecurityList->SetRows(std::move(listed));
   }
   if (previousRow >= 0) {
     for (int row = 0; row < mSecurityList->Count(); ++row) {

@@ -23,6 +23,7 @@
 
 #include "core/security.h"
 #include "platform/settings.h"
+#include "store/security_row_index.h"
 #include "store/security_rows.h"
 #include "store/sqlite_db.h"
 #include "store/sqlite_statement.h"
@@ -136,6 +137,10 @@ class DataDriver {
   // optional "shares"), in entry order, each with "shares" added.
   Platform::Json ListWatchlistSecurities(const Platform::Json& entries) const;
   Platform::Json ListWatchlistSecurities(const Watchlist& watchlist) const;
+  // The same rows picked out of the listing of every security (see ListAllSecurities),
+  // read once for all entries, so no row is copied.
+  WatchlistPicks ListWatchlistPicks(const Platform::Json& entries) const;
+  WatchlistPicks ListWatchlistPicks(const Watchlist& watchlist) const;
   // The id of a security with exactly this full symbol, 0 when none.
   int64_t LookupSymbol(const QString& fullSymbol) const;
   // {fullsymbol: {"name", "id"}} of the whole catalogue.
@@ -212,7 +217,7 @@ class DataDriver {
     const SecurityRows::SearchText* Search() const;
 
    private:
-    mutable std::unordered_map<int64_t, size_t> byId;  // index into listing
+    mutable std::optional<SecurityRowIndex> byId;  // made at the first lookup
     mutable std::optional<SecurityRows::SearchText> search;  // none when the texts are not plain
     mutable bool searchMade = false;
   };
@@ -229,6 +234,9 @@ class DataDriver {
   // (none, or 3 characters or more); nothing when that cannot give exactly the rows the
   // database would.
   std::optional<SecurityPicks> ListingFromMemory(const QString& text, int64_t exchangeId) const;
+  // ListWatchlistPicks over entries, each given as its JSON object by `entryAt`.
+  template <typename EntryAt>
+  WatchlistPicks PickWatchlist(size_t entries, EntryAt entryAt) const;
   // The cache when it is there and the catalogue has not changed since; nullptr else.
   const ListingCache* CurrentListing() const;
   // The file change counter of the catalogue's header; false when it cannot be read.

@@ -16,11 +16,6 @@ namespace {
 using Platform::Json;
 using Step = SqliteStatement::StepResult;
 
-constexpr const char* SecurityColumns =
-    "SELECT KXSecurity.KXSecurityID, KXSecurity.SecurityName, KXSecurity.SecuritySymbol, "
-    "KXSecurity.LastDate, KXSecurity.KXExchangeFK, KXExchange.ExchangeSymbol, KXSecurity.FullSymbol "
-    "FROM KXSecurity, KXExchange WHERE (KXSecurity.KXExchangeFK=KXExchange.KXExchangeID)";
-
 // The columns of the listings, without the exchange's symbol: each security's exchange
 // is looked up in the exchanges read beside it (see CollectSecurityRows), which spares
 // the database a search of the exchange table per security.
@@ -32,26 +27,11 @@ constexpr const char* ListingColumns =
 // which the database's sort gives the rows of its scan of the table).
 constexpr const char* BySymbol = " ORDER BY KXSecurity.SecuritySymbol, KXSecurity.KXSecurityID";
 
-// A security list item from a row of SecurityColumns, keys in their fixed order. The
-// fields go straight into a reserved object: listings build tens of thousands of them.
-Json SecurityItem(const SqliteStatement& row, size_t room = 6) {
-  Json item = Json::object();
-  auto& fields = item.get_ref<Json::object_t&>();
-  fields.reserve(room);
-  fields.emplace_back("securityid", row.ColumnInt(0));
-  fields.emplace_back("securityname", row.ColumnUtf8(1));
-  fields.emplace_back("securitysymbol", row.ColumnUtf8(2));
-  fields.emplace_back("lastdate", row.ColumnInt(3));
-  fields.emplace_back("exchangeid", row.ColumnInt(4));
-  fields.emplace_back("exchangesymbol", row.ColumnUtf8(5));
-  return item;
-}
-
-// Every row of a statement of ListingColumns whose exchange the catalogue holds, as the
-// join of SecurityColumns gives them: an exchange key that is not an integer matches no
-// exchange. The texts are read in place; a statement that fails, also half-way, gives no
-// rows and false. `textSymbols`, when given, is cleared when a symbol is not stored as
-// text.
+// Every row of a statement of ListingColumns whose exchange the catalogue holds, as a join
+// of KXSecurity and KXExchange on KXExchangeFK gives them: an exchange key that is not an
+// integer matches no exchange. The texts are read in place; a statement that fails, also
+// half-way, gives no rows and false. `textSymbols`, when given, is cleared when a symbol
+// is not stored as text.
 using ExchangeSymbols = std::unordered_map<int64_t, std::string>;
 
 // The first step of a listing's statement, with the exchanges' symbols read while it is
@@ -163,14 +143,8 @@ const DataDriver::ListingCache* DataDriver::Listing() const {
 
 std::optional<size_t> DataDriver::ListingCache::RowOf(int64_t securityId) const {
   // Built at the first lookup: a start-up that lists every security charts one or none.
-  if (byId.size() != listing->Size()) {
-    byId.clear();
-    byId.reserve(listing->Size());
-    for (size_t i = 0; i < listing->Size(); ++i) byId.emplace(listing->Id(i), i);
-  }
-  const auto found = byId.find(securityId);
-  if (found == byId.end()) return std::nullopt;
-  return found->second;
+  if (!byId) byId.emplace(*listing);
+  return byId->Find(securityId);
 }
 
 const SecurityRows::SearchText* DataDriver::ListingCache::Search() const {
@@ -378,34 +352,74 @@ SecurityPicks DataDriver::ListSecurityPicks(const QString& filter, int64_t excha
   return SecurityPicks::Whole(std::move(rows));
 }
 
-Json DataDriver::ListWatchlistSecurities(const Json& entries) const {
-  Json result = Json::array();
-  if (!entries.is_array() || entries.empty()) return result;
-  SqliteStatement st = mDb.Prepare((std::string(SecurityColumns) +
-                                    " AND (KXSecurity.KXSecurityID=?)").c_str());
-  for (const Json& entry : entries) {
+template <typename EntryAt>
+WatchlistPicks DataDriver::PickWatchlist(size_t entries, EntryAt entryAt) const {
+  WatchlistPicks listed;
+  if (entries == 0) {
+    listed.picks.rows = std::make_shared<const SecurityRows>();
+    return listed;
+  }
+  // The catalogue is read once, as the listing of every security: the one kept in memory,
+  // else one read of its own (empty when that fails).
+  ListingCache read;
+  const ListingCache* listing = Listing();
+  if (!listing) {
+    read.listing = std::make_shared<const SecurityRows>(ListSecurityRows(QString(), 0));
+    listing = &read;
+  }
+  listed.picks.rows = listing->listing;
+  if (listing->listing->Size() == 0) return listed;
+  listed.picks.picked.reserve(entries);
+  listed.shares.reserve(entries);
+  for (size_t i = 0; i < entries; ++i) {
+    const Json& entry = entryAt(i);
     int64_t id = 0;
     if (entry.is_object()) {
       if (auto it = entry.find("securityid"); it != entry.end()) Platform::ToInt64(*it, id);
     }
-    st.Reset();
-    st.Bind(1, id);
-    if (st.Step() != Step::Row) continue;
-    Json item = SecurityItem(st, 7);
+    const std::optional<size_t> row = listing->RowOf(id);
+    if (!row) continue;
+    listed.picks.picked.push_back(static_cast<uint32_t>(*row));
     Json shares = 0;
     if (entry.is_object()) {
       if (auto it = entry.find("shares"); it != entry.end()) shares = *it;
     }
-    item["shares"] = std::move(shares);
-    result.push_back(std::move(item));
+    listed.shares.push_back(std::move(shares));
   }
-  return result;
+  return listed;
+}
+
+WatchlistPicks DataDriver::ListWatchlistPicks(const Json& entries) const {
+  if (!entries.is_array()) return PickWatchlist(0, [&](size_t) -> const Json& { return entries; });
+  const auto& array = entries.get_ref<const Json::array_t&>();
+  return PickWatchlist(array.size(), [&](size_t i) -> const Json& { return array[i]; });
+}
+
+WatchlistPicks DataDriver::ListWatchlistPicks(const Watchlist& watchlist) const {
+  return PickWatchlist(watchlist.Securities.size(),
+                       [&](size_t i) -> const Json& { return watchlist.Securities[i].ToJson(); });
+}
+
+namespace {
+
+Json WatchlistItems(const WatchlistPicks& listed) {
+  Json items = Json::array();
+  auto& array = items.get_ref<Json::array_t&>();
+  array.reserve(listed.picks.picked.size());
+  for (size_t i = 0; i < listed.picks.picked.size(); ++i) {
+    array.push_back(listed.picks.rows->Item(listed.picks.picked[i], listed.shares[i]));
+  }
+  return items;
+}
+
+}  // namespace
+
+Json DataDriver::ListWatchlistSecurities(const Json& entries) const {
+  return WatchlistItems(ListWatchlistPicks(entries));
 }
 
 Json DataDriver::ListWatchlistSecurities(const Watchlist& watchlist) const {
-  Json entries = Json::array();
-  for (const WatchlistEntry& entry : watchlist.Securities) entries.push_back(entry.ToJson());
-  return ListWatchlistSecurities(entries);
+  return WatchlistItems(ListWatchlistPicks(watchlist));
 }
 
 int64_t DataDriver::LookupSymbol(const QString& fullSymbol) const {

@@ -159,6 +159,12 @@ Platform::Json SecurityRows::Item(size_t row, size_t room) const {
   return item;
 }
 
+Platform::Json SecurityRows::Item(size_t row, const Platform::Json& shares) const {
+  Platform::Json item = Item(row, 7);
+  item.get_ref<Platform::Json::object_t&>().emplace_back("shares", shares);
+  return item;
+}
+
 SecurityPicks SecurityPicks::Whole(std::shared_ptr<const SecurityRows> rows) {
   SecurityPicks picks{rows ? std::move(rows) : std::make_shared<const SecurityRows>(), {}};
   picks.picked = picks.rows->OfExchange(0);

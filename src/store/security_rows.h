@@ -58,6 +58,8 @@ class SecurityRows {
   // The security list item of a row: "securityid", "securityname", "securitysymbol",
   // "lastdate", "exchangeid", "exchangesymbol", in this order; `room` members reserved.
   Platform::Json Item(size_t row, size_t room = 6) const;
+  // The item of a row of a watchlist's listing: those keys, then "shares".
+  Platform::Json Item(size_t row, const Platform::Json& shares) const;
 
  private:
   struct Span {
@@ -93,6 +95,14 @@ struct SecurityPicks {
 
   // Every row of the listing, in its order.
   static SecurityPicks Whole(std::shared_ptr<const SecurityRows> rows);
+};
+
+// A watchlist's listing: rows picked, in entry order, out of the listing of every security
+// (an entry whose security it does not hold has no row, one that repeats has one each
+// time), each with the entry's "shares" (0 when it has none).
+struct WatchlistPicks {
+  SecurityPicks picks;
+  std::vector<Platform::Json> shares;  // one per picked row
 };
 
 // A listing of every security known by its first rows and its size before its other rows

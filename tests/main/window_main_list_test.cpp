@@ -392,8 +392,7 @@ TEST(SecurityListDisplay, LongTextsAreShownCutAndKeptWhole) {
   rows->Add(1, huge, wide, "X:" + wide, 0, 1, "X");
   const std::vector<std::function<void(SecurityListModel&)>> fills = {
       [&](SecurityListModel& model) {
-        model.SetItems(Platform::Json::array({Platform::Json{{"securityid", 1}, {"exchangesymbol", "X"},
-                                                             {"securitysymbol", wide}, {"securityname", huge}}}));
+        model.SetRows(Quorvant::WatchlistPicks{Quorvant::SecurityPicks::Whole(rows), {Platform::Json(3)}});
       },
       [&](SecurityListModel& model) { model.SetRows(rows); },
   };

@@ -122,6 +122,103 @@ TEST_F(CatalogueListing, WatchlistEntriesInOrderWithShares) {
   EXPECT_EQ(Ids(d.ListWatchlistSecurities(list)), (std::vector<int64_t>{12}));
 }
 
+// A watchlist lists, in entry order, the catalogue's row of each entry whose security it
+// lists, once per entry, with that entry's "shares" as given (0 without); every other
+// entry is left out. The rows are the catalogue's as it stands, each field as the database
+// gives it for the id.
+TEST_F(CatalogueListing, WatchlistListingTakesEachEntrysRowInOrder) {
+  const QString db = DataPath("securities.db");
+  Driver().UpdateLastDate(13, 20240102);
+  ASSERT_TRUE(RawExec(db, "UPDATE KXSecurity SET KXExchangeFK = 'two' WHERE KXSecurityID = 14"));
+  // The row the database joins for an id, with the shares.
+  const auto rowOf = [&](int64_t id, const Json& shares) {
+    const auto rows = RawQuery(db, "SELECT KXSecurityID, SecurityName, SecuritySymbol, LastDate, KXExchangeFK, "
+                                   "ExchangeSymbol FROM KXSecurity, KXExchange WHERE KXExchangeFK = KXExchangeID "
+                                   "AND KXSecurityID = " + std::to_string(id));
+    EXPECT_EQ(rows.size(), 1u) << id;
+    if (rows.size() != 1) return Json();
+    const auto& r = rows[0];
+    return Json{{"securityid", std::stoll(r[0])}, {"securityname", r[1]},
+                {"securitysymbol", r[2]},         {"lastdate", std::stoll(r[3])},
+                {"exchangeid", std::stoll(r[4])}, {"exchangesymbol", r[5]},
+                {"shares", shares}};
+  };
+  struct Case {
+    const char* name;
+    const char* entries;
+    std::vector<std::pair<int64_t, Json>> listed;  // id and shares
+  };
+  const std::vector<Case> cases = {
+      {"present and absent ids in entry order",
+       R"([{"securityid":12,"shares":150},{"securityid":999,"shares":1},{"securityid":10},)"
+       R"({"securityid":-4},{"securityid":13,"shares":7}])",
+       {{12, 150}, {10, 0}, {13, 7}}},
+      {"a repeated id each time, with its own shares",
+       R"([{"securityid":10,"shares":1},{"securityid":11},{"securityid":10,"shares":2},{"securityid":10,"shares":1}])",
+       {{10, 1}, {11, 0}, {10, 2}, {10, 1}}},
+      {"descending ids keep their order", R"([{"securityid":15},{"securityid":13},{"securityid":11}])",
+       {{15, 0}, {13, 0}, {11, 0}}},
+      {"an exchange without a row, an exchange key that is text",
+       R"([{"securityid":16},{"securityid":14},{"securityid":12}])", {{12, 0}}},
+      {"ids of other kinds read as numbers",
+       R"([{"securityid":"12"},{"securityid":" 11 "},{"securityid":10.9},{"securityid":true},)"
+       R"({"securityid":"x"},{"securityid":null},{"securityid":[10]},{"shares":5}])",
+       {{12, 0}, {11, 0}, {10, 0}}},
+      {"entries that are no objects", R"([12,"13",null,[10],{"securityid":15}])", {{15, 0}}},
+      {"shares of any kind kept as given",
+       R"([{"securityid":10,"shares":-3},{"securityid":10,"shares":"lots"},{"securityid":10,"shares":null},)"
+       R"({"securityid":10,"shares":1.5},{"shares":2,"securityid":11,"extra":1}])",
+       {{10, -3}, {10, "lots"}, {10, nullptr}, {10, 1.5}, {11, 2}}},
+      {"no entries", "[]", {}},
+      {"no array", R"({"securityid":10})", {}},
+  };
+  for (const bool inMemory : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (inMemory ? ", listing in memory" : ", fresh store"));
+      if (!inMemory) driver.reset();
+      auto& d = Driver();
+      if (inMemory) d.ListAllSecurities();
+      const Json entries = Json::parse(c.entries);
+      Json expected = Json::array();
+      for (const auto& [id, shares] : c.listed) expected.push_back(rowOf(id, shares));
+      const Json listed = d.ListWatchlistSecurities(entries);
+      EXPECT_EQ(listed, expected);
+      EXPECT_EQ(listed.dump(), expected.dump()) << "keys in order";
+      // The compact rows hold the same.
+      const Quorvant::WatchlistPicks picks = d.ListWatchlistPicks(entries);
+      ASSERT_TRUE(picks.picks.rows);
+      ASSERT_EQ(picks.shares.size(), picks.picks.picked.size());
+      Json fromPicks = Json::array();
+      for (size_t i = 0; i < picks.picks.picked.size(); ++i) {
+        Json item = picks.picks.rows->Item(picks.picks.picked[i]);
+        item["shares"] = picks.shares[i];
+        fromPicks.push_back(std::move(item));
+      }
+      EXPECT_EQ(fromPicks.dump(), expected.dump());
+      // A watchlist of the entries it takes lists them alike.
+      Quorvant::Watchlist watchlist;
+      Json taken = Json::array();
+      for (const Json& entry : entries.is_array() ? entries : Json::array()) {
+        if (auto read = Quorvant::WatchlistEntry::FromJson(entry)) {
+          watchlist.Securities.push_back(*read);
+          taken.push_back(read->ToJson());
+        }
+      }
+      EXPECT_EQ(d.ListWatchlistSecurities(watchlist).dump(), d.ListWatchlistSecurities(taken).dump());
+    }
+  }
+  // A change from elsewhere shows in the next listing.
+  auto& d = Driver();
+  const Json entries = Json::parse(R"([{"securityid":12},{"securityid":17}])");
+  ASSERT_EQ(d.ListWatchlistSecurities(entries).size(), 1u);
+  ASSERT_TRUE(RawExec(db, "UPDATE KXSecurity SET SecurityName = 'Elsewhere' WHERE KXSecurityID = 12; "
+                          "INSERT INTO KXSecurity VALUES (17, 1, 'Late Corp', 'LATE', 'NAS:LATE', 0, 0)"));
+  const Json after = d.ListWatchlistSecurities(entries);
+  EXPECT_EQ(after, Json::array({rowOf(12, 0), rowOf(17, 0)}));
+  ASSERT_EQ(after.size(), 2u);
+  EXPECT_EQ(after[0]["securityname"], "Elsewhere");
+}
+
 TEST_F(CatalogueListing, ExistAndLookup) {
   auto& d = Driver();
   EXPECT_TRUE(d.SecurityExist(16));  // listed nowhere, but present
