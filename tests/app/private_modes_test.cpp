@@ -70,7 +70,11 @@ TEST(PrivateModes, AStartAnImportAndTheSavesMakeOnlyFilesAndFoldersOfTheOwnerAlo
   const QDir korvasi(home.Korvasi());
   const QStringList copied = {"settings.dat", "viewann.dat", "watchlists/mine1.wl", "tlines/asx/7.tld",
                               "aehistory/20240101080000.aer", "aehistory/20240101080000.exchg"};
-  for (const QString& name : copied) WriteFile(korvasi.filePath(name), name.endsWith(".dat") ? "{}" : "[]");
+  const auto text = [](const QString& name) -> QByteArray {
+    if (name.endsWith(".dat")) return "{}";
+    return name.endsWith(".wl") ? R"({"name":"Mine","watchlistid":0,"securities":[]})" : "[]";
+  };
+  for (const QString& name : copied) WriteFile(korvasi.filePath(name), text(name));
   QDirIterator all(korvasi.path(), QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
   while (all.hasNext()) {
     const QString path = all.next();
