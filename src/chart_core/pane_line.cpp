@@ -24,10 +24,11 @@ struct ColumnStrokes {
 
 // runs gives the bars first..end of each column; y(value) gives a point's y, which never
 // falls or never rises with its argument (it scales and shifts), so the highest and
-// lowest point of a column are those of its largest and smallest value.
+// lowest point of a column are those of its largest and smallest value. height is the
+// pane's: a stroke's ends beyond it are drawn just off the pane, as nothing of them shows.
 template <typename Y>
 ColumnStrokes ColumnLine(const Quorvant::Series& values, int64_t first, int64_t end,
-                         const std::vector<Quorvant::PanePaint::BarRun>& runs, Y y, double pen) {
+                         const std::vector<Quorvant::PanePaint::BarRun>& runs, Y y, double pen, double height) {
   using Quorvant::PanePaint::PixelOf;
   ColumnStrokes strokes;
   struct Column {
@@ -40,14 +41,20 @@ ColumnStrokes ColumnLine(const Quorvant::Series& values, int64_t first, int64_t 
   bool isOpen = false, hasBefore = false;
   const int64_t width = std::max<int64_t>(1, static_cast<int64_t>(pen));
   const int64_t reach = (width - 1) / 2;  // pixels left of and above the stroke's centre pixel
+  // Rows a pen's width and one more beyond the pane's edges, whose strokes cover nothing of
+  // it: a point's row, finite but as far as ±1.7e308 can take it, is held within them before
+  // it becomes a pixel.
+  const double offAbove = -static_cast<double>(width + 1);
+  const double offBelow = std::max(0.0, height) + static_cast<double>(width + 1);
+  const auto row = [&](double y) { return PixelOf(std::clamp(y, offAbove, offBelow)); };
   auto close = [&] {
     if (!isOpen) return;
     if (hasBefore) {
       open.low = std::min(open.low, beforeTail);
       open.high = std::max(open.high, beforeTail);
     }
-    const int64_t top = PixelOf(open.low) - reach;
-    const int64_t bottom = PixelOf(open.high) - reach + width;
+    const int64_t top = row(open.low) - reach;
+    const int64_t bottom = row(open.high) - reach + width;
     strokes.columns.emplace_back(static_cast<double>(open.key - reach), static_cast<double>(top),
                                  static_cast<double>(width), static_cast<double>(bottom - top));
     beforeTail = open.tail;
@@ -206,7 +213,7 @@ void Quorvant::PanePaint::plotLines(Quorvant::Graphics& g, const Quorvant::Chart
       if (d.first > d.end) continue;
       const std::vector<BarRun>& runsOfBars = v.columns->Runs(v.startIndex, v.dayWidth, line.xOffset, d.first, d.end);
       runs.back().rects =
-          ColumnLine(*line.values, d.first, d.end, runsOfBars, y, static_cast<double>(line.penSize)).columns;
+          ColumnLine(*line.values, d.first, d.end, runsOfBars, y, static_cast<double>(line.penSize), height).columns;
     }
     return runs;
   });

@@ -4,6 +4,7 @@
 // strip starts from, and the colour and step tables that tests check on their own.
 
 #include <QString>
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
@@ -63,8 +64,10 @@ int64_t FirstDrawnBar(const Series& values, int64_t startIndex);
 int64_t LastDrawnBar(const Series& values, int64_t endIndex);
 
 // The pixel column (or row) holding the surface coordinate x: floor(x) for |x| below
-// 2^62, without the library call that floor is on processors before SSE 4.1.
+// 2^62, without the library call that floor is on processors before SSE 4.1. A caller
+// holds a coordinate that may lie further off within the surface's reach first.
 inline int64_t PixelOf(double x) {
+  Q_ASSERT(std::fabs(x) < 0x1p62);
   const auto i = static_cast<int64_t>(x);
   return static_cast<double>(i) > x ? i - 1 : i;
 }

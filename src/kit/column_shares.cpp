@@ -45,7 +45,9 @@ void ColumnShares::Apply() {
 }
 
 bool ColumnShares::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == mList->viewport() && event->type() == QEvent::Resize) Apply();
+  // The type first: events reach the filter while the list is being destroyed too, when
+  // the list can no longer be asked for its viewport.
+  if (event->type() == QEvent::Resize && watched == mList->viewport()) Apply();
   return QObject::eventFilter(watched, event);
 }
 

@@ -26,7 +26,15 @@ class FailingReceiver : public QObject {
     if (e->type() == QEvent::User) HandleUserEvent();
     return QObject::event(e);
   }
-  [[gnu::noinline]] void HandleUserEvent() { ThrowFromLibrary(7); }
+  // The count after the call makes it no tail call, so the handler keeps its frame in
+  // every build (with the sanitizers the call is otherwise a jump).
+  [[gnu::noinline]] void HandleUserEvent() {
+    ThrowFromLibrary(7);
+    ++mHandled;
+  }
+
+ private:
+  int mHandled = 0;
 };
 
 }  // namespace

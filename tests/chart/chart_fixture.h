@@ -11,6 +11,7 @@
 #include "chart/quorvant_chart.h"
 #include "chart_core/graphics.h"
 #include "platform/clock.h"
+#include "support/base/saved_drawings.h"
 
 namespace ChartTestSupport {
 
@@ -43,7 +44,10 @@ class ChartTest : public ::testing::Test {
     if (!opened) Quorvant::App::Get().Event_Open();
     opened = true;
   }
-  void TearDown() override { Platform::Clock::SetFixed(std::nullopt); }
+  void TearDown() override {
+    Platform::Clock::SetFixed(std::nullopt);
+    TestSupport::RemoveSavedDrawings();
+  }
 
   // A security charted the way the main window hands one over: none first.
   void Chart(const Quorvant::SecurityPtr& security) {

@@ -201,38 +201,45 @@ namespace {
 
 // The column strokes of a line taken one point at a time: each column from its highest to
 // its lowest point and on to the last point of the column before; a point that is not a
-// finite number breaks the line.
-std::vector<QRectF> StrokesPointByPoint(const Series& values, int64_t start, int64_t first, int64_t end,
+// finite number breaks the line, and so does one whose row a double cannot hold. Rows are
+// worked out in long double, whose range holds every row of a double value, and their
+// pixels by floorl; a bar's x is the view's, in double.
+struct Stroke {
+  double x, width;
+  long double top, bottom;  // pixel rows, the bottom one past the stroke
+};
+
+std::vector<Stroke> StrokesPointByPoint(const Series& values, int64_t start, int64_t first, int64_t end,
                                         double dayWidth, double height, double base, double xOffset, double yScale,
                                         int64_t pen) {
-  using Quorvant::PanePaint::PixelOf;
-  std::vector<QRectF> strokes;
-  const int64_t width = std::max<int64_t>(1, pen), reach = (width - 1) / 2;
+  std::vector<Stroke> strokes;
+  const long double width = static_cast<long double>(std::max<int64_t>(1, pen));
+  const long double reach = std::floor((width - 1) / 2);
   bool open = false, before = false;
-  int64_t key = 0;
-  double low = 0, high = 0, tail = 0, beforeTail = 0;
+  double key = 0;
+  long double low = 0, high = 0, tail = 0, beforeTail = 0;
   const auto close = [&] {
     if (!open) return;
     if (before) low = std::min(low, beforeTail), high = std::max(high, beforeTail);
-    const int64_t top = PixelOf(low) - reach, bottom = PixelOf(high) - reach + width;
-    strokes.emplace_back(static_cast<double>(key - reach), static_cast<double>(top), static_cast<double>(width),
-                         static_cast<double>(bottom - top));
+    strokes.push_back({key - static_cast<double>(reach), static_cast<double>(width), floorl(low) - reach,
+                       floorl(high) - reach + width});
     beforeTail = tail;
     before = true;
     open = false;
   };
   for (int64_t bar = first; bar <= end; ++bar) {
     const double x = static_cast<double>(bar - start) * dayWidth + 1 + xOffset;
-    const double y = height - (values[static_cast<size_t>(bar)] - base) * yScale;
-    if (!std::isfinite(x) || !std::isfinite(y)) {
+    const long double y = static_cast<long double>(height) -
+                          (static_cast<long double>(values[static_cast<size_t>(bar)]) - base) * yScale;
+    if (!std::isfinite(x) || !std::isfinite(y) || fabsl(y) > std::numeric_limits<double>::max()) {
       close();
       before = false;
       continue;
     }
-    if (open && PixelOf(x) != key) close();
+    if (open && std::floor(x) != key) close();
     if (!open) low = high = y;
     low = std::min(low, y), high = std::max(high, y), tail = y;
-    key = PixelOf(x);
+    key = std::floor(x);
     open = true;
   }
   close();
@@ -271,10 +278,23 @@ TEST_F(WideZoomTest, ColumnStrokesAreThoseOfThePointsOneByOne) {
           Run(Plots::plotLine, g, 0x0000CCu, pen, values, 3.0, 0.25, yScale);
           std::vector<QRectF> drawn;
           for (const DrawOp& op : OpsOf(g, DrawOp::FillRect)) drawn.push_back(op.rect);
-          const std::vector<QRectF> reference =
+          const std::vector<Stroke> reference =
               StrokesPointByPoint(values, start, start - 1, end, dayWidth, 200, 3.0, 0.25, yScale, pen);
           ASSERT_EQ(drawn.size(), reference.size());
-          for (size_t i = 0; i < drawn.size(); ++i) ASSERT_EQ(drawn[i], reference[i]) << "stroke " << i;
+          // Rows as the pane shows them: a stroke's part beyond the pane may be drawn
+          // shorter, but never more than a few pens off the pane.
+          const auto shown = [](long double row) { return std::clamp<long double>(row, 0, 200); };
+          for (size_t i = 0; i < drawn.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "stroke " << i);
+            const QRectF& d = drawn[i];
+            const Stroke& r = reference[i];
+            ASSERT_EQ(d.x(), r.x);
+            ASSERT_EQ(d.width(), r.width);
+            ASSERT_EQ(shown(d.top()), shown(r.top));
+            ASSERT_EQ(shown(d.bottom()), shown(r.bottom));
+            ASSERT_GE(d.top(), -4.0 * static_cast<double>(pen) - 2);
+            ASSERT_LE(d.bottom(), 200 + 4.0 * static_cast<double>(pen) + 2);
+          }
         }
       }
     }

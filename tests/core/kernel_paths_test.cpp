@@ -19,7 +19,7 @@ using TestSupport::NV;
 namespace {
 
 bool SameBits(const Series& a, const Series& b) {
-  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
 }
 
 Series Closes(size_t count, size_t missing = 0) {

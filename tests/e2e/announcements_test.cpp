@@ -8,6 +8,7 @@
 #include <QTextEdit>
 
 #include "app/app.h"
+#include "app/data_home.h"
 #include "main/window_main.h"
 #include "main_road_support.h"
 #include "store/market_generator.h"
@@ -36,6 +37,7 @@ QByteArray ViewedFile() {
 }  // namespace
 
 TEST(AnnouncementsEndToEndTest, UpdateDataShowsTheAnnouncementsNotDismissedOneAfterTheOther) {
+  TestSupport::ScopedDataHome home;  // the program's first start, and nothing left for the next test
   TestSupport::ScopedScriptedUi ui;
   TestSupport::FakeService service;
   FillMarket(service.Market());

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "app/app.h"
+#include "app/data_home.h"
 #include "main/window_main.h"
 #include "main_road_support.h"
 #include "platform/app_state.h"
@@ -51,6 +52,7 @@ void PressFeedback(WindowMain* main) {
 }  // namespace
 
 TEST(FeedbackEndToEnd, FromTheToolBarThroughTicketsFailuresAndAReset) {
+  TestSupport::ScopedDataHome home;  // the program's first start, and nothing left for the next test
   TestSupport::ScopedScriptedUi ui;
   TestSupport::FakeService service;
   service.AddUser("ann", "pass word");

@@ -12,6 +12,7 @@
 #include <QTreeView>
 
 #include "app/app.h"
+#include "app/data_home.h"
 #include "chart/quorvant_chart.h"
 #include "main/security_list_model.h"
 #include "main/window_main.h"
@@ -51,6 +52,7 @@ void FillMarket(TestSupport::FakeMarket& m) {
 }  // namespace
 
 TEST(MainRoadTest, SignInUpdatePickAndBrowseTheChart) {
+  TestSupport::ScopedDataHome home;  // the program's first start, and nothing left for the next test
   TestSupport::ScopedScriptedUi ui;
   TestSupport::FakeService service;
   FillMarket(service.Market());

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "app/app.h"
+#include "app/data_home.h"
 #include "app/delete_watchlist_item.h"
 #include "main/security_list_model.h"
 #include "main/window_main.h"
@@ -46,6 +47,7 @@ TestSupport::FakeWatchlist* OnService(TestSupport::FakeService& service, const Q
 }  // namespace
 
 TEST(WatchlistSyncTest, FromTheOpeningThroughChangesOnBothSides) {
+  TestSupport::ScopedDataHome home;  // the program's first start, and nothing left for the next test
   TestSupport::ScopedScriptedUi ui;
   TestSupport::FakeService service;
   service.AddUser("ann", "secret");

@@ -23,6 +23,7 @@
 #include "store/data_driver.h"
 #include "store/market_generator.h"
 #include "store/watchlist.h"
+#include "support/base/saved_drawings.h"
 #include "support/base/scripted_ui.h"
 
 namespace TestSupport {
@@ -65,6 +66,7 @@ class MainWindowTest : public ::testing::Test {
         delete w.data();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    TestSupport::RemoveSavedDrawings();
   }
 
   // The window's client is pointed at a closed local port, so that a single change that a
