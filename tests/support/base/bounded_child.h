@@ -72,20 +72,21 @@ inline qint64 PeakMemoryKiB() {
 
 inline void ReportPeakMemory() { ReportLine("peak", QString::number(PeakMemoryKiB())); }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QUORVANT_TEST_ADDRESS_SANITIZER 1
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define QUORVANT_TEST_SHADOW_MEMORY 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUORVANT_TEST_ADDRESS_SANITIZER 1
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define QUORVANT_TEST_SHADOW_MEMORY 1
 #endif
 #endif
 
 // For a child's start: a read without end then fails at 8 GB of address space, well before
 // it could take the machine's memory.
 inline void LimitAddressSpace() {
-#ifdef QUORVANT_TEST_ADDRESS_SANITIZER
-  // AddressSanitizer reserves terabytes of address space for its shadow memory and cannot
-  // start under such a limit; the peak memory the child reports still bounds the read.
+#ifdef QUORVANT_TEST_SHADOW_MEMORY
+  // The address and thread sanitizers reserve terabytes of address space for their shadow
+  // memory and cannot start under such a limit; the peak memory the child reports still
+  // bounds the read.
   return;
 #endif
   rlimit limit{};
