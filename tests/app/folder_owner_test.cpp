@@ -26,6 +26,7 @@
 #include "platform/folder_lock.h"
 #include "platform/process.h"
 #include "store/whole_file.h"
+#include "support/base/bounded_child.h"
 #include "support/base/child_entry.h"
 #include "support/base/scripted_ui.h"
 
@@ -79,21 +80,10 @@ QProcessEnvironment Environment(const char* entry, const QString& home) {
   return env;
 }
 
-ChildResult RunChild(const char* entry, const QString& home, QProcess* process = nullptr) {
-  QProcess own;
-  QProcess& p = process ? *process : own;
-  p.setProcessEnvironment(Environment(entry, home));
-  p.start(QCoreApplication::applicationFilePath(), {});
-  ChildResult result;
-  if (!p.waitForFinished(60000)) {
-    p.kill();
-    p.waitForFinished();
-    ADD_FAILURE() << entry << " did not end";
-  }
-  result.code = p.exitCode();
-  result.crashed = p.exitStatus() == QProcess::CrashExit;
-  result.out = p.readAllStandardOutput();
-  return result;
+ChildResult RunChild(const char* entry, const QString& home) {
+  const TestSupport::ChildRun run = TestSupport::RunBoundedChild(entry, home);
+  EXPECT_TRUE(run.ended) << entry << " did not end";
+  return {run.exitCode, run.ended && run.exitCode == -1, run.lines.join('\n').toUtf8()};
 }
 
 // A copy of the program that owns the folder until the guard kills it (SIGKILL).
