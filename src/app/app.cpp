@@ -28,18 +28,20 @@ bool App::notify(QObject* receiver, QEvent* event) {
 
 bool App::Open() {
   bool failed = false;
-  bool inUse = false;
+  bool notOwned = false;
   DeliverGuarded(
-      [&inUse] {
+      [&notOwned] {
         try {
           Get().Event_Open();
         } catch (const DataFolderInUse&) {
-          inUse = true;
+          notOwned = true;
+        } catch (const DataFolderNotLockable&) {
+          notOwned = true;
         }
         return true;
       },
       failed);
-  return !failed && !inUse;
+  return !failed && !notOwned;
 }
 
 }  // namespace Quorvant

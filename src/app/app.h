@@ -21,7 +21,7 @@ class App : public QApplication {
   // Delivers the event; an exception from its handler is reported and ends the program.
   bool notify(QObject* receiver, QEvent* event) override;
   // Runs the start-up; false when it failed and the report was shown, or when another copy
-  // of the program owns the data folder (its box shown).
+  // of the program owns the data folder or its lock cannot be taken (its box shown).
   static bool Open();
 };
 

@@ -139,11 +139,23 @@ void AppContext::BuildFolderTree() {
 }
 
 void AppContext::TakeFolder(const QString& product) {
-  if (Platform::LockFolder(QDir(product).filePath(kFolderLockName)) != Platform::FolderLock::HeldElsewhere) return;
-  Platform::Ui::Show(Platform::MessageIcon::Stop, QStringLiteral("Quorvant"),
-                     QStringLiteral("Quorvant is already running with this data folder.\n\n") +
-                         QDir::toNativeSeparators(product));
-  throw DataFolderInUse(product);
+  QString blocker;
+  switch (Platform::LockFolder(QDir(product).filePath(kFolderLockName), &blocker)) {
+    case Platform::FolderLock::Taken:
+    case Platform::FolderLock::NotTaken:
+      return;
+    case Platform::FolderLock::HeldElsewhere:
+      Platform::Ui::Show(Platform::MessageIcon::Stop, QStringLiteral("Quorvant"),
+                         QStringLiteral("Quorvant is already running with this data folder.\n\n") +
+                             QDir::toNativeSeparators(product));
+      throw DataFolderInUse(product);
+    case Platform::FolderLock::Blocked:
+      Platform::Ui::Show(Platform::MessageIcon::Stop, QStringLiteral("Quorvant"),
+                         QStringLiteral("The data folder cannot be locked: this is not a lock file, and it cannot be "
+                                        "removed:\n\n") +
+                             QDir::toNativeSeparators(blocker));
+      throw DataFolderNotLockable(blocker);
+  }
 }
 
 void AppContext::KeepFoldersPrivate() const {

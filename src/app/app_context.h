@@ -40,6 +40,14 @@ class DataFolderInUse : public std::runtime_error {
       : std::runtime_error("The data folder is in use by another process: " + folder.toStdString()) {}
 };
 
+// The start found at the name of the data folder's lock something that is no lock file and
+// that it cannot remove (a folder), said so, and touched nothing there; the program ends.
+class DataFolderNotLockable : public std::runtime_error {
+ public:
+  explicit DataFolderNotLockable(const QString& entry)
+      : std::runtime_error("The data folder cannot be locked: " + entry.toStdString()) {}
+};
+
 class AppContext {
  public:
   AppContext() = default;
@@ -48,7 +56,8 @@ class AppContext {
   AppContext& operator=(const AppContext&) = delete;
 
   // The start-up: takes the data folder's lock (throws DataFolderInUse after its box when
-  // another copy of the program holds it), builds the data folder tree (clearing its
+  // another copy of the program holds it, DataFolderNotLockable after its box when a folder
+  // stands at the lock's name), builds the data folder tree (clearing its
   // folders of what saves killed part-way left), imports the earlier product's data, reads
   // the viewed announcements, opens the stores, reads the settings and the chart layout and
   // loads the templates and watchlists. A file of its own, a template or a watchlist that

@@ -1,6 +1,7 @@
 // One process at a time owns the data folder: a second copy of the program says so and
-// touches nothing there; the lock of an owner that no longer runs is taken over. And a
-// write past the process's file-size limit is reported, not the end of the program.
+// touches nothing there; the lock of an owner that no longer runs is taken over; what
+// stands at the lock's names and is no lock file is removed, or named when it cannot be. And
+// a write past the process's file-size limit is reported, not the end of the program.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -13,6 +14,7 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
@@ -29,6 +31,7 @@
 #include "support/base/bounded_child.h"
 #include "support/base/child_entry.h"
 #include "support/base/scripted_ui.h"
+#include "support/base/unprivileged.h"
 
 using namespace Quorvant;
 using TestSupport::ReadFile;
@@ -49,14 +52,23 @@ void PrintBoxes(const TestSupport::ScriptedUi& ui) {
   std::fflush(stdout);
 }
 
-// A start of the program as main runs it.
+// A start of the program as main runs it. A read without end fails at the address-space
+// bound, not at the machine's memory.
 int StartChild() {
+  TestSupport::LimitAddressSpace();
   TestSupport::ScopedScriptedUi ui;
   const bool opened = App::Open();
   PrintBoxes(*ui);
   return opened ? kOpened : kNotOpened;
 }
 const TestSupport::ChildEntry kStartChild("FolderOwnerStart", &StartChild);
+
+// The same start as a user whom the folder's modes bind.
+int UnprivilegedStartChild() {
+  if (!TestSupport::DropToUnprivileged()) return 4;
+  return StartChild();
+}
+const TestSupport::ChildEntry kUnprivilegedStartChild("FolderOwnerUnprivilegedStart", &UnprivilegedStartChild);
 
 // A start that then stays, owning the folder, until it is killed.
 int HoldChild() {
@@ -132,6 +144,46 @@ void LayTouchableFiles(const TestSupport::ScopedDataHome& home) {
   WriteFile(home.Korvasi() + "/chartlayout.dat", "[]");
 }
 
+// What a row lays at a name of the lock; outside is a regular file out of the data folder.
+enum class Laid { Pipe, LinkToZero, LinkToFile, DanglingLink, Folder };
+
+void Lay(Laid kind, const QString& path, const QString& outside) {
+  const QByteArray name = QFile::encodeName(path);
+  switch (kind) {
+    case Laid::Pipe:
+      ASSERT_EQ(::mkfifo(name.constData(), 0600), 0);
+      break;
+    case Laid::LinkToZero:
+      ASSERT_EQ(::symlink("/dev/zero", name.constData()), 0);
+      break;
+    case Laid::LinkToFile:
+      ASSERT_EQ(::symlink(QFile::encodeName(outside).constData(), name.constData()), 0);
+      break;
+    case Laid::DanglingLink:
+      ASSERT_EQ(::symlink(QFile::encodeName(outside + ".gone").constData(), name.constData()), 0);
+      break;
+    case Laid::Folder:
+      ASSERT_TRUE(QDir().mkpath(path + "/inside"));
+      break;
+  }
+}
+
+struct LaidCase {
+  const char* name;
+  Laid kind;
+};
+constexpr LaidCase kLaidCases[] = {{"a pipe", Laid::Pipe},
+                                   {"a link to /dev/zero", Laid::LinkToZero},
+                                   {"a link to a file outside", Laid::LinkToFile},
+                                   {"a dangling link", Laid::DanglingLink},
+                                   {"a folder", Laid::Folder}};
+
+// Nothing stands at path, or a regular file.
+bool NoneOrRegular(const QString& path) {
+  struct stat info {};
+  return ::lstat(QFile::encodeName(path).constData(), &info) != 0 ? errno == ENOENT : S_ISREG(info.st_mode);
+}
+
 }  // namespace
 
 TEST(FolderOwner, SecondCopyShowsTheBoxAndLeavesEveryFileAsItWas) {
@@ -188,6 +240,83 @@ TEST(FolderOwner, ALockThatNoRunningProcessHoldsIsTakenOver) {
     EXPECT_EQ(next.code, kOpened);
     EXPECT_EQ(next.out.count("box: "), 0) << next.out.constData();
     EXPECT_TRUE(QFileInfo(QDir(home.Product()).filePath("templates")).isDir());
+  }
+}
+
+// A pipe, device or link at the lock's name, or at the name of the take-over's own lock
+// beside a lock whose owner is gone, is removed (never what a link points to) and the start
+// goes on; a folder there cannot be removed: its box names it and the start ends, touching
+// nothing.
+TEST(FolderOwner, WhatIsNoLockFileAtALockNameIsRemovedOrNamed) {
+  for (const bool besideDeadOwner : {false, true}) {
+    for (const LaidCase& c : kLaidCases) {
+      SCOPED_TRACE(std::string(besideDeadOwner ? "quorvant.lock.rmlock: " : "quorvant.lock: ") + c.name);
+      TestSupport::ScopedDataHome home;
+      const QString lock = QDir(home.Product()).filePath(kFolderLockName);
+      if (besideDeadOwner) {
+        Holder first(home.Root().path());
+        first.Kill();
+        ASSERT_TRUE(QFileInfo(lock).isFile());
+      } else {
+        ASSERT_TRUE(QDir().mkpath(home.Product()));
+      }
+      const QString laid = besideDeadOwner ? lock + ".rmlock" : lock;
+      const QString outside = home.Root().filePath("outside.txt");
+      WriteFile(outside, "not the lock of anyone\n");
+      Lay(c.kind, laid, outside);
+      const auto before = c.kind == Laid::Folder ? Snapshot(home.Root().path()) : std::map<QString, QByteArray>();
+
+      const ChildResult next = RunChild("FolderOwnerStart", home.Root().path());
+      EXPECT_FALSE(next.crashed);
+      EXPECT_EQ(ReadFile(outside), "not the lock of anyone\n");
+      struct stat zero {};
+      EXPECT_TRUE(::stat("/dev/zero", &zero) == 0 && S_ISCHR(zero.st_mode));
+      if (c.kind == Laid::Folder) {
+        EXPECT_EQ(next.code, kNotOpened);
+        EXPECT_EQ(next.out.count("box: "), 1) << next.out.constData();
+        EXPECT_TRUE(next.out.contains("box: Quorvant | The data folder cannot be locked: this is not a lock file, "
+                                      "and it cannot be removed:||" +
+                                      QDir::toNativeSeparators(laid).toUtf8() + " | "))
+            << next.out.constData();
+        EXPECT_EQ(Snapshot(home.Root().path()), before);
+      } else {
+        EXPECT_EQ(next.code, kOpened);
+        EXPECT_EQ(next.out.count("box: "), 0) << next.out.constData();
+        EXPECT_TRUE(NoneOrRegular(laid));
+        EXPECT_TRUE(NoneOrRegular(lock));
+        EXPECT_TRUE(QFileInfo(QDir(home.Product()).filePath("templates")).isDir());
+      }
+    }
+  }
+}
+
+// In a folder the program cannot write, what stands at the lock's name cannot be removed,
+// and nothing can be written there that a lock would guard: the start goes on without it.
+TEST(FolderOwner, InAFolderItCannotWriteTheStartGoesOnWithoutTheLock) {
+  for (const Laid kind : {Laid::Pipe, Laid::Folder}) {
+    SCOPED_TRACE(kind == Laid::Pipe ? "a pipe" : "a folder");
+    TestSupport::ScopedDataHome home;
+    const ChildResult first = RunChild("FolderOwnerStart", home.Root().path());  // lays the tree
+    ASSERT_EQ(first.code, kOpened) << first.out.constData();
+    const QString lock = QDir(home.Product()).filePath(kFolderLockName);
+    Lay(kind, lock, QString());
+    QDirIterator it(home.Root().path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    bool given = TestSupport::GiveToUnprivileged(QFile::encodeName(home.Root().path()).constData());
+    while (given && it.hasNext()) given = TestSupport::GiveToUnprivileged(QFile::encodeName(it.next()).constData());
+    if (!given) GTEST_SKIP() << "the data folder cannot be given to an unprivileged user";
+    const QByteArray product = QFile::encodeName(home.Product());
+    ASSERT_EQ(::chmod(product.constData(), 0500), 0);
+
+    const ChildResult next = RunChild("FolderOwnerUnprivilegedStart", home.Root().path());
+    ::chmod(product.constData(), 0700);  // for the clean-up
+    EXPECT_FALSE(next.crashed);
+    EXPECT_EQ(next.code, kOpened) << next.out.constData();
+    EXPECT_FALSE(next.out.contains("already running")) << next.out.constData();
+    EXPECT_FALSE(next.out.contains("cannot be locked")) << next.out.constData();
+    struct stat info {};
+    ASSERT_EQ(::lstat(QFile::encodeName(lock).constData(), &info), 0);
+    EXPECT_TRUE(kind == Laid::Pipe ? S_ISFIFO(info.st_mode) : S_ISDIR(info.st_mode));
   }
 }
 
