@@ -84,8 +84,8 @@ FolderLock LockFolder(const QString& lockPath, QString* blocker) {
     held.locks.erase(it);  // the folder was removed under it: taken anew below
   }
   // QLockFile takes over a stale lock under a lock of its own at "<name>.rmlock", which it
-  // reads the same way, and so on for a stale one of those: each name is cleared before
-  // either is read, down to the first name that holds nothing.
+  // reads the same way, and so on for a stale one of those: each name is cleared before any
+  // is read, down to the first name that holds nothing.
   for (QString name = key;; name += QStringLiteral(".rmlock")) {
     const Entry entry = Clear(name);
     if (entry == Entry::None) break;
