@@ -1,8 +1,8 @@
 // Inputs of hostile size, each timed where the window would wait on it: 250,000 gain
 // rulers charted across a 10,000-bar series, 20,000 notes with a colour that is none (and
 // one whose colour is 5 MB of text) painted and reported, a saved scanner report reopened
-// from the history, with 5 MB row texts or with 250,000 rows, a security reply with a
-// 5 MB name written, the main window opened on a catalogue holding such names, and the
+// from the history, with 5 MB row texts or with 100,000 rows (near the most a report's
+// bound admits), a security reply with a 5 MB name written, the main window opened on a catalogue holding such names, and the
 // start with a template of a million panes, and a drawing file of 100,000 unreadable
 // elements written back and saved. Each time is recorded against the one second
 // the window may take.
@@ -351,10 +351,10 @@ void BM_ReportWithLongTextsReopened(benchmark::State& state) {
 }
 BENCHMARK(BM_ReportWithLongTextsReopened)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_ReportOf250000RowsReopened(benchmark::State& state) {
-  TimeReopening(state, Report(250000, 0), "Saved report of 250,000 rows reopened");
+void BM_ReportOf100000RowsReopened(benchmark::State& state) {
+  TimeReopening(state, Report(100000, 0), "Saved report of 100,000 rows reopened");
 }
-BENCHMARK(BM_ReportOf250000RowsReopened)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ReportOf100000RowsReopened)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // A drawing file of n notes, each followed by an element that is no note.
 QByteArray NotesAmongUnreadableElements(int n) {

@@ -268,18 +268,20 @@ std::vector<ScanHistoryEntry> ListScanHistory(const QString& folder, const QStri
 ReadScanReportResult ReadScanReport(const QString& path) {
   ReadScanReportResult result;
   QString reason;
-  const auto bytes = WholeFile::Read(path, WholeFile::kReportBound, &reason);
+  auto bytes = WholeFile::Read(path, WholeFile::kReportBound, &reason);
   if (!bytes) {
     result.problem =
         QStringLiteral("The saved report could not be read:\n") + QDir::toNativeSeparators(path) + "\n" + reason;
     return result;
   }
-  const QByteArray text = bytes->trimmed();
+  const QByteArray text = std::move(*bytes).trimmed();  // in place, no second copy
   if (text.isEmpty()) {
     result.report = Platform::Json::object();
     return result;
   }
-  result.report = WholeFile::ParseJson(text);
+  // Read on one thread: a read in parts holds the parts and the joined array at once, some
+  // 6 bytes a byte of the text more, which a report at its bound cannot spare.
+  result.report = WholeFile::ParseJsonInParts(text, 1);
   if (result.report.is_discarded()) {
     result.report = Platform::Json();
     result.problem = QStringLiteral("The saved report is not a report (its text is no JSON):\n") +

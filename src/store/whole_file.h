@@ -24,15 +24,24 @@ struct WriteFailure {
 };
 
 // Bounds of one read of a file of the data folder, in bytes, each far above any real file
-// of its kind; a file past its bound is a file that cannot be read.
+// of its kind; a file past its bound is a file that cannot be read. A bound also bounds
+// the memory of the read: the largest file admitted, in the shape that costs the most (the
+// most, smallest values; a JSON array of empty texts parses to some 27 bytes a byte),
+// is read and shown with a peak under 1 GB.
 inline constexpr qint64 kMiB = qint64(1) << 20;
-// settings.dat, chartlayout.dat, viewann.dat, start.dat, a template
-inline constexpr qint64 kOwnFileBound = 64 * kMiB;
+// settings.dat, chartlayout.dat, viewann.dat, a template: some kilobytes each; at the
+// bound some 450 MB.
+inline constexpr qint64 kOwnFileBound = 16 * kMiB;
+// ReleaseNotes.txt and start.dat, shown whole as text.
+inline constexpr qint64 kShownTextBound = 64 * kMiB;
 inline constexpr qint64 kWatchlistBound = 256 * kMiB;  // a security is some 40 bytes of it
 inline constexpr qint64 kDrawingBound = 512 * kMiB;    // 250,000 items are 38 MB
-inline constexpr qint64 kReportBound = 1024 * kMiB;    // a scan report: 250,000 rows are 75 MB
-inline constexpr qint64 kCompanionBound = 1 * kMiB;    // a report's exchange names
-inline constexpr qint64 kPriceFileBound = 64 * kMiB;   // 1.5 million bars of 44 bytes
+// A scan report: 10,000 rows are some 3 MB; at the bound some 900 MB.
+inline constexpr qint64 kReportBound = 32 * kMiB;
+inline constexpr qint64 kCompanionBound = 1 * kMiB;  // a report's exchange names, read as text
+// 1.5 million bars of 44 bytes (60 years of days are 15,000 bars, 660 kB), loaded as
+// some 7 bytes a byte.
+inline constexpr qint64 kPriceFileBound = 64 * kMiB;
 
 // A file opened for reading only when it is a regular file, or a link to one: opened
 // without blocking (a pipe's open waits for a writer), then asked of the open descriptor,

@@ -81,7 +81,7 @@ void WindowGettingStarted::Event_Open() {
     return;
   }
   QString reason;
-  const std::optional<QByteArray> bytes = WholeFile::Read(path, WholeFile::kOwnFileBound, &reason);
+  const std::optional<QByteArray> bytes = WholeFile::Read(path, WholeFile::kShownTextBound, &reason);
   // A file that cannot be read is named to the user and counts as holding no "false".
   if (!bytes) Platform::Ui::Get().Message(WholeFile::ReadFailureMessage(path, reason));
   const bool hidden = bytes && QString::fromUtf8(*bytes).trimmed().toLower() == QLatin1String("false");

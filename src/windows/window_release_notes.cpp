@@ -46,7 +46,7 @@ void WindowReleaseNotes::Event_Open() {
   const QString path = QDir(NotesFolder()).filePath(QStringLiteral("ReleaseNotes.txt"));
   if (!QFileInfo::exists(path)) return;
   QString reason;
-  const std::optional<QByteArray> bytes = WholeFile::Read(path, WholeFile::kOwnFileBound, &reason);
+  const std::optional<QByteArray> bytes = WholeFile::Read(path, WholeFile::kShownTextBound, &reason);
   if (!bytes) {
     Platform::Ui::Get().Message(WholeFile::ReadFailureMessage(path, reason));
     return;
