@@ -134,7 +134,7 @@ class AppContext {
   void BuildFolderTree();
   // Makes this process the owner of the ProductFolder, before anything in it is touched.
   static void TakeFolder(const QString& product);
-  // The data folder and every folder below it made its owner's alone (mode 0700).
+  // The group and other bits taken from the data folder and every folder below it.
   void KeepFoldersPrivate() const;
   // The scanners' history folders as a save or a prune stopped part-way may leave them:
   // no companion without its report, no staged file left, at most the runs kept.

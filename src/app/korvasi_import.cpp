@@ -68,7 +68,7 @@ bool KorvasiImport::Run() {
     }
     // The sign-in store is its owner's alone, also when it was there before the copy.
     const QString store = mProductFolder.filePath("user.db");
-    if (QFileInfo::exists(store)) QFile::setPermissions(store, Platform::kPrivateFile);
+    Platform::KeepFilePrivate(store);
     for (const QString& name : FolderItems()) {
       const QFileInfo item(from.filePath(name));
       if (!item.isDir() || item.isSymLink()) continue;

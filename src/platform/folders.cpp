@@ -71,7 +71,7 @@ void KeepFoldersPrivate(const QString& folder, const QStringList& unlisted) {
     const int found = top ? ::stat(path.constData(), &info) : ::lstat(path.constData(), &info);
     top = false;
     if (found != 0 || !S_ISDIR(info.st_mode)) continue;
-    if ((info.st_mode & 07777) != 0700) ::chmod(path.constData(), 0700);
+    if ((info.st_mode & 07777) != (info.st_mode & 0700)) ::chmod(path.constData(), info.st_mode & 0700);
     if (skipped.contains(QFile::decodeName(path))) continue;
     DIR* dir = ::opendir(path.constData());
     if (!dir) continue;
@@ -88,6 +88,19 @@ void KeepFoldersPrivate(const QString& folder, const QStringList& unlisted) {
     }
     ::closedir(dir);
   }
+}
+
+void KeepFilePrivate(const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  struct stat info {};
+  if (::stat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+  if ((info.st_mode & 07777) != (info.st_mode & 0600)) ::chmod(name.constData(), info.st_mode & 0600);
+}
+
+mode_t SavedFileMode(const QString& path) {
+  struct stat info {};
+  if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode)) return 0600;
+  return info.st_mode & 0600;
 }
 
 }  // namespace Platform

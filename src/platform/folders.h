@@ -1,13 +1,16 @@
 #pragma once
 // The program's data folder: the per-user generic data location, then "Halvorsk",
 // then "Quorvant" (XDG_DATA_HOME on Linux, which tests point at a temporary folder).
-// The data folder and what the program makes in it are its owner's alone: folders 0700,
-// files 0600, set explicitly whatever the umask.
+// The data folder and what the program makes in it are its owner's alone: what it makes is
+// 0700 (folders) or 0600 (files), set explicitly whatever the umask; of what is there the
+// program takes group and other bits away and never adds a bit the owner took away, so a
+// folder made read-only stays so and its saves are refused.
 
 #include <QDir>
 #include <QFileDevice>
 #include <QString>
 #include <QStringList>
+#include <sys/types.h>
 
 namespace Platform {
 
@@ -32,9 +35,18 @@ bool MakePrivateFolder(const QString& path);
 // Creates an empty file of mode 0600; false, with the system's reason, when a file is
 // there already or none can be made.
 bool CreatePrivateFile(const QString& path, QString* reason = nullptr);
-// Sets the folder and every folder below it to mode 0700, links not followed. A folder
-// named in unlisted is set, but its entries are not read (the price folder holds a file
-// per security and no folder).
+// Takes the group and other bits (and set-id and sticky bits) from the folder and every
+// folder below it, links not followed: each keeps mode & 0700. A folder named in unlisted
+// is set, but its entries are not read (the price folder holds a file per security and no
+// folder).
 void KeepFoldersPrivate(const QString& folder, const QStringList& unlisted = {});
+// Takes every bit beyond 0600 from the regular file at path (a link followed): a file of
+// 0644 becomes 0600, one of 0444 0400. Nothing is done to a missing file or one that is
+// no regular file.
+void KeepFilePrivate(const QString& path);
+// The mode a save gives the file that replaces path: that of the regular file it replaces
+// (a link followed) & 0600, so that a file its owner made read-only stays so; 0600 where
+// no regular file is there.
+mode_t SavedFileMode(const QString& path);
 
 }  // namespace Platform

@@ -56,8 +56,9 @@ void DataDriver::InitDatabase() {
   const bool existed = QFileInfo::exists(DatabasePath());
   // SQLite makes its files with the usual mode, and its journal with the database's: an
   // empty file of the owner's alone is made first, which SQLite takes for a new database.
+  // One already there loses its group and other bits only.
   if (existed) {
-    QFile::setPermissions(DatabasePath(), Platform::kPrivateFile);
+    Platform::KeepFilePrivate(DatabasePath());
   } else {
     Platform::CreatePrivateFile(DatabasePath());
   }

@@ -12,11 +12,10 @@ namespace Quorvant {
 namespace {
 
 // The store is its owner's alone. SQLite gives its journal the mode of the database file,
-// so a store made 0600 keeps its journal 0600 too; one made by an earlier build is set so
-// at every open, a journal left beside it as well.
+// so a store made 0600 keeps its journal 0600 too; one made by an earlier build loses its
+// group and other bits at every open, a journal left beside it as well.
 void KeepPrivate(const QString& path) {
-  for (const QString& file : {path, path + QStringLiteral("-journal")})
-    if (QFile::exists(file)) QFile::setPermissions(file, Platform::kPrivateFile);
+  for (const QString& file : {path, path + QStringLiteral("-journal")}) Platform::KeepFilePrivate(file);
 }
 
 // Opens the store under the key; false unless the key reads the file. A store without its

@@ -132,8 +132,9 @@ bool Refused(const QString& path, WriteFailure* failure) {
 std::atomic<StepHook> gStepHook{nullptr};
 
 // A file staged for path: its bytes written to the save file, not yet in place. One that
-// is to lie in the data folder is its owner's alone (0600), whatever the umask and the
-// mode of the file it replaces; reason says why one failed that the save file cannot.
+// is to lie in the data folder is its owner's alone whatever the umask: 0600, or the mode
+// of the file it replaces without its group and other bits; reason says why one failed
+// that the save file cannot.
 struct Staged {
   bool ok = false;
   QString reason;
@@ -141,8 +142,9 @@ struct Staged {
 
 Staged Stage(QSaveFile& file, const QString& path, const QByteArray& bytes) {
   Staged staged;
+  const mode_t mode = Platform::SavedFileMode(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return staged;
-  if (Platform::InProductFolder(path) && ::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0) {
+  if (Platform::InProductFolder(path) && ::fchmod(file.handle(), mode) != 0) {
     staged.reason = QString::fromLocal8Bit(std::strerror(errno));
     return staged;
   }

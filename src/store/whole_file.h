@@ -88,9 +88,10 @@ std::optional<QByteArray> Read(const QString& path, qint64 bound, QString* reaso
 // failure (when given) says why. A file that SetAside could not move is never replaced.
 // A pipe, device or socket in the file's place is replaced, never opened; a link to one
 // (or to nothing) is neither written through nor replaced, and the write fails.
-// A file of the data folder is written with mode 0600 (Platform::InProductFolder); one
-// elsewhere (a picture or an export the user saves) keeps the mode it had, or the usual
-// one.
+// A file of the data folder (Platform::InProductFolder) is written with mode 0600, or the
+// mode of the file it replaces without its group and other bits (Platform::SavedFileMode);
+// one elsewhere (a picture or an export the user saves) keeps the mode it had, or the
+// usual one.
 bool Write(const QString& path, const QByteArray& bytes, WriteFailure* failure = nullptr);
 // Writes a file and its companion, each as Write does, the file being the pair's commit
 // point: both are staged and go to the disk together, then the companion is put in place,

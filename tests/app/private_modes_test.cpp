@@ -1,22 +1,36 @@
 // The data folder is its owner's alone: after a start, an import and the program's saves,
 // every folder in it is 0700 and every file 0600, whatever the umask and the modes of what
 // was copied; a folder of an earlier build is tightened at the start. A file saved
-// elsewhere keeps the usual mode.
+// elsewhere keeps the usual mode. The program only takes bits away: a folder or file that
+// its owner made read-only stays so, and a save into a folder the owner cannot write is
+// refused and told.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QCoreApplication>
 #include <QDirIterator>
 #include <QFile>
+#include <QTemporaryDir>
 
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+#include "app/app.h"
 #include "app/app_context.h"
+#include "chart_core/chart_template.h"
 #include "core/security.h"
 #include "data_home.h"
 #include "scan/scan_history.h"
+#include "store/data_driver.h"
 #include "store/database.h"
 #include "store/price_file.h"
 #include "store/watchlist.h"
 #include "store/whole_file.h"
+#include "support/base/bounded_child.h"
+#include "support/base/child_entry.h"
 #include "support/base/scripted_ui.h"
+#include "support/base/unprivileged.h"
 
 using namespace Quorvant;
 using TestSupport::WriteFile;
@@ -40,6 +54,8 @@ mode_t ModeOf(const QString& path) {
   struct stat info {};
   return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
+
+std::string Octal(mode_t mode) { return QString::number(mode, 8).toStdString(); }
 
 void SetMode(const QString& path, mode_t mode) { ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0); }
 
@@ -133,4 +149,236 @@ TEST(PrivateModes, TheStartTightensTheFoldersOfAnEarlierBuildAndFollowsNoLink) {
   for (const char* folder : {"", "templates", "tlines", "tlines/asx", "tlines/asx/deeper", "notes", "data"})
     EXPECT_EQ(ModeOf(product.filePath(folder)), 0700u) << folder;
   EXPECT_EQ(ModeOf(elsewhere), 0755u);
+}
+
+namespace {
+
+// Every folder and file under root, links not followed, with its octal mode and, for a
+// file, its bytes: "<mode> <bytes>", by relative path.
+std::map<QString, QString> ModesAndBytes(const QString& root) {
+  std::map<QString, QString> entries;
+  QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QFileInfo info(it.next());
+    const QString bytes = info.isDir() || info.isSymLink() ? QString() : QString::fromLatin1(TestSupport::ReadFile(info.filePath()).toHex());
+    entries[QDir(root).relativeFilePath(info.filePath())] = QString::number(ModeOf(info.filePath()), 8) + ' ' + bytes;
+  }
+  return entries;
+}
+
+// The folders under root (root too), deepest first, so that a folder is set after what
+// lies in it.
+QStringList FoldersDeepestFirst(const QString& root) {
+  QStringList folders{root};
+  QDirIterator it(root, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+  while (it.hasNext()) folders.append(it.next());
+  std::reverse(folders.begin(), folders.end());
+  return folders;
+}
+
+// Every file (no link) under root set to fileMode, then every folder to folderMode, as
+// `chmod -R` of the owner leaves them.
+void SetTreeModes(const QString& root, mode_t folderMode, mode_t fileMode) {
+  QDirIterator files(root, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDirIterator::Subdirectories);
+  while (files.hasNext()) SetMode(files.next(), fileMode);
+  for (const QString& folder : FoldersDeepestFirst(root)) SetMode(folder, folderMode);
+}
+
+// Gives the owner write access to every folder under root again, for the clean-up of a
+// user whom modes bind.
+class WritableAtTheEnd {
+ public:
+  explicit WritableAtTheEnd(QString root) : mRoot(std::move(root)) {}
+  ~WritableAtTheEnd() {
+    QStringList folders = FoldersDeepestFirst(mRoot);
+    std::reverse(folders.begin(), folders.end());
+    for (const QString& folder : folders) ::chmod(QFile::encodeName(folder).constData(), 0700);
+  }
+  WritableAtTheEnd(const WritableAtTheEnd&) = delete;
+  WritableAtTheEnd& operator=(const WritableAtTheEnd&) = delete;
+
+ private:
+  QString mRoot;
+};
+
+ChartTemplate Template(const QString& folder, const QString& name) {
+  ChartTemplate t;
+  t.Name = name;
+  t.FileName = NewTemplateFileName(folder, name);
+  return t;
+}
+
+// A data folder as a start and some saves leave it: the catalogue, settings, the layout, a
+// template, a watchlist, a trendline folder and the sign-in store. Whether all went well.
+bool FillDataFolder() {
+  TestSupport::ScopedScriptedUi ui;
+  AppContext app;
+  app.Event_Open();
+  app.Settings().Set("rsiperiod", 9);
+  app.SaveSettings();
+  app.SaveChartLayout();
+  Watchlist list;
+  list.Name = "Banks";
+  Security security;
+  security.ID = 7;
+  security.GroupFolder = "ASX";
+  return WriteChartTemplate(app.TemplatesFolder(), Template(app.TemplatesFolder(), "Mine")) &&
+         list.Save(QDir(app.WatchlistFolder()).filePath("banks1.wl")) &&
+         app.DB()->SaveTrendlines(&security, {}, {}, {}) && app.DataDriver()->SetSignInDetails("anna", "pw") &&
+         ui->messages.empty();
+}
+
+}  // namespace
+
+// A start and the saves after it take the group and other bits away and add no bit that
+// the owner took away; where the owner cannot write (modes bind all but the superuser), the
+// save is refused and the file stays as it was.
+TEST(PrivateModes, AStartAndASaveTakeBitsAwayAndAddNone) {
+  const UsualUmask umask;
+  const bool bound = ::geteuid() != 0;
+  for (const mode_t folderMode : {0500, 0550, 0750, 0755}) {
+    for (const mode_t fileMode : {0400, 0444, 0644}) {
+      SCOPED_TRACE(QString("folders %1, files %2").arg(folderMode, 0, 8).arg(fileMode, 0, 8).toStdString());
+      TestSupport::ScopedDataHome home;
+      ASSERT_TRUE(FillDataFolder());
+      const QString product = home.Product();
+      const WritableAtTheEnd cleanUp(product);
+      SetTreeModes(product, folderMode, fileMode);
+      const QString db = QDir(product).filePath("data/securities.db");
+      const QString store = QDir(product).filePath("user.db");
+
+      TestSupport::ScopedScriptedUi ui;
+      AppContext app;
+      app.Event_Open();
+      for (const QString& folder : FoldersDeepestFirst(product))
+        EXPECT_EQ(Octal(ModeOf(folder)), Octal(folderMode & 0700)) << QDir(product).relativeFilePath(folder).toStdString();
+      EXPECT_EQ(Octal(ModeOf(db)), Octal(fileMode & 0600));
+      QString name, password;
+      app.DataDriver()->GetSignInDetails(name, password);
+      EXPECT_EQ(name, "anna");
+      EXPECT_EQ(Octal(ModeOf(store)), Octal(fileMode & 0600));
+
+      // A file replaced, and one made where none was.
+      const QString settings = QDir(product).filePath("settings.dat");
+      const QString replaced = QDir(app.TemplatesFolder()).filePath("mine1.kvs");
+      const QByteArray before = TestSupport::ReadFile(replaced);
+      const ChartTemplate other = Template(app.TemplatesFolder(), "Other");
+      const QString made = QDir(app.TemplatesFolder()).filePath(other.FileName);
+      const bool canReplace = !bound || ((folderMode & 0200) && (fileMode & 0200));
+      const bool canMake = !bound || (folderMode & 0200);
+      app.Settings().Set("rsiperiod", 10);
+      EXPECT_EQ(app.SaveReported(&AppContext::SaveSettings), canReplace);
+      ChartTemplate mine = Template(app.TemplatesFolder(), "Mine");
+      mine.FileName = "mine1.kvs";
+      mine.Extra["changed"] = true;
+      EXPECT_EQ(WriteChartTemplate(app.TemplatesFolder(), mine), canReplace);
+      EXPECT_EQ(WriteChartTemplate(app.TemplatesFolder(), other), canMake);
+      EXPECT_EQ(TestSupport::ReadFile(replaced) != before, canReplace);
+      // A file left as it was keeps its mode.
+      const mode_t replacedMode = canReplace ? fileMode & 0600 : fileMode;
+      EXPECT_EQ(Octal(ModeOf(settings)), Octal(replacedMode));
+      EXPECT_EQ(Octal(ModeOf(replaced)), Octal(replacedMode));
+      EXPECT_EQ(QFileInfo::exists(made), canMake);
+      if (canMake) {
+        EXPECT_EQ(Octal(ModeOf(made)), Octal(0600u));
+      }
+      EXPECT_TRUE(app.DataDriver()->SetSignInDetails("bert", "pw") || bound);
+      EXPECT_EQ(Octal(ModeOf(store)), Octal(fileMode & 0600));
+      for (const QString& folder : FoldersDeepestFirst(product))
+        EXPECT_EQ(Octal(ModeOf(folder)), Octal(folderMode & 0700)) << QDir(product).relativeFilePath(folder).toStdString();
+      EXPECT_EQ(ui->messages.size(), canReplace ? 0u : 1u);
+    }
+  }
+}
+
+namespace {
+
+constexpr int kNotDropped = 3;
+constexpr int kNotOpened = 4;
+
+// FillDataFolder in its own process, whose lock goes when it ends.
+int FillChild() { return FillDataFolder() ? 0 : 1; }
+const TestSupport::ChildEntry kFillChild("PrivateModesFill", &FillChild);
+
+// A start in the data folder of XDG_DATA_HOME and a save of each kind, as a user other than
+// the superuser: one whom no account names when the tests run as the superuser, who is
+// given the whole tree first. Prints a line for each box ("box=<title>|<text>") and for
+// each save that went through ("saved=<what>").
+int ReadOnlyFolderChild() {
+  if (!TestSupport::GiveTreeAndDropTo(qgetenv("XDG_DATA_HOME").constData(), TestSupport::UnusedId()))
+    return kNotDropped;
+  TestSupport::ScopedScriptedUi ui;
+  if (!App::Open()) return kNotOpened;
+  AppContext& app = App::Get();
+  const auto saved = [](const char* what, bool ok) {
+    if (ok) TestSupport::ReportLine("saved", what);
+  };
+  app.Settings().Set("rsiperiod", 10);
+  saved("settings", app.SaveReported(&AppContext::SaveSettings));
+  saved("layout", app.SaveReported(&AppContext::SaveChartLayout));
+  WholeFile::WriteFailure failure;
+  for (const char* name : {"Mine", "Other"}) {
+    ChartTemplate t = Template(app.TemplatesFolder(), name);
+    if (QString(name) == "Mine") t.FileName = "mine1.kvs";
+    const bool ok = WriteChartTemplate(app.TemplatesFolder(), t, &failure);
+    if (!ok) WholeFile::ReportWriteFailure(failure);
+    saved(name, ok);
+  }
+  Watchlist list;
+  list.Name = "Banks";
+  saved("watchlist", list.Save(QDir(app.WatchlistFolder()).filePath("banks1.wl")));
+  list.Name = "Miners";
+  saved("new watchlist", list.Save(QDir(app.WatchlistFolder()).filePath("miner1.wl")));
+  Security security;
+  security.ID = 7;
+  security.GroupFolder = "ASX";
+  saved("trendlines", app.DB()->SaveTrendlines(&security, {}, {}, {}));
+  const bool signIn = app.DataDriver()->SetSignInDetails("bert", "pw", &failure);
+  if (!signIn) WholeFile::ReportWriteFailure(failure);
+  saved("sign-in", signIn);
+  try {
+    SaveScanReport(app.SLHistoryFolder(), QDateTime(QDate(2024, 3, 1), QTime(9, 0)), Platform::Json::array(), {"EXA"},
+                   kSpotlightHistory);
+    saved("report", true);
+  } catch (const ScanHistoryError&) {
+  }
+  for (const Platform::MessageRequest& m : ui->messages) TestSupport::ReportLine("box", m.title + '|' + m.text);
+  return 0;
+}
+const TestSupport::ChildEntry kReadOnlyFolderChild("PrivateModesReadOnlyFolder", &ReadOnlyFolderChild);
+
+}  // namespace
+
+// `chmod -R a-w` of a data folder: a start as a user whom modes bind leaves every mode as it
+// was, and each save is refused with the permission box naming its file, creating nothing.
+TEST(PrivateModes, AReadOnlyDataFolderStaysSoAndItsSavesAreRefused) {
+  const UsualUmask umask;
+  // A tree that the child's user can reach: the temporary folder's parent is open to all.
+  QTemporaryDir home(QDir::tempPath() + "/quorvant-read-only-XXXXXX");
+  ASSERT_TRUE(home.isValid());
+  const QString product = QDir(home.path()).filePath("Halvorsk/Quorvant");
+  const TestSupport::ChildRun fill = TestSupport::RunBoundedChild("PrivateModesFill", home.path());
+  ASSERT_TRUE(fill.ended && fill.exitCode == 0);
+  const WritableAtTheEnd cleanUp(home.path());
+  // a-w: each entry keeps its read and search bits.
+  QStringList all = FoldersDeepestFirst(home.path());
+  QDirIterator files(home.path(), QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDirIterator::Subdirectories);
+  while (files.hasNext()) all.prepend(files.next());
+  for (const QString& path : all) SetMode(path, ModeOf(path) & ~0222);
+  const auto before = ModesAndBytes(home.path());
+  ASSERT_EQ(before.at("Halvorsk/Quorvant/templates").left(4), "500 ");
+
+  const TestSupport::ChildRun run = TestSupport::RunBoundedChild("PrivateModesReadOnlyFolder", home.path());
+  ASSERT_TRUE(run.ended);
+  ASSERT_EQ(run.exitCode, 0) << run.lines.join('\n').toStdString();
+  EXPECT_EQ(run.Values("saved"), QStringList()) << run.lines.join('\n').toStdString();
+  const QString permission = "File Permission Error|Please make sure you have write permissions on the following file:\\n";
+  const QDir p(product);
+  QStringList expected;
+  for (const char* file : {"settings.dat", "chartlayout.dat", "templates/mine1.kvs", "templates/other1.kvs",
+                           "watchlists/banks1.wl", "watchlists/miner1.wl", "tlines/asx/7.tld", "user.db"})
+    expected << permission + p.filePath(file);
+  EXPECT_EQ(run.Values("box").join('\n').toStdString(), expected.join('\n').toStdString());
+  EXPECT_EQ(ModesAndBytes(home.path()), before);
 }

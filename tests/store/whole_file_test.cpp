@@ -413,8 +413,8 @@ TEST(WholeFile, APairIsStagedWholeBeforeEitherFileIsReplaced) {
   }
 }
 
-// A file written into the data folder is its owner's alone, whatever the umask or the mode
-// of the file it replaces; one written elsewhere (a picture the user saves) keeps the mode
+// A file written into the data folder is its owner's alone, whatever the umask, and has no
+// bit that the file it replaces lacks; one written elsewhere (a picture the user saves) keeps the mode
 // it had, or takes the usual one.
 TEST(WholeFile, AFileOfTheDataFolderIsWrittenForItsOwnerAlone) {
   const mode_t oldMask = ::umask(022);
@@ -430,6 +430,9 @@ TEST(WholeFile, AFileOfTheDataFolderIsWrittenForItsOwnerAlone) {
   const Case cases[] = {
       {"new, data folder", product.filePath("settings.dat"), 0, 0600, false},
       {"replaced, data folder", product.filePath("chartlayout.dat"), 0644, 0600, false},
+      // No bit the owner took away is added.
+      {"replaced read-only, data folder", product.filePath("viewann.dat"), 0444, 0400, false},
+      {"replaced owner's read only, data folder", product.filePath("start.dat"), 0400, 0400, false},
       {"new, below the data folder", Platform::ProductSubfolder("aehistory").filePath("20240101080000.aer"), 0, 0600,
        true},
       {"new, elsewhere", elsewhere.filePath("chart.png"), 0, 0644, false},

@@ -1,7 +1,8 @@
 #pragma once
 // The user a child of the tests runs as to meet refused access when the tests run as the
-// superuser, whom access rights do not bind: "nobody".
+// superuser, whom access rights do not bind: "nobody", or a user id that no account has.
 
+#include <ftw.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/types.h>
@@ -28,6 +29,28 @@ inline bool GiveToUnprivileged(const char* path) {
   if (geteuid() != 0) return true;
   const auto [uid, gid] = Unprivileged();
   return chown(path, uid, gid) == 0;
+}
+
+// A user id, and a group id of the same number, that no account or group has: a user that
+// owns nothing on the machine but what a test gives it.
+inline uid_t UnusedId() {
+  uid_t id = 60000;
+  while (getpwuid(id) || getgrgid(static_cast<gid_t>(id))) ++id;
+  return id;
+}
+
+// When running as the superuser: gives the folder and everything below it (links
+// themselves, never what they point to) to the user and group id, then becomes that user.
+// Nothing to do otherwise. False when a step fails.
+inline bool GiveTreeAndDropTo(const char* root, uid_t id) {
+  if (geteuid() != 0) return true;
+  static uid_t owner;
+  owner = id;
+  const auto give = [](const char* path, const struct stat*, int, FTW*) {
+    return lchown(path, owner, static_cast<gid_t>(owner));
+  };
+  return nftw(root, give, 16, FTW_PHYS) == 0 && setgroups(0, nullptr) == 0 && setgid(static_cast<gid_t>(id)) == 0 &&
+         setuid(id) == 0;
 }
 
 }  // namespace TestSupport
