@@ -2,8 +2,8 @@
 // The sign-in store: user.db, an SQLite file encrypted under the configured store key,
 // with one table user (username, password) holding at most one row. Every call opens
 // its own connection and closes it before returning. The file and its journal are the
-// owner's alone (mode 0600, set again at every open), and a store that opens under the
-// key without its table gets the table at the next open.
+// owner's alone (made 0600; at every open they lose any group and other bits), and a store
+// that opens under the key without its table gets the table at the next open.
 
 #include <QString>
 
