@@ -2,6 +2,7 @@
 // The user a child of the tests runs as to meet refused access when the tests run as the
 // superuser, whom access rights do not bind: "nobody".
 
+#include <ftw.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/types.h>
@@ -28,6 +29,17 @@ inline bool GiveToUnprivileged(const char* path) {
   if (geteuid() != 0) return true;
   const auto [uid, gid] = Unprivileged();
   return chown(path, uid, gid) == 0;
+}
+
+// GiveToUnprivileged for a folder and everything under it (links themselves, not what
+// they point to).
+inline bool GiveTreeToUnprivileged(const char* root) {
+  if (geteuid() != 0) return true;
+  auto give = [](const char* path, const struct stat*, int, FTW*) {
+    const auto [uid, gid] = Unprivileged();
+    return lchown(path, uid, gid);
+  };
+  return nftw(root, give, 16, FTW_PHYS) == 0;
 }
 
 }  // namespace TestSupport
