@@ -221,7 +221,9 @@ std::optional<Platform::Json> AppContext::ReadOwnFile(const QString& path, bool 
   return value;
 }
 
-void AppContext::SetAside(const QString& path) { mSetAside.push_back(WholeFile::SetAside(path)); }
+void AppContext::SetAside(const QString& path, WholeFile::SavesThere saves) {
+  mSetAside.push_back(WholeFile::SetAside(path, saves));
+}
 
 void AppContext::ReportSetAside() {
   WholeFile::ReportSetAside(mSetAside, ProductFolder());
@@ -248,7 +250,7 @@ void AppContext::LoadWatchlists() {
       usable = false;
     }
     if (!usable) {
-      SetAside(path);
+      SetAside(path, WholeFile::SavesThere::None);
       return;
     }
     list->System = system;

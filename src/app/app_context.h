@@ -145,7 +145,7 @@ class AppContext {
   // aside, and nothing comes back: the caller takes its default.
   std::optional<Platform::Json> ReadOwnFile(const QString& path, bool (*shapeOk)(const Platform::Json&));
   // Moves an unusable file aside (WholeFile::SetAside) and notes it for the pass's one box.
-  void SetAside(const QString& path);
+  void SetAside(const QString& path, WholeFile::SavesThere saves = WholeFile::SavesThere::Replace);
   // The one box about the files set aside in this pass, when there are any.
   void ReportSetAside();
   // Store steps of the start-up, each behind its own method.

@@ -4,8 +4,7 @@
 #include "app/main_menu_bar.h"
 #include "platform/ui.h"
 #include "store/watchlist.h"
-
-#include <QFile>
+#include "store/whole_file.h"
 
 namespace Quorvant {
 
@@ -29,7 +28,8 @@ bool DeleteWatchlistItem::Event_Action() {
 void DeleteWatchlistItem::DeleteWatchlist(int64_t index) {
   auto& lists = App::Get().Watchlists();
   const std::shared_ptr<Watchlist> list = lists[static_cast<size_t>(index)];
-  QFile::remove(list->File);
+  // A file that stays is told and keeps its watchlist, as the next start would read it.
+  if (!WholeFile::RemoveReported(list->File)) return;
   lists.erase(lists.begin() + index);
   App::Get().LoadWatchlists();
   if (Deleted()) Deleted()(list->WatchlistID);

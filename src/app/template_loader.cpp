@@ -21,10 +21,13 @@ ChartTemplatePtr TemplateOfText(const QByteArray& text, const QString& fileName)
   return t;
 }
 
-// Every entry but pipes, devices and sockets (a link to one is an entry, which its read
-// refuses).
+// Every entry, pipes, devices and sockets too (System), whose read refuses them; a dangling
+// link is passed over, as a file that is not there.
 QFileInfoList Entries(const QString& folder) {
-  return QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+  QFileInfoList entries = QDir(folder).entryInfoList(
+      QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+  entries.removeIf([](const QFileInfo& entry) { return entry.isSymLink() && !entry.exists(); });
+  return entries;
 }
 
 }  // namespace
@@ -55,7 +58,7 @@ ChartTemplateList LoadTemplateFolder(const QString& folder, std::vector<WholeFil
     // A blank file (one kept to hold the folder, say) is no template, nor a broken one.
     if (text && text->trimmed().isEmpty()) continue;
     auto t = text ? TemplateOfText(*text, entry.fileName()) : nullptr;
-    if (!t && setAside) setAside->push_back(WholeFile::SetAside(entry.filePath()));
+    if (!t && setAside) setAside->push_back(WholeFile::SetAside(entry.filePath(), WholeFile::SavesThere::None));
     if (t && !isShipped(*t)) list.push_back(std::move(t));
   }
   return list;

@@ -12,7 +12,9 @@ struct WatchlistFolderListing {
   QStringList User;    // paths of the ".wl" files
 };
 
-// Other entries (a parked "x.wl.del", one set aside as "x.wl.bad", folders) are left out.
+// Pipes, devices and sockets with those names are listed, for their read to refuse them.
+// Other entries (a parked "x.wl.del", one set aside as "x.wl.bad", folders, dangling links)
+// are left out.
 WatchlistFolderListing ListWatchlistFolder(const QString& folder);
 
 }  // namespace Quorvant

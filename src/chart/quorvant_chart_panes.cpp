@@ -1,6 +1,5 @@
 // The pane list, the calculation that fills the layout, the overlays and the removal of
 // templates.
-#include <QFile>
 #include <QFileInfo>
 #include <stdexcept>
 
@@ -11,6 +10,7 @@
 
 #include "chart_core/chart_calculation.h"
 #include "platform/ui.h"
+#include "store/whole_file.h"
 
 namespace {
 
@@ -114,7 +114,8 @@ void QuorvantChart::RemoveTemplate(int64_t index) {
   // Only a plain file name inside the templates folder is ever deleted.
   const QString path =
       Quorvant::TemplateFilePath(Quorvant::App::Get().TemplatesFolder(), templates[static_cast<size_t>(index)]->FileName);
-  if (!path.isEmpty() && QFileInfo(path).isFile()) QFile::remove(path);
+  // A file that stays is told and keeps its template, as the next start would read it.
+  if (!path.isEmpty() && QFileInfo(path).isFile() && !Quorvant::WholeFile::RemoveReported(path)) return;
   templates.erase(templates.begin() + index);
   emit RemovedTemplate();
 }

@@ -106,7 +106,8 @@ bool DataDriver::CreateMissingSchema() {
     SqliteStatement statement = mDb.Prepare(object.sql);
     RunWrite(statement);
   }
-  return Commit();
+  // Not a step of the user's: the box names the file, whose folder may be full or limited.
+  return CommitStep(QStringLiteral(" (") + QDir::toNativeSeparators(DatabasePath()) + QLatin1Char(')'));
 }
 
 bool DataDriver::NoteFailure() {
@@ -142,17 +143,19 @@ bool DataDriver::BeginTransaction() {
   return true;
 }
 
-bool DataDriver::Commit() {
+bool DataDriver::Commit() { return CommitStep(QString()); }
+
+bool DataDriver::CommitStep(const QString& note) {
   DropListing();
   bool committed = false;
   if (mTransactionFailed) {
     mTransaction.reset();  // rolls back
-    ShowDatabaseError(mTransactionError);
+    ShowDatabaseError(mTransactionError + note);
   } else if (mTransaction) {
     committed = mTransaction->Commit();
     if (!committed) {
       mLastError = mTransaction->ErrorMessage();
-      ShowDatabaseError(mLastError);
+      ShowDatabaseError(mLastError + note);
     }
   }
   mTransaction.reset();

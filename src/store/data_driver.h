@@ -193,6 +193,8 @@ class DataDriver {
  private:
   void InitDatabase();
   bool CreateMissingSchema();
+  // Commit, its box's message closed by note (the file, for the schema of a new catalogue).
+  bool CommitStep(const QString& note);
   // Runs a write; records the failure and spoils an open transaction.
   bool RunWrite(SqliteStatement& statement);
   // The update when a row with the id (?1) exists, else the insert; nothing when the

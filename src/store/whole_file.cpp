@@ -253,14 +253,34 @@ void ReportWriteFailure(const WriteFailure& failure, const QString& note) {
   Platform::Ui::Get().Message(WriteFailureMessage(failure, note));
 }
 
-Platform::MessageRequest ReadFailureMessage(const QString& path, const QString& reason) {
+namespace {
+
+// A "File Error" stop box: what could not be done to the file ("read"), the file and the reason.
+Platform::MessageRequest FileErrorMessage(const QString& path, const char* done, const QString& reason) {
   Platform::MessageRequest r;
   r.icon = Platform::MessageIcon::Stop;
   r.title = QStringLiteral("File Error");
-  r.text = QStringLiteral("The following file could not be read:\n") +
+  r.text = QStringLiteral("The following file could not be %1:\n").arg(QLatin1String(done)) +
            QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
   r.explanation = reason;
   return r;
+}
+
+}  // namespace
+
+Platform::MessageRequest ReadFailureMessage(const QString& path, const QString& reason) {
+  return FileErrorMessage(path, "read", reason);
+}
+
+bool RemoveReported(const QString& path) {
+  QFile file(path);
+  if (file.remove()) return true;
+  const QFileInfo info(path);
+  if (!info.exists() && !info.isSymLink()) return true;
+  // A refused delete gets this box too, not the permission box: that one names neither the
+  // reason nor the folder whose write access a delete needs.
+  Platform::Ui::Get().Message(FileErrorMessage(path, "deleted", file.errorString()));
+  return false;
 }
 
 bool KeepCopy(const QString& path, const QByteArray& bytes, WriteFailure* failure, QString* keptAs) {
@@ -272,11 +292,13 @@ bool KeepCopy(const QString& path, const QByteArray& bytes, WriteFailure* failur
   }
 }
 
-SetAsideResult SetAside(const QString& path) {
+SetAsideResult SetAside(const QString& path, SavesThere saves) {
   SetAsideResult result;
   result.path = path;
   if (IsSpecialFile(path)) {
     result.notRegular = true;
+    result.link = QFileInfo(path).isSymLink();
+    result.savedOver = saves == SavesThere::Replace;
     result.reason = NotRegularReason();
     HeldFiles& held = Held();
     const QMutexLocker lock(&held.mutex);
@@ -325,10 +347,11 @@ std::optional<Platform::MessageRequest> SetAsideMessage(const std::vector<SetAsi
   if (results.empty()) return std::nullopt;
   const QDir base(folder);
   auto name = [&](const QString& path) { return QDir::toNativeSeparators(base.relativeFilePath(path)); };
-  QStringList moved, kept, special;
+  QStringList moved, kept, links, replaced, leftAlone;
   for (const SetAsideResult& r : results) {
     if (r.Moved()) moved.append(name(r.movedTo));
-    else if (r.notRegular) special.append(name(r.path));
+    else if (r.notRegular && r.link) links.append(name(r.path));
+    else if (r.notRegular) (r.savedOver ? replaced : leftAlone).append(name(r.path));
     else kept.append(r.reason + QStringLiteral(": ") + name(r.path));
   }
   const auto count = static_cast<qsizetype>(results.size());
@@ -355,11 +378,21 @@ std::optional<Platform::MessageRequest> SetAsideMessage(const std::vector<SetAsi
                         "starts again:\n"),
          QStringLiteral("These files could not be moved and are left as they are; Quorvant does not write over them "
                         "until it starts again:\n"));
-  listed(special,
-         QStringLiteral("This is not a regular file (a pipe, a device, or a link to one), so it is left where it is "
-                        "and not read:\n"),
-         QStringLiteral("These are not regular files (pipes, devices, or links to them), so they are left where they "
-                        "are and not read:\n"));
+  listed(replaced,
+         QStringLiteral("This is not a regular file (a pipe, a socket or a device), so it is not read; the next save "
+                        "puts a regular file in its place:\n"),
+         QStringLiteral("These are not regular files (pipes, sockets or devices), so they are not read; the next save "
+                        "of each puts a regular file in its place:\n"));
+  listed(leftAlone,
+         QStringLiteral("This is not a regular file (a pipe, a socket or a device), so it is left where it is and not "
+                        "read:\n"),
+         QStringLiteral("These are not regular files (pipes, sockets or devices), so they are left where they are and "
+                        "not read:\n"));
+  listed(links,
+         QStringLiteral("This is a link to something that is not a regular file, so it is not read, and saves there "
+                        "are refused while it stays:\n"),
+         QStringLiteral("These are links to things that are not regular files, so they are not read, and saves there "
+                        "are refused while they stay:\n"));
   r.text = paragraphs.join(QStringLiteral("\n\n"));
   return r;
 }

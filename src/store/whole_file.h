@@ -123,6 +123,9 @@ Platform::MessageRequest WriteFailureMessage(const WriteFailure& failure, const 
 void ReportWriteFailure(const WriteFailure& failure, const QString& note = QString());
 // The stop box for a file that exists but could not be read: the file and the reason.
 Platform::MessageRequest ReadFailureMessage(const QString& path, const QString& reason);
+// Deletes the file (a link, not what it points to). True when it is gone, also when it was
+// gone before; a file that stays is named with the reason in a "File Error" box.
+bool RemoveReported(const QString& path);
 
 // Keeps bytes that are about to be replaced beside the file, as path + ".bad" (or ".bad2",
 // ".bad3", ... when that name holds something else). A copy with the same bytes already
@@ -137,15 +140,22 @@ struct SetAsideResult {
   QString movedTo;  // where its bytes lie now; empty when they could not be moved
   QString reason;   // the system's reason when the move failed
   bool notRegular = false;  // a pipe, device or socket, or a link to one: left where it is
+  bool link = false;        // of those, a link: Write refuses it while it stays
+  bool savedOver = true;    // of a pipe, device or socket: the next save of the file replaces it
   bool Moved() const { return !movedTo.isEmpty(); }
 };
+
+// What the program's saves do at the name of a file that could not be used: its own files
+// and the drawings are saved where they were read; a new watchlist or template takes a free
+// name, so no save goes to an entry of those folders that could not be read.
+enum class SavesThere { Replace, None };
 
 // Moves (renames) a file that cannot be used to path + ".bad", or the first free ".bad2",
 // ".bad3", ..., its bytes unchanged, so that it is never read again. When even the move
 // fails the file stays where it is, and for the rest of the run Write refuses to replace it.
 // A pipe, device or socket, or a link to one, is not moved: it stays, unread for the rest
 // of the run, and Write treats it as it says.
-SetAsideResult SetAside(const QString& path);
+SetAsideResult SetAside(const QString& path, SavesThere saves = SavesThere::Replace);
 // Whether a file name is one SetAside gives: ending in ".bad" or ".bad" and a number.
 // Loaders skip such names.
 bool IsSetAsideName(const QString& name);
@@ -155,7 +165,9 @@ bool IsHeld(const QString& path);
 
 // The "Unusable File" box for the files set aside in one pass (the start, a charting): how
 // many, where the bytes of the first few went (named from folder), which could not be
-// moved and which were left alone as no regular files, and that the defaults are used.
+// moved, which were left alone as no regular files (telling links, which saves refuse,
+// from pipes and devices, which the next save replaces where one goes), and that the
+// defaults are used.
 // Nothing to show when results is empty.
 std::optional<Platform::MessageRequest> SetAsideMessage(const std::vector<SetAsideResult>& results,
                                                         const QString& folder);

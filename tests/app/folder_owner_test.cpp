@@ -345,26 +345,29 @@ TEST(FolderOwner, TheOwnersLockIsLeftToItself) {
 namespace {
 
 constexpr rlim_t kFileSizeLimit = 1 << 20;
+constexpr rlim_t kSmallFileSizeLimit = 8 * 1024;  // less than a new catalogue needs
 
 // A start under a file-size limit, the file-size signal as a fresh process has it, then a
 // change of settings that pads settings.dat past the limit.
-int OverLimitSaveChild() {
+int OverLimitSave(rlim_t bytes) {
   std::signal(SIGXFSZ, SIG_DFL);
   Platform::IgnoreFileSizeSignal();
   rlimit limit{};
   getrlimit(RLIMIT_FSIZE, &limit);
-  limit.rlim_cur = kFileSizeLimit;
+  limit.rlim_cur = bytes;
   setrlimit(RLIMIT_FSIZE, &limit);
   TestSupport::ScopedScriptedUi ui;
   if (!App::Open()) return kNotOpened;
-  App::Get().Settings().Set("Padding", std::string(2 * kFileSizeLimit, 'x'));
+  App::Get().Settings().Set("Padding", std::string(2 * bytes, 'x'));
   const bool saved = App::Get().SaveReported(&AppContext::SaveSettings);
   PrintBoxes(*ui);
   std::printf("saved %d, still running\n", saved ? 1 : 0);
   std::fflush(stdout);
   return kOpened;
 }
-const TestSupport::ChildEntry kOverLimitSaveChild("OverLimitSave", &OverLimitSaveChild);
+const TestSupport::ChildEntry kOverLimitSaveChild("OverLimitSave", [] { return OverLimitSave(kFileSizeLimit); });
+const TestSupport::ChildEntry kOverSmallLimitSaveChild("OverSmallLimitSave",
+                                                       [] { return OverLimitSave(kSmallFileSizeLimit); });
 
 }  // namespace
 
@@ -378,4 +381,18 @@ TEST(FileSizeLimit, AWritePastTheLimitIsReportedAndTheProgramGoesOn) {
   EXPECT_TRUE(child.out.contains("settings.dat")) << child.out.constData();
   EXPECT_TRUE(child.out.contains("saved 0, still running"));
   EXPECT_EQ(ReadFile(QDir(home.Product()).filePath("settings.dat")), R"({"Kept":1})");
+}
+
+// On an empty folder under a limit too small for the catalogue's schema, the start names the
+// catalogue's file in its "Database error: " box and goes on.
+TEST(FileSizeLimit, ACatalogueThatCannotBeMadeIsNamedAndTheProgramGoesOn) {
+  TestSupport::ScopedDataHome home;
+  const QString catalogue = QDir::toNativeSeparators(QDir(home.Product()).filePath("data/securities.db"));
+  const ChildResult child = RunChild("OverSmallLimitSave", home.Root().path());
+  EXPECT_FALSE(child.crashed);
+  EXPECT_EQ(child.code, kOpened) << child.out.constData();
+  EXPECT_EQ(child.out.count("box:  | Database error: "), 1) << child.out.constData();
+  EXPECT_TRUE(child.out.contains("box:  | Database error: disk I/O error (" + catalogue.toUtf8() + ") | "))
+      << child.out.constData();
+  EXPECT_TRUE(child.out.contains("saved 0, still running"));
 }

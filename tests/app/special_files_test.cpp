@@ -1,5 +1,6 @@
 // Files of the data folder that are no regular files: a pipe left as settings.dat, links to
-// an endless device as a layout, a template, a watchlist and a drawing file. Each start runs
+// an endless device as a layout, a template, a watchlist and a drawing file, pipes, sockets
+// and devices in the watchlist and template folders. Each start runs
 // in a child process within a time bound, so a start that blocks or reads without end fails
 // the test instead of holding up the suite.
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <sys/stat.h>
 
 #include "app/app_context.h"
@@ -16,8 +18,10 @@
 #include "store/watchlist.h"
 #include "support/base/bounded_child.h"
 #include "support/base/scripted_ui.h"
+#include "support/base/special_entries.h"
 
 using namespace Quorvant;
+using TestSupport::IsFifo;
 
 namespace {
 
@@ -42,6 +46,10 @@ void StartAndReport() {
   for (const auto& r : drawings) TestSupport::ReportLine("drawing", r.notRegular ? "not regular" : r.reason);
   for (const auto& m : ui->messages) TestSupport::ReportLine("box", m.title + "|" + m.text);
   TestSupport::ReportPeakMemory();
+  // The watchlists read again, as after a change of them.
+  ui->messages.clear();
+  app.LoadWatchlists();
+  for (const auto& m : ui->messages) TestSupport::ReportLine("reload box", m.title + "|" + m.text);
   // A setting changed after such a start is saved.
   app.Settings().Set("rsiperiod", 9);
   try {
@@ -65,11 +73,6 @@ QDir ProductFolder(const QTemporaryDir& home) {
   return product;
 }
 
-bool IsFifo(const QString& path) {
-  struct stat info;
-  return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISFIFO(info.st_mode);
-}
-
 }  // namespace
 
 // A pipe left as settings.dat once held the start for ever in its open. The start goes on
@@ -87,8 +90,8 @@ TEST(SpecialFiles, APipeAsTheSettingsStartsWithTheDefaults) {
   ASSERT_EQ(run.Values("box").size(), 1);
   const QString box = run.Value("box");
   EXPECT_TRUE(box.startsWith("Unusable File|")) << box.toStdString();
-  EXPECT_TRUE(box.endsWith("This is not a regular file (a pipe, a device, or a link to one), so it is left where it "
-                           "is and not read:\\nsettings.dat"))
+  EXPECT_TRUE(box.endsWith("This is not a regular file (a pipe, a socket or a device), so it is not read; the next "
+                           "save puts a regular file in its place:\\nsettings.dat"))
       << box.toStdString();
   EXPECT_FALSE(QFileInfo::exists(settings + ".bad")) << "a pipe is never moved";
   EXPECT_EQ(run.Value("saved"), "yes");
@@ -122,8 +125,8 @@ TEST(SpecialFiles, LinksToAnEndlessDeviceAreNamedAndNeverRead) {
   EXPECT_EQ(run.Values("drawing"), QStringList{"not regular"});
   ASSERT_EQ(run.Values("box").size(), 1) << "one box for the start";
   const QString box = run.Value("box");
-  EXPECT_TRUE(box.contains("These are not regular files (pipes, devices, or links to them), so they are left where "
-                           "they are and not read:"))
+  EXPECT_TRUE(box.contains("These are links to things that are not regular files, so they are not read, and saves "
+                           "there are refused while they stay:"))
       << box.toStdString();
   for (const char* name : {"chartlayout.dat", "zero.kvs", "zero1.wl", "settings.dat"})
     EXPECT_TRUE(box.contains(name)) << name;
@@ -136,5 +139,75 @@ TEST(SpecialFiles, LinksToAnEndlessDeviceAreNamedAndNeverRead) {
     SCOPED_TRACE(link.toStdString());
     EXPECT_EQ(QFileInfo(product.filePath(link)).symLinkTarget(), "/dev/zero") << "left as it is";
     EXPECT_FALSE(QFileInfo::exists(product.filePath(link) + ".bad"));
+  }
+}
+
+// A pipe, a socket or a device in the watchlist or the template folder was passed over
+// without a word. Each is named once, in the start's box, as left where it is (no save
+// goes to its name: a new file takes a free one), and stays as it was; a reload of the
+// watchlists names none again. Set-aside names and dangling links are still passed over.
+TEST(SpecialFiles, PipesSocketsAndDevicesInTheListFoldersAreNamedOnceAndLeftAlone) {
+  struct Case {
+    const char* folder;
+    QStringList fifos, sockets, devices;
+    QStringList passedOver;  // a pipe under a set-aside name, a dangling link
+  };
+  const Case cases[] = {
+      {"watchlists", {"p1.wl", "3.swl"}, {"s1.wl"}, {"d1.wl"}, {"q1.wl.bad", "gone1.wl"}},
+      {"templates", {"pipe.kvs"}, {"sock.kvs"}, {"dev.kvs"}, {"old.kvs.bad", "gone.kvs"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    QTemporaryDir home;
+    const QDir product = ProductFolder(home);
+    const QDir folder(product.filePath(c.folder));
+    TestSupport::WriteFile(product.filePath("templates/mine.kvs"), R"({"name":"Mine"})");
+    TestSupport::WriteFile(product.filePath("watchlists/a1.wl"), R"({"name":"Alpha","watchlistid":0,"securities":[]})");
+    // Each entry with its kind, as made.
+    std::vector<std::pair<QString, mode_t>> made;
+    for (const QString& name : c.fifos) {
+      ASSERT_TRUE(TestSupport::MakeFifo(folder.filePath(name)));
+      made.emplace_back(name, S_IFIFO);
+    }
+    for (const QString& name : c.sockets) {
+      if (QFile::encodeName(folder.filePath(name)).size() >= 108) {
+        std::printf("note: no socket row, the temporary folder's path is too long for a socket\n");
+        continue;
+      }
+      ASSERT_TRUE(TestSupport::MakeSocket(folder.filePath(name)));
+      made.emplace_back(name, S_IFSOCK);
+    }
+    for (const QString& name : c.devices) {
+      if (!TestSupport::MakeZeroDevice(folder.filePath(name))) {
+        std::printf("note: no device row, this user may not make a device\n");
+        continue;
+      }
+      made.emplace_back(name, S_IFCHR);
+    }
+    ASSERT_TRUE(TestSupport::MakeFifo(folder.filePath(c.passedOver[0])));
+    ASSERT_TRUE(QFile::link(folder.filePath("nowhere"), folder.filePath(c.passedOver[1])));
+
+    const TestSupport::ChildRun run = TestSupport::RunBoundedChild("SpecialFilesStart", home.path());
+    ASSERT_TRUE(run.ended) << "the start blocked or read without end";
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.Values("template"), QStringList{"mine.kvs"});
+    EXPECT_EQ(run.Values("watchlist"), QStringList{"Alpha"});
+    ASSERT_EQ(run.Values("box").size(), 1) << "one box for the start";
+    const QString box = run.Value("box");
+    EXPECT_TRUE(box.startsWith(QStringLiteral("Unusable File|%1 files of the data folder").arg(made.size())))
+        << box.toStdString();
+    EXPECT_TRUE(box.contains("These are not regular files (pipes, sockets or devices), so they are left where they "
+                             "are and not read:"))
+        << box.toStdString();
+    EXPECT_TRUE(run.Values("reload box").isEmpty()) << run.Value("reload box").toStdString();
+    for (const auto& [name, kind] : made) {
+      SCOPED_TRACE(name.toStdString());
+      EXPECT_EQ(box.count(QStringLiteral("\\n%1/%2").arg(c.folder, name)), 1) << box.toStdString();
+      EXPECT_EQ(TestSupport::EntryKind(folder.filePath(name)), kind) << "left as it is";
+      EXPECT_FALSE(QFileInfo::exists(folder.filePath(name) + ".bad"));
+    }
+    for (const QString& name : c.passedOver) EXPECT_FALSE(box.contains(name)) << name.toStdString();
+    EXPECT_TRUE(IsFifo(folder.filePath(c.passedOver[0])));
+    EXPECT_TRUE(QFileInfo(folder.filePath(c.passedOver[1])).isSymLink());
   }
 }

@@ -2,6 +2,7 @@
 
 #include "chart/chart_canvas.h"
 #include "chart_fixture.h"
+#include "support/base/refused_delete.h"
 #include "support/base/scripted_ui.h"
 
 using namespace ChartTestSupport;
@@ -291,4 +292,41 @@ TEST_F(TemplateTest, IndexOutsideTheListShowsNothing) {
   chart.RemoveTemplate(1);
   EXPECT_TRUE(ui->messages.empty());
   EXPECT_EQ(App::Get().Templates().size(), 1u);
+}
+
+namespace {
+
+// A start, then Remove Template > Yes for the template "Mine" with the templates folder made
+// read-only: the boxes, whether the chart told of a removal, and the folder's templates
+// afterwards.
+int RefusedRemoveChild() {
+  QuorvantChart chart;
+  QObject::connect(&chart, &QuorvantChart::RemovedTemplate, [] { TestSupport::ReportLine("removed", "yes"); });
+  const int code = TestSupport::DeleteInReadOnlyFolder(
+      [] {
+        App::Get().Event_Open();
+        return App::Get().TemplatesFolder();
+      },
+      [&chart] {
+        const auto& templates = App::Get().Templates();
+        for (size_t i = 0; i < templates.size(); ++i)
+          if (templates[i]->Name == "Mine") chart.RemoveTemplate(static_cast<int64_t>(i));
+      });
+  for (const auto& t : App::Get().Templates())
+    if (!t->System) TestSupport::ReportLine("template", t->Name);
+  return code;
+}
+const TestSupport::ChildEntry kRefusedRemoveChild("RefusedTemplateRemove", &RefusedRemoveChild);
+
+}  // namespace
+
+// A template whose file the folder keeps once left the list, to be back at the next start.
+TEST(TemplateRemoval, ARefusedDeleteIsToldAndTheTemplateStays) {
+  const TestSupport::UnprivilegedHome home("Halvorsk/Quorvant/templates/mine1.kvs", R"({"name":"Mine"})");
+  ASSERT_TRUE(home.Ready());
+  const TestSupport::ChildRun run = TestSupport::RunBoundedChild("RefusedTemplateRemove", home.Path());
+  TestSupport::ExpectDeleteRefused(run, "Remove Template", home.File());
+  EXPECT_TRUE(run.Values("removed").isEmpty());
+  EXPECT_EQ(run.Values("template"), QStringList{"Mine"});
+  EXPECT_TRUE(QFile::exists(home.File()));
 }

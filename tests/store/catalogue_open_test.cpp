@@ -2,6 +2,7 @@
 
 #include "store/sqlite_statement.h"
 #include "store_fixture.h"
+#include "support/base/file_size_limit.h"
 
 namespace StoreTest {
 namespace {
@@ -115,6 +116,19 @@ TEST_F(CatalogueOpen, FailuresToOpenShowOneDatabaseError) {
     EXPECT_EQ(d.GetSecurity(1, false, 0), nullptr);
     EXPECT_EQ((**ui).messages.size(), 1u);
   }
+}
+
+// A new catalogue whose schema cannot be committed (under a file-size limit of 8 KB) gives
+// the one "Database error: " box, which names the file.
+TEST_F(CatalogueOpen, ASchemaThatCannotBeCommittedNamesTheFile) {
+  {
+    const TestSupport::FileSizeLimit limit(8 * 1024);
+    Driver();
+  }
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0],
+            "Database error: disk I/O error (" + QDir::toNativeSeparators(DataPath("securities.db")) + ")");
+  EXPECT_EQ((**ui).messages[0].icon, Platform::MessageIcon::Stop);
 }
 
 }  // namespace

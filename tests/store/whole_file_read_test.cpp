@@ -8,42 +8,23 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <chrono>
-#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <future>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
 #include <tuple>
 #include <unistd.h>
 
 #include "store/price_file.h"
 #include "store/whole_file.h"
+#include "support/base/special_entries.h"
 
 using namespace Quorvant;
 using State = WholeFile::RegularFile::State;
+using TestSupport::IsFifo;
+using TestSupport::MakeFifo;
+using TestSupport::MakeSocket;
 
 namespace {
-
-bool MakeFifo(const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }
-
-bool IsFifo(const QString& path) {
-  struct stat info;
-  return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISFIFO(info.st_mode);
-}
-
-bool MakeSocket(const QString& path) {
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  const QByteArray name = QFile::encodeName(path);
-  if (fd < 0 || name.size() >= static_cast<qsizetype>(sizeof address.sun_path)) return false;
-  std::memcpy(address.sun_path, name.constData(), static_cast<size_t>(name.size()));
-  const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-  ::close(fd);
-  return bound;
-}
 
 void Put(const QString& path, const QByteArray& bytes) {
   QFile file(path);
@@ -192,10 +173,16 @@ TEST(WholeFileRead, SavesReplaceAPipeAndNeverWriteThroughALinkToOne) {
   EXPECT_TRUE(IsFifo(d.filePath("settings.dat")));
   EXPECT_FALSE(QFileInfo::exists(d.filePath("settings.dat.bad")));
   EXPECT_TRUE(WholeFile::IsHeld(d.filePath("settings.dat"))) << "not read again in this run";
+  EXPECT_FALSE(pipe.link);
+  EXPECT_TRUE(pipe.savedOver);
   const WholeFile::SetAsideResult link = WholeFile::SetAside(d.filePath("a1.wl"));
   EXPECT_FALSE(link.Moved());
   EXPECT_TRUE(link.notRegular);
+  EXPECT_TRUE(link.link);
   EXPECT_TRUE(QFileInfo(d.filePath("a1.wl")).isSymLink());
+  ASSERT_TRUE(MakeFifo(d.filePath("p1.wl")));
+  EXPECT_FALSE(WholeFile::SetAside(d.filePath("p1.wl"), WholeFile::SavesThere::None).savedOver);
+  ASSERT_TRUE(QFile::remove(d.filePath("p1.wl")));
 
   WholeFile::WriteFailure failure;
   EXPECT_TRUE(Unblocked<bool>(d, [&] { return WholeFile::Write(d.filePath("settings.dat"), "{}", &failure); }));
@@ -221,16 +208,57 @@ TEST(WholeFileRead, SavesReplaceAPipeAndNeverWriteThroughALinkToOne) {
       << "no temporary file is left";
 }
 
+// Each kind of entry that is no regular file is told as what becomes of it: a pipe, socket
+// or device of a file the program saves is replaced by the next save; one in a folder where
+// no save goes stays; a link to one is refused by every save while it stays.
 TEST(WholeFileRead, TheBoxNamesWhatIsNoRegularFileAsLeftAlone) {
-  const std::vector<WholeFile::SetAsideResult> results = {
-      {"/p/settings.dat", "/p/settings.dat.bad", {}},
-      {"/p/templates/zero.kvs", {}, WholeFile::NotRegularReason(), true},
+  const QString notRegular = WholeFile::NotRegularReason();
+  const WholeFile::SetAsideResult moved{"/p/settings.dat", "/p/settings.dat.bad", {}};
+  const WholeFile::SetAsideResult pipe{"/p/chartlayout.dat", {}, notRegular, true, false, true};
+  const WholeFile::SetAsideResult drawing{"/p/tlines/7.tld", {}, notRegular, true, false, true};
+  const WholeFile::SetAsideResult folderPipe{"/p/templates/pipe.kvs", {}, notRegular, true, false, false};
+  const WholeFile::SetAsideResult folderSocket{"/p/watchlists/s1.wl", {}, notRegular, true, false, false};
+  const WholeFile::SetAsideResult link{"/p/templates/zero.kvs", {}, notRegular, true, true, false};
+  const WholeFile::SetAsideResult ownLink{"/p/settings.dat", {}, notRegular, true, true, true};
+  struct Case {
+    const char* name;
+    std::vector<WholeFile::SetAsideResult> results;
+    QString text;
   };
-  const auto box = WholeFile::SetAsideMessage(results, "/p");
-  ASSERT_TRUE(box.has_value());
-  EXPECT_EQ(box->text,
-            "2 files of the data folder could not be used, so Quorvant goes on with the defaults in their place.\n\n"
-            "The contents were moved, unchanged, to:\nsettings.dat.bad\n\n"
-            "This is not a regular file (a pipe, a device, or a link to one), so it is left where it is and not "
-            "read:\ntemplates/zero.kvs");
+  const Case cases[] = {
+      {"a pipe the next save replaces, beside a moved file",
+       {moved, pipe},
+       "2 files of the data folder could not be used, so Quorvant goes on with the defaults in their place.\n\n"
+       "The contents were moved, unchanged, to:\nsettings.dat.bad\n\n"
+       "This is not a regular file (a pipe, a socket or a device), so it is not read; the next save puts a "
+       "regular file in its place:\nchartlayout.dat"},
+      {"two the next save replaces",
+       {pipe, drawing},
+       "2 files of the data folder could not be used, so Quorvant goes on with the defaults in their place.\n\n"
+       "These are not regular files (pipes, sockets or devices), so they are not read; the next save of each "
+       "puts a regular file in its place:\nchartlayout.dat\ntlines/7.tld"},
+      {"one where no save goes",
+       {folderPipe},
+       "A file of the data folder could not be used, so Quorvant goes on with its default in its place.\n\n"
+       "This is not a regular file (a pipe, a socket or a device), so it is left where it is and not read:\n"
+       "templates/pipe.kvs"},
+      {"two where no save goes, and a link",
+       {folderPipe, link, folderSocket},
+       "3 files of the data folder could not be used, so Quorvant goes on with the defaults in their place.\n\n"
+       "These are not regular files (pipes, sockets or devices), so they are left where they are and not read:\n"
+       "templates/pipe.kvs\nwatchlists/s1.wl\n\n"
+       "This is a link to something that is not a regular file, so it is not read, and saves there are refused "
+       "while it stays:\ntemplates/zero.kvs"},
+      {"two links",
+       {ownLink, link},
+       "2 files of the data folder could not be used, so Quorvant goes on with the defaults in their place.\n\n"
+       "These are links to things that are not regular files, so they are not read, and saves there are "
+       "refused while they stay:\nsettings.dat\ntemplates/zero.kvs"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto box = WholeFile::SetAsideMessage(c.results, "/p");
+    ASSERT_TRUE(box.has_value());
+    EXPECT_EQ(box->text, c.text);
+  }
 }

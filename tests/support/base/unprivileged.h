@@ -40,17 +40,29 @@ inline uid_t UnusedId() {
 }
 
 // When running as the superuser: gives the folder and everything below it (links
-// themselves, never what they point to) to the user and group id, then becomes that user.
-// Nothing to do otherwise. False when a step fails.
-inline bool GiveTreeAndDropTo(const char* root, uid_t id) {
+// themselves, never what they point to) to the user and group. False when a step fails.
+inline bool GiveTree(const char* root, uid_t uid, gid_t gid) {
   if (geteuid() != 0) return true;
   static uid_t owner;
-  owner = id;
-  const auto give = [](const char* path, const struct stat*, int, FTW*) {
-    return lchown(path, owner, static_cast<gid_t>(owner));
-  };
-  return nftw(root, give, 16, FTW_PHYS) == 0 && setgroups(0, nullptr) == 0 && setgid(static_cast<gid_t>(id)) == 0 &&
-         setuid(id) == 0;
+  static gid_t group;
+  owner = uid;
+  group = gid;
+  const auto give = [](const char* path, const struct stat*, int, FTW*) { return lchown(path, owner, group); };
+  return nftw(root, give, 16, FTW_PHYS) == 0;
+}
+
+// GiveToUnprivileged for a folder and everything under it.
+inline bool GiveTreeToUnprivileged(const char* root) {
+  const auto [uid, gid] = Unprivileged();
+  return GiveTree(root, uid, gid);
+}
+
+// When running as the superuser: gives the tree to the user and group id, then becomes that
+// user. Nothing to do otherwise. False when a step fails.
+inline bool GiveTreeAndDropTo(const char* root, uid_t id) {
+  if (geteuid() != 0) return true;
+  return GiveTree(root, id, static_cast<gid_t>(id)) && setgroups(0, nullptr) == 0 &&
+         setgid(static_cast<gid_t>(id)) == 0 && setuid(id) == 0;
 }
 
 }  // namespace TestSupport
