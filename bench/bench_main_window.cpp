@@ -5,7 +5,7 @@
 // application's opening, window_ms: the window's build with the listing, paint_ms: the
 // wait for the first paint; rows_waiting: the share of rounds whose list had not read every
 // row by then); ListingAtStart times the listing alone. ChooseLongWatchlist times the choice
-// of a watchlist of 1,000,000 entries in View, up to the list shown with its rows.
+// of a watchlist of 980,000 entries in View, up to the list shown with its rows.
 #include "bench_main.h"
 #include "big_watchlist.h"
 
@@ -156,14 +156,15 @@ BENCHMARK_CAPTURE(RefillForSearch, one_letter, "A")->UseManualTime()->Unit(bench
 BENCHMARK_CAPTURE(RefillForSearch, three_letters, "Nor")->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RefillForSearch, empty, "")->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// From the choice of a watchlist of 1,000,000 entries (38 MB) in View, over 100,000
-// securities, to the list's paint with its rows; the list shows all securities again
-// between rounds, outside the timing. load_ms: the read of the watchlists at the start,
-// this one's file among them; listing_ms: the store's listing of the watchlist alone. The file goes at the end, so the other benchmarks of the
-// market start without it.
+// From the choice of a watchlist of 980,000 entries (31.7 MiB, about the longest of this
+// form within the watchlist bound of 32 MiB) in View, over 100,000 securities, to the
+// list's paint with its rows; the list shows all securities again between rounds, outside
+// the timing. load_ms: the read of the watchlists at the start, this one's file among
+// them; listing_ms: the store's listing of the watchlist alone. The file goes at the end,
+// so the other benchmarks of the market start without it.
 void ChooseLongWatchlist(benchmark::State& state) {
   constexpr int securities = 100000;
-  constexpr int64_t entries = 1'000'000;
+  constexpr int64_t entries = 980'000;
   UseMarket(securities);
   Quorvant::App app(gArgc, gArgv);
   if (!app.Open()) std::abort();
@@ -194,7 +195,7 @@ void ChooseLongWatchlist(benchmark::State& state) {
     if (window->SecurityList()->Count() != BenchSupport::HeldEntries(entries)) state.SkipWithError("rows missing");
   }
   state.counters["listing_ms"] = listing.MedianSeconds() * 1e3;
-  BenchSupport::Targets::Get().Record("choice in View to the list shown, watchlist of 1,000,000 entries",
+  BenchSupport::Targets::Get().Record("choice in View to the list shown, watchlist of 980,000 entries",
                                       timer.MedianSeconds() * 1e3, 1000, "ms");
   delete window;
   QFile::remove(file);

@@ -141,9 +141,9 @@ void BM_ListSecuritiesThreeLetters(benchmark::State& state) {
 }
 BENCHMARK(BM_ListSecuritiesThreeLetters)->Unit(benchmark::kMillisecond);
 
-// The rows of a watchlist of 1,000,000 entries, as the main window's list takes them when
-// the watchlist is chosen, with the listing of every security in memory as the start-up
-// leaves it.
+// The rows of a watchlist of 1,000,000 entries (31.96 MiB as a file, just within the
+// watchlist bound of 32 MiB), as the main window's list takes them when the watchlist is
+// chosen, with the listing of every security in memory as the start-up leaves it.
 void BM_ListWatchlistOfAMillion(benchmark::State& state) {
   DataDriver& d = Market();
   constexpr int64_t entries = 1'000'000;

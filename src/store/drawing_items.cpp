@@ -56,23 +56,31 @@ void DrawingItem::ReadCommon(const Json& object, std::initializer_list<const cha
     if (!IsKnown(it.key(), known)) WholeFile::AppendNewMember(Extra, it.key(), it.value());
 }
 
-void DrawingItem::RememberSource(const Json& object) {
-  mSource = object;
-  mAsRead = FieldsJson();
-  mExtraAsRead = Extra;
+DrawingItem::AsRead DrawingItem::ReadSource() const {
+  AsRead asRead;
+  asRead.source = WholeFile::ParseJson(QByteArray::fromRawData(mSource.data(), static_cast<qsizetype>(mSource.size())));
+  asRead.item = Blank();
+  asRead.item->ReadFields(asRead.source);
+  return asRead;
 }
 
 Json DrawingItem::ToJson() const {
-  Json fields = FieldsJson();
-  if (mSource.is_null()) {
+  if (mSource.empty()) {
+    Json fields = FieldsJson();
     TrimNewJson(fields);
     if (Extra.is_object()) WholeFile::AppendMembers(fields, Extra);
     return fields;
   }
+  return ToJson(ReadSource());
+}
+
+Json DrawingItem::ToJson(const AsRead& asRead) const {
   // The members as read, a known one replaced when its field changed since; then the known
   // members that changed and were not in the object. Members this program does not know
   // stay as read unless a caller changed Extra. Linear in the members of the object.
-  const bool extraAsRead = Extra == mExtraAsRead;
+  const Json fields = FieldsJson();
+  const Json fieldsAsRead = asRead.item->FieldsJson();
+  const bool extraAsRead = Extra == asRead.item->Extra;
   std::vector<bool> placed(fields.size(), false);
   auto fieldIndex = [&fields](const std::string& key) {
     size_t i = 0;
@@ -80,12 +88,12 @@ Json DrawingItem::ToJson() const {
       if (it.key() == key) return i;
     return fields.size();
   };
-  auto changed = [this](const std::string& key, const Json& now) {
-    auto before = mAsRead.find(key);
-    return before == mAsRead.end() || *before != now;
+  auto changed = [&fieldsAsRead](const std::string& key, const Json& now) {
+    auto before = fieldsAsRead.find(key);
+    return before == fieldsAsRead.end() || *before != now;
   };
   Json out = Json::object();
-  for (auto it = mSource.begin(); it != mSource.end(); ++it) {
+  for (auto it = asRead.source.begin(); it != asRead.source.end(); ++it) {
     const size_t i = fieldIndex(it.key());
     if (i < fields.size()) {
       const Json& now = fields[it.key()];
@@ -103,9 +111,11 @@ Json DrawingItem::ToJson() const {
 }
 
 std::string DrawingItem::JsonText() const {
-  // Unchanged, ToJson() gives every member of the source as read, in its order.
-  if (!mSource.is_null() && Extra == mExtraAsRead && FieldsJson() == mAsRead) return Dump(mSource);
-  return Dump(ToJson());
+  if (mSource.empty()) return Dump(ToJson());
+  // Unchanged, ToJson() gives every member of the source as read, in its order: the text kept.
+  const AsRead asRead = ReadSource();
+  if (SameFields(*asRead.item)) return mSource;
+  return Dump(ToJson(asRead));
 }
 
 Json LineItem::LineJson(const bool* horizontal) const {
@@ -133,31 +143,25 @@ bool LineItem::ReadLine(const Json& object, bool horizontalKnown) {
   return true;
 }
 
+bool LineItem::SameFields(const DrawingItem& other) const {
+  const auto& line = static_cast<const LineItem&>(other);
+  return DrawingItem::SameFields(other) && Start == line.Start && End == line.End && LineWidth == line.LineWidth;
+}
+
 bool TrendlineItem::Readable(const Json& value) {
   DrawingPoint start, end;
   return ReadPoints(value, start, end);
 }
 
-std::shared_ptr<TrendlineItem> TrendlineItem::FromJson(const Json& value) {
-  if (!value.is_object()) return nullptr;
-  auto item = std::make_shared<TrendlineItem>();
-  if (!item->ReadLine(value, true)) return nullptr;
-  if (auto it = value.find("horizontal"); it != value.end()) Platform::ToBool(*it, item->Horizontal);
-  item->RememberSource(value);
-  return item;
+bool TrendlineItem::ReadFields(const Json& object) {
+  if (!ReadLine(object, true)) return false;
+  if (auto it = object.find("horizontal"); it != object.end()) Platform::ToBool(*it, Horizontal);
+  return true;
 }
 
 bool GainRulerItem::Readable(const Json& value) {
   DrawingPoint start, end;
   return ReadPoints(value, start, end);
-}
-
-std::shared_ptr<GainRulerItem> GainRulerItem::FromJson(const Json& value) {
-  if (!value.is_object()) return nullptr;
-  auto item = std::make_shared<GainRulerItem>();
-  if (!item->ReadLine(value, false)) return nullptr;
-  item->RememberSource(value);
-  return item;
 }
 
 Json NoteItem::FieldsJson() const {
@@ -169,18 +173,21 @@ Json NoteItem::FieldsJson() const {
   return o;
 }
 
+bool NoteItem::SameFields(const DrawingItem& other) const {
+  const auto& note = static_cast<const NoteItem&>(other);
+  return DrawingItem::SameFields(other) && Pos == note.Pos && Text == note.Text;
+}
+
 bool NoteItem::Readable(const Json& value) {
   DrawingPoint pos;
   return ReadAnchor(value, pos);
 }
 
-std::shared_ptr<NoteItem> NoteItem::FromJson(const Json& value) {
-  auto item = std::make_shared<NoteItem>();
-  if (!ReadAnchor(value, item->Pos)) return nullptr;
-  if (auto it = value.find("text"); it != value.end()) Platform::ToText(*it, item->Text);
-  item->ReadCommon(value, {"pos", "text"});
-  item->RememberSource(value);
-  return item;
+bool NoteItem::ReadFields(const Json& object) {
+  if (!ReadAnchor(object, Pos)) return false;
+  if (auto it = object.find("text"); it != object.end()) Platform::ToText(*it, Text);
+  ReadCommon(object, {"pos", "text"});
+  return true;
 }
 
 template <class Item>
@@ -188,14 +195,15 @@ DrawingListRead ReadDrawingList(const QByteArray& text, std::vector<std::shared_
   list.clear();
   DrawingListRead read;
   if (text.trimmed().isEmpty()) return read;
-  const Json parsed = WholeFile::ParseJson(text);
-  if (parsed.is_discarded() || !parsed.is_array()) {
-    read.parsed = false;
-    return read;
-  }
-  for (const Json& element : parsed) {
+  // Each element becomes an item as soon as it is read, so the parsed text is never held whole.
+  const Json parsed = WholeFile::ParseJsonTaking(text, [&](Json&& element) {
+    if (element.is_discarded()) return;  // the array opens
     if (auto item = Item::FromJson(element)) list.push_back(std::move(item));
     else ++read.skipped;
+  });
+  if (parsed.is_discarded() || !parsed.is_array()) {
+    list.clear();
+    return {false, 0};
   }
   return read;
 }

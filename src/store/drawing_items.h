@@ -4,7 +4,9 @@
 // very same item. At the file boundary an item is one JSON object. A new item writes its
 // keys in a fixed order; an item read from a file writes the object it was read from,
 // every key and value as it stood (a line width of 2.5, "horizontal":false, numbers as
-// numbers, in their order), with only the members changed since the read replaced.
+// numbers, in their order), with only the members changed since the read replaced. Of that
+// object an item keeps only its compact text, which a write reads again to learn what
+// changed, so that a long file costs its items and little more.
 
 #include <QString>
 #include <cstdint>
@@ -28,6 +30,7 @@ struct DrawingPoint {
 
   // "x" as a real number.
   double RealX() const { return static_cast<double>(x) + fraction; }
+  bool operator==(const DrawingPoint& other) const = default;
   // The editor's writes of "x": a whole bar, dropping any stored fraction.
   void SetBar(int64_t bar) {
     x = bar;
@@ -39,15 +42,15 @@ class DrawingItem {
  public:
   virtual ~DrawingItem() = default;
 
-  std::string Type;            // "type"; names the kind, never read to decide it
-  QString Color = "000000";    // six hex digits RRGGBB, no prefix
+  std::string Type;                         // "type"; names the kind, never read to decide it
+  QString Color = QStringLiteral("000000");  // six hex digits RRGGBB, no prefix
   Platform::Json Extra = Platform::Json::object();  // members not listed above, in file order
 
   // The object to store: the new item's keys in their order, or the object as read with
   // the members that changed since.
   Platform::Json ToJson() const;
-  // ToJson() as compact text; an item unchanged since its read writes its source object
-  // without building a copy of it.
+  // ToJson() as compact text; an item unchanged since its read writes the text of its
+  // source object as kept.
   std::string JsonText() const;
   // Whether the object to store holds the member: false for one that the object read
   // from the file lacked and that no change has set since.
@@ -59,15 +62,31 @@ class DrawingItem {
   virtual Platform::Json FieldsJson() const = 0;
   // A new item's form of FieldsJson (a member written only when set is dropped here).
   virtual void TrimNewJson(Platform::Json&) const {}
+  // Sets the fields from an object; false when it is no item of the kind.
+  virtual bool ReadFields(const Platform::Json& object) = 0;
+  // A new item of the same kind.
+  virtual std::unique_ptr<DrawingItem> Blank() const = 0;
+  // Whether the fields and Extra equal those of an item of the same kind, so that
+  // FieldsJson() and Extra are equal too.
+  virtual bool SameFields(const DrawingItem& other) const {
+    return Type == other.Type && Color == other.Color && Extra == other.Extra;
+  }
   // Reads "type" and "color" and keeps every key not in known as Extra.
   void ReadCommon(const Platform::Json& object, std::initializer_list<const char*> known);
-  // Notes the object the fields were just read from, so that ToJson writes it back.
-  void RememberSource(const Platform::Json& object);
+  // The item of object, nothing when it is none; ToJson then writes object back.
+  template <class Item>
+  static std::shared_ptr<Item> Read(const Platform::Json& object);
 
  private:
-  Platform::Json mSource;  // the object as read; null for a new item
-  Platform::Json mAsRead;  // FieldsJson() right after the read
-  Platform::Json mExtraAsRead;  // Extra right after the read
+  // The source object read again, and the item read from it.
+  struct AsRead {
+    Platform::Json source;
+    std::unique_ptr<DrawingItem> item;
+  };
+  AsRead ReadSource() const;
+  Platform::Json ToJson(const AsRead& asRead) const;
+
+  std::string mSource;  // the compact text of the object as read; empty for a new item
 };
 
 // A drawing between two points with a line width: trendlines and gain rulers, which the
@@ -81,8 +100,9 @@ class LineItem : public DrawingItem {
   using DrawingItem::DrawingItem;
   // "type", "start", "end", "horizontal" (when it is a known member), "color", "linewidth".
   Platform::Json LineJson(const bool* horizontal) const;
-  // False when a point is missing or not numeric.
+  // False when the object is none or a point is missing or not numeric.
   bool ReadLine(const Platform::Json& object, bool horizontalKnown);
+  bool SameFields(const DrawingItem& other) const override;
   // The two points of an object, false when either is missing or not numeric.
   static bool ReadPoints(const Platform::Json& object, DrawingPoint& start, DrawingPoint& end);
 };
@@ -93,12 +113,17 @@ class TrendlineItem : public LineItem {
   bool Horizontal = false;  // a new item writes it only when true
 
   // Nothing when the value is not an object or a point is missing or not numeric.
-  static std::shared_ptr<TrendlineItem> FromJson(const Platform::Json& value);
+  static std::shared_ptr<TrendlineItem> FromJson(const Platform::Json& value) { return Read<TrendlineItem>(value); }
   // Whether FromJson gives an item, without making it.
   static bool Readable(const Platform::Json& value);
 
  protected:
   Platform::Json FieldsJson() const override { return LineJson(&Horizontal); }
+  bool ReadFields(const Platform::Json& object) override;
+  std::unique_ptr<DrawingItem> Blank() const override { return std::make_unique<TrendlineItem>(); }
+  bool SameFields(const DrawingItem& other) const override {
+    return LineItem::SameFields(other) && Horizontal == static_cast<const TrendlineItem&>(other).Horizontal;
+  }
   void TrimNewJson(Platform::Json& object) const override {
     if (!Horizontal) object.erase("horizontal");
   }
@@ -108,26 +133,40 @@ class GainRulerItem : public LineItem {
  public:
   GainRulerItem() : LineItem("gainruler") {}
 
-  static std::shared_ptr<GainRulerItem> FromJson(const Platform::Json& value);
+  static std::shared_ptr<GainRulerItem> FromJson(const Platform::Json& value) { return Read<GainRulerItem>(value); }
   static bool Readable(const Platform::Json& value);
 
  protected:
   Platform::Json FieldsJson() const override { return LineJson(nullptr); }
+  bool ReadFields(const Platform::Json& object) override { return ReadLine(object, false); }
+  std::unique_ptr<DrawingItem> Blank() const override { return std::make_unique<GainRulerItem>(); }
 };
 
 class NoteItem : public DrawingItem {
  public:
   NoteItem() : DrawingItem("note") {}
   DrawingPoint Pos;
-  QString Text = "Untitled";
+  QString Text = QStringLiteral("Untitled");
 
-  static std::shared_ptr<NoteItem> FromJson(const Platform::Json& value);
+  static std::shared_ptr<NoteItem> FromJson(const Platform::Json& value) { return Read<NoteItem>(value); }
   static bool Readable(const Platform::Json& value);
 
  protected:
   // Keys: "type", "pos", "text", "color".
   Platform::Json FieldsJson() const override;
+  bool ReadFields(const Platform::Json& object) override;
+  std::unique_ptr<DrawingItem> Blank() const override { return std::make_unique<NoteItem>(); }
+  bool SameFields(const DrawingItem& other) const override;
 };
+
+template <class Item>
+std::shared_ptr<Item> DrawingItem::Read(const Platform::Json& object) {
+  auto item = std::make_shared<Item>();
+  DrawingItem& read = *item;
+  if (!read.ReadFields(object)) return nullptr;
+  read.mSource = object.dump(-1, ' ', false, Platform::Json::error_handler_t::replace);
+  return item;
+}
 
 using TrendlineList = std::vector<std::shared_ptr<TrendlineItem>>;
 using GainRulerList = std::vector<std::shared_ptr<GainRulerItem>>;

@@ -100,6 +100,9 @@ class KeyIndex {
 class Builder {
  public:
   explicit Builder(const ElementDrop* drop = nullptr) : mDrop(drop) {}
+  // Hands on the elements of the top array, or with member those of the top object's
+  // member of that name when it is an array.
+  Builder(const ElementTake* take, const char* member) : mDrop(nullptr), mTake(take), mTakeMember(member) {}
   Json Take() { return std::move(mRoot); }
 
   bool null() { return Put(Json(nullptr)); }
@@ -121,7 +124,14 @@ class Builder {
     mOpen.back().follows = depth < mKeys.size() && !mKeys[depth].empty();
     return true;
   }
-  bool start_array(size_t) { return Open(Json::array()); }
+  bool start_array(size_t) {
+    const bool taking = mTake && (mTakeMember ? mOpen.size() == 1 && mOpen.front().value->is_object() && mAtMember
+                                              : mOpen.empty());
+    if (!Open(Json::array())) return false;
+    mOpen.back().taking = taking;
+    if (taking) (*mTake)(Json(Json::value_t::discarded));
+    return true;
+  }
   bool end_object() {
     const size_t depth = mOpen.size();
     if (mShapes.size() <= depth) {
@@ -141,6 +151,7 @@ class Builder {
   bool end_array() { return Close(); }
 
   bool key(std::string& k) {
+    if (mTakeMember && mOpen.size() == 1) mAtMember = k == mTakeMember;
     Level& top = mOpen.back();
     Members& members = *top.value->get_ptr<Json::object_t*>();
     // While the keys so far are the first keys of the last object closed at this depth, a
@@ -176,6 +187,7 @@ class Builder {
     Json* value;
     KeyIndex index;  // used once the object is wide
     bool follows = false;  // an object whose keys so far are those of the last one at its depth
+    bool taking = false;   // an array whose elements are handed on
   };
 
   static size_t Scan(const Members& members, const std::string& k) {
@@ -205,15 +217,22 @@ class Builder {
     return true;
   }
 
-  // An element of the top array, just read, left as a discarded value when it is dropped.
+  // A value just read into the innermost open container: an element of an array that hands
+  // its elements on goes to the taker and off the array (it is the array's last element);
+  // an element of the top array is left as a discarded value when it is dropped.
   void Dropped(Json* value) {
-    if (mDrop && mOpen.size() == 1 && mOpen.front().value->is_array() && (*mDrop)(*value))
+    if (mOpen.empty()) return;
+    if (mOpen.back().taking) {
+      (*mTake)(std::move(*value));
+      mOpen.back().value->get_ptr<Json::array_t*>()->pop_back();
+    } else if (mDrop && mOpen.size() == 1 && mOpen.front().value->is_array() && (*mDrop)(*value)) {
       *value = Json(Json::value_t::discarded);
+    }
   }
 
   bool Open(Json&& container) {
     if (mOpen.size() >= static_cast<size_t>(kMaxJsonDepth)) return false;
-    mOpen.push_back({Place(std::move(container)), KeyIndex(), false});
+    mOpen.push_back({Place(std::move(container)), KeyIndex(), false, false});
     return true;
   }
 
@@ -228,6 +247,9 @@ class Builder {
   static constexpr size_t kMaxShape = 64;
 
   const ElementDrop* mDrop;
+  const ElementTake* mTake = nullptr;
+  const char* mTakeMember = nullptr;
+  bool mAtMember = false;  // the key read last in the top object is mTakeMember
   Json mRoot;
   std::vector<Level> mOpen;
   Json* mSlot = nullptr;
@@ -456,5 +478,12 @@ Json ParseJsonInParts(const QByteArray& text, size_t parts, const ElementDrop* d
 Json ParseJson(const QByteArray& text) { return Read(text, nullptr); }
 
 Json ParseJson(const QByteArray& text, const ElementDrop& drop) { return Read(text, &drop); }
+
+Json ParseJsonTaking(const QByteArray& text, const ElementTake& take, const char* member) {
+  Builder builder(&take, member);
+  if (!Json::sax_parse(text.constData(), text.constData() + text.size(), &builder))
+    return Json(Json::value_t::discarded);
+  return builder.Take();
+}
 
 }  // namespace Quorvant::WholeFile

@@ -1,6 +1,7 @@
 #include "store/watchlist.h"
 
 #include <QFileInfo>
+#include <deque>
 
 #include "platform/folders.h"
 #include "store/whole_file.h"
@@ -60,11 +61,30 @@ void Watchlist::Open(const QString& file) {
   mReadAsJson = true;
   mWatchlistShape = false;
   mOtherMembers = Json::object();
-  const std::optional<QByteArray> text = WholeFile::Read(file, WholeFile::kWatchlistBound);
+  std::optional<QByteArray> text = WholeFile::Read(file, WholeFile::kWatchlistBound);
   if (!text) ThrowFileError(QStringLiteral("The watchlist file could not be read"), file);
 
+  // The entries are made as they are read, so the parsed text is never held whole; they
+  // gather in chunks, not in a list that doubles, and go into Securities at the end.
+  std::deque<WatchlistEntry> entries;
+  bool skipped = false;
   Json root = Json::object();
-  if (!text->trimmed().isEmpty()) root = WholeFile::ParseJson(*text);
+  if (!text->trimmed().isEmpty()) {
+    root = WholeFile::ParseJsonTaking(
+        *text,
+        [&](Json&& element) {
+          if (element.is_discarded()) {  // a "securities" array opens
+            entries.clear();
+            skipped = false;
+          } else if (std::optional<WatchlistEntry> entry = WatchlistEntry::FromJson(std::move(element))) {
+            entries.push_back(std::move(*entry));
+          } else {
+            skipped = true;
+          }
+        },
+        "securities");
+  }
+  text.reset();
   // From here on a value of the wrong kind ends the reading quietly, keeping what was set.
   mKeepOldText = true;
   mReadAsJson = !root.is_discarded();
@@ -86,12 +106,8 @@ void Watchlist::Open(const QString& file) {
   if (securities == root.end()) ThrowFileError(QStringLiteral("The watchlist file has no securities"), file);
   if (!securities->is_array()) return;
 
-  bool skipped = false;
-  for (const Json& element : *securities) {
-    std::optional<WatchlistEntry> entry = WatchlistEntry::FromJson(element);
-    if (entry) Securities.push_back(std::move(*entry));
-    else skipped = true;
-  }
+  Securities.reserve(entries.size());
+  for (; !entries.empty(); entries.pop_front()) Securities.push_back(std::move(entries.front()));
   for (auto it = root.begin(); it != root.end(); ++it) {
     if (it.key() != "name" && it.key() != "watchlistid" && it.key() != "securities")
       WholeFile::AppendNewMember(mOtherMembers, it.key(), it.value());
@@ -100,12 +116,19 @@ void Watchlist::Open(const QString& file) {
 }
 
 QByteArray Watchlist::FileText() const {
-  Json o = Json::object();
-  o["name"] = Name.toStdString();
-  o["watchlistid"] = WatchlistID;
-  o["securities"] = EntriesJson(Securities);
-  WholeFile::AppendMembers(o, mOtherMembers);
-  return CompactText(o);
+  // The object {"name","watchlistid","securities"} and the other members, dumped as a whole
+  // would be, without a copy of the entries.
+  QByteArray text = "{\"name\":" + CompactText(Json(Name.toStdString())) +
+                    ",\"watchlistid\":" + CompactText(Json(WatchlistID)) + ",\"securities\":[";
+  for (size_t i = 0; i < Securities.size(); ++i) {
+    if (i > 0) text += ',';
+    text += CompactText(Securities[i].ToJson());
+  }
+  text += ']';
+  for (auto it = mOtherMembers.begin(); it != mOtherMembers.end(); ++it)
+    text += ',' + CompactText(Json(it.key())) + ':' + CompactText(it.value());
+  text += '}';
+  return text;
 }
 
 bool Watchlist::Save(const QString& file) {

@@ -17,6 +17,7 @@ class WatchlistEntry {
   WatchlistEntry(int64_t securityId, int64_t shares);
   // Nothing unless value is an object whose "securityid", when present, is a number.
   static std::optional<WatchlistEntry> FromJson(const Platform::Json& value);
+  static std::optional<WatchlistEntry> FromJson(Platform::Json&& value);
 
   // "securityid", 0 when absent.
   int64_t SecurityID() const;
@@ -24,10 +25,11 @@ class WatchlistEntry {
   int64_t Shares() const;
   void SetShares(int64_t shares);
 
-  const Platform::Json& ToJson() const { return mObject; }
+  const Platform::Json& ToJson() const;
 
  private:
-  explicit WatchlistEntry(Platform::Json object) : mObject(std::move(object)) {}
+  explicit WatchlistEntry(Platform::Json object);
+  // The object; null for an empty one, which then takes no memory of its own.
   Platform::Json mObject;
 };
 

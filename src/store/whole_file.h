@@ -34,8 +34,12 @@ inline constexpr qint64 kMiB = qint64(1) << 20;
 inline constexpr qint64 kOwnFileBound = 16 * kMiB;
 // ReleaseNotes.txt and start.dat, shown whole as text.
 inline constexpr qint64 kShownTextBound = 64 * kMiB;
-inline constexpr qint64 kWatchlistBound = 256 * kMiB;  // a security is some 40 bytes of it
-inline constexpr qint64 kDrawingBound = 512 * kMiB;    // 250,000 items are 38 MB
+// A watchlist of a whole market, 20,000 entries as the list writes them, is some 3.2 MB;
+// entries of the smallest form ("{}") peak at some 11 times their bytes when read.
+inline constexpr qint64 kWatchlistBound = 32 * kMiB;
+// A few thousand drawings on a security are some 0.5 MB; the smallest notes peak at some
+// 14 times their bytes when read.
+inline constexpr qint64 kDrawingBound = 32 * kMiB;
 // A scan report: 10,000 rows are some 3 MB; at the bound some 900 MB.
 inline constexpr qint64 kReportBound = 32 * kMiB;
 inline constexpr qint64 kCompanionBound = 1 * kMiB;  // a report's exchange names, read as text
@@ -194,6 +198,14 @@ Platform::Json ParseJson(const QByteArray& text, const ElementDrop& drop);
 // result is ParseJson's (with drop, ParseJson(text, *drop)), for any text and any number
 // of parts.
 Platform::Json ParseJsonInParts(const QByteArray& text, size_t parts, const ElementDrop* drop = nullptr);
+// ParseJson on the calling thread, where each element of a top array (with member, of an
+// array that the top object holds as that member) is handed to take as soon as it is read,
+// in order, and not kept: that array comes back empty. As each such array opens, take is
+// first handed a discarded value: what it took before belongs to an array since replaced
+// (a repeated member takes its last value). A text that turns out not to be JSON
+// (discarded) may have handed on elements before its fault.
+using ElementTake = std::function<void(Platform::Json&&)>;
+Platform::Json ParseJsonTaking(const QByteArray& text, const ElementTake& take, const char* member = nullptr);
 
 // The text of value as its dump() writes it (no indent; a text that is no UTF-8 throws as
 // there). A long array, the value itself or a member of it when it is an object, is

@@ -83,6 +83,43 @@ TEST_F(WatchlistTest, OpenKeepsEveryEntryAndNeverWritesTheFile) {
   EXPECT_EQ(ReadBytes(Wl("known1.wl")), known) << "read, never written";
 }
 
+// The entries are made while the text is read: a "securities" given twice keeps the
+// last, and an empty entry reads and writes back as the object it is.
+TEST_F(WatchlistTest, EntriesAreThoseOfTheLastSecuritiesMember) {
+  const struct {
+    const char* name;
+    QByteArray text;
+    size_t entries;
+    bool whole;
+    QByteArray saved;  // after a share count set on the first entry, if any
+  } cases[] = {
+      {"empty entries", R"({"name":"E","securities":[{},{}]})", 2, true,
+       R"({"name":"E","watchlistid":0,"securities":[{"shares":3},{}]})"},
+      {"securities twice", R"({"name":"T","securities":[{"securityid":1},5],"securities":[{"securityid":2}]})", 1,
+       true, R"({"name":"T","watchlistid":0,"securities":[{"securityid":2,"shares":3}]})"},
+      {"an empty list last", R"({"name":"T","securities":[{"securityid":1}],"securities":[]})", 0, true,
+       R"({"name":"T","watchlistid":0,"securities":[]})"},
+      {"no list last", R"({"name":"T","securities":[{"securityid":1}],"securities":7})", 0, false, ""},
+      {"one bad entry first", R"({"name":"T","securities":[5],"securities":[{}]})", 1, true,
+       R"({"name":"T","watchlistid":0,"securities":[{"shares":3}]})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(Wl("twice1.wl"), c.text);
+    Watchlist w;
+    w.Open(Wl("twice1.wl"));
+    EXPECT_EQ(w.Securities.size(), c.entries);
+    EXPECT_EQ(w.ReadWhole(), c.whole);
+    if (!c.whole) continue;
+    if (!w.Securities.empty()) {
+      EXPECT_TRUE(w.Securities[0].ToJson().is_object());
+      w.Securities[0].SetShares(3);
+    }
+    ASSERT_TRUE(w.Save());
+    EXPECT_EQ(ReadBytes(Wl("twice1.wl")), c.saved);
+  }
+}
+
 TEST_F(WatchlistTest, MembersThisProgramDoesNotKnowSurviveASave) {
   WriteBytes(Wl("more1.wl"),
              R"({"colour":"00ff00","name":"More","watchlistid":4,"securities":[{"securityid":5,"shares":1}],"pinned":[1,{"a":2.5}]})");

@@ -198,6 +198,48 @@ TEST(WholeFile, DroppedTopElementsLeaveAPlaceHolder) {
   EXPECT_EQ(read[200000], Platform::Json::object());
 }
 
+// The elements handed on are those ParseJson reads, in order, each after the mark of its
+// array's opening; the value read is ParseJson's with that array emptied.
+TEST(WholeFile, TakenElementsAreThoseParseJsonReads) {
+  using Json = Platform::Json;
+  const auto take = [](const QByteArray& text, const char* member, std::vector<Json>& taken) {
+    return WholeFile::ParseJsonTaking(text, [&](Json&& e) { taken.push_back(std::move(e)); }, member);
+  };
+  for (const PartsCase& c : PartsCases()) {
+    SCOPED_TRACE(c.text.substr(0, 120));
+    const QByteArray bytes = QByteArray::fromStdString(c.text);
+    const Json whole = WholeFile::ParseJson(bytes);
+    std::vector<Json> taken;
+    const Json read = take(bytes, nullptr, taken);
+    EXPECT_EQ(read.is_discarded(), whole.is_discarded());
+    if (!whole.is_array()) continue;
+    EXPECT_EQ(read, Json::array());
+    ASSERT_EQ(taken.size(), whole.size() + 1);
+    EXPECT_TRUE(taken[0].is_discarded());
+    for (size_t i = 0; i < whole.size(); ++i) EXPECT_EQ(taken[i + 1].dump(), whole[i].dump());
+  }
+  const struct {
+    const char* name;
+    QByteArray text;
+    const char* value;  // the value read
+    const char* taken;  // what was handed on, a mark as "-"
+  } cases[] = {
+      {"the member's elements", R"({"a":1,"s":[{},2,[3]],"b":[4]})", R"({"a":1,"s":[],"b":[4]})", "-,{},2,[3]"},
+      {"a member repeated", R"({"s":[1,2],"s":[3]})", R"({"s":[]})", "-,1,2,-,3"},
+      {"a member that is no array", R"({"s":{"t":[1]}})", R"({"s":{"t":[1]}})", ""},
+      {"arrays below the top object", R"({"a":{"s":[1]},"t":[{"s":[2]}]})", R"({"a":{"s":[1]},"t":[{"s":[2]}]})", ""},
+      {"a top array", R"([{"s":[1]}])", R"([{"s":[1]}])", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Json> taken;
+    EXPECT_EQ(take(c.text, "s", taken).dump(), c.value);
+    std::string handed;
+    for (const Json& e : taken) handed += (handed.empty() ? "" : ",") + (e.is_discarded() ? "-" : e.dump());
+    EXPECT_EQ(handed, c.taken);
+  }
+}
+
 // Texts long enough to be read in parts by ParseJson itself.
 TEST(WholeFile, LongArraysReadAsWhole) {
   for (const auto& hostile : TestSupport::HostileJson::FiveMegabytes()) {
