@@ -140,8 +140,15 @@ bool Watchlist::Save(const QString& file) {
   WholeFile::WriteFailure failure;
   bool ok = true;
   if (mKeepOldText && QFileInfo::exists(File)) {
-    if (const std::optional<QByteArray> old = WholeFile::Read(File, WholeFile::kWatchlistBound))
+    // The bytes that did not read whole are kept before they are replaced; a file that can
+    // no longer be read (grown past the bound, say) is not replaced at all.
+    QString reason;
+    if (const std::optional<QByteArray> old = WholeFile::Read(File, WholeFile::kWatchlistBound, &reason)) {
       ok = WholeFile::KeepCopy(File, *old, &failure);
+    } else {
+      failure = {File, false, QStringLiteral("Its present contents could not be read to keep a copy of them: ") + reason};
+      ok = false;
+    }
   }
   if (ok) ok = WholeFile::Write(File, FileText(), &failure);
   if (!ok) {

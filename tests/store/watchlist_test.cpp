@@ -216,6 +216,28 @@ TEST_F(WatchlistTest, BadSecuritiesAreLeftOutAndTheOldTextKeptOnSave) {
   EXPECT_TRUE(w.HasWatchlistShape()) << "an element that is no entry leaves the shape as it is";
 }
 
+// A file read with entries left out is kept whole before a save replaces it; one that has
+// since grown past what can be read is not replaced at all, and the save says so.
+TEST_F(WatchlistTest, ASaveNeverReplacesAFileThatDidNotReadWholeAndCanNoLongerBeRead) {
+  WriteBytes(Wl("odd1.wl"), R"({"name":"Odd","watchlistid":4,"securities":[{"securityid":12},5]})");
+  Watchlist w;
+  w.Open(Wl("odd1.wl"));
+  ASSERT_FALSE(w.ReadWhole());
+  QFile grown(Wl("odd1.wl"));
+  ASSERT_TRUE(grown.resize(WholeFile::kWatchlistBound + 1));
+  const QByteArray before = ReadBytes(Wl("odd1.wl"));
+
+  EXPECT_FALSE(w.Save());
+  EXPECT_EQ(ReadBytes(Wl("odd1.wl")), before);
+  EXPECT_FALSE(QFileInfo::exists(Wl("odd1.wl.bad")));
+  ASSERT_EQ(mUi->messages.size(), 1u);
+  EXPECT_EQ(mUi->messages[0].title, "File Error");
+  EXPECT_TRUE(mUi->messages[0].text.contains("odd1.wl")) << mUi->messages[0].text.toStdString();
+  EXPECT_TRUE(mUi->messages[0].explanation.contains("could not be read to keep a copy"))
+      << mUi->messages[0].explanation.toStdString();
+  EXPECT_FALSE(w.ReadWhole());
+}
+
 TEST_F(WatchlistTest, UnreadableOrIncompleteFilesThrow) {
   WriteBytes(Wl("empty1.wl"), "  \n");
   WriteBytes(Wl("noname1.wl"), R"({"securities":[]})");
