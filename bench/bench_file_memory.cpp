@@ -173,7 +173,7 @@ BENCHMARK(BM_TemplateAtItsBound)->Iterations(1)->Unit(benchmark::kMillisecond);
 void BM_WatchlistAtItsBound(benchmark::State& state) {
   OpenStores();
   MeasureRow(state, "FileMemoryStart", QDir(Quorvant::App::Get().WatchlistFolder()).filePath("big1.wl"),
-             TestSupport::WatchlistOfEmptyEntries(Quorvant::WholeFile::kWatchlistBound), "Watchlist of empty entries");
+             TestSupport::WatchlistOfSmallestEntries(Quorvant::WholeFile::kWatchlistBound), "Watchlist of one-member entries");
 }
 BENCHMARK(BM_WatchlistAtItsBound)->Iterations(1)->Unit(benchmark::kMillisecond);
 

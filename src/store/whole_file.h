@@ -35,11 +35,13 @@ inline constexpr qint64 kOwnFileBound = 16 * kMiB;
 // ReleaseNotes.txt and start.dat, shown whole as text.
 inline constexpr qint64 kShownTextBound = 64 * kMiB;
 // A watchlist of a whole market, 20,000 entries as the list writes them, is some 3.2 MB;
-// entries of the smallest form ("{}") peak at some 11 times their bytes when read.
+// entries of one empty member each ({"":{}}) peak at some 20 times their bytes when read
+// and listed: some 650 MB at the bound.
 inline constexpr qint64 kWatchlistBound = 32 * kMiB;
-// A few thousand drawings on a security are some 0.5 MB; the smallest notes peak at some
-// 14 times their bytes when read.
-inline constexpr qint64 kDrawingBound = 32 * kMiB;
+// A few thousand drawings on a security are some 0.5 MB; notes of one empty member each
+// peak at some 15 times their bytes when read and some 28 times when charted: some 450 MB
+// at the bound.
+inline constexpr qint64 kDrawingBound = 16 * kMiB;
 // A scan report: 10,000 rows are some 3 MB; at the bound some 900 MB.
 inline constexpr qint64 kReportBound = 32 * kMiB;
 inline constexpr qint64 kCompanionBound = 1 * kMiB;  // a report's exchange names, read as text

@@ -121,7 +121,7 @@ Read ReadInChild(Kind kind, const QByteArray& text) {
 }  // namespace
 
 // Before the readers made each item as it was read and kept only its text, the smallest
-// notes took 65 times their bytes and "{}" entries 47 times, past what a bound of 32 MB needs.
+// notes took 65 times their bytes and "{}" entries 47 times, past what bounds of 16 and 32 MB need.
 TEST(FileMemory, TheSmallestItemsOfABoundReadWithin1GB) {
   constexpr qint64 kBytes = 2 << 20;
   const struct {
@@ -159,10 +159,12 @@ TEST(FileMemory, TheSmallestItemsOfABoundReadWithin1GB) {
   }
 }
 
-// A file one byte past 32 MiB, the bound of both kinds, is not read: a drawing file is set
-// aside by its load, a watchlist's open refuses it; one of 32 MiB is read.
+// A file one byte past its bound, 16 MiB for a drawing file and 32 MiB for a watchlist, is
+// not read: a drawing file is set aside by its load, a watchlist's open refuses it; one at
+// its bound is read.
 TEST(FileMemory, AFilePastItsBoundIsNotRead) {
-  constexpr qint64 kBound = 32 * WholeFile::kMiB;
+  constexpr qint64 kDrawingBound = 16 * WholeFile::kMiB;
+  constexpr qint64 kWatchlistBound = 32 * WholeFile::kMiB;
   for (const bool past : {false, true}) {
     SCOPED_TRACE(past ? "past the bound" : "at the bound");
     QTemporaryDir home;
@@ -172,7 +174,7 @@ TEST(FileMemory, AFilePastItsBoundIsNotRead) {
     const QString drawing = FilePath(dir, Kind::Trendlines);
     QDir().mkpath(QFileInfo(drawing).path());
     const QByteArray line = R"({"start":{"x":0,"y":0},"end":{"x":0,"y":0}})";
-    const qint64 size = kBound + (past ? 1 : 0);
+    const qint64 size = kDrawingBound + (past ? 1 : 0);
     {
       QFile file(drawing);
       ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -190,7 +192,7 @@ TEST(FileMemory, AFilePastItsBoundIsNotRead) {
     {
       QFile file(watchlist);
       ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-      file.write(head + QByteArray(kBound + (past ? 1 : 0) - head.size(), ' '));
+      file.write(head + QByteArray(kWatchlistBound + (past ? 1 : 0) - head.size(), ' '));
     }
     Watchlist list;
     if (past) {

@@ -64,17 +64,19 @@ inline QByteArray ObjectOfTinyMembers(qint64 size) {
   return text;
 }
 
-// A drawing file of notes at the origin, the smallest note a chart shows.
+// A drawing file of notes at the origin, each with an empty member of its own, which the
+// note keeps: the note that costs the reader the most per byte.
 inline QByteArray DrawingFileOfNotes(qint64 size) {
-  return RepeatedText("[", R"({"type":"note","pos":{"x":0,"y":0}})", "]", size);
+  return RepeatedText("[", R"({"pos":{"x":0,"y":0},"":{}})", "]", size);
 }
 // A drawing file of the smallest trendlines: a start and an end point.
 inline QByteArray DrawingFileOfTrendlines(qint64 size) {
   return RepeatedText("[", R"({"start":{"x":0,"y":0},"end":{"x":1,"y":0}})", "]", size);
 }
-// A watchlist of entries that are empty objects, the smallest entry the list reads.
-inline QByteArray WatchlistOfEmptyEntries(qint64 size) {
-  return RepeatedText(R"({"name":"W","watchlistid":0,"securities":[)", "{}", "]}", size);
+// A watchlist of entries of one empty member each, which the entry keeps: the entry that
+// costs the reader the most per byte (an empty object costs half as much).
+inline QByteArray WatchlistOfSmallestEntries(qint64 size) {
+  return RepeatedText(R"({"name":"W","watchlistid":0,"securities":[)", R"({"":{}})", "]}", size);
 }
 
 // A price file of size / PriceRecordSize daily bars, one a day from 1 January 1900.
