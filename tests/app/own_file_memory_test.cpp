@@ -32,6 +32,7 @@ const TestSupport::ChildEntry kStartChild("OwnFileMemoryStart", &StartChild);
 }  // namespace
 
 TEST(OwnFileMemory, EachShapeOfAnOwnFileStaysWithinItsBoundsShare) {
+  if (!TestSupport::kPeaksMeasured) GTEST_SKIP() << TestSupport::kPeaksNotMeasured;
   constexpr qint64 kSize = 2 << 20;
   const struct {
     const char* file;

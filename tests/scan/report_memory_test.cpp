@@ -38,6 +38,7 @@ QByteArray SmallRows(qint64 size) {
 }  // namespace
 
 TEST(ReportMemory, EachShapeOfAReportStaysWithinItsBoundsShare) {
+  if (!TestSupport::kPeaksMeasured) GTEST_SKIP() << TestSupport::kPeaksNotMeasured;
   constexpr qint64 kSize = 2 << 20;
   const struct {
     const char* shape;

@@ -12,6 +12,7 @@
 #include "store/watchlist.h"
 #include "store/whole_file.h"
 #include "support/base/bounded_child.h"
+#include "support/base/file_memory.h"
 
 using namespace Quorvant;
 
@@ -123,6 +124,7 @@ Read ReadInChild(Kind kind, const QByteArray& text) {
 // Before the readers made each item as it was read and kept only its text, the smallest
 // notes took 65 times their bytes and "{}" entries 47 times, past what bounds of 16 and 32 MB need.
 TEST(FileMemory, TheSmallestItemsOfABoundReadWithin1GB) {
+  if (!TestSupport::kPeaksMeasured) GTEST_SKIP() << TestSupport::kPeaksNotMeasured;
   constexpr qint64 kBytes = 2 << 20;
   const struct {
     const char* name;
@@ -155,7 +157,7 @@ TEST(FileMemory, TheSmallestItemsOfABoundReadWithin1GB) {
     const qint64 empty = (c.kind == Kind::Watchlist ? emptyWatchlist : emptyDrawing).peakKiB;
     const double perByte = static_cast<double>(read.peakKiB - empty) * 1024 / static_cast<double>(text.size());
     std::printf("%s: %.1f times the file's bytes\n", c.name, perByte);
-    EXPECT_LE(perByte, static_cast<double>(1024 * WholeFile::kMiB) / static_cast<double>(c.bound));
+    EXPECT_LE(perByte, TestSupport::PerByteWithin1GiB(c.bound));
   }
 }
 

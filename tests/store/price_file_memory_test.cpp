@@ -29,6 +29,7 @@ const TestSupport::ChildEntry kLoadChild("PriceFileMemoryLoad", &LoadChild);
 }  // namespace
 
 TEST(PriceFileMemory, APriceFileStaysWithinItsBoundsShare) {
+  if (!TestSupport::kPeaksMeasured) GTEST_SKIP() << TestSupport::kPeaksNotMeasured;
   const QByteArray bytes = TestSupport::PriceFileOfBars(2 << 20);
   const TestSupport::FileMemory memory =
       TestSupport::MeasureFileMemory("PriceFileMemoryLoad", "Halvorsk/Quorvant/data/57.dat", bytes);

@@ -80,6 +80,17 @@ inline void ReportPeakMemory() { ReportLine("peak", QString::number(PeakMemoryKi
 #endif
 #endif
 
+// Whether a child's peak is the program's own memory: the address and thread sanitizers'
+// allocators pad every block and hold freed ones back, so under them it is not, and a test
+// that holds peaks per byte of a file skips with kPeaksNotMeasured.
+#ifdef QUORVANT_TEST_SHADOW_MEMORY
+inline constexpr bool kPeaksMeasured = false;
+#else
+inline constexpr bool kPeaksMeasured = true;
+#endif
+inline constexpr const char* kPeaksNotMeasured =
+    "the sanitizer's allocator pads and holds back blocks, so the peak is no measure of the reader";
+
 // For a child's start: a read without end then fails at 8 GB of address space, well before
 // it could take the machine's memory.
 inline void LimitAddressSpace() {
