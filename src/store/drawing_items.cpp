@@ -56,6 +56,12 @@ void DrawingItem::ReadCommon(const Json& object, std::initializer_list<const cha
     if (!IsKnown(it.key(), known)) WholeFile::AppendNewMember(Extra, it.key(), it.value());
 }
 
+bool DrawingItem::ReadFrom(const Json& object) {
+  if (!ReadFields(object)) return false;
+  mSource = Dump(object);
+  return true;
+}
+
 DrawingItem::AsRead DrawingItem::ReadSource() const {
   AsRead asRead;
   asRead.source = WholeFile::ParseJson(QByteArray::fromRawData(mSource.data(), static_cast<qsizetype>(mSource.size())));

@@ -76,6 +76,8 @@ class DrawingItem {
   // The item of object, nothing when it is none; ToJson then writes object back.
   template <class Item>
   static std::shared_ptr<Item> Read(const Platform::Json& object);
+  // ReadFields, then the object's text kept; false when it is no item of the kind.
+  bool ReadFrom(const Platform::Json& object);
 
  private:
   // The source object read again, and the item read from it.
@@ -162,9 +164,7 @@ class NoteItem : public DrawingItem {
 template <class Item>
 std::shared_ptr<Item> DrawingItem::Read(const Platform::Json& object) {
   auto item = std::make_shared<Item>();
-  DrawingItem& read = *item;
-  if (!read.ReadFields(object)) return nullptr;
-  read.mSource = object.dump(-1, ' ', false, Platform::Json::error_handler_t::replace);
+  if (!static_cast<DrawingItem&>(*item).ReadFrom(object)) return nullptr;
   return item;
 }
 

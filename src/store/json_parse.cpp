@@ -258,10 +258,13 @@ class Builder {
   std::vector<std::vector<std::string>> mKeys;
 };
 
-Json ParseWhole(const char* begin, const char* end, const ElementDrop* drop) {
-  Builder builder(drop);
+Json ParseWhole(const char* begin, const char* end, Builder&& builder) {
   if (!Json::sax_parse(begin, end, &builder)) return Json(Json::value_t::discarded);
   return builder.Take();
+}
+
+Json ParseWhole(const char* begin, const char* end, const ElementDrop* drop) {
+  return ParseWhole(begin, end, Builder(drop));
 }
 
 bool IsJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -480,10 +483,7 @@ Json ParseJson(const QByteArray& text) { return Read(text, nullptr); }
 Json ParseJson(const QByteArray& text, const ElementDrop& drop) { return Read(text, &drop); }
 
 Json ParseJsonTaking(const QByteArray& text, const ElementTake& take, const char* member) {
-  Builder builder(&take, member);
-  if (!Json::sax_parse(text.constData(), text.constData() + text.size(), &builder))
-    return Json(Json::value_t::discarded);
-  return builder.Take();
+  return ParseWhole(text.constData(), text.constData() + text.size(), Builder(&take, member));
 }
 
 }  // namespace Quorvant::WholeFile

@@ -142,9 +142,8 @@ struct Staged {
 
 Staged Stage(QSaveFile& file, const QString& path, const QByteArray& bytes) {
   Staged staged;
-  const mode_t mode = Platform::SavedFileMode(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return staged;
-  if (Platform::InProductFolder(path) && ::fchmod(file.handle(), mode) != 0) {
+  if (Platform::InProductFolder(path) && ::fchmod(file.handle(), Platform::SavedFileMode(path)) != 0) {
     staged.reason = QString::fromLocal8Bit(std::strerror(errno));
     return staged;
   }

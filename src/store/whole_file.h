@@ -30,7 +30,7 @@ struct WriteFailure {
 // is read and shown with a peak under 1 GB.
 inline constexpr qint64 kMiB = qint64(1) << 20;
 // settings.dat, chartlayout.dat, viewann.dat, a template: some kilobytes each; at the
-// bound some 450 MB.
+// bound some 530 MB.
 inline constexpr qint64 kOwnFileBound = 16 * kMiB;
 // ReleaseNotes.txt and start.dat, shown whole as text.
 inline constexpr qint64 kShownTextBound = 64 * kMiB;
