@@ -47,7 +47,7 @@ QString Subfolder(const QString& parent, const QString& name) {
 // The writers need the start-up's file names; without them nothing is written anywhere.
 void WriteAppText(const QString& path, const QByteArray& text) {
   if (path.isEmpty()) throw std::logic_error("The data folder is not set up yet");
-  WriteTextFile(path, text);
+  WriteTextFile(path, text, WholeFile::kOwnFileBound);
 }
 
 void WriteAppFile(const QString& path, const Platform::Json& value) {

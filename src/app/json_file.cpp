@@ -24,14 +24,14 @@ FileWriteError::FileWriteError(WholeFile::WriteFailure failure)
     : std::runtime_error("Cannot write " + failure.path.toStdString() + ": " + failure.reason.toStdString()),
       mFailure(std::move(failure)) {}
 
-void WriteTextFile(const QString& path, const QByteArray& text) {
+void WriteTextFile(const QString& path, const QByteArray& text, qint64 bound) {
   WholeFile::WriteFailure failure;
-  if (!WholeFile::Write(path, text, &failure)) throw FileWriteError(std::move(failure));
+  if (!WholeFile::Write(path, text, &failure, bound)) throw FileWriteError(std::move(failure));
 }
 
-void WriteJsonFile(const QString& path, const Platform::Json& value) {
+void WriteJsonFile(const QString& path, const Platform::Json& value, qint64 bound) {
   const std::string text = value.dump();
-  WriteTextFile(path, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+  WriteTextFile(path, QByteArray(text.data(), static_cast<qsizetype>(text.size())), bound);
 }
 
 }  // namespace Quorvant

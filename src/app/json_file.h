@@ -27,10 +27,11 @@ class FileWriteError : public std::runtime_error {
   WholeFile::WriteFailure mFailure;
 };
 
-// Replaces the file with the compact text of the value; FileWriteError on failure,
-// leaving the old content in place.
-void WriteJsonFile(const QString& path, const Platform::Json& value);
+// Replaces the file with the compact text of the value; FileWriteError on failure, or
+// when the text is past bound (the bound ReadJsonFile applies to the file), leaving the
+// old content in place.
+void WriteJsonFile(const QString& path, const Platform::Json& value, qint64 bound);
 // The same for a plain text.
-void WriteTextFile(const QString& path, const QByteArray& text);
+void WriteTextFile(const QString& path, const QByteArray& text, qint64 bound);
 
 }  // namespace Quorvant

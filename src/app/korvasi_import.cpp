@@ -32,7 +32,7 @@ qint64 CopyBound(const QString& name) {
 bool CopyRegularFile(const QString& from, const QString& to, qint64 bound) {
   WholeFile::RegularFile file(from, bound, false);
   const std::optional<QByteArray> bytes = file.ReadAll();
-  return bytes && WholeFile::Write(to, *bytes);
+  return bytes && WholeFile::Write(to, *bytes, nullptr, bound);
 }
 
 }  // namespace
@@ -77,7 +77,7 @@ bool KorvasiImport::Run() {
         CopyEntry(entry.filePath(), to.filePath(entry.fileName()), name + '/' + entry.fileName());
     }
   }
-  WriteTextFile(marker, "true");
+  WriteTextFile(marker, "true", WholeFile::kOwnFileBound);
   if (!mNotCopied.isEmpty()) {
     Platform::Ui::Show(Platform::MessageIcon::Caution, QStringLiteral("Korvasi Import"),
                        QStringLiteral("These items of the Korvasi data folder could not be copied:\n\n") +

@@ -132,7 +132,8 @@ SavedScanReport SaveReportText(const QString& folder, const QDateTime& runTime, 
   {
     const SaveUnderWay underWay(saved.companionPath);
     if (!WholeFile::WritePair(saved.reportPath, reportText, saved.companionPath,
-                              groupNames.join(format.separator).toUtf8(), &failure))
+                              groupNames.join(format.separator).toUtf8(), &failure, WholeFile::kReportBound,
+                              WholeFile::kCompanionBound))
       ThrowWriteFailure(failure);
   }
   PruneScanHistory(folder, format.reportExtension);

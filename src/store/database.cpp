@@ -113,11 +113,11 @@ bool Database::SaveKind(DrawingKind kind, const Security* security,
     } else {
       written = DrawingListText(*lists[p]);
     }
-    if (ok) ok = WholeFile::Write(path, written, &failure);
+    if (ok) ok = WholeFile::Write(path, written, &failure, WholeFile::kDrawingBound);
     if (!ok) {
       for (const auto& [written, bytes] : replaced) {
         if (bytes) {
-          WholeFile::Write(written, *bytes);
+          WholeFile::Write(written, *bytes, nullptr, WholeFile::kDrawingBound);
         } else {
           QFile::remove(written);
         }

@@ -57,7 +57,7 @@ PriceBarTally TallyPriceFile(const QString& path) { return TallyPriceBars(ReadPr
 
 bool WritePriceBytes(const QString& path, const QByteArray& bytes, QString* error) {
   WholeFile::WriteFailure failure;
-  if (WholeFile::Write(path, bytes, &failure)) return true;
+  if (WholeFile::Write(path, bytes, &failure, WholeFile::kPriceFileBound)) return true;
   if (error) *error = failure.reason;
   return false;
 }

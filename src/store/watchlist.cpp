@@ -150,7 +150,7 @@ bool Watchlist::Save(const QString& file) {
       ok = false;
     }
   }
-  if (ok) ok = WholeFile::Write(File, FileText(), &failure);
+  if (ok) ok = WholeFile::Write(File, FileText(), &failure, WholeFile::kWatchlistBound);
   if (!ok) {
     WholeFile::ReportWriteFailure(failure);
     return false;

@@ -189,15 +189,45 @@ WriteFailure FailedWrite(const QString& path, const QString& reason) {
   return {path, AccessDenied(path, QFileDevice::NoError), reason};
 }
 
-bool Write(const QString& path, const QByteArray& bytes, WriteFailure* failure) {
-  if (Refused(path, failure)) return false;
+WriteFailure TooLargeWrite(const QString& path, qint64 size, qint64 bound) {
+  WriteFailure failure{path, false, TooLargeWriteReason(size, bound)};
+  failure.tooLarge = true;
+  return failure;
+}
+
+namespace {
+
+// Whether bytes are past the bound of their reader; failure then says so.
+bool PastBound(const QString& path, const QByteArray& bytes, qint64 bound, WriteFailure* failure) {
+  if (bytes.size() <= bound) return false;
+  if (failure) *failure = TooLargeWrite(path, bytes.size(), bound);
+  return true;
+}
+
+// Whether the file already holds exactly bytes: a regular file (or a link to one) of that
+// size, read without blocking.
+bool Holds(const QString& path, const QByteArray& bytes) {
+  const std::optional<QByteArray> present = Read(path, bytes.size());
+  return present && *present == bytes;
+}
+
+}  // namespace
+
+bool Write(const QString& path, const QByteArray& bytes, WriteFailure* failure, qint64 bound) {
+  if (PastBound(path, bytes, bound, failure) || Refused(path, failure)) return false;
   QSaveFile file(path);
   const Staged staged = Stage(file, path, bytes);
-  return Commit(file, path, staged, failure);
+  WriteFailure refusal;
+  if (Commit(file, path, staged, &refusal)) return true;
+  if (Holds(path, bytes)) return true;
+  if (failure) *failure = std::move(refusal);
+  return false;
 }
 
 bool WritePair(const QString& path, const QByteArray& bytes, const QString& companionPath,
-               const QByteArray& companionBytes, WriteFailure* failure) {
+               const QByteArray& companionBytes, WriteFailure* failure, qint64 bound, qint64 companionBound) {
+  if (PastBound(path, bytes, bound, failure) || PastBound(companionPath, companionBytes, companionBound, failure))
+    return false;
   if (Refused(companionPath, failure) || Refused(path, failure)) return false;
   const QFileInfo companionBefore(companionPath);
   const bool companionWasThere = companionBefore.exists() || companionBefore.isSymLink();
@@ -234,7 +264,7 @@ bool WritePair(const QString& path, const QByteArray& bytes, const QString& comp
 Platform::MessageRequest WriteFailureMessage(const WriteFailure& failure, const QString& note) {
   Platform::MessageRequest r;
   const QString native = QDir::toNativeSeparators(QFileInfo(failure.path).absoluteFilePath());
-  if (failure.denied) {
+  if (failure.denied && !failure.tooLarge) {
     r.icon = Platform::MessageIcon::None;
     r.title = QStringLiteral("File Permission Error");
     r.text = QStringLiteral("Please make sure you have write permissions on the following file:\n") + native;

@@ -7,6 +7,7 @@
 #include <QFileDevice>
 #include <QString>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@ struct WriteFailure {
   QString path;
   bool denied = false;  // the folder or the file refuses write access
   QString reason;       // the file layer's error text
+  bool tooLarge = false;  // the text is past the bound its reader applies: nothing was written
 };
 
 // Bounds of one read of a file of the data folder, in bytes, each far above any real file
@@ -48,6 +50,8 @@ inline constexpr qint64 kCompanionBound = 1 * kMiB;  // a report's exchange name
 // 1.5 million bars of 44 bytes (60 years of days are 15,000 bars, 660 kB), loaded as
 // some 7 bytes a byte.
 inline constexpr qint64 kPriceFileBound = 64 * kMiB;
+// The bound of a file the program never reads back (a picture, an export, a kept copy).
+inline constexpr qint64 kNotReadBack = std::numeric_limits<qint64>::max();
 
 // A file opened for reading only when it is a regular file, or a link to one: opened
 // without blocking (a pipe's open waits for a writer), then asked of the open descriptor,
@@ -84,6 +88,8 @@ class RegularFile {
 
 // The reason given for a file that is not a regular file, or a link to one.
 QString NotRegularReason();
+// The reason given for a write of size bytes that its reader's bound refuses.
+QString TooLargeWriteReason(qint64 size, qint64 bound);
 
 // The whole content of a regular file of at most bound bytes, or nothing when the file is
 // missing, is no regular file, is larger or cannot be read; reason, when given, then says
@@ -91,21 +97,30 @@ QString NotRegularReason();
 std::optional<QByteArray> Read(const QString& path, qint64 bound, QString* reason = nullptr);
 
 // Replaces the file with bytes atomically. On failure the old file is untouched and
-// failure (when given) says why. A file that SetAside could not move is never replaced.
+// failure (when given) says why. bytes past bound, the bound the file's reader applies,
+// are refused before anything is touched (failure.tooLarge), so that nothing is written
+// that its reader would refuse. A save that the file system refuses (no write access, a
+// full disk) while the file already holds exactly these bytes counts as done: nothing is
+// lost. A file that SetAside could not move is never replaced.
 // A pipe, device or socket in the file's place is replaced, never opened; a link to one
 // (or to nothing) is neither written through nor replaced, and the write fails.
 // A file of the data folder (Platform::InProductFolder) is written with mode 0600, or the
 // mode of the file it replaces without its group and other bits (Platform::SavedFileMode);
 // one elsewhere (a picture or an export the user saves) keeps the mode it had, or the
 // usual one.
-bool Write(const QString& path, const QByteArray& bytes, WriteFailure* failure = nullptr);
+bool Write(const QString& path, const QByteArray& bytes, WriteFailure* failure = nullptr,
+           qint64 bound = kNotReadBack);
 // Writes a file and its companion, each as Write does, the file being the pair's commit
 // point: both are staged and go to the disk together, then the companion is put in place,
 // then the file. A stop at any point leaves no new file without its companion. A failed
 // companion leaves both as they were; a failed file after it takes away a companion that
-// was not there before. failure says which failed (its path) and why.
+// was not there before. failure says which failed (its path) and why. Either text past its
+// bound refuses the pair before anything is touched.
 bool WritePair(const QString& path, const QByteArray& bytes, const QString& companionPath,
-               const QByteArray& companionBytes, WriteFailure* failure = nullptr);
+               const QByteArray& companionBytes, WriteFailure* failure = nullptr, qint64 bound = kNotReadBack,
+               qint64 companionBound = kNotReadBack);
+// The failure of a write of size bytes past bound, the bound of the file's reader.
+WriteFailure TooLargeWrite(const QString& path, qint64 size, qint64 bound);
 // The failure of a write of path that the file layer did not make (a store of its own):
 // denied when the file or its folder refuses write access.
 WriteFailure FailedWrite(const QString& path, const QString& reason);
@@ -123,7 +138,8 @@ void StepDone();
 bool WriteAll(QFileDevice& file, const char* data, qint64 size);
 
 // The message shown for a failed write: the permission box for a refused access, a
-// "File Error" box with the file layer's reason otherwise; note, when given, closes the
+// "File Error" box with the file layer's reason otherwise (for a text too large to read
+// back, that it would be so and the file is left as it was); note, when given, closes the
 // text as a paragraph of its own.
 Platform::MessageRequest WriteFailureMessage(const WriteFailure& failure, const QString& note = QString());
 void ReportWriteFailure(const WriteFailure& failure, const QString& note = QString());

@@ -14,13 +14,22 @@ namespace {
 
 QString SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
+QString SizeText(qint64 bytes) {
+  return bytes >= kMiB ? QStringLiteral("%1 MB").arg(bytes / kMiB) : QStringLiteral("%1 bytes").arg(bytes);
+}
+
 QString TooLargeReason(qint64 bound) {
-  const QString size =
-      bound >= kMiB ? QStringLiteral("%1 MB").arg(bound / kMiB) : QStringLiteral("%1 bytes").arg(bound);
-  return QStringLiteral("Larger than %1, far more than a file of its kind holds").arg(size);
+  return QStringLiteral("Larger than %1, far more than a file of its kind holds").arg(SizeText(bound));
 }
 
 }  // namespace
+
+QString TooLargeWriteReason(qint64 size, qint64 bound) {
+  return QStringLiteral("It would be too large to read back: %1 bytes, where Quorvant reads at most %2 of a file "
+                        "of its kind. The file is left as it was.")
+      .arg(size)
+      .arg(SizeText(bound));
+}
 
 QString NotRegularReason() {
   return QStringLiteral("Not a regular file (a pipe, a device, or a link to one)");

@@ -71,7 +71,7 @@ void WindowGettingStarted::_CreateControls0() {
 void WindowGettingStarted::chkShowStartup_Action(QCheckBox* box) {
   const QByteArray word = box->isChecked() ? QByteArrayLiteral("true") : QByteArrayLiteral("false");
   WholeFile::WriteFailure failure;
-  if (!WholeFile::Write(StartFile(), word, &failure)) WholeFile::ReportWriteFailure(failure);
+  if (!WholeFile::Write(StartFile(), word, &failure, WholeFile::kShownTextBound)) WholeFile::ReportWriteFailure(failure);
 }
 
 void WindowGettingStarted::Event_Open() {

@@ -304,7 +304,8 @@ const TestSupport::ChildEntry kFillChild("PrivateModesFill", &FillChild);
 // A start in the data folder of XDG_DATA_HOME and a save of each kind, as a user other than
 // the superuser: one whom no account names when the tests run as the superuser, who is
 // given the whole tree first. Prints a line for each box ("box=<title>|<text>") and for
-// each save that went through ("saved=<what>").
+// each save that went through ("saved=<what>"). Each save changes what the file holds: a
+// refused save of the bytes a file already holds is not told.
 int ReadOnlyFolderChild() {
   if (!TestSupport::GiveTreeAndDropTo(qgetenv("XDG_DATA_HOME").constData(), TestSupport::UnusedId()))
     return kNotDropped;
@@ -316,24 +317,29 @@ int ReadOnlyFolderChild() {
   };
   app.Settings().Set("rsiperiod", 10);
   saved("settings", app.SaveReported(&AppContext::SaveSettings));
+  app.ChartLayout()->front()->Height += 0.01;
   saved("layout", app.SaveReported(&AppContext::SaveChartLayout));
   WholeFile::WriteFailure failure;
   for (const char* name : {"Mine", "Other"}) {
     ChartTemplate t = Template(app.TemplatesFolder(), name);
-    if (QString(name) == "Mine") t.FileName = "mine1.kvs";
+    if (QString(name) == "Mine") {
+      t.FileName = "mine1.kvs";
+      t.Extra["changed"] = true;
+    }
     const bool ok = WriteChartTemplate(app.TemplatesFolder(), t, &failure);
     if (!ok) WholeFile::ReportWriteFailure(failure);
     saved(name, ok);
   }
   Watchlist list;
   list.Name = "Banks";
+  list.Securities.emplace_back(12, 0);
   saved("watchlist", list.Save(QDir(app.WatchlistFolder()).filePath("banks1.wl")));
   list.Name = "Miners";
   saved("new watchlist", list.Save(QDir(app.WatchlistFolder()).filePath("miner1.wl")));
   Security security;
   security.ID = 7;
   security.GroupFolder = "ASX";
-  saved("trendlines", app.DB()->SaveTrendlines(&security, {}, {}, {}));
+  saved("trendlines", app.DB()->SaveTrendlines(&security, {std::make_shared<TrendlineItem>()}, {}, {}));
   const bool signIn = app.DataDriver()->SetSignInDetails("bert", "pw", &failure);
   if (!signIn) WholeFile::ReportWriteFailure(failure);
   saved("sign-in", signIn);

@@ -455,6 +455,76 @@ TEST(WholeFile, APairIsStagedWholeBeforeEitherFileIsReplaced) {
   }
 }
 
+// A writer refuses, before it touches anything, a text that the file's reader would
+// refuse; at its bound the text is written.
+TEST(WholeFile, AWriterRefusesWhatItsReaderWouldRefuse) {
+  QTemporaryDir dir;
+  const QString file = QDir(dir.path()).filePath("3.ntd");
+  const QString companion = QDir(dir.path()).filePath("3.exchg");
+  ASSERT_TRUE(WholeFile::Write(file, "old"));
+  ASSERT_TRUE(WholeFile::Write(companion, "OLD"));
+  struct Case {
+    const char* name;
+    qint64 size, companionSize;  // companionSize < 0: a single file
+    bool written;
+    bool companionFails;
+  };
+  const qint64 bound = 64, companionBound = 16;
+  const Case cases[] = {
+      {"at the bound", bound, -1, true, false},
+      {"a byte past", bound + 1, -1, false, false},
+      {"a pair at both bounds", bound, companionBound, true, false},
+      {"a pair, the file past", bound + 1, companionBound, false, false},
+      {"a pair, the companion past", bound, companionBound + 1, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(WholeFile::Write(file, "old"));
+    ASSERT_TRUE(WholeFile::Write(companion, "OLD"));
+    const QByteArray bytes(static_cast<qsizetype>(c.size), 'n');
+    const QByteArray companionBytes(static_cast<qsizetype>(std::max<qint64>(c.companionSize, 0)), 'c');
+    WholeFile::WriteFailure failure;
+    const bool written = c.companionSize < 0
+                             ? WholeFile::Write(file, bytes, &failure, bound)
+                             : WholeFile::WritePair(file, bytes, companion, companionBytes, &failure, bound,
+                                                    companionBound);
+    EXPECT_EQ(written, c.written);
+    EXPECT_EQ(WholeFile::Read(file, WholeFile::kOwnFileBound), c.written ? bytes : QByteArray("old"));
+    if (c.companionSize >= 0) {
+      EXPECT_EQ(WholeFile::Read(companion, WholeFile::kOwnFileBound), c.written ? companionBytes : QByteArray("OLD"));
+    }
+    if (c.written) continue;
+    EXPECT_TRUE(failure.tooLarge);
+    EXPECT_EQ(failure.path, c.companionFails ? companion : file);
+    const Platform::MessageRequest box = WholeFile::WriteFailureMessage(failure);
+    EXPECT_EQ(box.title, "File Error");
+    EXPECT_TRUE(box.text.endsWith(QFileInfo(failure.path).fileName())) << box.text.toStdString();
+    EXPECT_TRUE(box.explanation.startsWith("It would be too large to read back")) << box.explanation.toStdString();
+    EXPECT_TRUE(box.explanation.endsWith("The file is left as it was.")) << box.explanation.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "nothing staged";
+  }
+}
+
+// A save the file system refuses is not told when the file already holds what it would
+// have written: nothing is lost.
+TEST(WholeFile, ARefusedSaveOfWhatTheFileHoldsCountsAsDone) {
+  QTemporaryDir dir;
+  const QString file = QDir(dir.path()).filePath("chartlayout.dat");
+  const QByteArray held(300, 'h');
+  ASSERT_TRUE(WholeFile::Write(file, held));
+  bool same = false, other = true;
+  WholeFile::WriteFailure failure;
+  {
+    TestSupport::FileSizeLimit limit(100);  // every staged file past 100 bytes fails
+    same = WholeFile::Write(file, held, &failure);
+    other = WholeFile::Write(file, QByteArray(300, 'o'), &failure);
+  }
+  EXPECT_TRUE(same);
+  EXPECT_FALSE(other);
+  EXPECT_EQ(failure.path, file);
+  EXPECT_EQ(WholeFile::Read(file, WholeFile::kOwnFileBound), held);
+}
+
 // A file written into the data folder is its owner's alone, whatever the umask, and has no
 // bit that the file it replaces lacks; one written elsewhere (a picture the user saves) keeps the mode
 // it had, or takes the usual one.
