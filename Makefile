@@ -15,7 +15,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 600
 FUZZ_JOBS ?= 4
 
-.PHONY: all deps configure build program run test bench demo clean fuzz fuzz-build
+.PHONY: all deps configure build program run test test-as-user bench demo clean fuzz fuzz-build
 
 DEMO_HOME ?= $(CURDIR)/demo-data
 
@@ -41,6 +41,11 @@ run: program
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# As the superuser: the tests once more as a user whom access rights bind (a user id that no
+# account has), on the same build tree (tools/test-as-user.sh).
+test-as-user: build
+	tools/test-as-user.sh $(BUILD) $(JOBS)
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do \

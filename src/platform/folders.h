@@ -3,8 +3,10 @@
 // then "Quorvant" (XDG_DATA_HOME on Linux, which tests point at a temporary folder).
 // The data folder and what the program makes in it are its owner's alone: what it makes is
 // 0700 (folders) or 0600 (files), set explicitly whatever the umask; of what is there the
-// program takes group and other bits away and never adds a bit the owner took away, so a
-// folder made read-only stays so and its saves are refused.
+// program takes group and other bits away and never adds a bit the owner took away. A save
+// into a folder, or over a file, that its owner made read-only is refused and told, for
+// every user but the superuser, whom modes do not bind: its saves go through, and the file
+// keeps its mode.
 
 #include <QDir>
 #include <QFileDevice>
@@ -45,8 +47,9 @@ void KeepFoldersPrivate(const QString& folder, const QStringList& unlisted = {})
 // no regular file.
 void KeepFilePrivate(const QString& path);
 // The mode a save gives the file that replaces path: that of the regular file it replaces
-// (a link followed) & 0600, so that a file its owner made read-only stays so; 0600 where
-// no regular file is there.
+// (a link followed) & 0600, so that a replaced file gains no bit its owner took away (only
+// the superuser replaces a read-only file: anyone else's save over it is refused); 0600
+// where no regular file is there.
 mode_t SavedFileMode(const QString& path);
 
 }  // namespace Platform

@@ -2,8 +2,9 @@
 // every folder in it is 0700 and every file 0600, whatever the umask and the modes of what
 // was copied; a folder of an earlier build is tightened at the start. A file saved
 // elsewhere keeps the usual mode. The program only takes bits away: a folder or file that
-// its owner made read-only stays so, and a save into a folder the owner cannot write is
-// refused and told.
+// its owner made read-only keeps its mode. For a user whom modes bind (anyone but the
+// superuser), a save into such a folder or over such a file is refused and told; the
+// superuser's goes through.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -283,7 +284,8 @@ TEST(PrivateModes, AStartAndASaveTakeBitsAwayAndAddNone) {
       if (canMake) {
         EXPECT_EQ(Octal(ModeOf(made)), Octal(0600u));
       }
-      EXPECT_TRUE(app.DataDriver()->SetSignInDetails("bert", "pw") || bound);
+      // The sign-in store is replaced as the other files are.
+      EXPECT_EQ(app.DataDriver()->SetSignInDetails("bert", "pw"), canReplace);
       EXPECT_EQ(Octal(ModeOf(store)), Octal(fileMode & 0600));
       for (const QString& folder : FoldersDeepestFirst(product))
         EXPECT_EQ(Octal(ModeOf(folder)), Octal(folderMode & 0700)) << QDir(product).relativeFilePath(folder).toStdString();

@@ -114,7 +114,9 @@ TEST(SpecialFiles, LinksToAnEndlessDeviceAreNamedAndNeverRead) {
   const QDir product = ProductFolder(home);
   const QStringList links = {"chartlayout.dat", "templates/zero.kvs", "watchlists/zero1.wl",
                              "tlines/" + QString::number(kSecurityId) + ".tld", "settings.dat"};
-  for (const QString& link : links) ASSERT_TRUE(QFile::link("/dev/zero", product.filePath(link))) << link.toStdString();
+  const QString zero = TestSupport::DeviceToLinkTo(home.path(), true);
+  if (zero.isEmpty()) GTEST_SKIP() << "this user may not make a device";
+  for (const QString& link : links) ASSERT_TRUE(QFile::link(zero, product.filePath(link))) << link.toStdString();
   TestSupport::WriteFile(product.filePath("templates/mine.kvs"), R"({"name":"Mine"})");
   TestSupport::WriteFile(product.filePath("watchlists/a1.wl"), R"({"name":"Alpha","watchlistid":0,"securities":[]})");
   const TestSupport::ChildRun run = TestSupport::RunBoundedChild("SpecialFilesStart", home.path());
@@ -137,7 +139,7 @@ TEST(SpecialFiles, LinksToAnEndlessDeviceAreNamedAndNeverRead) {
       << run.Value("saved").toStdString();
   for (const QString& link : links) {
     SCOPED_TRACE(link.toStdString());
-    EXPECT_EQ(QFileInfo(product.filePath(link)).symLinkTarget(), "/dev/zero") << "left as it is";
+    EXPECT_EQ(QFileInfo(product.filePath(link)).symLinkTarget(), zero) << "left as it is";
     EXPECT_FALSE(QFileInfo::exists(product.filePath(link) + ".bad"));
   }
 }

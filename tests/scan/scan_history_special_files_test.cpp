@@ -11,6 +11,7 @@
 #include "scan/scan_history.h"
 #include "store/whole_file.h"
 #include "support/base/bounded_child.h"
+#include "support/base/special_entries.h"
 
 namespace {
 
@@ -51,8 +52,10 @@ TEST(ScanHistorySpecialFiles, PipesAndLinksToAnEndlessDeviceAreNeverRead) {
   QTemporaryDir home;
   const QDir d(QDir(home.path()).filePath("aehistory"));
   ASSERT_TRUE(QDir().mkpath(d.path()));
-  ASSERT_TRUE(QFile::link("/dev/zero", d.filePath("20240101000000.aer")));
-  ASSERT_TRUE(QFile::link("/dev/zero", d.filePath("20240101000000.exchg")));
+  const QString zero = TestSupport::DeviceToLinkTo(home.path(), true);
+  if (zero.isEmpty()) GTEST_SKIP() << "this user may not make a device";
+  ASSERT_TRUE(QFile::link(zero, d.filePath("20240101000000.aer")));
+  ASSERT_TRUE(QFile::link(zero, d.filePath("20240101000000.exchg")));
   Put(d.filePath("20240102000000.aer"), "[]");
   ASSERT_EQ(::mkfifo(QFile::encodeName(d.filePath("20240102000000.exchg")).constData(), 0600), 0);
   ASSERT_EQ(::mkfifo(QFile::encodeName(d.filePath("20240103000000.aer")).constData(), 0600), 0);

@@ -60,7 +60,9 @@ TEST(WholeFileRead, OnlyRegularFilesWithinTheBoundAreRead) {
   ASSERT_TRUE(d.mkdir("folder"));
   ASSERT_TRUE(QFile::link(d.filePath("ten"), d.filePath("to-ten")));
   ASSERT_TRUE(QFile::link(d.filePath("pipe"), d.filePath("to-pipe")));
-  ASSERT_TRUE(QFile::link("/dev/null", d.filePath("to-null")));
+  const QString null = TestSupport::DeviceToLinkTo(d.path());
+  ASSERT_FALSE(null.isEmpty()) << "no device to link to";
+  ASSERT_TRUE(QFile::link(null, d.filePath("to-null")));
   ASSERT_TRUE(QFile::link(d.filePath("nowhere"), d.filePath("dangling")));
   const struct {
     const char* name;
@@ -135,7 +137,9 @@ TEST(WholeFileRead, APriceFileThatIsNoRegularFileCannotBeRead) {
   QTemporaryDir dir;
   const QDir d(dir.path());
   ASSERT_TRUE(MakeFifo(d.filePath("7.dat")));
-  ASSERT_TRUE(QFile::link("/dev/null", d.filePath("8.dat")));
+  const QString null = TestSupport::DeviceToLinkTo(d.path());
+  ASSERT_FALSE(null.isEmpty()) << "no device to link to";
+  ASSERT_TRUE(QFile::link(null, d.filePath("8.dat")));
   for (const char* name : {"7.dat", "8.dat"}) {
     SCOPED_TRACE(name);
     const auto [exists, reason] = Unblocked<std::pair<bool, QString>>(d, [&] {

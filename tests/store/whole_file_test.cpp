@@ -527,9 +527,12 @@ TEST(WholeFile, ARefusedSaveOfWhatTheFileHoldsCountsAsDone) {
 
 // A file written into the data folder is its owner's alone, whatever the umask, and has no
 // bit that the file it replaces lacks; one written elsewhere (a picture the user saves) keeps the mode
-// it had, or takes the usual one.
+// it had, or takes the usual one. A file its owner made read-only is replaced only by the
+// superuser, whom modes do not bind, and keeps its mode; for anyone else the save is refused,
+// as denied, and the file stays as it was.
 TEST(WholeFile, AFileOfTheDataFolderIsWrittenForItsOwnerAlone) {
   const mode_t oldMask = ::umask(022);
+  const bool modesBind = ::geteuid() != 0;
   QTemporaryDir elsewhere;
   const QDir product = Platform::ProductFolder();
   struct Case {
@@ -542,7 +545,7 @@ TEST(WholeFile, AFileOfTheDataFolderIsWrittenForItsOwnerAlone) {
   const Case cases[] = {
       {"new, data folder", product.filePath("settings.dat"), 0, 0600, false},
       {"replaced, data folder", product.filePath("chartlayout.dat"), 0644, 0600, false},
-      // No bit the owner took away is added.
+      // No bit the owner took away is added (a save over these is refused but for the superuser).
       {"replaced read-only, data folder", product.filePath("viewann.dat"), 0444, 0400, false},
       {"replaced owner's read only, data folder", product.filePath("start.dat"), 0400, 0400, false},
       {"new, below the data folder", Platform::ProductSubfolder("aehistory").filePath("20240101080000.aer"), 0, 0600,
@@ -558,12 +561,17 @@ TEST(WholeFile, AFileOfTheDataFolderIsWrittenForItsOwnerAlone) {
       ASSERT_EQ(::chmod(QFile::encodeName(c.path).constData(), c.before), 0);
     }
     const QString companion = QFileInfo(c.path).dir().filePath("20240101080000.exchg");
-    ASSERT_TRUE(c.pair ? WholeFile::WritePair(c.path, "new", companion, "EXA") : WholeFile::Write(c.path, "new"));
-    EXPECT_EQ(WholeFile::Read(c.path, WholeFile::kOwnFileBound), QByteArray("new"));
+    const bool refused = modesBind && c.before && !(c.before & 0200);
+    WholeFile::WriteFailure failure;
+    const bool written = c.pair ? WholeFile::WritePair(c.path, "new", companion, "EXA", &failure)
+                                : WholeFile::Write(c.path, "new", &failure);
+    ASSERT_EQ(written, !refused);
+    EXPECT_EQ(failure.denied, refused);
+    EXPECT_EQ(WholeFile::Read(c.path, WholeFile::kOwnFileBound), QByteArray(refused ? "old" : "new"));
     for (const QString& path : c.pair ? QStringList{c.path, companion} : QStringList{c.path}) {
       struct stat info {};
       ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
-      EXPECT_EQ(info.st_mode & 07777, c.after) << path.toStdString();
+      EXPECT_EQ(info.st_mode & 07777, refused ? c.before : c.after) << path.toStdString();
     }
   }
   ::umask(oldMask);

@@ -8,6 +8,7 @@
 
 #include "store/whole_file.h"
 #include "support/base/file_size_limit.h"
+#include "support/base/special_entries.h"
 #include "update/price_batch_writer.h"
 #include "update/update_fixture.h"
 
@@ -176,7 +177,11 @@ TEST_F(PriceBatchWriterTest, APriceFileThatIsNoRegularFileFailsTheCall) {
     std::function<bool(const QString&)> make;
   } cases[] = {
       {"a pipe", [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }},
-      {"a link to a device", [](const QString& path) { return QFile::link("/dev/null", path); }},
+      {"a link to a device",
+       [](const QString& path) {
+         const QString device = TestSupport::DeviceToLinkTo(qEnvironmentVariable("XDG_DATA_HOME"));
+         return !device.isEmpty() && QFile::link(device, path);
+       }},
   };
   AddSecurity(5);
   for (const auto& c : cases) {
