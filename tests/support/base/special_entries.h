@@ -38,6 +38,12 @@ inline bool MakeZeroDevice(const QString& path) {
   return ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0600, makedev(1, 5)) == 0;
 }
 
+// A device that reads as empty and takes every write, as /dev/null (character device 1, 3);
+// the same rights as MakeZeroDevice.
+inline bool MakeNullDevice(const QString& path) {
+  return ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+}
+
 // The kind of the entry itself (S_IFIFO, S_IFSOCK, ...), or 0 when there is none.
 inline mode_t EntryKind(const QString& path) {
   struct stat info;
