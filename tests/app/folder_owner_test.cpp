@@ -332,6 +332,23 @@ TEST(FolderOwner, ALockThatNoRunningProcessHoldsIsTakenOver) {
   }
 }
 
+// A lock file found is never written: one that is another name of a file of the user's (a
+// hard link) is taken over as a new file, and the user's file stays as it was.
+TEST(FolderOwner, ALockFileFoundIsMadeAnewNeverWritten) {
+  TestSupport::ScopedDataHome home;
+  ASSERT_TRUE(QDir().mkpath(home.Product()));
+  const QString lock = QDir(home.Product()).filePath(kFolderLockName);
+  const QString mine = Outside(home.Root());
+  WriteFile(mine, "a file of the user's\n");
+  ASSERT_EQ(::link(QFile::encodeName(mine).constData(), QFile::encodeName(lock).constData()), 0);
+
+  const ChildResult next = RunChild("FolderOwnerStart", home.Root().path());
+  EXPECT_EQ(next.code, kOpened);
+  EXPECT_EQ(next.out.count("box: "), 0) << next.out.constData();
+  ExpectOwnedBy(next, ::geteuid());
+  EXPECT_EQ(ReadFile(mine), "a file of the user's\n");
+}
+
 // A sparse file takes no disk and is made in an instant: at the lock's name, or at the
 // earlier versions' take-over name beside a lock whose owner was killed, it is never read,
 // and the start takes the lock at the memory of a start on an empty folder.
