@@ -1,34 +1,268 @@
 #include "platform/folder_lock.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
+#include <QSysInfo>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-
+#include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <map>
-#include <memory>
 #include <mutex>
-#include <vector>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
 
 namespace Platform {
 namespace {
 
+// The take-over lock of the earlier versions' lock files, beside the lock.
+constexpr char kLegacySuffix[] = ".rmlock";
+
+// How long a start waits for its turn on the folder. A turn lasts well under a millisecond;
+// one held longer is a start stopped within it.
+constexpr auto kTurnWait = std::chrono::seconds(5);
+
+class Descriptor {
+ public:
+  Descriptor() = default;
+  explicit Descriptor(int fd) : mFd(fd) {}
+  Descriptor(Descriptor&& other) noexcept : mFd(std::exchange(other.mFd, -1)) {}
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    if (this != &other) {
+      Close();
+      mFd = std::exchange(other.mFd, -1);
+    }
+    return *this;
+  }
+  ~Descriptor() { Close(); }
+  int Get() const { return mFd; }
+  bool IsOpen() const { return mFd >= 0; }
+  void Close() {
+    if (mFd >= 0) ::close(mFd);
+    mFd = -1;
+  }
+
+ private:
+  int mFd = -1;
+};
+
+int OpenAt(int folder, const char* name, int flags, mode_t mode = 0) {
+  int fd;
+  do {
+    fd = ::openat(folder, name, flags, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+int Flock(int fd, int operation) {
+  int result;
+  do {
+    result = ::flock(fd, operation);
+  } while (result != 0 && errno == EINTR);
+  return result;
+}
+
+// Opens the folder for its turn lock, or, where it cannot be read, only to name entries in it.
+Descriptor OpenFolder(const char* folder) {
+  Descriptor fd(OpenAt(AT_FDCWD, folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY));
+  if (!fd.IsOpen() && errno == EACCES) fd = Descriptor(OpenAt(AT_FDCWD, folder, O_PATH | O_DIRECTORY | O_CLOEXEC));
+  return fd;
+}
+
+// Starts on one data folder take turns through an flock on the folder itself, held while
+// one clears the lock's names and takes the lock: what a start finds at a name is still
+// there when it removes it, and no other start holds a file it removes. Where the folder
+// takes no flock (it cannot be read, or its file system has none) the starts go on
+// without turns; false only when another start kept its turn past kTurnWait.
+bool TakeTurn(int folder) {
+  const auto until = std::chrono::steady_clock::now() + kTurnWait;
+  auto pause = std::chrono::microseconds(200);
+  while (Flock(folder, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK) return true;
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::microseconds(20000));
+  }
+  return true;
+}
+
+bool Writable(int folder) { return ::faccessat(folder, ".", W_OK, AT_EACCESS) == 0; }
+
+bool Remove(int folder, const char* name) { return ::unlinkat(folder, name, 0) == 0 || errno == ENOENT; }
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+enum class Table { Held, Free, Unknown };
+
+// Whether any process holds a lock (an flock, a POSIX or an open-file lock) on the file of
+// that device and inode, by the kernel's table of locks. Its lines read
+// "1: FLOCK  ADVISORY  WRITE 4242 fe:00:10955825 0 EOF" (device numbers in hex); a process
+// that waits for a lock is listed with "->" after the number, and is no holder.
+Table HeldInTable(dev_t device, ino_t inode) {
+  Descriptor table(OpenAt(AT_FDCWD, "/proc/locks", O_RDONLY | O_CLOEXEC | O_NOCTTY));
+  if (!table.IsOpen()) return Table::Unknown;
+  const auto holds = [&](std::string_view line) {
+    if (line.find("->") != std::string_view::npos) return false;
+    for (size_t start = 0; start < line.size();) {
+      const size_t end = std::min(line.find(' ', start), line.size());
+      const std::string token(line.substr(start, end - start));
+      start = end + 1;
+      unsigned high = 0, low = 0;
+      unsigned long long number = 0;
+      char rest = 0;
+      if (std::sscanf(token.c_str(), "%x:%x:%llu%c", &high, &low, &number, &rest) == 3)
+        return high == major(device) && low == minor(device) && number == inode;
+    }
+    return false;
+  };
+  // A line is far shorter than the buffer; one that is not (none is) is passed over.
+  char buffer[8192];
+  size_t filled = 0;
+  bool overlong = false;
+  for (;;) {
+    const ssize_t got = ::read(table.Get(), buffer + filled, sizeof buffer - filled);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return Table::Unknown;
+    if (got == 0) return filled > 0 && !overlong && holds({buffer, filled}) ? Table::Held : Table::Free;
+    filled += static_cast<size_t>(got);
+    size_t begin = 0;
+    for (size_t end; (end = std::string_view(buffer, filled).find('\n', begin)) != std::string_view::npos;
+         begin = end + 1) {
+      if (!overlong && holds({buffer + begin, end - begin})) return Table::Held;
+      overlong = false;
+    }
+    std::memmove(buffer, buffer + begin, filled - begin);
+    filled -= begin;
+    if (filled == sizeof buffer) {
+      overlong = true;
+      filled = 0;
+    }
+  }
+}
+
+// For a person who looks: the owner's process id, program and host, one a line (the earlier
+// versions' lock files read the same). Nothing reads them back.
+void WriteOwner(int fd) {
+  const QByteArray text = QByteArray::number(static_cast<qint64>(::getpid())) + '\n' +
+                          QCoreApplication::applicationName().toUtf8() + '\n' +
+                          QSysInfo::machineHostName().toUtf8() + '\n';
+  if (::ftruncate(fd, 0) != 0) return;
+  [[maybe_unused]] const ssize_t written = ::pwrite(fd, text.constData(), static_cast<size_t>(text.size()), 0);
+}
+
+struct HeldLock {
+  Descriptor fd;
+  struct stat file {};
+  QByteArray folder;
+  QByteArray name;
+  pid_t taker = ::getpid();  // a child forked from the taker holds it too, but owns no file
+};
+
+// Makes the lock file anew; false with errno set when none could be made or locked.
+bool Create(int folder, const char* name, HeldLock* lock) {
+  Descriptor fd(OpenAt(folder, name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
+                       S_IRUSR | S_IWUSR));
+  if (!fd.IsOpen() || Flock(fd.Get(), LOCK_EX | LOCK_NB) != 0 || ::fstat(fd.Get(), &lock->file) != 0) {
+    const int error = errno;
+    fd.Close();
+    errno = error;
+    return false;
+  }
+  ::fchmod(fd.Get(), S_IRUSR | S_IWUSR);
+  WriteOwner(fd.Get());
+  lock->fd = std::move(fd);
+  return true;
+}
+
+// Opens the regular file at name to lock it: for writing where it may be (a file system that
+// lends flock from POSIX locks asks for it), else for reading. False with errno set when it
+// cannot be opened, or when what it opened is no regular file (ELOOP).
+bool OpenLock(int folder, const char* name, Descriptor* fd) {
+  constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+  *fd = Descriptor(OpenAt(folder, name, O_RDWR | kFlags));
+  if (!fd->IsOpen() && (errno == EACCES || errno == EROFS)) *fd = Descriptor(OpenAt(folder, name, O_RDONLY | kFlags));
+  if (!fd->IsOpen()) return false;
+  struct stat info {};
+  if (::fstat(fd->Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    fd->Close();
+    errno = ELOOP;
+    return false;
+  }
+  return true;
+}
+
+// The lock's outcome in a turn on the folder. Each round looks at the entry at name and
+// removes what keeps the lock from being taken; a round more is taken only when something
+// that takes no turn changed the entry meanwhile.
+FolderLock TakeInTurn(int folder, const char* name, const QString& path, QString* blocker, HeldLock* lock) {
+  const auto cannotRemove = [&] {
+    if (!Writable(folder)) return FolderLock::NotTaken;
+    if (blocker) *blocker = path;
+    return FolderLock::Blocked;
+  };
+  for (int round = 0; round < 8; ++round) {
+    struct stat entry {};
+    if (::fstatat(folder, name, &entry, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno != ENOENT) return FolderLock::NotTaken;
+      if (Create(folder, name, lock)) return FolderLock::Taken;
+      const int error = errno;
+      if (error == EEXIST) continue;
+      return error == EWOULDBLOCK ? FolderLock::HeldElsewhere : FolderLock::NotTaken;
+    }
+    if (S_ISDIR(entry.st_mode)) return cannotRemove();
+    // A pipe, socket, device or link is never opened: its entry goes, never what a link
+    // points to.
+    if (!S_ISREG(entry.st_mode)) {
+      if (!Remove(folder, name)) return cannotRemove();
+      continue;
+    }
+    Descriptor fd;
+    if (OpenLock(folder, name, &fd)) {
+      if (Flock(fd.Get(), LOCK_EX | LOCK_NB) != 0)
+        return errno == EWOULDBLOCK ? FolderLock::HeldElsewhere : FolderLock::NotTaken;
+      // No process holds it. A file found is never written (it may be a hard link to a file
+      // of the user's): it is made anew, or held as it is where it cannot be removed (a
+      // read-only folder).
+      if (Remove(folder, name)) continue;
+      if (::fstat(fd.Get(), &lock->file) != 0) return FolderLock::NotTaken;
+      lock->fd = std::move(fd);
+      return FolderLock::Taken;
+    }
+    if (errno == ELOOP || errno == ENXIO || errno == ENOENT) continue;  // changed since the look
+    if (errno != EACCES && errno != EPERM) return FolderLock::NotTaken;
+    // A file this process cannot open (of another user, or of mode 000): the kernel's
+    // table says whether a process holds it. Where the table cannot be read, a holder
+    // cannot be ruled out, and two owners are worse than a start refused.
+    const Table table = HeldInTable(entry.st_dev, entry.st_ino);
+    if (table != Table::Free) return FolderLock::HeldElsewhere;
+    if (!Remove(folder, name)) return cannotRemove();
+  }
+  return FolderLock::NotTaken;
+}
+
 struct HeldLocks {
   std::mutex mutex;
-  std::map<QString, std::unique_ptr<QLockFile>> locks;  // by absolute path
+  std::map<QString, HeldLock> locks;  // by absolute path
 
-  // At the end of the process each lock is removed, but for one whose folder went first (a
-  // test's temporary folder): there is nothing left to remove, and its unlock would only
-  // warn. Those stay in memory that lives to the end.
+  // At the end of the process each lock file that is still this process's goes, in a turn
+  // on its folder, so that no start opens it meanwhile. The kernel lets go of the locks.
   ~HeldLocks() {
-    static auto* gone = new std::vector<std::unique_ptr<QLockFile>>;
-    for (auto& entry : locks) {
-      if (!QFileInfo::exists(entry.first)) gone->push_back(std::move(entry.second));
+    for (auto& [path, lock] : locks) {
+      const Descriptor folder = OpenFolder(lock.folder.constData());
+      struct stat entry {};
+      if (lock.taker == ::getpid() && folder.IsOpen() && TakeTurn(folder.Get()) &&
+          ::fstatat(folder.Get(), lock.name.constData(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(entry, lock.file))
+        ::unlinkat(folder.Get(), lock.name.constData(), 0);
     }
   }
 };
@@ -38,72 +272,33 @@ HeldLocks& Held() {
   return held;
 }
 
-// What stands at a name that a lock reads, once what is no regular file is gone from there.
-enum class Entry {
-  None,
-  LockFile,        // a regular file
-  Fixed,           // something else that cannot be removed, in a folder this process can write
-  FixedReadOnly,   // the same in a folder it cannot write
-};
-
-// The read of a lock's owner would block on a pipe, never end on a device, and read through
-// a link: whatever is not a regular file is removed, the entry and never what it points to.
-// A folder is never removed.
-Entry Clear(const QString& path) {
-  const QByteArray name = QFile::encodeName(path);
-  struct stat info {};
-  if (::lstat(name.constData(), &info) != 0) return Entry::None;
-  if (S_ISREG(info.st_mode)) return Entry::LockFile;
-  if (!S_ISDIR(info.st_mode) && (::unlink(name.constData()) == 0 || errno == ENOENT)) return Entry::None;
-  const QByteArray folder = QFile::encodeName(QFileInfo(path).path());
-  return ::faccessat(AT_FDCWD, folder.constData(), W_OK, AT_EACCESS) == 0 ? Entry::Fixed : Entry::FixedReadOnly;
-}
-
-// A lock file that names no owner (cut short by a power cut, or made by hand) and that no
-// process holds open under its lock: removed. False when it is held or already gone.
-bool RemoveOwnerless(const QString& path, const QLockFile& lock) {
-  qint64 pid = 0;
-  QString host, app;
-  if (lock.getLockInfo(&pid, &host, &app)) return false;
-  const QByteArray name = QFile::encodeName(path);
-  const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return false;
-  const bool removed = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(name.constData()) == 0;
-  ::close(fd);
-  return removed;
-}
-
 }  // namespace
 
 FolderLock LockFolder(const QString& lockPath, QString* blocker) {
-  const QString key = QFileInfo(lockPath).absoluteFilePath();
+  const QFileInfo info(lockPath);
+  const QString key = info.absoluteFilePath();
+  HeldLock lock;
+  lock.folder = QFile::encodeName(info.absolutePath());
+  lock.name = QFile::encodeName(info.fileName());
   HeldLocks& held = Held();
   const std::lock_guard guard(held.mutex);
   if (const auto it = held.locks.find(key); it != held.locks.end()) {
-    if (QFileInfo::exists(key)) return FolderLock::Taken;
-    held.locks.erase(it);  // the folder was removed under it: taken anew below
+    struct stat entry {};
+    if (::lstat(QFile::encodeName(key).constData(), &entry) == 0 && SameFile(entry, it->second.file))
+      return FolderLock::Taken;
+    held.locks.erase(it);  // its file was removed under it (a test's folder): taken anew below
   }
-  // QLockFile takes over a stale lock under a lock of its own at "<name>.rmlock", which it
-  // reads the same way, and so on for a stale one of those: each name is cleared before any
-  // is read, down to the first name that holds nothing.
-  for (QString name = key;; name += QStringLiteral(".rmlock")) {
-    const Entry entry = Clear(name);
-    if (entry == Entry::None) break;
-    if (entry == Entry::FixedReadOnly) return FolderLock::NotTaken;
-    if (entry == Entry::Fixed) {
-      if (blocker) *blocker = name;
-      return FolderLock::Blocked;
-    }
-  }
-  auto lock = std::make_unique<QLockFile>(key);
-  // Only a dead owner makes a lock stale: the default counts any lock of 30 s as stale.
-  lock->setStaleLockTime(0);
-  bool taken = lock->tryLock(0);
-  if (!taken && lock->error() == QLockFile::LockFailedError && RemoveOwnerless(key, *lock)) taken = lock->tryLock(0);
-  if (!taken) {
-    return lock->error() == QLockFile::LockFailedError ? FolderLock::HeldElsewhere : FolderLock::NotTaken;
-  }
-  QFile::setPermissions(key, QFile::ReadOwner | QFile::WriteOwner);
+  const Descriptor folder = OpenFolder(lock.folder.constData());
+  if (!folder.IsOpen()) return FolderLock::NotTaken;
+  if (!TakeTurn(folder.Get())) return FolderLock::HeldElsewhere;
+  const FolderLock outcome = TakeInTurn(folder.Get(), lock.name.constData(), key, blocker, &lock);
+  if (outcome != FolderLock::Taken) return outcome;
+  // The earlier versions' take-over lock is a leftover now: it goes unless it is a folder,
+  // unread, whatever it is.
+  const QByteArray legacy = lock.name + kLegacySuffix;
+  struct stat entry {};
+  if (::fstatat(folder.Get(), legacy.constData(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(entry.st_mode))
+    ::unlinkat(folder.Get(), legacy.constData(), 0);
   held.locks[key] = std::move(lock);
   return FolderLock::Taken;
 }

@@ -1,7 +1,10 @@
 #pragma once
-// One process at a time owns a data folder: the owner holds the folder's lock file from
-// before it touches anything in the folder until it ends. The lock files this process holds
-// are kept for the rest of its life; they go when it quits or ends.
+// One process at a time owns a data folder: the one that holds the kernel's exclusive lock
+// (flock) on the folder's lock file, from before it touches anything in the folder until it
+// ends, when the kernel lets go of it, however the process ends. What the file says (an
+// owner's process id and host, for a person to read) is never read. Starts on one folder
+// take turns through a lock on the folder itself while they clear the lock's name and take
+// the lock.
 
 #include <QString>
 
@@ -9,19 +12,21 @@ namespace Platform {
 
 enum class FolderLock {
   Taken,          // this process holds the lock now, taken here or earlier
-  HeldElsewhere,  // a process that runs holds it
-  NotTaken,       // no lock file could be made there (a read-only folder): nobody holds it
+  HeldElsewhere,  // another process holds it (or a start on the folder kept its turn for
+                  // seconds: a copy stopped in its start)
+  NotTaken,       // no lock could be taken there (a read-only folder): nobody holds it
   Blocked,        // what stands at the lock's name is no lock file and cannot be removed (a
                   // folder), in a folder this process can write: nobody can hold it
 };
 
-// Takes the lock file at lockPath for this process. A lock whose owner no longer runs (a
-// kill, a power cut) is taken over whatever its age; so is a lock file that names no owner
-// and that no process holds open. Whatever else stands at the lock's name or at the name
-// beside it that the take-over uses ("<lockPath>.rmlock"), a pipe, socket, device or any
-// symbolic link, is removed (the link, never what it points to) before either is read.
-// Where that cannot be done, the outcome is Blocked, with the entry's path in blocker, or
-// NotTaken in a folder this process cannot write.
+// Takes the lock file at lockPath for this process. A regular file there that no process
+// holds is taken over, whatever it holds, its size, mode or owner: one this process cannot
+// open, it removes and makes anew when the kernel's table of locks (/proc/locks) lists no
+// lock on it. A pipe, socket, device or symbolic link there is removed (the link, never what
+// it points to) and never opened. Where that cannot be done, the outcome is Blocked, with
+// the entry's path in blocker, or NotTaken in a folder this process cannot write. Once the
+// lock is taken, "<lockPath>.rmlock", the earlier versions' take-over lock, is removed
+// unread unless it is a folder. The lock file goes when the process quits.
 FolderLock LockFolder(const QString& lockPath, QString* blocker = nullptr);
 
 }  // namespace Platform

@@ -1,7 +1,8 @@
-// One process at a time owns the data folder: a second copy of the program says so and
-// touches nothing there; the lock of an owner that no longer runs is taken over; what
-// stands at the lock's names and is no lock file is removed, or named when it cannot be. And
-// a write past the process's file-size limit is reported, not the end of the program.
+// One process at a time owns the data folder: whoever holds the kernel's lock on its lock
+// file. A second copy of the program says so and touches nothing there; a lock that no
+// process holds is taken over, whatever the file says or how large it is; what stands at the
+// lock's names and is no lock file is removed, or named when it cannot be. And a write past
+// the process's file-size limit is reported, not the end of the program.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -9,7 +10,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <utime.h>
@@ -26,11 +30,14 @@
 #include "app/app_context.h"
 #include "data_home.h"
 #include "platform/folder_lock.h"
+#include "platform/folders.h"
 #include "platform/process.h"
 #include "store/whole_file.h"
 #include "support/base/bounded_child.h"
 #include "support/base/child_entry.h"
+#include "support/base/killed_child.h"
 #include "support/base/scripted_ui.h"
+#include "support/base/special_entries.h"
 #include "support/base/unprivileged.h"
 
 using namespace Quorvant;
@@ -52,13 +59,29 @@ void PrintBoxes(const TestSupport::ScriptedUi& ui) {
   std::fflush(stdout);
 }
 
-// A start of the program as main runs it. A read without end fails at the address-space
-// bound, not at the machine's memory.
+// The lock file as the owner left it while it runs: "lock=<owner's uid> <mode, octal> <first
+// line>", and this process's id as "pid".
+void PrintLock() {
+  const QString lock = QDir(Platform::ProductFolderPath()).filePath(kFolderLockName);
+  struct stat info {};
+  if (::lstat(QFile::encodeName(lock).constData(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+  const QByteArray text = ReadFile(lock);
+  TestSupport::ReportLine("lock", QStringLiteral("%1 %2 %3")
+                                      .arg(info.st_uid)
+                                      .arg(info.st_mode & 07777, 0, 8)
+                                      .arg(QString::fromUtf8(text.left(text.indexOf('\n')))));
+  TestSupport::ReportLine("pid", QString::number(::getpid()));
+}
+
+// A start of the program as main runs it, then its peak memory ("peak"). A read without end
+// fails at the address-space bound, not at the machine's memory.
 int StartChild() {
   TestSupport::LimitAddressSpace();
   TestSupport::ScopedScriptedUi ui;
   const bool opened = App::Open();
   PrintBoxes(*ui);
+  if (opened) PrintLock();
+  TestSupport::ReportPeakMemory();
   return opened ? kOpened : kNotOpened;
 }
 const TestSupport::ChildEntry kStartChild("FolderOwnerStart", &StartChild);
@@ -70,10 +93,31 @@ int UnprivilegedStartChild() {
 }
 const TestSupport::ChildEntry kUnprivilegedStartChild("FolderOwnerUnprivilegedStart", &UnprivilegedStartChild);
 
+// The entry that a start as another user leaves to the superuser, by the variable's path.
+constexpr const char* kKeptRootsVariable = "QUORVANT_TEST_KEPT_ROOTS";
+
+// The same start, run as the superuser, as a user that owns nothing on the machine but the
+// data folder given to it, all but the entry the variable names. Run as any other user, the
+// start is that user's own.
+int OtherUserStartChild() {
+  if (geteuid() == 0) {
+    const uid_t id = TestSupport::UnusedId();
+    const QByteArray kept = qgetenv(kKeptRootsVariable);
+    if (!TestSupport::GiveTree(qgetenv("XDG_DATA_HOME").constData(), id, static_cast<gid_t>(id))) return 4;
+    if (!kept.isEmpty() && ::lchown(kept.constData(), 0, 0) != 0) return 4;
+    if (!TestSupport::DropTo(id)) return 4;
+  }
+  return StartChild();
+}
+const TestSupport::ChildEntry kOtherUserStartChild("FolderOwnerOtherUserStart", &OtherUserStartChild);
+
 // A start that then stays, owning the folder, until it is killed.
 int HoldChild() {
   TestSupport::ScopedScriptedUi ui;
-  if (!App::Open()) return kNotOpened;
+  if (!App::Open()) {
+    PrintBoxes(*ui);
+    return kNotOpened;
+  }
   std::puts("holding");
   std::fflush(stdout);
   for (;;) ::pause();
@@ -84,6 +128,7 @@ struct ChildResult {
   int code = -1;
   bool crashed = false;
   QByteArray out;
+  TestSupport::ChildRun run;
 };
 
 QProcessEnvironment Environment(const char* entry, const QString& home) {
@@ -95,7 +140,7 @@ QProcessEnvironment Environment(const char* entry, const QString& home) {
 ChildResult RunChild(const char* entry, const QString& home) {
   const TestSupport::ChildRun run = TestSupport::RunBoundedChild(entry, home);
   EXPECT_TRUE(run.ended) << entry << " did not end";
-  return {run.exitCode, run.ended && run.exitCode == -1, run.lines.join('\n').toUtf8()};
+  return {run.exitCode, run.ended && run.exitCode == -1, run.lines.join('\n').toUtf8(), run};
 }
 
 // A copy of the program that owns the folder until the guard kills it (SIGKILL).
@@ -144,28 +189,49 @@ void LayTouchableFiles(const TestSupport::ScopedDataHome& home) {
   WriteFile(home.Korvasi() + "/chartlayout.dat", "[]");
 }
 
-// What a row lays at a name of the lock; outside is a regular file out of the data folder.
-enum class Laid { Pipe, LinkToZero, LinkToFile, DanglingLink, Folder };
+// What a row lays at a name of the lock. Whatever a link there points to is made in the
+// test's own folder, but for the null device of a user who may make no device: that user
+// cannot remove the system's /dev/null either (TestSupport::DeviceToLinkTo).
+enum class Laid { Pipe, Socket, Device, LinkToDevice, LinkToFile, DanglingLink, Folder };
 
-void Lay(Laid kind, const QString& path, const QString& outside) {
+// The regular file out of the data folder that a link may point to, and the device.
+QString Outside(const QDir& root) { return root.filePath("outside.txt"); }
+QString OutsideDevice(const QDir& root) { return TestSupport::DeviceToLinkTo(root.path()); }
+
+// False, with a note, when this user or the folder's path does not allow what the row lays.
+bool Lay(Laid kind, const QString& path, const QDir& root) {
   const QByteArray name = QFile::encodeName(path);
+  const auto note = [](const char* why) {
+    std::printf("note: row not laid, %s\n", why);
+    return false;
+  };
   switch (kind) {
     case Laid::Pipe:
-      ASSERT_EQ(::mkfifo(name.constData(), 0600), 0);
+      EXPECT_TRUE(TestSupport::MakeFifo(path));
       break;
-    case Laid::LinkToZero:
-      ASSERT_EQ(::symlink("/dev/zero", name.constData()), 0);
+    case Laid::Socket:
+      if (name.size() >= 108) return note("the temporary folder's path is too long for a socket");
+      EXPECT_TRUE(TestSupport::MakeSocket(path));
+      break;
+    case Laid::Device:
+      // Only the superuser makes a device, and a container may refuse even that.
+      if (!TestSupport::MakeNullDevice(path)) return note("this user may not make a device");
+      break;
+    case Laid::LinkToDevice:
+      if (OutsideDevice(root).isEmpty()) return note("this user may not make a device");
+      EXPECT_EQ(::symlink(QFile::encodeName(OutsideDevice(root)).constData(), name.constData()), 0);
       break;
     case Laid::LinkToFile:
-      ASSERT_EQ(::symlink(QFile::encodeName(outside).constData(), name.constData()), 0);
+      EXPECT_EQ(::symlink(QFile::encodeName(Outside(root)).constData(), name.constData()), 0);
       break;
     case Laid::DanglingLink:
-      ASSERT_EQ(::symlink(QFile::encodeName(outside + ".gone").constData(), name.constData()), 0);
+      EXPECT_EQ(::symlink(QFile::encodeName(Outside(root) + ".gone").constData(), name.constData()), 0);
       break;
     case Laid::Folder:
-      ASSERT_TRUE(QDir().mkpath(path + "/inside"));
+      EXPECT_TRUE(QDir().mkpath(path + "/inside"));
       break;
   }
+  return true;
 }
 
 struct LaidCase {
@@ -173,7 +239,9 @@ struct LaidCase {
   Laid kind;
 };
 constexpr LaidCase kLaidCases[] = {{"a pipe", Laid::Pipe},
-                                   {"a link to /dev/zero", Laid::LinkToZero},
+                                   {"a socket", Laid::Socket},
+                                   {"a device", Laid::Device},
+                                   {"a link to a device", Laid::LinkToDevice},
                                    {"a link to a file outside", Laid::LinkToFile},
                                    {"a dangling link", Laid::DanglingLink},
                                    {"a folder", Laid::Folder}};
@@ -215,16 +283,31 @@ TEST(FolderOwner, AnOldLockOfALiveOwnerStaysHeld) {
   EXPECT_TRUE(second.out.contains("Quorvant is already running with this data folder."));
 }
 
-// A lock left by a killed owner, or a lock file that names no owner, is taken over without
-// a word.
+// The child held the lock as it ran: the lock file was its own, of mode 0600, and named it.
+void ExpectOwnedBy(const ChildResult& child, uid_t user) {
+  EXPECT_EQ(child.run.Value("lock"), QStringLiteral("%1 600 %2").arg(user).arg(child.run.Value("pid")))
+      << child.out.constData();
+}
+
+// What a lock file says never decides who owns the folder: a lock left by a killed owner, a
+// lock file that names no owner, or one copied from a folder whose owner runs is taken over
+// without a word, and so is one beside a fresh leftover of the earlier versions' take-over.
 TEST(FolderOwner, ALockThatNoRunningProcessHoldsIsTakenOver) {
   struct Case {
     const char* name;
     bool killedOwner;
     QByteArray lockText;  // laid when no owner ran
+    QByteArray takeOverText;  // at quorvant.lock.rmlock, when given
   };
-  for (const Case& c : {Case{"killed owner", true, {}}, Case{"empty lock file", false, ""},
-                        Case{"lock file of no owner", false, "not a lock\n"}}) {
+  // A lock file as a live owner writes it, copied with its folder: this test's own process
+  // id, program and host.
+  const QByteArray copied = QByteArray::number(::getpid()) + '\n' +
+                            QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + '\n' +
+                            QSysInfo::machineHostName().toUtf8() + '\n';
+  for (const Case& c : {Case{"killed owner", true, {}, {}}, Case{"empty lock file", false, "", {}},
+                        Case{"lock file of no owner", false, "not a lock\n", {}},
+                        Case{"copied lock of a live owner", false, copied, {}},
+                        Case{"killed owner, a fresh take-over lock beside", true, {}, "junk\n"}}) {
     SCOPED_TRACE(c.name);
     TestSupport::ScopedDataHome home;
     const QString lock = QDir(home.Product()).filePath(kFolderLockName);
@@ -234,19 +317,176 @@ TEST(FolderOwner, ALockThatNoRunningProcessHoldsIsTakenOver) {
     } else {
       WriteFile(lock, c.lockText);
     }
+    if (!c.takeOverText.isNull()) WriteFile(lock + ".rmlock", c.takeOverText);
     ASSERT_TRUE(QFileInfo::exists(lock));
 
     const ChildResult next = RunChild("FolderOwnerStart", home.Root().path());
     EXPECT_EQ(next.code, kOpened);
     EXPECT_EQ(next.out.count("box: "), 0) << next.out.constData();
     EXPECT_TRUE(QFileInfo(QDir(home.Product()).filePath("templates")).isDir());
+    ExpectOwnedBy(next, ::geteuid());
+    EXPECT_FALSE(QFileInfo::exists(lock + ".rmlock"));
   }
 }
 
-// A pipe, device or link at the lock's name, or at the name of the take-over's own lock
-// beside a lock whose owner is gone, is removed (never what a link points to) and the start
-// goes on; a folder there cannot be removed: its box names it and the start ends, touching
-// nothing.
+// A lock file found is never written: one that is another name of a file of the user's (a
+// hard link) is taken over as a new file, and the user's file stays as it was.
+TEST(FolderOwner, ALockFileFoundIsMadeAnewNeverWritten) {
+  TestSupport::ScopedDataHome home;
+  ASSERT_TRUE(QDir().mkpath(home.Product()));
+  const QString lock = QDir(home.Product()).filePath(kFolderLockName);
+  const QString mine = Outside(home.Root());
+  WriteFile(mine, "a file of the user's\n");
+  ASSERT_EQ(::link(QFile::encodeName(mine).constData(), QFile::encodeName(lock).constData()), 0);
+
+  const ChildResult next = RunChild("FolderOwnerStart", home.Root().path());
+  EXPECT_EQ(next.code, kOpened);
+  EXPECT_EQ(next.out.count("box: "), 0) << next.out.constData();
+  ExpectOwnedBy(next, ::geteuid());
+  EXPECT_EQ(ReadFile(mine), "a file of the user's\n");
+}
+
+// A sparse file takes no disk and is made in an instant: at the lock's name, or at the
+// earlier versions' take-over name beside a lock whose owner was killed, it is never read,
+// and the start takes the lock at the memory of a start on an empty folder.
+TEST(FolderOwner, ALargeFileAtALockNameIsNeverRead) {
+  constexpr qint64 kSparse = qint64(64) << 20;
+  qint64 emptyPeak = 0;
+  {
+    TestSupport::ScopedDataHome empty;
+    const ChildResult start = RunChild("FolderOwnerStart", empty.Root().path());
+    ASSERT_EQ(start.code, kOpened) << start.out.constData();
+    emptyPeak = start.run.Value("peak").toLongLong();
+  }
+  for (const bool takeOverName : {false, true}) {
+    SCOPED_TRACE(takeOverName ? "quorvant.lock.rmlock" : "quorvant.lock");
+    TestSupport::ScopedDataHome home;
+    const QString lock = QDir(home.Product()).filePath(kFolderLockName);
+    if (takeOverName) {
+      Holder first(home.Root().path());
+      first.Kill();
+    }
+    const QString laid = takeOverName ? lock + ".rmlock" : lock;
+    WriteFile(laid, "");
+    ASSERT_TRUE(QFile::resize(laid, kSparse));
+
+    const ChildResult next = RunChild("FolderOwnerStart", home.Root().path());
+    EXPECT_EQ(next.code, kOpened);
+    EXPECT_EQ(next.out.count("box: "), 0) << next.out.constData();
+    ExpectOwnedBy(next, ::geteuid());
+    EXPECT_FALSE(QFileInfo::exists(lock + ".rmlock"));
+    if (!TestSupport::kPeaksMeasured) {
+      std::printf("note: peak not held, %s\n", TestSupport::kPeaksNotMeasured);
+      continue;
+    }
+    const qint64 peakKiB = next.run.Value("peak").toLongLong() - emptyPeak;
+    EXPECT_LT(peakKiB, kSparse / 1024 / 4) << "a read of the file's bytes";
+  }
+}
+
+// A lock file that this process's user cannot open, of mode 000 or another user's, is held
+// or not as the kernel's table of locks says: held by another process, the start says that
+// the program runs and touches nothing; held by none, the start takes the lock over. The
+// holder is this test, which opened the file before its mode or owner shut the child out.
+// Run as the superuser, whom modes do not bind, the child runs as a user of its own that owns
+// the data folder; run as any other user, the child is that user, and the rows of a file of
+// the superuser's are passed over.
+TEST(FolderOwner, ALockThisUserCannotOpenIsJudgedByTheKernelsTable) {
+  struct Case {
+    const char* name;
+    bool rootsFile;
+    bool held;
+  };
+  const bool root = ::geteuid() == 0;
+  const uid_t child = root ? TestSupport::UnusedId() : ::geteuid();
+  for (const Case& c : {Case{"this user's, mode 000, held by none", false, false},
+                        Case{"this user's, mode 000, held", false, true},
+                        Case{"the superuser's, mode 0600, held by none", true, false},
+                        Case{"the superuser's, mode 0600, held", true, true}}) {
+    SCOPED_TRACE(c.name);
+    if (c.rootsFile && !root) {
+      std::printf("note: row passed over, only the superuser makes a file of the superuser's\n");
+      continue;
+    }
+    TestSupport::ScopedDataHome home;
+    const QString lock = QDir(home.Product()).filePath(kFolderLockName);
+    WriteFile(lock, "4242\nQuorvant\nelsewhere\n");
+    const int fd = ::open(QFile::encodeName(lock).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    if (c.held) {
+      ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    }
+    const auto before = Snapshot(home.Root().path());
+    ASSERT_EQ(::chmod(QFile::encodeName(lock).constData(), c.rootsFile ? 0600 : 0), 0);
+    qputenv(kKeptRootsVariable, c.rootsFile ? QFile::encodeName(lock) : QByteArray());
+
+    const ChildResult next = RunChild("FolderOwnerOtherUserStart", home.Root().path());
+    qunsetenv(kKeptRootsVariable);
+    ::close(fd);
+    EXPECT_FALSE(next.crashed);
+    if (c.held) {
+      EXPECT_EQ(next.code, kNotOpened);
+      EXPECT_EQ(next.out.count("box: "), 1) << next.out.constData();
+      EXPECT_TRUE(next.out.contains("Quorvant is already running with this data folder.")) << next.out.constData();
+      ::chmod(QFile::encodeName(lock).constData(), 0600);  // for the snapshot's read
+      EXPECT_EQ(Snapshot(home.Root().path()), before);
+    } else {
+      EXPECT_EQ(next.code, kOpened) << next.out.constData();
+      EXPECT_EQ(next.out.count("box: "), 0) << next.out.constData();
+      ExpectOwnedBy(next, child);
+    }
+  }
+}
+
+// Ten copies started at once on one folder, empty or with what a start must clear at the
+// lock's name, give one owner; every other copy says that the program runs.
+TEST(FolderOwner, CopiesStartedAtOnceGiveOneOwner) {
+  constexpr int kCopies = 10;
+  enum class At { Nothing, Pipe, OwnerlessLock };
+  struct Case {
+    const char* name;
+    At at;
+  };
+  for (const Case& c : {Case{"an empty folder", At::Nothing}, Case{"a pipe at the lock's name", At::Pipe},
+                        Case{"a lock of no owner", At::OwnerlessLock}}) {
+    SCOPED_TRACE(c.name);
+    TestSupport::ScopedDataHome home;
+    ASSERT_TRUE(QDir().mkpath(home.Product()));
+    const QString lock = QDir(home.Product()).filePath(kFolderLockName);
+    if (c.at == At::Pipe) {
+      ASSERT_TRUE(TestSupport::MakeFifo(lock));
+    } else if (c.at == At::OwnerlessLock) {
+      WriteFile(lock, "");
+    }
+    std::vector<std::unique_ptr<TestSupport::KilledChild>> copies;
+    std::vector<TestSupport::KilledChild*> all;
+    for (int i = 0; i < kCopies; ++i) {
+      copies.push_back(std::make_unique<TestSupport::KilledChild>());
+      all.push_back(copies.back().get());
+    }
+    for (TestSupport::KilledChild* copy : all) copy->Start(Environment("FolderOwnerHold", home.Root().path()), "holding");
+    // A holder stays until it is killed; every other copy ends.
+    const auto settled = [&] {
+      return std::all_of(all.begin(), all.end(), [](const TestSupport::KilledChild* c) {
+        return c->done || c->Printed("holding");
+      });
+    };
+    EXPECT_TRUE(QTest::qWaitFor(settled, 60000));
+    const auto holders = std::count_if(all.begin(), all.end(), [](const auto* c) { return c->Printed("holding"); });
+    const auto told = std::count_if(all.begin(), all.end(), [](const auto* c) {
+      return c->done && c->Printed("box: Quorvant | Quorvant is already running with this data folder.");
+    });
+    EXPECT_EQ(holders, 1);
+    EXPECT_EQ(told, kCopies - 1);
+    for (TestSupport::KilledChild* copy : all) copy->process.kill();
+    TestSupport::WaitForAll(all);
+  }
+}
+
+// A pipe, socket, device or link at the lock's name, or at the earlier versions' take-over
+// name beside a lock whose owner is gone, is removed (never what a link points to) and the
+// start goes on. A folder at the lock's name cannot be removed: its box names it and the
+// start ends, touching nothing; one at the take-over name stays, and the start goes on.
 TEST(FolderOwner, WhatIsNoLockFileAtALockNameIsRemovedOrNamed) {
   for (const bool besideDeadOwner : {false, true}) {
     for (const LaidCase& c : kLaidCases) {
@@ -261,17 +501,19 @@ TEST(FolderOwner, WhatIsNoLockFileAtALockNameIsRemovedOrNamed) {
         ASSERT_TRUE(QDir().mkpath(home.Product()));
       }
       const QString laid = besideDeadOwner ? lock + ".rmlock" : lock;
-      const QString outside = home.Root().filePath("outside.txt");
+      const QString outside = Outside(home.Root());
       WriteFile(outside, "not the lock of anyone\n");
-      Lay(c.kind, laid, outside);
-      const auto before = c.kind == Laid::Folder ? Snapshot(home.Root().path()) : std::map<QString, QByteArray>();
+      if (!Lay(c.kind, laid, home.Root())) continue;
+      const bool blocks = c.kind == Laid::Folder && !besideDeadOwner;
+      const auto before = blocks ? Snapshot(home.Root().path()) : std::map<QString, QByteArray>();
 
       const ChildResult next = RunChild("FolderOwnerStart", home.Root().path());
       EXPECT_FALSE(next.crashed);
       EXPECT_EQ(ReadFile(outside), "not the lock of anyone\n");
-      struct stat zero {};
-      EXPECT_TRUE(::stat("/dev/zero", &zero) == 0 && S_ISCHR(zero.st_mode));
-      if (c.kind == Laid::Folder) {
+      if (c.kind == Laid::LinkToDevice) {
+        EXPECT_EQ(TestSupport::EntryKind(OutsideDevice(home.Root())), S_IFCHR);
+      }
+      if (blocks) {
         EXPECT_EQ(next.code, kNotOpened);
         EXPECT_EQ(next.out.count("box: "), 1) << next.out.constData();
         EXPECT_TRUE(next.out.contains("box: Quorvant | The data folder cannot be locked: this is not a lock file, "
@@ -282,11 +524,36 @@ TEST(FolderOwner, WhatIsNoLockFileAtALockNameIsRemovedOrNamed) {
       } else {
         EXPECT_EQ(next.code, kOpened);
         EXPECT_EQ(next.out.count("box: "), 0) << next.out.constData();
-        EXPECT_TRUE(NoneOrRegular(laid));
+        ExpectOwnedBy(next, ::geteuid());
+        if (c.kind == Laid::Folder) EXPECT_TRUE(QFileInfo(laid + "/inside").isDir());
+        else EXPECT_TRUE(NoneOrRegular(laid));
         EXPECT_TRUE(NoneOrRegular(lock));
         EXPECT_TRUE(QFileInfo(QDir(home.Product()).filePath("templates")).isDir());
       }
     }
+  }
+}
+
+// With a live owner, nothing at the earlier versions' take-over name changes what a second
+// copy says: the program runs.
+TEST(FolderOwner, ALiveOwnerIsToldWhateverStandsAtTheTakeOverName) {
+  for (const bool folder : {true, false}) {
+    SCOPED_TRACE(folder ? "a folder" : "a fresh junk file");
+    TestSupport::ScopedDataHome home;
+    Holder first(home.Root().path());
+    const QString laid = QDir(home.Product()).filePath(kFolderLockName) + ".rmlock";
+    if (folder) {
+      ASSERT_TRUE(QDir().mkpath(laid + "/inside"));
+    } else {
+      WriteFile(laid, "junk\n");
+    }
+    const auto before = Snapshot(home.Root().path());
+
+    const ChildResult second = RunChild("FolderOwnerStart", home.Root().path());
+    EXPECT_EQ(second.code, kNotOpened);
+    EXPECT_EQ(second.out.count("box: "), 1) << second.out.constData();
+    EXPECT_TRUE(second.out.contains("Quorvant is already running with this data folder.")) << second.out.constData();
+    EXPECT_EQ(Snapshot(home.Root().path()), before);
   }
 }
 
@@ -299,7 +566,7 @@ TEST(FolderOwner, InAFolderItCannotWriteTheStartGoesOnWithoutTheLock) {
     const ChildResult first = RunChild("FolderOwnerStart", home.Root().path());  // lays the tree
     ASSERT_EQ(first.code, kOpened) << first.out.constData();
     const QString lock = QDir(home.Product()).filePath(kFolderLockName);
-    Lay(kind, lock, QString());
+    ASSERT_TRUE(Lay(kind, lock, home.Root()));
     QDirIterator it(home.Root().path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                     QDirIterator::Subdirectories);
     bool given = TestSupport::GiveToUnprivileged(QFile::encodeName(home.Root().path()).constData());

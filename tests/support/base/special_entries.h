@@ -38,18 +38,23 @@ inline bool MakeZeroDevice(const QString& path) {
   return ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0600, makedev(1, 5)) == 0;
 }
 
+// A device that reads as empty and takes every write, as /dev/null (character device 1, 3);
+// the same rights as MakeZeroDevice.
+inline bool MakeNullDevice(const QString& path) {
+  return ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+}
+
 // A character device for a test's links to point at, which no fault of the program can take
 // from the machine: for the superuser, who could remove the machine's own, a node made in
-// folder with the numbers of the null device (1, 3), or of the endless zero device (1, 5);
-// for anyone else the machine's own, which such a user cannot remove. Empty when none can
-// be made (a container may refuse even the superuser a device).
+// folder as the null device, or as the endless zero device; for anyone else the machine's
+// own, which such a user cannot remove. Empty when none can be made (a container may refuse
+// even the superuser a device).
 inline QString DeviceToLinkTo(const QString& folder, bool endless = false) {
   if (::geteuid() != 0) return endless ? QStringLiteral("/dev/zero") : QStringLiteral("/dev/null");
   const QString path = folder + (endless ? QStringLiteral("/zero-device") : QStringLiteral("/null-device"));
   struct stat info;
   if (::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISCHR(info.st_mode)) return path;
-  const int made = ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0600, makedev(1, endless ? 5 : 3));
-  return made == 0 ? path : QString();
+  return (endless ? MakeZeroDevice(path) : MakeNullDevice(path)) ? path : QString();
 }
 
 // The kind of the entry itself (S_IFIFO, S_IFSOCK, ...), or 0 when there is none.

@@ -57,12 +57,18 @@ inline bool GiveTreeToUnprivileged(const char* root) {
   return GiveTree(root, uid, gid);
 }
 
+// When running as the superuser: becomes the user and group id, with no other group.
+// Nothing to do otherwise. False when a step fails.
+inline bool DropTo(uid_t id) {
+  if (geteuid() != 0) return true;
+  return setgroups(0, nullptr) == 0 && setgid(static_cast<gid_t>(id)) == 0 && setuid(id) == 0;
+}
+
 // When running as the superuser: gives the tree to the user and group id, then becomes that
 // user. Nothing to do otherwise. False when a step fails.
 inline bool GiveTreeAndDropTo(const char* root, uid_t id) {
   if (geteuid() != 0) return true;
-  return GiveTree(root, id, static_cast<gid_t>(id)) && setgroups(0, nullptr) == 0 &&
-         setgid(static_cast<gid_t>(id)) == 0 && setuid(id) == 0;
+  return GiveTree(root, id, static_cast<gid_t>(id)) && DropTo(id);
 }
 
 }  // namespace TestSupport
