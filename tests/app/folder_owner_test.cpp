@@ -196,7 +196,10 @@ enum class Laid { Pipe, Socket, Device, LinkToDevice, LinkToFile, DanglingLink, 
 
 // The regular file out of the data folder that a link may point to, and the device.
 QString Outside(const QDir& root) { return root.filePath("outside.txt"); }
-QString OutsideDevice(const QDir& root) { return TestSupport::DeviceToLinkTo(root.path()); }
+// The device, as TestSupport::DeviceToLinkTo makes or names it; asked here without making one.
+QString OutsideDevice(const QDir& root) {
+  return geteuid() == 0 ? root.filePath("null-device") : QStringLiteral("/dev/null");
+}
 
 // False, with a note, when this user or the folder's path does not allow what the row lays.
 bool Lay(Laid kind, const QString& path, const QDir& root) {
@@ -218,7 +221,7 @@ bool Lay(Laid kind, const QString& path, const QDir& root) {
       if (!TestSupport::MakeNullDevice(path)) return note("this user may not make a device");
       break;
     case Laid::LinkToDevice:
-      if (OutsideDevice(root).isEmpty()) return note("this user may not make a device");
+      if (TestSupport::DeviceToLinkTo(root.path()) != OutsideDevice(root)) return note("this user may not make a device");
       EXPECT_EQ(::symlink(QFile::encodeName(OutsideDevice(root)).constData(), name.constData()), 0);
       break;
     case Laid::LinkToFile:
