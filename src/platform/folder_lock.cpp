@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -105,10 +104,14 @@ bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b
 enum class Table { Held, Free, Unknown };
 
 // Whether any process holds a lock (an flock, a POSIX or an open-file lock) on the file of
-// that device and inode, by the kernel's table of locks. Its lines read
+// that inode, by the kernel's table of locks. Its lines read
 // "1: FLOCK  ADVISORY  WRITE 4242 fe:00:10955825 0 EOF" (device numbers in hex); a process
-// that waits for a lock is listed with "->" after the number, and is no holder.
-Table HeldInTable(dev_t device, ino_t inode) {
+// that waits for a lock is listed with "->" after the number, and is no holder. The table
+// names the device of the file system's own record, which on some (btrfs subvolumes,
+// overlays) is not the device that stat gives: a lock on that inode number on any device
+// counts as held, since a lock judged free is removed, and two owners are worse than a
+// start refused for a lock of another file system that has the same number.
+Table HeldInTable(ino_t inode) {
   Descriptor table(OpenAt(AT_FDCWD, "/proc/locks", O_RDONLY | O_CLOEXEC | O_NOCTTY));
   if (!table.IsOpen()) return Table::Unknown;
   const auto holds = [&](std::string_view line) {
@@ -121,7 +124,7 @@ Table HeldInTable(dev_t device, ino_t inode) {
       unsigned long long number = 0;
       char rest = 0;
       if (std::sscanf(token.c_str(), "%x:%x:%llu%c", &high, &low, &number, &rest) == 3)
-        return high == major(device) && low == minor(device) && number == inode;
+        return number == inode;
     }
     return false;
   };
@@ -243,7 +246,7 @@ FolderLock TakeInTurn(int folder, const char* name, const QString& path, QString
     // A file this process cannot open (of another user, or of mode 000): the kernel's
     // table says whether a process holds it. Where the table cannot be read, a holder
     // cannot be ruled out, and two owners are worse than a start refused.
-    const Table table = HeldInTable(entry.st_dev, entry.st_ino);
+    const Table table = HeldInTable(entry.st_ino);
     if (table != Table::Free) return FolderLock::HeldElsewhere;
     if (!Remove(folder, name)) return cannotRemove();
   }
