@@ -250,7 +250,9 @@ void AppContext::LoadWatchlists() {
       usable = false;
     }
     if (!usable) {
-      SetAside(path, WholeFile::SavesThere::None);
+      // A system watchlist's file is written again by the next update; no other save goes
+      // to the name of a watchlist that could not be read.
+      SetAside(path, system ? WholeFile::SavesThere::Update : WholeFile::SavesThere::None);
       return;
     }
     list->System = system;
@@ -278,14 +280,19 @@ std::future<void> AppContext::StartSettingsSave() {
   }
 }
 
-bool AppContext::SaveReported(void (AppContext::*writer)(), const QString& note) {
+std::optional<WholeFile::WriteFailure> AppContext::SaveFailure(void (AppContext::*writer)()) {
   try {
     (this->*writer)();
   } catch (const FileWriteError& error) {
-    WholeFile::ReportWriteFailure(error.Failure(), note);
-    return false;
+    return error.Failure();
   }
-  return true;
+  return std::nullopt;
+}
+
+bool AppContext::SaveReported(void (AppContext::*writer)(), const QString& note) {
+  const std::optional<WholeFile::WriteFailure> failure = SaveFailure(writer);
+  if (failure) WholeFile::ReportWriteFailure(*failure, note);
+  return !failure;
 }
 
 void AppContext::SaveViewedAnnouncements() { WriteAppFile(mViewedAnnouncementsFile, mViewedAnnouncements); }

@@ -83,6 +83,9 @@ class AppContext {
   // cannot be written is shown in the "File Error" box ("File Permission Error" for a
   // refused access), with note as its last paragraph, and false comes back.
   bool SaveReported(void (AppContext::*writer)(), const QString& note = QString());
+  // Runs one of the Save* writers and gives back why it failed, nothing shown, for a box
+  // that tells of several files at once; nothing when it saved.
+  std::optional<WholeFile::WriteFailure> SaveFailure(void (AppContext::*writer)());
   // Reads chartlayout.dat into ChartLayout, as the start-up does.
   void ReadChartLayout();
 

@@ -494,8 +494,9 @@ class QuorvantChart : public QWidget {
   // the pane of the drawing hit last or placed, and the drag's reference.
   Quorvant::DrawingSelection mSelection;
   // What the accepted press of the gesture in progress picked up or started: the release
-  // saves that kind or finishes that drawing, whatever tool is armed by then.
-  enum class Gesture { None, Trendline, GainRuler, Note, NewTrendline, NewGainRuler };
+  // saves that kind or finishes that drawing, whatever tool is armed by then. UnsavedNote:
+  // a new note whose save at the press failed and was told; the release saves nothing.
+  enum class Gesture { None, Trendline, GainRuler, Note, UnsavedNote, NewTrendline, NewGainRuler };
   Gesture mGesture = Gesture::None;
 
   // Overlay lines of earlier paints, reused while their inputs hold the same values.

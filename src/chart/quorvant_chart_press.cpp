@@ -100,11 +100,11 @@ bool QuorvantChart::PressNoteTool(int64_t bar, int64_t y) {
   const std::shared_ptr<Quorvant::NoteItem> note = Quorvant::NoteTool::Press(mView, ToolPane(y), mSelection.drag, bar, y);
   if (!note) return false;
   // The note is saved and the tool disarmed at once; a drag before the release moves the
-  // new note, and the release saves the notes again.
+  // new note, and the release saves the notes again, unless this save failed: it has been
+  // told, and the release's would fail alike.
   mSelection.point = {note, &note->Pos};
-  mGesture = Gesture::Note;
   if (Quorvant::NoteList* notes = ShownNotes()) notes->push_back(note);
-  SaveNotes();
+  mGesture = SaveNotes() ? Gesture::Note : Gesture::UnsavedNote;
   mAddingNote = false;
   emit AddedNote();
   mCanChart->setCursor(Qt::ArrowCursor);

@@ -30,6 +30,8 @@ void QuorvantChart::canChart_MouseUp(ChartCanvas*, int64_t, int64_t) {
     case Gesture::Note:
       SaveNotes();
       break;
+    case Gesture::UnsavedNote:
+      break;
   }
   mSelection.point.reset();
   // The horizontal-trendline tool finishes in its press and is left as it is.

@@ -13,6 +13,7 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QTreeView>
 #include <algorithm>
@@ -229,10 +230,18 @@ void WindowMain::SelectSecurityRow(int row) {
 void WindowMain::chartMain_ViewSecurityData(QuorvantChart*) { actionViewSecurityData(); }
 
 void WindowMain::chartMain_ChartLayoutChanged(QuorvantChart*, const ChartItemListPtr& layout) {
-  App::Get().ChartLayout() = layout;
-  App::Get().ChartLayoutStored() = layout && !layout->empty();
-  App::Get().SaveReported(&AppContext::SaveChartLayout);
-  mComTemplate->setCurrentIndex(-1);
+  AppContext& app = App::Get();
+  app.ChartLayout() = layout;
+  app.ChartLayoutStored() = layout && !layout->empty();
+  // The popup's reset runs its handler, which saves the settings: the change gives one box,
+  // naming each file that could not be written, and no template was chosen.
+  std::vector<WholeFile::WriteFailure> failures;
+  if (auto failure = app.SaveFailure(&AppContext::SaveChartLayout)) failures.push_back(std::move(*failure));
+  {
+    const QScopedValueRollback collecting(mPaneChangeFailures, &failures);
+    mComTemplate->setCurrentIndex(-1);
+  }
+  if (!failures.empty()) Platform::Ui::Get().Message(WholeFile::WriteFailuresMessage(failures));
 }
 
 void WindowMain::chartMain_SaveTemplate(QuorvantChart* chart, const ChartItemListPtr& layout) {
@@ -277,7 +286,13 @@ void WindowMain::comTemplate_Change(QComboBox* popup) {
   // The name finds the template again when others have been added or removed since.
   App::Get().Settings().Set("templateindex", row);
   App::Get().Settings().Set("templatename", TemplatePopup::RowName(popup, row).toStdString());
-  if (saved) App::Get().SaveReported(&AppContext::SaveSettings, notSaved);
+  if (!saved) return;
+  if (mPaneChangeFailures) {
+    if (auto failure = App::Get().SaveFailure(&AppContext::SaveSettings))
+      mPaneChangeFailures->push_back(std::move(*failure));
+    return;
+  }
+  App::Get().SaveReported(&AppContext::SaveSettings, notSaved);
 }
 
 void WindowMain::comSignalGenerator_Change(QComboBox* popup) {

@@ -30,6 +30,7 @@
 #include "platform/settings.h"
 #include "platform/ui.h"
 #include "store/watchlist.h"
+#include "store/whole_file.h"
 #include "update/update_context.h"
 
 class QAction;
@@ -286,6 +287,9 @@ class WindowMain : public QMainWindow {
   void ShowSyncBox();
 
   bool mClosed = false;
+  // While a pane change resets the template popup: where its handler puts a failed save,
+  // for the change's one box.
+  std::vector<WholeFile::WriteFailure>* mPaneChangeFailures = nullptr;
   // Whether the window has painted once.
   bool mPainted = false;
   int64_t mToldUnreadable = 0;

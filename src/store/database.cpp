@@ -83,51 +83,61 @@ template <class Item>
 bool Database::SaveKind(DrawingKind kind, const Security* security,
                         const std::vector<std::shared_ptr<Item>>* lists[3]) const {
   if (!security || security->ID < 0) return false;
-  WholeFile::WriteFailure failure;
-  if (GroupFolderPath(*security, kind, true).isEmpty()) {
-    failure.path = GroupFolderPath(*security, kind, false);
-    failure.reason = QStringLiteral("The folder could not be created.");
-    WholeFile::ReportWriteFailure(failure);
-    return false;
-  }
-  // The files this save has replaced, with what each held (nothing: there was none), so
-  // that a failure part-way leaves all three as they were.
-  std::vector<std::pair<QString, std::optional<QByteArray>>> replaced;
-  for (int p = 0; p < 3; ++p) {
-    const QString path = DrawingFilePath(*security, kind, kPeriods[p]);
-    bool ok = true;
-    QByteArray written;
+  // Each period's file: its path, the text to write, what it holds now (nothing: there is
+  // none) and whether that is a list. All three texts are made and held to the reader's
+  // bound before any file is touched, so that a refusal leaves every file, and no copy
+  // beside one, as it was.
+  struct Planned {
+    QString path;
+    QByteArray text;
     std::optional<QByteArray> previous;
-    if (QFileInfo::exists(path)) {
+    bool previousParsed = true;
+  };
+  std::vector<Planned> planned(3);
+  WholeFile::WriteFailure failure;
+  bool ok = true;
+  for (int p = 0; ok && p < 3; ++p) {
+    Planned& file = planned[static_cast<size_t>(p)];
+    file.path = DrawingFilePath(*security, kind, kPeriods[p]);
+    if (QFileInfo::exists(file.path)) {
       // Elements of the present list that are no item of the kind go back in with the new
       // list; a text that is no list at all is kept beside the file (and merges nothing).
-      previous = WholeFile::Read(path, WholeFile::kDrawingBound);
-      bool parsed = true;
-      if (!previous) {
-        failure = {path, false, QStringLiteral("The present file could not be read, so it was left as it was.")};
+      file.previous = WholeFile::Read(file.path, WholeFile::kDrawingBound);
+      if (!file.previous) {
+        failure = {file.path, false, QStringLiteral("The present file could not be read, so it was left as it was.")};
         ok = false;
-      } else {
-        written = DrawingListText(*lists[p], *previous, &parsed);
+        break;
       }
-      if (ok && !parsed) ok = WholeFile::KeepCopy(path, *previous, &failure);
+      file.text = DrawingListText(*lists[p], *file.previous, &file.previousParsed);
     } else {
-      written = DrawingListText(*lists[p]);
+      file.text = DrawingListText(*lists[p]);
     }
-    if (ok) ok = WholeFile::Write(path, written, &failure, WholeFile::kDrawingBound);
-    if (!ok) {
-      for (const auto& [written, bytes] : replaced) {
-        if (bytes) {
-          WholeFile::Write(written, *bytes, nullptr, WholeFile::kDrawingBound);
-        } else {
-          QFile::remove(written);
-        }
-      }
-      WholeFile::ReportWriteFailure(failure);
-      return false;
-    }
-    replaced.emplace_back(path, std::move(previous));
+    ok = !WholeFile::PastBound(file.path, file.text, WholeFile::kDrawingBound, &failure);
   }
-  return true;
+  if (ok && GroupFolderPath(*security, kind, true).isEmpty()) {
+    failure.path = GroupFolderPath(*security, kind, false);
+    failure.reason = QStringLiteral("The folder could not be created.");
+    ok = false;
+  }
+  // The files this save has replaced so far, so that a failure part-way puts them back.
+  size_t replaced = 0;
+  for (; ok && replaced < planned.size(); ++replaced) {
+    const Planned& file = planned[replaced];
+    if (!file.previousParsed) ok = WholeFile::KeepCopy(file.path, *file.previous, &failure);
+    if (ok) ok = WholeFile::Write(file.path, file.text, &failure, WholeFile::kDrawingBound);
+    if (!ok) break;
+  }
+  if (ok) return true;
+  for (size_t i = 0; i < replaced; ++i) {
+    const Planned& file = planned[i];
+    if (file.previous) {
+      WholeFile::Write(file.path, *file.previous, nullptr, WholeFile::kDrawingBound);
+    } else {
+      QFile::remove(file.path);
+    }
+  }
+  WholeFile::ReportWriteFailure(failure);
+  return false;
 }
 
 int64_t Database::LoadGainRulers(const Security* security, GainRulerList& day, GainRulerList& week,

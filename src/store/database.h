@@ -63,7 +63,9 @@ class Database {
   // and atomically with the compact JSON array of its list ("[]" when empty). Items read
   // from the file go back as they were read, but for the changes made to them; elements
   // of the present file that are no item of the kind (no points, say) go back in at their
-  // places. A present file that is no JSON array is first kept beside it as <file>.bad. The first failure stops the save: files written before it
+  // places. A present file that is no JSON array is first kept beside it as <file>.bad.
+  // A text past WholeFile::kDrawingBound, which the loader would refuse, refuses the save
+  // before any file is touched. The first failure stops the save: files written before it
   // get their old text back (a file that was not there goes again), so that all three stay
   // as they were; the failure is shown through Platform::Ui and the saver returns false.
   // The lists are not changed.

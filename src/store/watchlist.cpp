@@ -137,9 +137,12 @@ bool Watchlist::Save(const QString& file) {
     mKeepOldText = false;  // the text kept aside belongs to the file that was read
   }
   if (File.isEmpty()) return false;
+  // A text that the reader would refuse is refused before anything is written, a copy of
+  // the old text included.
+  const QByteArray text = FileText();
   WholeFile::WriteFailure failure;
-  bool ok = true;
-  if (mKeepOldText && QFileInfo::exists(File)) {
+  bool ok = !WholeFile::PastBound(File, text, WholeFile::kWatchlistBound, &failure);
+  if (ok && mKeepOldText && QFileInfo::exists(File)) {
     // The bytes that did not read whole are kept before they are replaced; a file that can
     // no longer be read (grown past the bound, say) is not replaced at all.
     QString reason;
@@ -150,7 +153,7 @@ bool Watchlist::Save(const QString& file) {
       ok = false;
     }
   }
-  if (ok) ok = WholeFile::Write(File, FileText(), &failure, WholeFile::kWatchlistBound);
+  if (ok) ok = WholeFile::Write(File, text, &failure, WholeFile::kWatchlistBound);
   if (!ok) {
     WholeFile::ReportWriteFailure(failure);
     return false;

@@ -195,14 +195,13 @@ WriteFailure TooLargeWrite(const QString& path, qint64 size, qint64 bound) {
   return failure;
 }
 
-namespace {
-
-// Whether bytes are past the bound of their reader; failure then says so.
 bool PastBound(const QString& path, const QByteArray& bytes, qint64 bound, WriteFailure* failure) {
   if (bytes.size() <= bound) return false;
   if (failure) *failure = TooLargeWrite(path, bytes.size(), bound);
   return true;
 }
+
+namespace {
 
 // Whether the file already holds exactly bytes: a regular file (or a link to one) of that
 // size, read without blocking.
@@ -282,6 +281,33 @@ void ReportWriteFailure(const WriteFailure& failure, const QString& note) {
   Platform::Ui::Get().Message(WriteFailureMessage(failure, note));
 }
 
+Platform::MessageRequest WriteFailuresMessage(const std::vector<WriteFailure>& failures, const QString& note) {
+  if (failures.size() == 1) return WriteFailureMessage(failures.front(), note);
+  QStringList files, reasons;
+  QSet<QString> distinctReasons;
+  bool allDenied = true;
+  for (const WriteFailure& f : failures) {
+    const QString native = QDir::toNativeSeparators(QFileInfo(f.path).absoluteFilePath());
+    files.append(native);
+    reasons.append(QFileInfo(f.path).fileName() + QStringLiteral(": ") + f.reason);
+    distinctReasons.insert(f.reason);
+    allDenied = allDenied && f.denied && !f.tooLarge;
+  }
+  Platform::MessageRequest r;
+  if (allDenied) {
+    r.title = QStringLiteral("File Permission Error");
+    r.text = QStringLiteral("Please make sure you have write permissions on the following files:\n") +
+             files.join('\n');
+  } else {
+    r.icon = Platform::MessageIcon::Stop;
+    r.title = QStringLiteral("File Error");
+    r.text = QStringLiteral("The following files could not be written:\n") + files.join('\n');
+    r.explanation = distinctReasons.size() == 1 ? failures.front().reason : reasons.join('\n');
+  }
+  if (!note.isEmpty()) r.text += QStringLiteral("\n\n") + note;
+  return r;
+}
+
 namespace {
 
 // A "File Error" stop box: what could not be done to the file ("read"), the file and the reason.
@@ -327,7 +353,8 @@ SetAsideResult SetAside(const QString& path, SavesThere saves) {
   if (IsSpecialFile(path)) {
     result.notRegular = true;
     result.link = QFileInfo(path).isSymLink();
-    result.savedOver = saves == SavesThere::Replace;
+    result.savedOver = saves != SavesThere::None;
+    result.byUpdate = saves == SavesThere::Update;
     result.reason = NotRegularReason();
     HeldFiles& held = Held();
     const QMutexLocker lock(&held.mutex);
@@ -376,11 +403,11 @@ std::optional<Platform::MessageRequest> SetAsideMessage(const std::vector<SetAsi
   if (results.empty()) return std::nullopt;
   const QDir base(folder);
   auto name = [&](const QString& path) { return QDir::toNativeSeparators(base.relativeFilePath(path)); };
-  QStringList moved, kept, links, replaced, leftAlone;
+  QStringList moved, kept, links, replaced, updated, leftAlone;
   for (const SetAsideResult& r : results) {
     if (r.Moved()) moved.append(name(r.movedTo));
     else if (r.notRegular && r.link) links.append(name(r.path));
-    else if (r.notRegular) (r.savedOver ? replaced : leftAlone).append(name(r.path));
+    else if (r.notRegular) (!r.savedOver ? leftAlone : r.byUpdate ? updated : replaced).append(name(r.path));
     else kept.append(r.reason + QStringLiteral(": ") + name(r.path));
   }
   const auto count = static_cast<qsizetype>(results.size());
@@ -412,6 +439,11 @@ std::optional<Platform::MessageRequest> SetAsideMessage(const std::vector<SetAsi
                         "puts a regular file in its place:\n"),
          QStringLiteral("These are not regular files (pipes, sockets or devices), so they are not read; the next save "
                         "of each puts a regular file in its place:\n"));
+  listed(updated,
+         QStringLiteral("This is not a regular file (a pipe, a socket or a device), so it is not read; the next "
+                        "update of the data puts a regular file in its place:\n"),
+         QStringLiteral("These are not regular files (pipes, sockets or devices), so they are not read; the next "
+                        "update of the data puts a regular file in the place of each:\n"));
   listed(leftAlone,
          QStringLiteral("This is not a regular file (a pipe, a socket or a device), so it is left where it is and not "
                         "read:\n"),

@@ -121,6 +121,9 @@ bool WritePair(const QString& path, const QByteArray& bytes, const QString& comp
                qint64 companionBound = kNotReadBack);
 // The failure of a write of size bytes past bound, the bound of the file's reader.
 WriteFailure TooLargeWrite(const QString& path, qint64 size, qint64 bound);
+// Whether bytes for path are past bound, the bound of the file's reader; failure (when
+// given) then says so. For a writer that must refuse before it does anything else.
+bool PastBound(const QString& path, const QByteArray& bytes, qint64 bound, WriteFailure* failure);
 // The failure of a write of path that the file layer did not make (a store of its own):
 // denied when the file or its folder refuses write access.
 WriteFailure FailedWrite(const QString& path, const QString& reason);
@@ -143,6 +146,11 @@ bool WriteAll(QFileDevice& file, const char* data, qint64 size);
 // text as a paragraph of its own.
 Platform::MessageRequest WriteFailureMessage(const WriteFailure& failure, const QString& note = QString());
 void ReportWriteFailure(const WriteFailure& failure, const QString& note = QString());
+// The one box for the failed writes of one action: WriteFailureMessage for one; for
+// several, the permission box naming each file when every one was a refused access, else
+// the "File Error" box naming each file, with each reason (one, when all are the same).
+Platform::MessageRequest WriteFailuresMessage(const std::vector<WriteFailure>& failures,
+                                              const QString& note = QString());
 // The stop box for a file that exists but could not be read: the file and the reason.
 Platform::MessageRequest ReadFailureMessage(const QString& path, const QString& reason);
 // Deletes the file (a link, not what it points to). True when it is gone, also when it was
@@ -164,13 +172,15 @@ struct SetAsideResult {
   bool notRegular = false;  // a pipe, device or socket, or a link to one: left where it is
   bool link = false;        // of those, a link: Write refuses it while it stays
   bool savedOver = true;    // of a pipe, device or socket: the next save of the file replaces it
+  bool byUpdate = false;    // of those, a file that the next update of the data writes
   bool Moved() const { return !movedTo.isEmpty(); }
 };
 
 // What the program's saves do at the name of a file that could not be used: its own files
-// and the drawings are saved where they were read; a new watchlist or template takes a free
-// name, so no save goes to an entry of those folders that could not be read.
-enum class SavesThere { Replace, None };
+// and the drawings are saved where they were read; a system watchlist is written by the
+// next update of the data; a new watchlist or template takes a free name, so no save goes
+// to an entry of those folders that could not be read.
+enum class SavesThere { Replace, Update, None };
 
 // Moves (renames) a file that cannot be used to path + ".bad", or the first free ".bad2",
 // ".bad3", ..., its bytes unchanged, so that it is never read again. When even the move
@@ -188,8 +198,8 @@ bool IsHeld(const QString& path);
 // The "Unusable File" box for the files set aside in one pass (the start, a charting): how
 // many, where the bytes of the first few went (named from folder), which could not be
 // moved, which were left alone as no regular files (telling links, which saves refuse,
-// from pipes and devices, which the next save replaces where one goes), and that the
-// defaults are used.
+// from pipes and devices, which the next save or update replaces where one goes), and that
+// the defaults are used.
 // Nothing to show when results is empty.
 std::optional<Platform::MessageRequest> SetAsideMessage(const std::vector<SetAsideResult>& results,
                                                         const QString& folder);

@@ -37,7 +37,10 @@ WriterResult Write(const QDir& folder, int64_t id, const QString& name, const Ha
       return WriterResult::Failed(MalformedIdText(QStringLiteral("system watchlist"), "securityid", row["securityid"]));
     watchlist.Securities.push_back(WatchlistEntry{securityId, 0});
   }
-  watchlist.Save(folder.filePath(fileName));
+  const QString path = folder.filePath(fileName);
+  if (!watchlist.Save(path))
+    return WriterResult::Failed(
+        QStringLiteral("The system watchlist could not be saved: %1").arg(QDir::toNativeSeparators(path)));
   return WriterResult();
 }
 
@@ -51,7 +54,9 @@ int64_t FileId(const QString& fileName) {
 }
 
 void Sweep(const QDir& folder, const std::set<int64_t>& kept) {
-  const QStringList names = folder.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+  // A pipe, socket or device at such a name goes as well: the start said that the update
+  // replaces it.
+  const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
   for (const QString& name : names) {
     if (!name.endsWith(QStringLiteral(".swl"), Qt::CaseInsensitive)) continue;
     if (kept.count(FileId(name))) continue;

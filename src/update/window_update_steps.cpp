@@ -215,8 +215,8 @@ bool WindowUpdate::UpdateSystemWatchlist(int64_t systemWatchlistId, const Json& 
   QString name;  // present: checked with the list
   if (CurrentItem.is_object() && CurrentItem.contains("watchlistname"))
     Platform::ToText(CurrentItem["watchlistname"], name);
-  // A failed save has been shown by the watchlist; the id still counts as refreshed, so
-  // an older file of it survives the sweep.
+  // A failed save has been shown by the watchlist and ends the update as a failed write
+  // does: the sweep does not run, so an older file of the id stays.
   const WriterResult result = SystemWatchlistWriter::Write(mContext.watchlistFolder, systemWatchlistId, name, data);
   if (!result.ok) {
     EndFailed(QStringLiteral("ERROR: ") + result.error);

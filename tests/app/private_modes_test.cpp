@@ -356,6 +356,34 @@ int ReadOnlyFolderChild() {
 }
 const TestSupport::ChildEntry kReadOnlyFolderChild("PrivateModesReadOnlyFolder", &ReadOnlyFolderChild);
 
+// A start in the data folder of XDG_DATA_HOME as far as it writes: the main window's
+// opening applies the stored layout and signal generator again, and their handlers save
+// chartlayout.dat and settings.dat, with what the files hold. With drop, as a user whom
+// modes bind (the superuser gives the tree to one and becomes it). Prints a line for each
+// box and for each save that counted as done ("saved=<what>").
+int ReadOnlyStart(bool drop) {
+  if (drop && !TestSupport::GiveTreeAndDropTo(qgetenv("XDG_DATA_HOME").constData(), TestSupport::UnusedId()))
+    return kNotDropped;
+  TestSupport::ScopedScriptedUi ui;
+  if (!App::Open()) return kNotOpened;
+  AppContext& app = App::Get();
+  if (app.SaveReported(&AppContext::SaveChartLayout)) TestSupport::ReportLine("saved", "layout");
+  if (app.SaveReported(&AppContext::SaveSettings)) TestSupport::ReportLine("saved", "settings");
+  for (const Platform::MessageRequest& m : ui->messages) TestSupport::ReportLine("box", m.title + '|' + m.text);
+  return 0;
+}
+const TestSupport::ChildEntry kReadOnlyStartChild("PrivateModesReadOnlyStart", [] { return ReadOnlyStart(false); });
+const TestSupport::ChildEntry kReadOnlyStartDroppedChild("PrivateModesReadOnlyStartDropped",
+                                                         [] { return ReadOnlyStart(true); });
+
+// `chmod -R a-w` of the tree under root: each entry keeps its read and search bits.
+void TakeWriteAccessAway(const QString& root) {
+  QStringList all = FoldersDeepestFirst(root);
+  QDirIterator files(root, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDirIterator::Subdirectories);
+  while (files.hasNext()) all.prepend(files.next());
+  for (const QString& path : all) SetMode(path, ModeOf(path) & ~0222);
+}
+
 }  // namespace
 
 // `chmod -R a-w` of a data folder: a start as a user whom modes bind leaves every mode as it
@@ -369,11 +397,7 @@ TEST(PrivateModes, AReadOnlyDataFolderStaysSoAndItsSavesAreRefused) {
   const TestSupport::ChildRun fill = TestSupport::RunBoundedChild("PrivateModesFill", home.path());
   ASSERT_TRUE(fill.ended && fill.exitCode == 0);
   const WritableAtTheEnd cleanUp(home.path());
-  // a-w: each entry keeps its read and search bits.
-  QStringList all = FoldersDeepestFirst(home.path());
-  QDirIterator files(home.path(), QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDirIterator::Subdirectories);
-  while (files.hasNext()) all.prepend(files.next());
-  for (const QString& path : all) SetMode(path, ModeOf(path) & ~0222);
+  TakeWriteAccessAway(home.path());
   const auto before = ModesAndBytes(home.path());
   ASSERT_EQ(before.at("Halvorsk/Quorvant/templates").left(4), "500 ");
 
@@ -389,4 +413,31 @@ TEST(PrivateModes, AReadOnlyDataFolderStaysSoAndItsSavesAreRefused) {
     expected << permission + p.filePath(file);
   EXPECT_EQ(run.Values("box").join('\n').toStdString(), expected.join('\n').toStdString());
   EXPECT_EQ(ModesAndBytes(home.path()), before);
+}
+
+// Each start on a data folder made read-only showed two "File Permission Error" boxes,
+// though the user had chosen nothing and the files held those choices. A start now shows
+// no box at all. Modes bind a normal user, whose start's saves the file system refuses:
+// they would write what the files hold, so they count as done and are not told. Modes do
+// not bind the superuser, whose saves go through, changing no byte and no mode; the start
+// is then also run as a user whom they bind.
+TEST(PrivateModes, AStartOnAReadOnlyDataFolderShowsNoBox) {
+  const UsualUmask umask;
+  for (const char* child : {"PrivateModesReadOnlyStart", "PrivateModesReadOnlyStartDropped"}) {
+    SCOPED_TRACE(child);
+    QTemporaryDir home(QDir::tempPath() + "/quorvant-read-only-XXXXXX");
+    ASSERT_TRUE(home.isValid());
+    const TestSupport::ChildRun fill = TestSupport::RunBoundedChild("PrivateModesFill", home.path());
+    ASSERT_TRUE(fill.ended && fill.exitCode == 0);
+    const WritableAtTheEnd cleanUp(home.path());
+    TakeWriteAccessAway(home.path());
+    const auto before = ModesAndBytes(home.path());
+
+    const TestSupport::ChildRun run = TestSupport::RunBoundedChild(child, home.path());
+    ASSERT_TRUE(run.ended);
+    ASSERT_EQ(run.exitCode, 0) << run.lines.join('\n').toStdString();
+    EXPECT_EQ(run.Values("box"), QStringList()) << run.lines.join('\n').toStdString();
+    EXPECT_EQ(run.Values("saved"), (QStringList{"layout", "settings"}));
+    EXPECT_EQ(ModesAndBytes(home.path()), before);
+  }
 }

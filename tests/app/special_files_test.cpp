@@ -147,16 +147,19 @@ TEST(SpecialFiles, LinksToAnEndlessDeviceAreNamedAndNeverRead) {
 // A pipe, a socket or a device in the watchlist or the template folder was passed over
 // without a word. Each is named once, in the start's box, as left where it is (no save
 // goes to its name: a new file takes a free one), and stays as it was; a reload of the
-// watchlists names none again. Set-aside names and dangling links are still passed over.
+// watchlists names none again. One at a system watchlist's name is named as one that the
+// next update replaces, as it does. Set-aside names and dangling links are still passed
+// over.
 TEST(SpecialFiles, PipesSocketsAndDevicesInTheListFoldersAreNamedOnceAndLeftAlone) {
   struct Case {
     const char* folder;
     QStringList fifos, sockets, devices;
     QStringList passedOver;  // a pipe under a set-aside name, a dangling link
+    QStringList updated;     // pipes at a system watchlist's name
   };
   const Case cases[] = {
-      {"watchlists", {"p1.wl", "3.swl"}, {"s1.wl"}, {"d1.wl"}, {"q1.wl.bad", "gone1.wl"}},
-      {"templates", {"pipe.kvs"}, {"sock.kvs"}, {"dev.kvs"}, {"old.kvs.bad", "gone.kvs"}},
+      {"watchlists", {"p1.wl", "p2.wl"}, {"s1.wl"}, {"d1.wl"}, {"q1.wl.bad", "gone1.wl"}, {"3.swl"}},
+      {"templates", {"pipe.kvs"}, {"sock.kvs"}, {"dev.kvs"}, {"old.kvs.bad", "gone.kvs"}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder);
@@ -167,7 +170,7 @@ TEST(SpecialFiles, PipesSocketsAndDevicesInTheListFoldersAreNamedOnceAndLeftAlon
     TestSupport::WriteFile(product.filePath("watchlists/a1.wl"), R"({"name":"Alpha","watchlistid":0,"securities":[]})");
     // Each entry with its kind, as made.
     std::vector<std::pair<QString, mode_t>> made;
-    for (const QString& name : c.fifos) {
+    for (const QString& name : c.fifos + c.updated) {
       ASSERT_TRUE(TestSupport::MakeFifo(folder.filePath(name)));
       made.emplace_back(name, S_IFIFO);
     }
@@ -201,6 +204,12 @@ TEST(SpecialFiles, PipesSocketsAndDevicesInTheListFoldersAreNamedOnceAndLeftAlon
     EXPECT_TRUE(box.contains("These are not regular files (pipes, sockets or devices), so they are left where they "
                              "are and not read:"))
         << box.toStdString();
+    for (const QString& name : c.updated) {
+      EXPECT_TRUE(box.contains(QStringLiteral("This is not a regular file (a pipe, a socket or a device), so it is not "
+                                              "read; the next update of the data puts a regular file in its place:\\n"
+                                              "%1/%2").arg(c.folder, name)))
+          << box.toStdString();
+    }
     EXPECT_TRUE(run.Values("reload box").isEmpty()) << run.Value("reload box").toStdString();
     for (const auto& [name, kind] : made) {
       SCOPED_TRACE(name.toStdString());

@@ -3,12 +3,15 @@
 #include <QFileInfo>
 #include <functional>
 #include <future>
+#include <memory>
 
 #include "app/app_context.h"
 #include "app/delete_watchlist_item.h"
+#include "app/json_file.h"
 #include "store/watchlist.h"
 #include "store/whole_file.h"
 #include "app/unhandled_error.h"
+#include "scan/data_groups.h"
 #include "scan/scan_history.h"
 #include "support/base/scripted_ui.h"
 #include "data_home.h"
@@ -333,6 +336,60 @@ TEST(StartUp, AStartedSettingsSaveWritesTheSettingsAsAtItsStart) {
   AppContext unset;
   EXPECT_THROW(unset.StartSettingsSave().get(), std::logic_error);
   EXPECT_FALSE(QFileInfo::exists("settings.dat"));
+}
+
+// Each scanner keeps a tick per watchlist name, never removed: long names once made a
+// settings.dat past what the start reads, saved without a word, and the next start set
+// every setting aside. The save is now refused, in a window's save and in one started on
+// a thread: the old file stays, a window's failed save is told once, and the started one
+// fails through its future for its caller to tell.
+TEST(StartUp, SettingsPastWhatTheStartReadsAreRefusedAndTheOldFileStays) {
+  TestSupport::ScopedDataHome home;
+  TestSupport::ScopedScriptedUi ui;
+  auto app = std::make_unique<AppContext>();
+  app->Event_Open();
+  app->Settings().Set("rsiperiod", 9);
+  app->SaveSettings();
+  const QByteArray before = ReadFile(app->SettingsFile());
+  // Watchlists named at the name field's limit of 32,767 characters, each ticked.
+  std::vector<DataGroup> groups;
+  constexpr int kNameLength = 32767;
+  for (qint64 i = 0; i * kNameLength <= WholeFile::kOwnFileBound; ++i) {
+    auto list = std::make_shared<Watchlist>();
+    list->Name = QString::number(i).leftJustified(kNameLength, u'w');
+    groups.push_back({Platform::Json(), list, true});
+  }
+  WriteDataGroupTicks(groups, DataGroupChecks(app->Settings(), "spotlightchecks"));
+
+  EXPECT_FALSE(app->SaveReported(&AppContext::SaveSettings));
+  EXPECT_EQ(ReadFile(app->SettingsFile()), before);
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(ui->messages[0].title, "File Error");
+  EXPECT_TRUE(ui->messages[0].text.endsWith(QDir::toNativeSeparators(app->SettingsFile())))
+      << ui->messages[0].text.toStdString();
+  EXPECT_TRUE(ui->messages[0].explanation.startsWith("It would be too large to read back"))
+      << ui->messages[0].explanation.toStdString();
+  EXPECT_TRUE(ui->messages[0].explanation.endsWith("The file is left as it was."));
+
+  std::future<void> started = app->StartSettingsSave();
+  try {
+    started.get();
+    ADD_FAILURE() << "the started save went through";
+  } catch (const FileWriteError& error) {
+    EXPECT_TRUE(error.Failure().tooLarge);
+    EXPECT_EQ(error.Failure().path, app->SettingsFile());
+  }
+  EXPECT_EQ(ReadFile(app->SettingsFile()), before);
+  EXPECT_EQ(ui->messages.size(), 1u);
+  const QStringList files = QDir(app->ProductFolder()).entryList(QDir::Files | QDir::Hidden);
+  EXPECT_EQ(files, QStringList({"import.dat", "quorvant.lock", "settings.dat"})) << "nothing staged";
+
+  // The next start reads the settings as they were saved last, with no box.
+  app.reset();
+  AppContext next;
+  next.Event_Open();
+  EXPECT_EQ(next.Settings().LookupInt("rsiperiod", 0), 9);
+  EXPECT_EQ(ui->messages.size(), 1u);
 }
 
 TEST(StartUp, NothingIsWrittenBeforeTheFoldersAreKnown) {

@@ -258,3 +258,58 @@ TEST_F(ReleaseTest, TheCanvasDeliversDragAndReleaseOnlyAfterATakenPress) {
   EXPECT_EQ(chart.SelectedTrendline(), chart.TrendLinesDaily()[0]);
   Send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, x, y - 30);
 }
+
+// A gesture whose save fails is told once: a new note, saved at its press and again at its
+// release, gave a second box for the same failure. The drawing stays on the chart.
+TEST_F(ReleaseTest, AGestureWhoseSaveFailsIsToldOnce) {
+  struct Row {
+    const char* name;
+    DrawingKind kind;  // whose day file cannot be written
+    std::function<void(ReleaseTest&)> press;
+    std::vector<std::pair<int64_t, double>> drags;
+    bool taken = true;
+  };
+  const auto newNote = [](ReleaseTest& t) {
+    t.chart.AddText(false);
+    t.PressAt(120, 120);
+  };
+  const Row rows[] = {
+      {"a new note dragged before the release", DrawingKind::Notes, newNote, {{125, 130}}},
+      {"a new note, not moved", DrawingKind::Notes, newNote, {}},
+      {"a note moved", DrawingKind::Notes, [](ReleaseTest& t) { t.PressAt(80, 200); }, {{90, 180}}},
+      {"a new sloped trendline", DrawingKind::Trendlines,
+       [](ReleaseTest& t) {
+         t.chart.AddTrendLine(false);
+         t.PressAt(120, 50);
+       },
+       {{100, 80}}},
+      {"a horizontal trendline", DrawingKind::Trendlines,
+       [](ReleaseTest& t) {
+         t.chart.AddTrendLine(true);
+         t.PressAt(120, 120, false);
+       },
+       {},
+       false},
+      {"a new gain ruler", DrawingKind::GainRulers,
+       [](ReleaseTest& t) {
+         t.chart.AddGainRuler();
+         t.PressAt(120, 50);
+       },
+       {{100, 80}}},
+  };
+  int64_t id = 3300;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    PricePanes(++id);
+    chart.NotesDaily() = {Note(80, 200, "n")};
+    const QString blocked = App::Get().DB()->DrawingFilePath(*chart.Security(), row.kind, DrawingPeriod::Day);
+    QFile::remove(blocked);
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    ui->messages.clear();
+    row.press(*this);
+    for (const auto& [bar, price] : row.drags) DragTo(bar, price);
+    if (row.taken) Release(0, 0);
+    EXPECT_EQ(ui->messages.size(), 1u);
+    QDir(blocked).removeRecursively();
+  }
+}

@@ -234,3 +234,42 @@ TEST_F(NotePropertiesTest, AFailedSaveOfTheNotesOwnFilePutsTheNoteBack) {
   EXPECT_EQ(chart.NotesDaily()[0]->Text, "day");
   QDir(blocked).removeRecursively();
 }
+
+// A pasted note of 17 MiB was saved without a word, and the next charting set the whole
+// notes file aside: every note of the security was gone. The save is now refused and told,
+// the dialog stays open with the text (the field has no length limit), and every file of
+// the security keeps what it held.
+TEST_F(NotePropertiesTest, ANoteTooLargeToReadBackIsRefusedAndTheDialogKeepsItsText) {
+  PricePanes(5402);
+  chart.NotesDaily() = {Note(10, 100, "day"), Note(12, 110, "other")};
+  chart.NotesWeekly() = {Note(20, 120, "week")};
+  SaveAll();
+  const std::vector<QByteArray> before = Files();
+  const QString dayFile =
+      App::Get().DB()->DrawingFilePath(*chart.Security(), Quorvant::DrawingKind::Notes, Quorvant::DrawingPeriod::Day);
+  const QStringList entries = QFileInfo(dayFile).dir().entryList(QDir::Files | QDir::Hidden);
+  const QString pasted(static_cast<qsizetype>(17 * Quorvant::WholeFile::kMiB), u'p');
+  ui->messages.clear();
+  WhileModal<WindowNote>([&](WindowNote* d) {
+    d->txtNote()->setText(pasted);
+    ASSERT_EQ(d->txtNote()->text().size(), pasted.size()) << "no length limit";
+    QTest::mouseClick(d->cmdAdd(), Qt::LeftButton);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_TRUE(d->txtNote()->text() == pasted) << "the dialog keeps the text";
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].title, "File Error");
+    EXPECT_TRUE(ui->messages[0].text.endsWith(QDir::toNativeSeparators(dayFile))) << ui->messages[0].text.toStdString();
+    EXPECT_TRUE(ui->messages[0].explanation.startsWith("It would be too large to read back"))
+        << ui->messages[0].explanation.toStdString();
+    d->close();
+  });
+  WindowNote::Edit(&chart, chart.NotesDaily()[0]);
+  EXPECT_EQ(chart.NotesDaily()[0]->Text, "day") << "the note as its file holds it";
+  EXPECT_TRUE(Files() == before) << "every drawing file as it was";
+  EXPECT_EQ(QFileInfo(dayFile).dir().entryList(QDir::Files | QDir::Hidden), entries) << "no copy, nothing staged";
+  // Charted again, the notes are all there, and no file is set aside.
+  chart.SetSecurity(chart.Security());
+  EXPECT_EQ(chart.NotesDaily().size(), 2u);
+  EXPECT_EQ(NoteTexts(), KindOf(before, 2));
+  EXPECT_EQ(ui->messages.size(), 1u);
+}

@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
+#include <cerrno>
+#include <cstring>
 
 #include "app/main_menu_bar.h"
 #include "chart/chart_canvas.h"
@@ -17,6 +19,7 @@
 #include "store/database.h"
 #include "main/developer_password.h"
 #include "main_window_fixture.h"
+#include "support/base/file_size_limit.h"
 #include "support/base/immediate_steps.h"
 #include "options/window_developer_options.h"
 #include "options/window_developer_password.h"
@@ -44,6 +47,11 @@ void ReloadSettings() {
 }
 
 std::string FirstPane(QuorvantChart* chart) { return chart->ChartItems()->front()->Chart; }
+
+QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
 
 // The rows of the bar's highlight fills.
 std::vector<int> HighlightedTops(const std::function<void(Graphics&)>& paint, double w, double h) {
@@ -364,6 +372,57 @@ TEST_F(CommandsTest, PopupChoicesThatCannotBeSavedAreKeptAndSaidSo) {
     EXPECT_EQ(ui->messages[0].title, "File Error");
     EXPECT_TRUE(ui->messages[0].text.contains(QFileInfo(c.blocked).fileName())) << ui->messages[0].text.toStdString();
     EXPECT_TRUE(ui->messages[0].text.endsWith("but the choice was not saved.")) << ui->messages[0].text.toStdString();
+  }
+}
+
+// On a full disk, Move Chart Down gave the box of chartlayout.dat and then a second one of
+// settings.dat, saying that a template had been chosen: the pane change resets the template
+// popup, whose handler saves the settings. The change now gives one box naming each file
+// that could not be written, and nothing of a template.
+TEST_F(CommandsTest, APaneChangeThatCannotBeSavedGivesOneBoxNamingEachFile) {
+  auto two = std::make_shared<ChartTemplate>();
+  two->Name = "Two";
+  two->Layout = ChartItemsFromJson(
+      Platform::Json::parse(R"([{"chart":"candlesticks","height":0.5},{"chart":"rsi","height":0.5}])"));
+  App::Get().Templates() = {two};
+  Open();
+  window->DisplaySecurity(2);
+  struct Case {
+    const char* name;
+    bool templateChosen;  // the popup shows one, which the change resets
+    QStringList named;
+  };
+  const Case cases[] = {
+      {"a template chosen", true, {"chartlayout.dat", "settings.dat"}},
+      {"no template chosen", false, {"chartlayout.dat"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window->comTemplate()->setCurrentIndex(c.templateChosen ? window->comTemplate()->findText("Two") : -1);
+    const QByteArray layout = FileBytes(App::Get().ChartLayoutFile());
+    const QByteArray settings = FileBytes(App::Get().SettingsFile());
+    ui->messages.clear();
+    QAction moveDown;
+    moveDown.setObjectName("mnuMoveChartDown");
+    moveDown.setData(0);
+    {
+      const TestSupport::FileSizeLimit fullDisk(8);  // every staged file fails, as on a full disk
+      window->chartMain()->canChart_ContextualMenuAction(nullptr, &moveDown);
+    }
+    EXPECT_EQ(FirstPane(window->chartMain()), "rsi") << "the chart shows the change";
+    EXPECT_EQ(window->comTemplate()->currentIndex(), -1);
+    EXPECT_EQ(FileBytes(App::Get().ChartLayoutFile()), layout);
+    EXPECT_EQ(FileBytes(App::Get().SettingsFile()), settings);
+    ASSERT_EQ(ui->messages.size(), 1u);
+    const Platform::MessageRequest& box = ui->messages[0];
+    EXPECT_EQ(box.title, "File Error");
+    for (const QString& file : {QStringLiteral("chartlayout.dat"), QStringLiteral("settings.dat")}) {
+      EXPECT_EQ(box.text.contains(file), c.named.contains(file)) << file.toStdString() << ": " << box.text.toStdString();
+    }
+    EXPECT_FALSE(box.text.contains("template", Qt::CaseInsensitive)) << box.text.toStdString();
+    EXPECT_EQ(box.explanation, QString::fromLocal8Bit(std::strerror(EFBIG)));
+    // The panes back as they were, for the next row.
+    window->chartMain()->canChart_ContextualMenuAction(nullptr, &moveDown);
   }
 }
 

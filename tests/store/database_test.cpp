@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <cstring>
+#include <functional>
 
 #include "files_fixture.h"
 #include "support/base/file_size_limit.h"
@@ -22,11 +23,14 @@ const QByteArray kLineB =
 const QByteArray kLineC =
     R"({"type":"trendline","start":{"x":2,"y":1.0},"end":{"x":9,"y":5.0},"color":"00FF00","linewidth":1})";
 
-TrendlineList Lines(const QByteArray& array) {
-  TrendlineList list;
+template <class List>
+List ListOf(const QByteArray& array) {
+  List list;
   ReadDrawingList(array, list);
   return list;
 }
+
+TrendlineList Lines(const QByteArray& array) { return ListOf<TrendlineList>(array); }
 
 class DatabaseTest : public FilesTest::EmptyProductFolder {
  protected:
@@ -315,4 +319,59 @@ TEST_F(DatabaseTest, TrendlineSecurityIdsListTheFilesTheStoreNames) {
   WriteBytes(Path("notes/15.tld"), "[]");
   ASSERT_TRUE(QDir().mkpath(Path("tlines/16.tlm")));  // a folder, not a file
   EXPECT_EQ(mDb->TrendlineSecurityIds(), (std::unordered_set<int64_t>{7, 8, 9}));
+}
+
+// A list whose text the loader would refuse (past WholeFile::kDrawingBound) was written,
+// and the next charting set the whole file aside. Each kind now refuses it before any of
+// its three files is touched: the day file that is no list gets no copy beside it, the
+// week file keeps its text, no month file is made, and one box says why.
+TEST_F(DatabaseTest, AListPastItsBoundIsRefusedBeforeAnyFileIsTouched) {
+  struct Case {
+    const char* name;
+    const char* folder;
+    const char* extension;  // of the day file; week and month follow as 'd' does
+    QByteArray item;        // an item of the kind, without its closing brace
+    std::function<bool(const QByteArray& day, const QByteArray& week, const QByteArray& month)> save;
+  };
+  const Case cases[] = {
+      {"trendlines", "tlines", ".tld", R"({"start":{"x":1,"y":1.0},"end":{"x":2,"y":2.0})",
+       [&](const QByteArray& d, const QByteArray& w, const QByteArray& m) {
+         return mDb->SaveTrendlines(&mSecurity, ListOf<TrendlineList>(d), ListOf<TrendlineList>(w), ListOf<TrendlineList>(m));
+       }},
+      {"gain rulers", "grulers", ".grd", R"({"start":{"x":1,"y":1.0},"end":{"x":2,"y":2.0})",
+       [&](const QByteArray& d, const QByteArray& w, const QByteArray& m) {
+         return mDb->SaveGainRulers(&mSecurity, ListOf<GainRulerList>(d), ListOf<GainRulerList>(w), ListOf<GainRulerList>(m));
+       }},
+      {"notes", "notes", ".ntd", R"({"pos":{"x":1,"y":1.0},"text":"n")",
+       [&](const QByteArray& d, const QByteArray& w, const QByteArray& m) {
+         return mDb->SaveNotes(&mSecurity, ListOf<NoteList>(d), ListOf<NoteList>(w), ListOf<NoteList>(m));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mUi->messages.clear();
+    const auto file = [&](char period) {
+      QString extension = QString::fromLatin1(c.extension);
+      extension.back() = QChar::fromLatin1(period);
+      return Path(QStringLiteral("%1/57%2").arg(QLatin1String(c.folder), extension));
+    };
+    const QByteArray small = "[" + c.item + "}]";
+    WriteBytes(file('d'), "{not json");
+    WriteBytes(file('w'), small);
+    // A member this program does not know is kept as read: the month list's one item
+    // carries enough of it to pass the bound.
+    const QByteArray large =
+        "[" + c.item + R"(,"memo":")" + QByteArray(static_cast<qsizetype>(WholeFile::kDrawingBound), 'm') + "\"}]";
+    EXPECT_FALSE(c.save(small, small, large));
+    EXPECT_EQ(ReadBytes(file('d')), "{not json");
+    EXPECT_FALSE(QFileInfo::exists(file('d') + ".bad")) << "no copy kept before the refusal";
+    EXPECT_EQ(ReadBytes(file('w')), small);
+    EXPECT_FALSE(QFileInfo::exists(file('m')));
+    ASSERT_EQ(mUi->messages.size(), 1u);
+    EXPECT_EQ(mUi->messages[0].title, "File Error");
+    EXPECT_TRUE(mUi->messages[0].text.endsWith(QDir::toNativeSeparators(file('m')))) << mUi->messages[0].text.toStdString();
+    EXPECT_TRUE(mUi->messages[0].explanation.startsWith("It would be too large to read back"))
+        << mUi->messages[0].explanation.toStdString();
+    EXPECT_EQ(QDir(Path(c.folder)).entryList(QDir::Files | QDir::Hidden).size(), 2) << "nothing staged";
+  }
 }

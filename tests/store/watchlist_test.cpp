@@ -238,6 +238,33 @@ TEST_F(WatchlistTest, ASaveNeverReplacesAFileThatDidNotReadWholeAndCanNoLongerBe
   EXPECT_FALSE(w.ReadWhole());
 }
 
+// A text past what the reader takes was written, and the next start set the list aside.
+// Now it is refused before anything is written: no copy of a file that did not read
+// whole is kept beside it, the file keeps its text, and the box says why.
+TEST_F(WatchlistTest, ASaveThatItsReaderWouldRefuseWritesNothing) {
+  const QByteArray text = R"({"name":"Odd","watchlistid":4,"securities":[{"securityid":12},5]})";
+  WriteBytes(Wl("odd1.wl"), text);
+  Watchlist w;
+  w.Open(Wl("odd1.wl"));
+  ASSERT_FALSE(w.ReadWhole()) << "a save would first keep a copy";
+  w.Name = QString(static_cast<qsizetype>(WholeFile::kWatchlistBound), u'n');
+
+  EXPECT_FALSE(w.Save());
+  EXPECT_EQ(ReadBytes(Wl("odd1.wl")), text);
+  EXPECT_EQ(mFolder.entryList(QDir::Files | QDir::Hidden), QStringList{"odd1.wl"}) << "no copy, nothing staged";
+  ASSERT_EQ(mUi->messages.size(), 1u);
+  EXPECT_EQ(mUi->messages[0].title, "File Error");
+  EXPECT_TRUE(mUi->messages[0].text.endsWith(QDir::toNativeSeparators(Wl("odd1.wl")))) << mUi->messages[0].text.toStdString();
+  EXPECT_TRUE(mUi->messages[0].explanation.startsWith("It would be too large to read back"))
+      << mUi->messages[0].explanation.toStdString();
+  EXPECT_FALSE(w.ReadWhole());
+
+  // Within the bound the same list saves, its old text kept first.
+  w.Name = "Odd";
+  EXPECT_TRUE(w.Save());
+  EXPECT_EQ(ReadBytes(Wl("odd1.wl.bad")), text);
+}
+
 TEST_F(WatchlistTest, UnreadableOrIncompleteFilesThrow) {
   WriteBytes(Wl("empty1.wl"), "  \n");
   WriteBytes(Wl("noname1.wl"), R"({"securities":[]})");

@@ -1,4 +1,8 @@
 #include "update/system_watchlist_writer.h"
+
+#include <QFileInfo>
+
+#include "support/base/special_entries.h"
 #include "update/update_fixture.h"
 
 namespace UpdateTest {
@@ -58,6 +62,33 @@ TEST_F(SystemWatchlistWriterTest, MalformedSecuritiesFailAndWriteNothing) {
     EXPECT_EQ(Read(folder.filePath("12.swl")), "{}");
   }
   EXPECT_TRUE(Writer::Write(folder, 12, "Top", Json::parse(R"([{"securityid":9223372036854775807}])")).ok);
+}
+
+// A save that failed was shown and then reported as done, so the update said it had
+// succeeded. The failure is now the writer's result; the box names the file once.
+TEST_F(SystemWatchlistWriterTest, AFailedSaveIsPassedOn) {
+  ASSERT_TRUE(folder.mkpath("12.swl"));  // a folder where the file goes
+  const Quorvant::WriterResult result = Writer::Write(folder, 12, "Top", Json::parse(R"([{"securityid":5}])"));
+  EXPECT_FALSE(result.ok);
+  EXPECT_FALSE(result.cancelled);
+  EXPECT_EQ(result.error, "The system watchlist could not be saved: " + QDir::toNativeSeparators(folder.filePath("12.swl")));
+  EXPECT_TRUE(QFileInfo(folder.filePath("12.swl")).isDir());
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(ui->messages[0].title, "File Error");
+  EXPECT_TRUE(ui->messages[0].text.endsWith(QDir::toNativeSeparators(folder.filePath("12.swl"))))
+      << ui->messages[0].text.toStdString();
+}
+
+// The start names a pipe at a system watchlist's name as one the next update replaces:
+// the write puts a file in its place, and the sweep takes away one whose list is gone.
+TEST_F(SystemWatchlistWriterTest, APipeAtASystemWatchlistsNameIsReplacedOrSwept) {
+  ASSERT_TRUE(TestSupport::MakeFifo(folder.filePath("12.swl")));
+  ASSERT_TRUE(TestSupport::MakeFifo(folder.filePath("13.swl")));
+  ASSERT_TRUE(Writer::Write(folder, 12, "Top", Json::array()).ok);
+  EXPECT_EQ(Read(folder.filePath("12.swl")), R"({"name":"Top","watchlistid":0,"securities":[]})");
+  Writer::Sweep(folder, {12});
+  EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), QStringList{"12.swl"});
+  EXPECT_TRUE(ui->messages.empty());
 }
 
 TEST(SystemWatchlistList, ItemsNeedAServiceIdAndAName) {

@@ -147,6 +147,31 @@ TEST_F(UpdateEndToEndTest, SystemWatchlistFilesMatchTheServiceAndStaleOnesGo) {
   EXPECT_EQ(bytes("40.swl"), R"({"name":"Empty One","watchlistid":0,"securities":[]})");
 }
 
+// A system watchlist that could not be saved was shown in a box, and then the update said
+// it had succeeded. Now it ends the update as failed: the status names the file, the
+// prices wait for the next update, and no watchlist file is swept.
+TEST_F(UpdateEndToEndTest, ASystemWatchlistThatCannotBeSavedEndsTheUpdateAsFailed) {
+  FillMarket();
+  QDir folder = Quorvant::Watchlist::Folder();
+  ASSERT_TRUE(folder.mkpath("40.swl"));  // a folder where the list's file goes
+  {
+    QFile stale(folder.filePath("99.swl"));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+  }
+  Open();
+  ASSERT_TRUE(WaitSignedIn());
+  window->cmdStart_Action();
+  ASSERT_TRUE(WaitEnded());
+  EXPECT_EQ(window->lblStatus()->text(),
+            "ERROR: The system watchlist could not be saved: " + QDir::toNativeSeparators(folder.filePath("40.swl")));
+  EXPECT_EQ(window->lblStatus()->palette().color(QPalette::WindowText), QColor(0x77, 0x22, 0x22));
+  EXPECT_EQ(service.Count("data/eod/getbatch"), 0);
+  EXPECT_EQ(MessageTexts().size(), 1u) << "the watchlist's own box";
+  EXPECT_TRUE(QFileInfo::exists(folder.filePath("99.swl"))) << "no sweep";
+  EXPECT_TRUE(QFileInfo(folder.filePath("40.swl")).isDir());
+  window->cmdCancel_Action();
+}
+
 // An exchange whose securities list comes back empty takes its securities out of the
 // catalogue; the watchlists that hold them keep them, byte for byte, and list them again
 // once the catalogue holds them.

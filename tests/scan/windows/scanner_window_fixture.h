@@ -33,6 +33,7 @@
 #include "scan/windows/window_voderov_izavar.h"
 #include "store/market_generator.h"
 #include "store/price_file.h"
+#include "store/whole_file.h"
 
 namespace ScannerTest {
 
@@ -357,6 +358,15 @@ class ScannerWindowTest : public TestSupport::MainWindowTest {
          },
          [&] { QDir(settings).removeRecursively(); },
          ""},
+        // The save runs on a thread while the securities are collected; its refusal is
+        // told by the run, once.
+        {"the settings would be too large to read back",
+         [&] {
+           App::Get().Settings().Set("filler",
+                                     std::string(static_cast<size_t>(Quorvant::WholeFile::kOwnFileBound), 'f'));
+         },
+         [&] { App::Get().Settings().Remove("filler"); },
+         "It would be too large to read back"},
     };
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
