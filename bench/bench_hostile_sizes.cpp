@@ -2,10 +2,11 @@
 // rulers charted across a 10,000-bar series, 20,000 notes with a colour that is none (and
 // one whose colour is 5 MB of text) painted and reported, a saved scanner report reopened
 // from the history, with 5 MB row texts or with 100,000 rows (near the most a report's
-// bound admits), a security reply with a 5 MB name written, the main window opened on a catalogue holding such names, and the
-// start with a template of a million panes, and a drawing file of 100,000 unreadable
-// elements written back and saved. Each time is recorded against the one second
-// the window may take.
+// bound admits), a security reply with a 5 MB name written, the main window opened on a
+// catalogue holding such names, a template at its bound of undrawable overlays charted, the
+// start with a template of far more panes than a template may hold, and a drawing file of
+// 100,000 unreadable elements written back and saved. Each time is recorded against the
+// one second the window may take.
 #include "bench_main.h"
 
 #include <QApplication>
@@ -41,6 +42,8 @@
 #include "store/drawing_items.h"
 #include "store/market_generator.h"
 #include "store/watchlist.h"
+#include "store/whole_file.h"
+#include "support/base/worst_shapes.h"
 #include "update/catalogue_writer.h"
 
 namespace {
@@ -276,6 +279,22 @@ void BM_MalformedNotesReported(benchmark::State& state) {
 }
 BENCHMARK(BM_MalformedNotesReported)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// A template at its bound whose overlays are all empty texts, none an overlay that can
+// be drawn, charted: every paint passes over each of them, and the first tells them.
+void BM_TemplateOfUndrawableOverlaysCharted(benchmark::State& state) {
+  RecordingUi& ui = InstalledUi();
+  auto chart = Chart();
+  const Json text = Quorvant::WholeFile::ParseJson(TestSupport::TemplateOfEmptyOverlays(Quorvant::WholeFile::kTemplateBound));
+  chart->SetIndicators(std::make_shared<Json>(text["indicators"]));
+  Quorvant::PricePaneReport::ForChart().Clear();
+  ui.messages = 0;
+  ui.characters = 0;
+  TimeRepaints(state, *chart, "Template of " + std::to_string(text["indicators"].size()) + " undrawable overlays charted");
+  state.counters["overlays"] = static_cast<double>(text["indicators"].size());
+  state.counters["messages"] = ui.messages;
+}
+BENCHMARK(BM_TemplateOfUndrawableOverlaysCharted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // A security whose name is 5 MB of text charted: the header and the read-out show it cut.
 void BM_LongSecurityNameCharted(benchmark::State& state) {
   auto chart = Chart(QString(5'000'000, QLatin1Char('N')));
@@ -488,13 +507,14 @@ void BM_MainWindowWithLongNamesShown(benchmark::State& state) {
 }
 BENCHMARK(BM_MainWindowWithLongNamesShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The start with a template of 1,000,000 panes in the templates folder: the template is
-// set aside (and put back for the next round) and the start goes on.
-void BM_StartWithAMillionPaneTemplate(benchmark::State& state) {
+// The start with a template of many more panes than a template may hold, as many as its
+// bound admits, in the templates folder: the template is set aside (and put back for the
+// next round) and the start goes on.
+void BM_StartWithATemplatePastThePaneLimit(benchmark::State& state) {
   OpenStores();
-  QByteArray text = R"({"name":"Huge","layout":[)";
-  for (int i = 0; i < 1'000'000; ++i) text += QByteArray(i ? "," : "") + R"({"chart":"rsi","height":1})";
-  text += "]}";
+  const QByteArray text = TestSupport::RepeatedText(R"({"name":"Huge","layout":[)", R"({"chart":"rsi","height":1})", "]}",
+                                                    Quorvant::WholeFile::kTemplateBound);
+  const qsizetype panes = text.count("\"chart\"");
   const QString path = QDir(Quorvant::App::Get().TemplatesFolder()).filePath(QStringLiteral("huge.kvs"));
   BenchSupport::RoundTimer timer;
   for (auto _ : state) {
@@ -508,11 +528,13 @@ void BM_StartWithAMillionPaneTemplate(benchmark::State& state) {
     if (QFileInfo::exists(path)) state.SkipWithError("the template was not set aside");
   }
   state.counters["file_mb"] = static_cast<double>(text.size()) / 1e6;
-  BenchSupport::Targets::Get().Record("Start with a template of 1,000,000 panes", timer.MedianSeconds() * 1e3,
-                                      kWindowBoundMs, "ms");
+  state.counters["panes"] = static_cast<double>(panes);
+  BenchSupport::Targets::Get().Record("Start with a template of " + std::to_string(panes) + " panes (" +
+                                          std::to_string(Quorvant::kMaxPanes) + " at most)",
+                                      timer.MedianSeconds() * 1e3, kWindowBoundMs, "ms");
   QFile::remove(path + QStringLiteral(".bad"));
 }
-BENCHMARK(BM_StartWithAMillionPaneTemplate)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StartWithATemplatePastThePaneLimit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

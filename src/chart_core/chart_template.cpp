@@ -100,7 +100,7 @@ bool WriteChartTemplate(const QString& folder, const ChartTemplate& t, WholeFile
     return false;
   }
   const std::string text = ChartTemplateToJson(t).dump(-1, ' ', false, Platform::Json::error_handler_t::replace);
-  return WholeFile::Write(path, QByteArray::fromStdString(text), failure, WholeFile::kOwnFileBound);
+  return WholeFile::Write(path, QByteArray::fromStdString(text), failure, WholeFile::kTemplateBound);
 }
 
 }  // namespace Quorvant

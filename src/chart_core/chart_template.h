@@ -50,7 +50,8 @@ QString NewTemplateFileName(const QString& folder, const QString& name);
 QString TemplateFilePath(const QString& folder, const QString& fileName);
 // Writes the template whole into its file of folder as one compact JSON object without
 // a line end. False, with failure filled when given, when the file could not be
-// written; the old file is then untouched.
+// written or its text is past WholeFile::kTemplateBound, the bound of its reader
+// (failure.tooLarge); the old file is then untouched.
 bool WriteChartTemplate(const QString& folder, const ChartTemplate& t, WholeFile::WriteFailure* failure = nullptr);
 
 }  // namespace Quorvant

@@ -31,9 +31,13 @@ struct WriteFailure {
 // most, smallest values; a JSON array of empty texts parses to some 27 bytes a byte),
 // is read and shown with a peak under 1 GB.
 inline constexpr qint64 kMiB = qint64(1) << 20;
-// settings.dat, chartlayout.dat, viewann.dat, a template: some kilobytes each; at the
-// bound some 530 MB.
+// settings.dat, chartlayout.dat, viewann.dat: some kilobytes each; at the bound some 530 MB.
 inline constexpr qint64 kOwnFileBound = 16 * kMiB;
+// A template: a thousand panes, the most a template may hold, are some 50 kB. Its overlays
+// are kept three times over (the list read, the popup's row, the chart's own) and each one
+// the chart cannot draw is told once: overlays of empty texts, chosen and charted, peak at
+// some 120 times their bytes, some 120 MB at the bound.
+inline constexpr qint64 kTemplateBound = 1 * kMiB;
 // ReleaseNotes.txt and start.dat, shown whole as text.
 inline constexpr qint64 kShownTextBound = 64 * kMiB;
 // A watchlist of a whole market, 20,000 entries as the list writes them, is some 3.2 MB;
