@@ -4,12 +4,14 @@
 // from the history, with 5 MB row texts or with 100,000 rows (near the most a report's
 // bound admits), a security reply with a 5 MB name written, the main window opened on a
 // catalogue holding such names, a template at its bound of undrawable overlays charted, the
-// start with a template of far more panes than a template may hold, and a drawing file of
-// 100,000 unreadable elements written back and saved. Each time is recorded against the
+// start with a template of far more panes than a template may hold, a drawing file of
+// 100,000 unreadable elements written back and saved, and Save Securities Order on a
+// watchlist of 120,000 rows. Each time is recorded against the
 // one second the window may take.
 #include "bench_main.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -36,7 +38,9 @@
 #include "scan/windows/scan_result_model.h"
 #include "scan/windows/scanner_lists.h"
 #include "scan/windows/window_voderov_izavar.h"
+#include "main/security_list_model.h"
 #include "main/window_main.h"
+#include "net/socket.h"
 #include "store/data_driver.h"
 #include "store/database.h"
 #include "store/drawing_items.h"
@@ -535,6 +539,80 @@ void BM_StartWithATemplatePastThePaneLimit(benchmark::State& state) {
   QFile::remove(path + QStringLiteral(".bad"));
 }
 BENCHMARK(BM_StartWithATemplatePastThePaneLimit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A watchlist of 120,000 securities, all in the catalogue, saved and loaded; made once.
+Quorvant::WatchlistPtr LargeWatchlist() {
+  static Quorvant::WatchlistPtr loaded;
+  static const QString kName = QStringLiteral("All 120,000");
+  if (loaded) return loaded;
+  OpenStores();
+  constexpr int64_t kRows = 120000;
+  constexpr int64_t kFirstId = 3'000'000;
+  Quorvant::DataDriver& store = *Quorvant::App::Get().DataDriver();
+  store.BeginTransaction();
+  store.AddExchange(81, QStringLiteral("Order Exchange"), QStringLiteral("ORD"));
+  for (int64_t i = 0; i < kRows; ++i)
+    store.AddSecurity(kFirstId + i, 81, QStringLiteral("Order %1").arg(i), QStringLiteral("O%1").arg(i),
+                      QStringLiteral("ORD:O%1").arg(i));
+  if (!store.Commit()) return nullptr;
+  Quorvant::Watchlist list;
+  list.Name = kName;
+  list.WatchlistID = 5;
+  for (int64_t i = 0; i < kRows; ++i) list.Securities.emplace_back(kFirstId + i, i % 7);
+  if (!list.Save(QDir(Quorvant::App::Get().WatchlistFolder()).filePath(QStringLiteral("order1.wl")))) return nullptr;
+  Quorvant::App::Get().LoadWatchlists();
+  for (const Quorvant::WatchlistPtr& w : Quorvant::App::Get().Watchlists())
+    if (w->Name == kName) loaded = w;
+  return loaded;
+}
+
+// A new main window with the watchlist on view, its client pointed at a closed local port
+// and nothing on its way to the service: whether all its rows are listed.
+bool ShowWatchlist(const Quorvant::WatchlistPtr& watchlist) {
+  delete Quorvant::WindowMain::Get();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  Quorvant::WindowMain* window = Quorvant::WindowMain::Get();
+  window->APISocket()->SetApiUrl(QStringLiteral("https://127.0.0.1:9/api/"));
+  window->show();
+  window->comWatchlists()->setCurrentIndex(window->comWatchlists()->findText(watchlist->Name, Qt::MatchExactly));
+  QCoreApplication::processEvents();
+  return window->SecurityList()->Count() == static_cast<int>(watchlist->Securities.size());
+}
+
+// Save Securities Order on the 120,000 rows, with the list as the file has it or with the
+// file in the reverse order of the list: the entries matched to the rows, the file written
+// and the whole watchlist sent to the service, and the events after it.
+void SaveOrderOf120000Rows(benchmark::State& state, bool reversed) {
+  const Quorvant::WatchlistPtr watchlist = LargeWatchlist();
+  if (!watchlist) {
+    state.SkipWithError("no watchlist");
+    return;
+  }
+  const std::vector<Quorvant::WatchlistEntry> listed = watchlist->Securities;
+  BenchSupport::RoundTimer timer;
+  for (auto _ : state) {
+    state.PauseTiming();
+    watchlist->Securities = listed;
+    if (!ShowWatchlist(watchlist)) state.SkipWithError("not every row listed");
+    if (reversed) std::reverse(watchlist->Securities.begin(), watchlist->Securities.end());
+    state.ResumeTiming();
+    state.SetIterationTime(timer.Round([] {
+      Quorvant::WindowMain::Get()->actionSaveSecuritiesOrder();
+      QCoreApplication::processEvents();
+    }));
+    if (watchlist->Securities.size() != listed.size()) state.SkipWithError("entries lost");
+  }
+  watchlist->Securities = listed;
+  BenchSupport::Targets::Get().Record(std::string("Save Securities Order of 120,000 rows, ") +
+                                          (reversed ? "the file in the reverse order" : "the order unchanged"),
+                                      timer.MedianSeconds() * 1e3, kWindowBoundMs, "ms");
+}
+
+void BM_SaveSecuritiesOrderUnchanged(benchmark::State& state) { SaveOrderOf120000Rows(state, false); }
+BENCHMARK(BM_SaveSecuritiesOrderUnchanged)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SaveSecuritiesOrderReversed(benchmark::State& state) { SaveOrderOf120000Rows(state, true); }
+BENCHMARK(BM_SaveSecuritiesOrderReversed)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -17,9 +17,7 @@ Json EntriesJson(const std::vector<WatchlistEntry>& entries) {
   return array;
 }
 
-QByteArray CompactText(const Json& value) {
-  return QByteArray::fromStdString(value.dump(-1, ' ', false, Json::error_handler_t::replace));
-}
+std::string CompactString(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 // An object whose "name" reads as a text and whose "securities" is an array, where they
 // are there.
@@ -118,17 +116,19 @@ void Watchlist::Open(const QString& file) {
 QByteArray Watchlist::FileText() const {
   // The object {"name","watchlistid","securities"} and the other members, dumped as a whole
   // would be, without a copy of the entries.
-  QByteArray text = "{\"name\":" + CompactText(Json(Name.toStdString())) +
-                    ",\"watchlistid\":" + CompactText(Json(WatchlistID)) + ",\"securities\":[";
+  // Put together in one string and taken as bytes once: a watchlist of a whole market is
+  // some hundred thousand entries.
+  std::string text = "{\"name\":" + CompactString(Json(Name.toStdString())) +
+                     ",\"watchlistid\":" + CompactString(Json(WatchlistID)) + ",\"securities\":[";
   for (size_t i = 0; i < Securities.size(); ++i) {
     if (i > 0) text += ',';
-    text += CompactText(Securities[i].ToJson());
+    text += CompactString(Securities[i].ToJson());
   }
   text += ']';
   for (auto it = mOtherMembers.begin(); it != mOtherMembers.end(); ++it)
-    text += ',' + CompactText(Json(it.key())) + ':' + CompactText(it.value());
+    text += ',' + CompactString(Json(it.key())) + ':' + CompactString(it.value());
   text += '}';
-  return text;
+  return QByteArray::fromStdString(text);
 }
 
 bool Watchlist::Save(const QString& file) {
