@@ -10,6 +10,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <QStringView>
 #include <string_view>
 #include <vector>
 
@@ -251,16 +252,26 @@ void AppendMembers(Platform::Json& object, const Platform::Json& extra);
 // being copied), without looking for it.
 void AppendNewMember(Platform::Json& object, const std::string& key, const Platform::Json& value);
 
-// Removes from folder (not below it) what an atomic save killed part-way leaves: a file
-// named like a file of the same folder followed by "." and six letters or digits (the
-// temporary name QSaveFile writes to). Nothing else is touched. Returns how many went.
-int RemoveInterruptedSaves(const QString& folder);
+// Whether a file name is one that the program's saves give in a folder ("settings.dat",
+// "57.ntd"); asked from any thread.
+using OwnFileName = std::function<bool(QStringView name)>;
+// Whether name is a whole number in decimal, without sign or leading zero (QString::number
+// of one from 0 up), followed by ending: the name of a file of a security or a watchlist by its id ("57.ntd").
+bool IsNumberedName(QStringView name, QStringView ending);
+
+// Removes from folder (not below it) what an atomic save killed part-way leaves: a regular
+// file named like a name of the folder followed by "." and six letters or digits (the
+// temporary name QSaveFile writes to), when a file of that name stands beside it, or, with
+// ownName given, when that name is one ownName takes and no set-aside name (IsSetAsideName),
+// whatever stands beside it: the save of a new file, killed, leaves nothing else. Only the
+// names of that form are looked at further. Nothing else is touched. Returns how many went.
+int RemoveInterruptedSaves(const QString& folder, const OwnFileName& ownName = {});
 // RemoveInterruptedSaves for a folder of many files, whose listing would hold up the
 // start: put off until StartLaterCleanUp, which runs it on a thread of its own (the
 // program calls it once its main window has painted). Every Write into that folder first
 // runs the clean-up if not yet started, or waits until it has ended, so no save there can
 // be taken for a leftover; a second call waits for a running one first.
-void RemoveInterruptedSavesLater(const QString& folder);
+void RemoveInterruptedSavesLater(const QString& folder, const OwnFileName& ownName = {});
 void StartLaterCleanUp();
 // Returns once the clean-up put off by RemoveInterruptedSavesLater has run.
 void WaitForCleanUp();
