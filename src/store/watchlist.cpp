@@ -116,14 +116,11 @@ void Watchlist::Open(const QString& file) {
 QByteArray Watchlist::FileText() const {
   // The object {"name","watchlistid","securities"} and the other members, dumped as a whole
   // would be, without a copy of the entries.
-  // Put together in one string and taken as bytes once: a watchlist of a whole market is
-  // some hundred thousand entries.
+  // Put together in one string, the entries in parts on several threads, and taken as
+  // bytes once: a watchlist of a whole market is some hundred thousand entries.
   std::string text = "{\"name\":" + CompactString(Json(Name.toStdString())) +
                      ",\"watchlistid\":" + CompactString(Json(WatchlistID)) + ",\"securities\":[";
-  for (size_t i = 0; i < Securities.size(); ++i) {
-    if (i > 0) text += ',';
-    text += CompactString(Securities[i].ToJson());
-  }
+  text += WholeFile::JoinedInParts(Securities.size(), [this](size_t i) { return CompactString(Securities[i].ToJson()); });
   text += ']';
   for (auto it = mOtherMembers.begin(); it != mOtherMembers.end(); ++it)
     text += ',' + CompactString(Json(it.key())) + ':' + CompactString(it.value());

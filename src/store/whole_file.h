@@ -242,6 +242,11 @@ std::string DumpJsonInParts(const Platform::Json& value, size_t parts);
 // turn, and throws as dump() would): the same bytes as DumpJson when every text given is
 // its element's. A value that is no array, or texts not one per element, goes to DumpJson.
 std::string DumpJsonArray(const Platform::Json& value, const std::vector<std::string_view>& elementTexts);
+// The texts of count elements joined by commas, text(i) giving the i-th: a long list is
+// made in parts on several threads (text is called from several at once), with the same
+// bytes. A text that throws is thrown, the first in list order, as the list met it.
+using ElementText = std::function<std::string(size_t)>;
+std::string JoinedInParts(size_t count, const ElementText& text);
 
 // Appends the members of extra after those of object (made an object when it is not one),
 // leaving a key that object already holds as it is. Linear in the members of extra as long
