@@ -35,9 +35,10 @@ inline constexpr qint64 kMiB = qint64(1) << 20;
 // settings.dat, chartlayout.dat, viewann.dat: some kilobytes each; at the bound some 530 MB.
 inline constexpr qint64 kOwnFileBound = 16 * kMiB;
 // A template: a thousand panes, the most a template may hold, are some 50 kB. Its overlays
-// are kept three times over (the list read, the popup's row, the chart's own) and each one
-// the chart cannot draw is told once: overlays of empty texts, chosen and charted, peak at
-// some 120 times their bytes, some 120 MB at the bound.
+// are kept three times over (the list read, the popup's row, the chart's own) and every
+// paint passes over each one it cannot draw: overlays of empty texts, chosen and charted,
+// peak at some 65 times their bytes (some 65 MB at the bound), and each paint of them
+// takes some 150 ms.
 inline constexpr qint64 kTemplateBound = 1 * kMiB;
 // ReleaseNotes.txt and start.dat, shown whole as text.
 inline constexpr qint64 kShownTextBound = 64 * kMiB;
