@@ -7,6 +7,7 @@
 #include "bench_main.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QImage>
 #include <QItemSelectionModel>
@@ -16,6 +17,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "chart/dialogs/template_popup.h"
 #include "chart/quorvant_chart.h"
 #include "chart_repaint.h"
 #include "main/window_main.h"
@@ -40,7 +42,15 @@ constexpr int64_t kSecurityId = 57;
 // Answers every box with its default button.
 class QuietUi : public Platform::Ui {
  public:
-  int Message(const Platform::MessageRequest& request) override { return request.defaultButton; }
+  int Message(const Platform::MessageRequest& request) override {
+    Shown().append(request.title + QStringLiteral(": ") + request.text);
+    return request.defaultButton;
+  }
+  // The boxes answered, title and text.
+  static QStringList& Shown() {
+    static QStringList shown;
+    return shown;
+  }
   std::optional<QColor> ChooseColor(const QColor&, const QString&) override { return std::nullopt; }
   QString SaveFile(const Platform::SaveRequest&) override { return QString(); }
   bool OpenUrl(const QUrl&) override { return false; }
@@ -96,6 +106,37 @@ int ChartChild() {
 }
 const TestSupport::ChildEntry kChartChild("FileMemoryChart", &ChartChild);
 
+// The main window shown, the template named "Big" chosen in its popup and a 10,000-bar
+// walk charted under it and painted, with the boxes that opened after the paint. Each
+// step's peak so far is reported as well.
+int TemplateChild() {
+  Start();
+  Quorvant::WindowMain* window = Quorvant::WindowMain::Get();
+  window->show();
+  Settle();
+  TestSupport::ReportLine("started", QString::number(TestSupport::PeakMemoryKiB()));
+  const std::vector<int> rows = Quorvant::TemplatePopup::RowsNamed(window->comTemplate(), QStringLiteral("Big"));
+  if (!rows.empty()) window->comTemplate()->setCurrentIndex(rows.front());
+  Settle();
+  TestSupport::ReportLine("chosen", QString::number(TestSupport::PeakMemoryKiB()));
+  auto security = std::make_shared<Quorvant::Security>(BenchSupport::RandomWalkSecurity(10000));
+  security->ID = kSecurityId;
+  security->CalculateHeikinAshi();
+  security->CalculateRQC();
+  QuorvantChart& chart = *window->chartMain();
+  chart.SetSecurity(security);
+  chart.SetZoomDays(150);
+  QImage image(1600, 1000, QImage::Format_ARGB32_Premultiplied);
+  BenchSupport::Repaint(chart, image);
+  Settle();
+  TestSupport::ReportLine("overlays", QString::number(chart.Indicators() ? chart.Indicators()->size() : 0));
+  TestSupport::ReportLine("boxes", QString::number(QuietUi::Shown().size()));
+  for (const QString& box : QuietUi::Shown()) TestSupport::ReportLine("box", box.left(300));
+  TestSupport::ReportPeakMemory();
+  return 0;
+}
+const TestSupport::ChildEntry kTemplateChild("FileMemoryTemplate", &TemplateChild);
+
 // The Voderov Izavar window with its newest saved report reopened by "View".
 int ReportChild() {
   Start();
@@ -134,8 +175,10 @@ void MeasureRow(benchmark::State& state, const char* entry, const QString& path,
   state.counters["file_mb"] = static_cast<double>(bytes.size()) / kMiB;
   state.counters["peak_mb"] = static_cast<double>(memory.peakKiB) / 1024;
   state.counters["per_byte"] = memory.perByte;
+  QStringList label;
   for (const QString& line : memory.lines)
-    if (!line.startsWith("peak=")) state.SetLabel(line.toStdString());
+    if (!line.startsWith("peak=")) label.append(line);
+  state.SetLabel(label.join(QStringLiteral("; ")).toStdString());
   const std::string size = std::to_string(bytes.size() / kMiB) + " MB";
   BenchSupport::Targets::Get().Record(what + " (" + size + "), peak", static_cast<double>(memory.peakKiB),
                                       kMemoryBoundKiB, "kB");
@@ -165,8 +208,9 @@ BENCHMARK(BM_SettingsOfMembersAtItsBound)->Iterations(1)->Unit(benchmark::kMilli
 
 void BM_TemplateAtItsBound(benchmark::State& state) {
   OpenStores();
-  MeasureRow(state, "FileMemoryStart", QDir(Quorvant::App::Get().TemplatesFolder()).filePath("big.kvs"),
-             TestSupport::ArrayOfEmptyTexts(Quorvant::WholeFile::kOwnFileBound), "Template of empty texts");
+  MeasureRow(state, "FileMemoryTemplate", QDir(Quorvant::App::Get().TemplatesFolder()).filePath("big.kvs"),
+             TestSupport::TemplateOfEmptyOverlays(Quorvant::WholeFile::kTemplateBound),
+             "Template of empty overlays, chosen and charted");
 }
 BENCHMARK(BM_TemplateAtItsBound)->Iterations(1)->Unit(benchmark::kMillisecond);
 

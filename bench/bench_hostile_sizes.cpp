@@ -2,13 +2,16 @@
 // rulers charted across a 10,000-bar series, 20,000 notes with a colour that is none (and
 // one whose colour is 5 MB of text) painted and reported, a saved scanner report reopened
 // from the history, with 5 MB row texts or with 100,000 rows (near the most a report's
-// bound admits), a security reply with a 5 MB name written, the main window opened on a catalogue holding such names, and the
-// start with a template of a million panes, and a drawing file of 100,000 unreadable
-// elements written back and saved. Each time is recorded against the one second
-// the window may take.
+// bound admits), a security reply with a 5 MB name written, the main window opened on a
+// catalogue holding such names, a template at its bound of undrawable overlays charted, the
+// start with a template of far more panes than a template may hold, a drawing file of
+// 100,000 unreadable elements written back and saved, and Save Securities Order on a
+// watchlist of 120,000 rows. Each time is recorded against the
+// one second the window may take.
 #include "bench_main.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -35,12 +38,16 @@
 #include "scan/windows/scan_result_model.h"
 #include "scan/windows/scanner_lists.h"
 #include "scan/windows/window_voderov_izavar.h"
+#include "main/security_list_model.h"
 #include "main/window_main.h"
+#include "net/socket.h"
 #include "store/data_driver.h"
 #include "store/database.h"
 #include "store/drawing_items.h"
 #include "store/market_generator.h"
 #include "store/watchlist.h"
+#include "store/whole_file.h"
+#include "support/base/worst_shapes.h"
 #include "update/catalogue_writer.h"
 
 namespace {
@@ -276,6 +283,22 @@ void BM_MalformedNotesReported(benchmark::State& state) {
 }
 BENCHMARK(BM_MalformedNotesReported)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// A template at its bound whose overlays are all empty texts, none an overlay that can
+// be drawn, charted: every paint passes over each of them, and the first tells them.
+void BM_TemplateOfUndrawableOverlaysCharted(benchmark::State& state) {
+  RecordingUi& ui = InstalledUi();
+  auto chart = Chart();
+  const Json text = Quorvant::WholeFile::ParseJson(TestSupport::TemplateOfEmptyOverlays(Quorvant::WholeFile::kTemplateBound));
+  chart->SetIndicators(std::make_shared<Json>(text["indicators"]));
+  Quorvant::PricePaneReport::ForChart().Clear();
+  ui.messages = 0;
+  ui.characters = 0;
+  TimeRepaints(state, *chart, "Template of " + std::to_string(text["indicators"].size()) + " undrawable overlays charted");
+  state.counters["overlays"] = static_cast<double>(text["indicators"].size());
+  state.counters["messages"] = ui.messages;
+}
+BENCHMARK(BM_TemplateOfUndrawableOverlaysCharted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // A security whose name is 5 MB of text charted: the header and the read-out show it cut.
 void BM_LongSecurityNameCharted(benchmark::State& state) {
   auto chart = Chart(QString(5'000'000, QLatin1Char('N')));
@@ -488,13 +511,14 @@ void BM_MainWindowWithLongNamesShown(benchmark::State& state) {
 }
 BENCHMARK(BM_MainWindowWithLongNamesShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The start with a template of 1,000,000 panes in the templates folder: the template is
-// set aside (and put back for the next round) and the start goes on.
-void BM_StartWithAMillionPaneTemplate(benchmark::State& state) {
+// The start with a template of many more panes than a template may hold, as many as its
+// bound admits, in the templates folder: the template is set aside (and put back for the
+// next round) and the start goes on.
+void BM_StartWithATemplatePastThePaneLimit(benchmark::State& state) {
   OpenStores();
-  QByteArray text = R"({"name":"Huge","layout":[)";
-  for (int i = 0; i < 1'000'000; ++i) text += QByteArray(i ? "," : "") + R"({"chart":"rsi","height":1})";
-  text += "]}";
+  const QByteArray text = TestSupport::RepeatedText(R"({"name":"Huge","layout":[)", R"({"chart":"rsi","height":1})", "]}",
+                                                    Quorvant::WholeFile::kTemplateBound);
+  const qsizetype panes = text.count("\"chart\"");
   const QString path = QDir(Quorvant::App::Get().TemplatesFolder()).filePath(QStringLiteral("huge.kvs"));
   BenchSupport::RoundTimer timer;
   for (auto _ : state) {
@@ -508,11 +532,87 @@ void BM_StartWithAMillionPaneTemplate(benchmark::State& state) {
     if (QFileInfo::exists(path)) state.SkipWithError("the template was not set aside");
   }
   state.counters["file_mb"] = static_cast<double>(text.size()) / 1e6;
-  BenchSupport::Targets::Get().Record("Start with a template of 1,000,000 panes", timer.MedianSeconds() * 1e3,
-                                      kWindowBoundMs, "ms");
+  state.counters["panes"] = static_cast<double>(panes);
+  BenchSupport::Targets::Get().Record("Start with a template of " + std::to_string(panes) + " panes (" +
+                                          std::to_string(Quorvant::kMaxPanes) + " at most)",
+                                      timer.MedianSeconds() * 1e3, kWindowBoundMs, "ms");
   QFile::remove(path + QStringLiteral(".bad"));
 }
-BENCHMARK(BM_StartWithAMillionPaneTemplate)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StartWithATemplatePastThePaneLimit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A watchlist of 120,000 securities, all in the catalogue, saved and loaded; made once.
+Quorvant::WatchlistPtr LargeWatchlist() {
+  static Quorvant::WatchlistPtr loaded;
+  static const QString kName = QStringLiteral("All 120,000");
+  if (loaded) return loaded;
+  OpenStores();
+  constexpr int64_t kRows = 120000;
+  constexpr int64_t kFirstId = 3'000'000;
+  Quorvant::DataDriver& store = *Quorvant::App::Get().DataDriver();
+  store.BeginTransaction();
+  store.AddExchange(81, QStringLiteral("Order Exchange"), QStringLiteral("ORD"));
+  for (int64_t i = 0; i < kRows; ++i)
+    store.AddSecurity(kFirstId + i, 81, QStringLiteral("Order %1").arg(i), QStringLiteral("O%1").arg(i),
+                      QStringLiteral("ORD:O%1").arg(i));
+  if (!store.Commit()) return nullptr;
+  Quorvant::Watchlist list;
+  list.Name = kName;
+  list.WatchlistID = 5;
+  for (int64_t i = 0; i < kRows; ++i) list.Securities.emplace_back(kFirstId + i, i % 7);
+  if (!list.Save(QDir(Quorvant::App::Get().WatchlistFolder()).filePath(QStringLiteral("order1.wl")))) return nullptr;
+  Quorvant::App::Get().LoadWatchlists();
+  for (const Quorvant::WatchlistPtr& w : Quorvant::App::Get().Watchlists())
+    if (w->Name == kName) loaded = w;
+  return loaded;
+}
+
+// A new main window with the watchlist on view, its client pointed at a closed local port
+// and nothing on its way to the service: whether all its rows are listed.
+bool ShowWatchlist(const Quorvant::WatchlistPtr& watchlist) {
+  delete Quorvant::WindowMain::Get();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  Quorvant::WindowMain* window = Quorvant::WindowMain::Get();
+  window->APISocket()->SetApiUrl(QStringLiteral("https://127.0.0.1:9/api/"));
+  window->show();
+  window->comWatchlists()->setCurrentIndex(window->comWatchlists()->findText(watchlist->Name, Qt::MatchExactly));
+  QCoreApplication::processEvents();
+  return window->SecurityList()->Count() == static_cast<int>(watchlist->Securities.size());
+}
+
+// Save Securities Order on the 120,000 rows, with the list as the file has it or with the
+// file in the reverse order of the list: the entries matched to the rows, the file written
+// and the whole watchlist sent to the service, and the events after it.
+void SaveOrderOf120000Rows(benchmark::State& state, bool reversed) {
+  const Quorvant::WatchlistPtr watchlist = LargeWatchlist();
+  if (!watchlist) {
+    state.SkipWithError("no watchlist");
+    return;
+  }
+  const std::vector<Quorvant::WatchlistEntry> listed = watchlist->Securities;
+  BenchSupport::RoundTimer timer;
+  for (auto _ : state) {
+    state.PauseTiming();
+    watchlist->Securities = listed;
+    if (!ShowWatchlist(watchlist)) state.SkipWithError("not every row listed");
+    if (reversed) std::reverse(watchlist->Securities.begin(), watchlist->Securities.end());
+    state.ResumeTiming();
+    state.SetIterationTime(timer.Round([] {
+      Quorvant::WindowMain::Get()->actionSaveSecuritiesOrder();
+      QCoreApplication::processEvents();
+    }));
+    if (watchlist->Securities.size() != listed.size()) state.SkipWithError("entries lost");
+  }
+  watchlist->Securities = listed;
+  BenchSupport::Targets::Get().Record(std::string("Save Securities Order of 120,000 rows, ") +
+                                          (reversed ? "the file in the reverse order" : "the order unchanged"),
+                                      timer.MedianSeconds() * 1e3, kWindowBoundMs, "ms");
+}
+
+void BM_SaveSecuritiesOrderUnchanged(benchmark::State& state) { SaveOrderOf120000Rows(state, false); }
+BENCHMARK(BM_SaveSecuritiesOrderUnchanged)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SaveSecuritiesOrderReversed(benchmark::State& state) { SaveOrderOf120000Rows(state, true); }
+BENCHMARK(BM_SaveSecuritiesOrderReversed)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -1,11 +1,13 @@
 // Speed of the market store: loading a security (against the raw read of its file and
 // against its series computed alone, in the same run), listing the catalogue and a
-// watchlist of 1,000,000 entries, and one list update of 10,000 securities in a single
-// transaction.
+// watchlist of 1,000,000 entries, one list update of 10,000 securities in a single
+// transaction, and the start's clean-up of a price folder of 120,000 files.
 #include "bench_main.h"
 #include "big_watchlist.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -17,6 +19,7 @@
 #include "store/data_driver.h"
 #include "store/market_generator.h"
 #include "store/price_file.h"
+#include "store/whole_file.h"
 
 namespace {
 
@@ -180,6 +183,42 @@ void BM_UpdateTenThousandSecurities(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_UpdateTenThousandSecurities)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+// The start's clean-up of a price folder of 120,000 files, one a security, among them ten
+// leftovers of killed saves (five beside their file, five of new files): every name read,
+// only the ten looked at further.
+void BM_PriceFolderCleanUp(benchmark::State& state) {
+  QTemporaryDir dir;
+  const QDir folder(dir.path());
+  constexpr int kFiles = 120000;
+  for (int i = 1; i <= kFiles; ++i) {
+    QFile file(folder.filePath(QString::number(i) + QStringLiteral(".dat")));
+    if (!file.open(QIODevice::WriteOnly)) {
+      state.SkipWithError("no price folder");
+      return;
+    }
+  }
+  const auto leftovers = [&folder] {
+    for (int i = 0; i < 10; ++i) {
+      QFile file(folder.filePath(QString::number(i < 5 ? i + 1 : kFiles + i) + QStringLiteral(".dat.a1b2c3")));
+      if (!file.open(QIODevice::WriteOnly)) return false;
+    }
+    return true;
+  };
+  BenchSupport::RoundTimer timer;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (!leftovers()) state.SkipWithError("no leftovers");
+    state.ResumeTiming();
+    int removed = 0;
+    state.SetIterationTime(timer.Round([&] {
+      removed = Quorvant::WholeFile::RemoveInterruptedSaves(folder.path(), &Quorvant::PriceFolder::IsPriceFileName);
+    }));
+    if (removed != 10) state.SkipWithError("not every leftover removed");
+  }
+  Targets::Get().Record("Price folder of 120,000 files cleaned of leftovers", timer.MedianSeconds() * 1e3, 1000, "ms");
+}
+BENCHMARK(BM_PriceFolderCleanUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

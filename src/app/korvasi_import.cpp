@@ -24,6 +24,7 @@ qint64 CopyBound(const QString& name) {
   if (item == QLatin1String("watchlists")) return WholeFile::kWatchlistBound;
   if (item == QLatin1String("tlines") || item == QLatin1String("grulers")) return WholeFile::kDrawingBound;
   if (item.endsWith(QLatin1String("history"))) return WholeFile::kReportBound;
+  if (item == QLatin1String("templates")) return WholeFile::kTemplateBound;
   return WholeFile::kOwnFileBound;
 }
 

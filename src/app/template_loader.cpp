@@ -54,7 +54,7 @@ ChartTemplateList LoadTemplateFolder(const QString& folder, std::vector<WholeFil
   for (const QFileInfo& entry : Entries(folder)) {
     if (entry.isDir() || WholeFile::IsSetAsideName(entry.fileName()) || WholeFile::IsHeld(entry.filePath()))
       continue;
-    const std::optional<QByteArray> text = WholeFile::Read(entry.filePath(), WholeFile::kOwnFileBound);
+    const std::optional<QByteArray> text = WholeFile::Read(entry.filePath(), WholeFile::kTemplateBound);
     // A blank file (one kept to hold the folder, say) is no template, nor a broken one.
     if (text && text->trimmed().isEmpty()) continue;
     auto t = text ? TemplateOfText(*text, entry.fileName()) : nullptr;

@@ -87,6 +87,8 @@ QString NewTemplateFileName(const QString& folder, const QString& name) {
   }
 }
 
+bool IsNewTemplateFileName(QStringView name) { return name.endsWith(u".kvs"); }
+
 QString TemplateFilePath(const QString& folder, const QString& fileName) {
   const QString name = QFileInfo(fileName).fileName();
   if (folder.isEmpty() || name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return {};
@@ -100,7 +102,7 @@ bool WriteChartTemplate(const QString& folder, const ChartTemplate& t, WholeFile
     return false;
   }
   const std::string text = ChartTemplateToJson(t).dump(-1, ' ', false, Platform::Json::error_handler_t::replace);
-  return WholeFile::Write(path, QByteArray::fromStdString(text), failure, WholeFile::kOwnFileBound);
+  return WholeFile::Write(path, QByteArray::fromStdString(text), failure, WholeFile::kTemplateBound);
 }
 
 }  // namespace Quorvant

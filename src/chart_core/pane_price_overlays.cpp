@@ -132,7 +132,9 @@ void Quorvant::PanePaint::plotPriceOverlays(Graphics& g, const ChartView& v, con
     IndicatorDrawing overlay;
     QString fault;
     if (!Quorvant::ReadIndicatorDrawing(list[i], overlay, fault)) {
-      Quorvant::PricePaneReport::ForChart().Skipped(QStringLiteral("overlay"), QStringLiteral("overlay %1: %2").arg(i).arg(fault));
+      // Met at every paint: put together without arg(), which parses its pattern each time.
+      Quorvant::PricePaneReport::ForChart().Skipped(QStringLiteral("overlay"),
+                                                    QStringLiteral("overlay ") + QString::number(i) + QStringLiteral(": ") + fault);
       continue;
     }
     if (overlay.kind == IndicatorKind::Other) continue;

@@ -14,6 +14,8 @@ PricePaneReport& PricePaneReport::ForChart() {
   return report;
 }
 
+QString PricePaneReport::Title() { return QStringLiteral("Items Not Drawn"); }
+
 QString PricePaneReport::MessageText(const QString& fault) {
   return QStringLiteral("The chart passed over an item it cannot draw: %1").arg(fault);
 }
@@ -31,19 +33,32 @@ QString PricePaneReport::PendingText() const {
   return lines.join(QLatin1Char('\n'));
 }
 
-void PricePaneReport::Skipped(const QString& kind, const QString& fault) {
-  if (mSeen[fault]++ > 0) return;
-  const bool shown = !mPending.empty();  // one message for all the faults of a paint is on its way
+PricePaneReport::Pending& PricePaneReport::PendingOf(const QString& kind) {
   auto pending = std::find_if(mPending.begin(), mPending.end(), [&](const Pending& p) { return p.kind == kind; });
   if (pending == mPending.end()) pending = mPending.insert(mPending.end(), Pending{kind, {}, 0});
-  if (pending->first.size() < Platform::kBoxListLength) pending->first.append(fault);
-  ++pending->count;
+  return *pending;
+}
+
+void PricePaneReport::Skipped(const QString& kind, const QString& fault) {
+  const bool shown = !mPending.empty();  // one message for all the faults of a paint is on its way
+  if (const auto seen = mSeen.find(fault); seen != mSeen.end()) {
+    ++*seen;
+    return;
+  }
+  if (mSeen.size() >= kKeptFaults) {
+    if (shown) ++PendingOf(kind).count;
+    return;
+  }
+  mSeen.insert(fault, 1);
+  Pending& pending = PendingOf(kind);
+  if (pending.first.size() < Platform::kBoxListLength) pending.first.append(fault);
+  ++pending.count;
   if (shown) return;
   auto show = [this] {
     if (mPending.empty()) return;
     const QString text = PendingText();
     mPending.clear();
-    Platform::Ui::Show(Platform::MessageIcon::Stop, QStringLiteral("Unexpected Error"), text);
+    Platform::Ui::Show(Platform::MessageIcon::Stop, Title(), text);
   };
   // Called inside a paint: the box opens from the event loop afterwards.
   if (QCoreApplication::instance()) {
@@ -54,8 +69,7 @@ void PricePaneReport::Skipped(const QString& kind, const QString& fault) {
 }
 
 int64_t PricePaneReport::Count(const QString& fault) const {
-  auto it = mSeen.find(fault);
-  return it == mSeen.end() ? 0 : it->second;
+  return mSeen.value(fault, 0);
 }
 
 }  // namespace Quorvant

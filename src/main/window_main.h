@@ -228,7 +228,7 @@ class WindowMain : public QMainWindow {
   // After the user confirmed, whether or not the file is gone yet.
   void sync_DeleteWatchlist(int64_t watchlistId);
   // The watchlist's server form (Watchlist::JSON()), its entries in their new order.
-  void sync_OverwriteWatchlist(const Json& watchlist);
+  void sync_OverwriteWatchlist(Json watchlist);
   // After Data > Delete Watchlist has deleted a watchlist and reloaded the others: when it
   // was the one whose creation is out, the reply deletes the service's new copy.
   void NoteWatchlistDeleted();

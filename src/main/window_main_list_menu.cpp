@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QTreeView>
+#include <unordered_map>
 
 #include "app/app.h"
 #include "app/watchlist_menu.h"
@@ -122,21 +123,26 @@ void WindowMain::actionSaveSecuritiesOrder() {
   const WatchlistPtr watchlist = WatchlistOnView(mComWatchlists);
   if (!watchlist || watchlist->System) return;
   // The listed rows in their order, then the entries that have no row in the list (their
-  // security is not in the catalogue), with their share counts, so that none is lost.
+  // security is not in the catalogue), with their share counts, so that none is lost. Each
+  // row stands for one entry of its security, the first entries first: an entry is
+  // unlisted once the rows of its security are used up.
   std::vector<WatchlistEntry> kept;
+  kept.reserve(static_cast<size_t>(mSecurityList->Count()) + watchlist->Securities.size());
+  std::unordered_map<int64_t, int64_t> rowsLeft;  // by security id
   for (int row = 0; row < mSecurityList->Count(); ++row) {
-    if (auto entry = WatchlistEntry::FromJson(mSecurityList->Item(row))) kept.push_back(*entry);
-  }
-  std::vector<WatchlistEntry> unlisted;
-  std::vector<bool> used(kept.size(), false);
-  for (const WatchlistEntry& entry : watchlist->Securities) {
-    bool listed = false;
-    for (size_t i = 0; i < kept.size() && !listed; ++i) {
-      if (!used[i] && kept[i].SecurityID() == entry.SecurityID()) listed = used[i] = true;
+    if (auto entry = WatchlistEntry::FromJson(mSecurityList->Item(row))) {
+      ++rowsLeft[entry->SecurityID()];
+      kept.push_back(std::move(*entry));
     }
-    if (!listed) unlisted.push_back(entry);
   }
-  kept.insert(kept.end(), unlisted.begin(), unlisted.end());
+  for (const WatchlistEntry& entry : watchlist->Securities) {
+    const auto left = rowsLeft.find(entry.SecurityID());
+    if (left != rowsLeft.end() && left->second > 0) {
+      --left->second;
+    } else {
+      kept.push_back(entry);
+    }
+  }
   watchlist->Securities = std::move(kept);
   watchlist->Save();
   sync_OverwriteWatchlist(watchlist->JSON());

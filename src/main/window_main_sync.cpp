@@ -145,11 +145,12 @@ void WindowMain::sync_RemoveSecurity(int64_t watchlistId, int64_t securityId) {
   });
 }
 
-void WindowMain::sync_OverwriteWatchlist(const Json& watchlist) {
+void WindowMain::sync_OverwriteWatchlist(Json watchlist) {
   int64_t id = 0;
   if (auto it = watchlist.find("watchlistid"); it != watchlist.end()) Platform::ToInt64(*it, id);
   if (!KnownToService(id)) return;
-  mSyncLine.Ask(SyncLine::Kind::Change, [this, watchlist] {
+  // Moved, not copied: a watchlist of a whole market is some hundred thousand entries.
+  mSyncLine.Ask(SyncLine::Kind::Change, [this, watchlist = std::move(watchlist)] {
     SyncState = 200;
     mAPISocket->OverwriteWatchlist(watchlist);
   });

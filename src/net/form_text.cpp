@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "store/whole_file.h"
+
 namespace Halvorsk {
 
 QByteArray FormText(std::initializer_list<FormField> fields) {
@@ -21,7 +23,9 @@ QString FormNumber(int64_t value) { return QString::number(value); }
 
 QString FormJson(const Json& value, const char* argument) {
   if (value.is_null()) throw std::invalid_argument(std::string("no JSON value for ") + argument);
-  return QString::fromStdString(value.dump());
+  // dump()'s text, a long array written on several threads: a watchlist of a whole market
+  // is some hundred thousand entries.
+  return QString::fromStdString(Quorvant::WholeFile::DumpJson(value));
 }
 
 }  // namespace Halvorsk

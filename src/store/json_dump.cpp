@@ -23,40 +23,47 @@ using Json = Platform::Json;
 constexpr size_t kMinPartElements = 256;
 constexpr size_t kMaxParts = 8;
 
-// Elements [from, to) of the array, each as dump() writes it, a comma before each but the
-// array's first.
-std::string ElementsText(const Json::array_t& elements, size_t from, size_t to) {
-  std::string text;
+size_t Parts() { return std::min<size_t>(kMaxParts, std::max(1u, std::thread::hardware_concurrency())); }
+
+// Texts [from, to) of the list, a comma before each but the list's first.
+std::string JoinedText(const ElementText& text, size_t from, size_t to) {
+  std::string joined;
   for (size_t i = from; i < to; ++i) {
-    if (i > 0) text += ',';
-    text += elements[i].dump();
+    if (i > 0) joined += ',';
+    joined += text(i);
   }
-  return text;
+  return joined;
+}
+
+// The texts of count elements joined by commas, in at most parts parts.
+std::string JoinedInParts(size_t count, const ElementText& text, size_t parts) {
+  parts = std::min(parts, count / kMinPartElements);
+  if (parts < 2) return JoinedText(text, 0, count);
+  // Part 0 is written here, the others on threads of their own; a part's failure (a text
+  // that is no UTF-8) is thrown in the order of the parts, as the whole dump meets it.
+  const size_t step = (count + parts - 1) / parts;
+  std::vector<std::future<std::string>> others;
+  for (size_t from = step; from < count; from += step) {
+    const size_t to = std::min(from + step, count);
+    try {
+      others.push_back(std::async(std::launch::async, JoinedText, std::cref(text), from, to));
+    } catch (const std::system_error&) {  // no thread to be had: written here, after part 0
+      others.push_back(std::async(std::launch::deferred, JoinedText, std::cref(text), from, to));
+    }
+  }
+  std::string joined = JoinedText(text, 0, step);
+  for (std::future<std::string>& other : others) joined += other.get();
+  return joined;
 }
 
 void AppendArray(std::string& out, const Json& value, size_t parts) {
   const auto& elements = value.get_ref<const Json::array_t&>();
-  parts = std::min(parts, elements.size() / kMinPartElements);
-  if (parts < 2) {
+  if (std::min(parts, elements.size() / kMinPartElements) < 2) {
     out += value.dump();
     return;
   }
-  // Part 0 is written here, the others on threads of their own; a part's failure (a text
-  // that is no UTF-8) is thrown in the order of the parts, as the whole dump meets it.
-  const size_t step = (elements.size() + parts - 1) / parts;
-  std::vector<std::future<std::string>> others;
-  for (size_t from = step; from < elements.size(); from += step) {
-    const size_t to = std::min(from + step, elements.size());
-    try {
-      others.push_back(std::async(std::launch::async, ElementsText, std::cref(elements), from, to));
-    } catch (const std::system_error&) {  // no thread to be had: written here, after part 0
-      others.push_back(std::async(std::launch::deferred, ElementsText, std::cref(elements), from, to));
-    }
-  }
-  std::string first = ElementsText(elements, 0, step);
   out += '[';
-  out += first;
-  for (std::future<std::string>& other : others) out += other.get();
+  out += JoinedInParts(elements.size(), [&elements](size_t i) { return elements[i].dump(); }, parts);
   out += ']';
 }
 
@@ -107,8 +114,8 @@ std::string DumpJsonArray(const Json& value, const std::vector<std::string_view>
   return out;
 }
 
-std::string DumpJson(const Json& value) {
-  return DumpJsonInParts(value, std::min<size_t>(kMaxParts, std::max(1u, std::thread::hardware_concurrency())));
-}
+std::string DumpJson(const Json& value) { return DumpJsonInParts(value, Parts()); }
+
+std::string JoinedInParts(size_t count, const ElementText& text) { return JoinedInParts(count, text, Parts()); }
 
 }  // namespace Quorvant::WholeFile

@@ -17,9 +17,7 @@ Json EntriesJson(const std::vector<WatchlistEntry>& entries) {
   return array;
 }
 
-QByteArray CompactText(const Json& value) {
-  return QByteArray::fromStdString(value.dump(-1, ' ', false, Json::error_handler_t::replace));
-}
+std::string CompactString(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 // An object whose "name" reads as a text and whose "securities" is an array, where they
 // are there.
@@ -118,17 +116,16 @@ void Watchlist::Open(const QString& file) {
 QByteArray Watchlist::FileText() const {
   // The object {"name","watchlistid","securities"} and the other members, dumped as a whole
   // would be, without a copy of the entries.
-  QByteArray text = "{\"name\":" + CompactText(Json(Name.toStdString())) +
-                    ",\"watchlistid\":" + CompactText(Json(WatchlistID)) + ",\"securities\":[";
-  for (size_t i = 0; i < Securities.size(); ++i) {
-    if (i > 0) text += ',';
-    text += CompactText(Securities[i].ToJson());
-  }
+  // Put together in one string, the entries in parts on several threads, and taken as
+  // bytes once: a watchlist of a whole market is some hundred thousand entries.
+  std::string text = "{\"name\":" + CompactString(Json(Name.toStdString())) +
+                     ",\"watchlistid\":" + CompactString(Json(WatchlistID)) + ",\"securities\":[";
+  text += WholeFile::JoinedInParts(Securities.size(), [this](size_t i) { return CompactString(Securities[i].ToJson()); });
   text += ']';
   for (auto it = mOtherMembers.begin(); it != mOtherMembers.end(); ++it)
-    text += ',' + CompactText(Json(it.key())) + ':' + CompactText(it.value());
+    text += ',' + CompactString(Json(it.key())) + ':' + CompactString(it.value());
   text += '}';
-  return text;
+  return QByteArray::fromStdString(text);
 }
 
 bool Watchlist::Save(const QString& file) {
@@ -167,6 +164,10 @@ QDir Watchlist::Folder() { return Platform::ProductSubfolder("watchlists"); }
 QString Watchlist::SystemFileName(int64_t watchlistId) {
   if (watchlistId < 1) return {};
   return QString::number(watchlistId) + QStringLiteral(".swl");
+}
+
+bool Watchlist::IsOwnFileName(QStringView name) {
+  return name.endsWith(u".wl") || WholeFile::IsNumberedName(name, u".swl");
 }
 
 QString Watchlist::NewUserFileName(const QString& name, const QDir& folder) {

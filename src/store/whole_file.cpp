@@ -84,6 +84,7 @@ bool LinksToNoRegularFile(const QString& path) {
 struct LaterCleanUp {
   std::mutex mutex;
   QString pending;
+  OwnFileName ownName;  // of the folder pending
   std::future<int> running;
   QString folder;  // absolute: the folder pending or last started
 };
@@ -474,7 +475,14 @@ bool LeftoverForm(std::string_view name) {
 
 }  // namespace
 
-int RemoveInterruptedSaves(const QString& folder) {
+bool IsNumberedName(QStringView name, QStringView ending) {
+  if (!name.endsWith(ending)) return false;
+  const QStringView number = name.chopped(ending.size());
+  if (number.isEmpty() || (number.front() == u'0' && number.size() > 1)) return false;
+  return std::all_of(number.begin(), number.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+int RemoveInterruptedSaves(const QString& folder, const OwnFileName& ownName) {
   // Names only, in the folder's own order, nothing asked of the file system per name: a
   // price folder holds a file per security, and only the rare name of the leftover form
   // is looked at further.
@@ -492,20 +500,23 @@ int RemoveInterruptedSaves(const QString& folder) {
     const QFileInfo file(dir.filePath(name));
     return file.isFile() && !file.isSymLink();
   };
-  QStringList beside;
+  const auto own = [&ownName](const QString& name) { return ownName && !IsSetAsideName(name) && ownName(name); };
+  QStringList staged;
   for (const QString& name : leftovers) {
-    if (isFile(name) && isFile(name.left(name.size() - 7))) beside.append(name);
+    const QString saved = name.left(name.size() - 7);
+    if (isFile(name) && (own(saved) || isFile(saved))) staged.append(name);
   }
   int removed = 0;
-  for (const QString& name : beside) removed += dir.remove(name) ? 1 : 0;
+  for (const QString& name : staged) removed += dir.remove(name) ? 1 : 0;
   return removed;
 }
 
-void RemoveInterruptedSavesLater(const QString& folder) {
+void RemoveInterruptedSavesLater(const QString& folder, const OwnFileName& ownName) {
   LaterCleanUp& later = Later();
   const std::lock_guard lock(later.mutex);
   if (later.running.valid()) later.running.wait();
   later.pending = folder;
+  later.ownName = ownName;
   later.folder = QFileInfo(folder).absoluteFilePath();
 }
 
@@ -514,10 +525,11 @@ void StartLaterCleanUp() {
   const std::lock_guard lock(later.mutex);
   if (later.pending.isEmpty()) return;
   const QString folder = std::exchange(later.pending, QString());
+  const OwnFileName ownName = later.ownName;
   try {
-    later.running = std::async(std::launch::async, [folder] { return RemoveInterruptedSaves(folder); });
+    later.running = std::async(std::launch::async, [folder, ownName] { return RemoveInterruptedSaves(folder, ownName); });
   } catch (const std::system_error&) {
-    RemoveInterruptedSaves(folder);  // no thread to be had: here, then
+    RemoveInterruptedSaves(folder, ownName);  // no thread to be had: here, then
   }
 }
 
@@ -525,7 +537,7 @@ void WaitForCleanUp() {
   LaterCleanUp& later = Later();
   const std::lock_guard lock(later.mutex);
   // Not started yet: run here.
-  if (!later.pending.isEmpty()) RemoveInterruptedSaves(std::exchange(later.pending, QString()));
+  if (!later.pending.isEmpty()) RemoveInterruptedSaves(std::exchange(later.pending, QString()), later.ownName);
   if (later.running.valid()) later.running.wait();
 }
 

@@ -10,6 +10,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <QStringView>
 #include <string_view>
 #include <vector>
 
@@ -31,9 +32,14 @@ struct WriteFailure {
 // most, smallest values; a JSON array of empty texts parses to some 27 bytes a byte),
 // is read and shown with a peak under 1 GB.
 inline constexpr qint64 kMiB = qint64(1) << 20;
-// settings.dat, chartlayout.dat, viewann.dat, a template: some kilobytes each; at the
-// bound some 530 MB.
+// settings.dat, chartlayout.dat, viewann.dat: some kilobytes each; at the bound some 530 MB.
 inline constexpr qint64 kOwnFileBound = 16 * kMiB;
+// A template: a thousand panes, the most a template may hold, are some 50 kB. Its overlays
+// are kept three times over (the list read, the popup's row, the chart's own) and every
+// paint passes over each one it cannot draw: overlays of empty texts, chosen and charted,
+// peak at some 65 times their bytes (some 65 MB at the bound), and each paint of them
+// takes some 150 ms.
+inline constexpr qint64 kTemplateBound = 1 * kMiB;
 // ReleaseNotes.txt and start.dat, shown whole as text.
 inline constexpr qint64 kShownTextBound = 64 * kMiB;
 // A watchlist of a whole market, 20,000 entries as the list writes them, is some 3.2 MB;
@@ -247,6 +253,11 @@ std::string DumpJsonInParts(const Platform::Json& value, size_t parts);
 // turn, and throws as dump() would): the same bytes as DumpJson when every text given is
 // its element's. A value that is no array, or texts not one per element, goes to DumpJson.
 std::string DumpJsonArray(const Platform::Json& value, const std::vector<std::string_view>& elementTexts);
+// The texts of count elements joined by commas, text(i) giving the i-th: a long list is
+// made in parts on several threads (text is called from several at once), with the same
+// bytes. A text that throws is thrown, the first in list order, as the list met it.
+using ElementText = std::function<std::string(size_t)>;
+std::string JoinedInParts(size_t count, const ElementText& text);
 
 // Appends the members of extra after those of object (made an object when it is not one),
 // leaving a key that object already holds as it is. Linear in the members of extra as long
@@ -257,16 +268,26 @@ void AppendMembers(Platform::Json& object, const Platform::Json& extra);
 // being copied), without looking for it.
 void AppendNewMember(Platform::Json& object, const std::string& key, const Platform::Json& value);
 
-// Removes from folder (not below it) what an atomic save killed part-way leaves: a file
-// named like a file of the same folder followed by "." and six letters or digits (the
-// temporary name QSaveFile writes to). Nothing else is touched. Returns how many went.
-int RemoveInterruptedSaves(const QString& folder);
+// Whether a file name is one that the program's saves give in a folder ("settings.dat",
+// "57.ntd"); asked from any thread.
+using OwnFileName = std::function<bool(QStringView name)>;
+// Whether name is a whole number in decimal, without sign or leading zero (QString::number
+// of one from 0 up), followed by ending: the name of a file of a security or a watchlist by its id ("57.ntd").
+bool IsNumberedName(QStringView name, QStringView ending);
+
+// Removes from folder (not below it) what an atomic save killed part-way leaves: a regular
+// file named like a name of the folder followed by "." and six letters or digits (the
+// temporary name QSaveFile writes to), when a file of that name stands beside it, or, with
+// ownName given, when that name is one ownName takes and no set-aside name (IsSetAsideName),
+// whatever stands beside it: the save of a new file, killed, leaves nothing else. Only the
+// names of that form are looked at further. Nothing else is touched. Returns how many went.
+int RemoveInterruptedSaves(const QString& folder, const OwnFileName& ownName = {});
 // RemoveInterruptedSaves for a folder of many files, whose listing would hold up the
 // start: put off until StartLaterCleanUp, which runs it on a thread of its own (the
 // program calls it once its main window has painted). Every Write into that folder first
 // runs the clean-up if not yet started, or waits until it has ended, so no save there can
 // be taken for a leftover; a second call waits for a running one first.
-void RemoveInterruptedSavesLater(const QString& folder);
+void RemoveInterruptedSavesLater(const QString& folder, const OwnFileName& ownName = {});
 void StartLaterCleanUp();
 // Returns once the clean-up put off by RemoveInterruptedSavesLater has run.
 void WaitForCleanUp();

@@ -99,8 +99,13 @@ TEST(HostileFiles, RefusedTextsAreHandledLikeTextThatIsNoJson) {
 // keeps every one and writes them back in order, the item's own members around them.
 TEST(HostileFiles, ManyUnknownMembersAreKeptAndWrittenBack) {
   constexpr size_t kUnknown = 160000;
-  QByteArray unknown;
-  for (size_t i = 0; i < kUnknown; ++i) unknown += ",\"k" + QByteArray::number(qulonglong(i)) + "\":" + QByteArray::number(qulonglong(i));
+  // A template holds fewer: its bound admits some 65,000 of these.
+  constexpr size_t kUnknownInATemplate = 60000;
+  const auto unknownMembers = [](size_t count) {
+    QByteArray unknown;
+    for (size_t i = 0; i < count; ++i) unknown += ",\"k" + QByteArray::number(qulonglong(i)) + "\":" + QByteArray::number(qulonglong(i));
+    return unknown;
+  };
   struct Kept {
     std::optional<size_t> unknown;  // members kept beside the item's own, where the reader shows them
     QByteArray written;             // the text written back
@@ -111,6 +116,7 @@ TEST(HostileFiles, ManyUnknownMembersAreKeptAndWrittenBack) {
     QByteArray before, after;  // the file's text around the unknown members
     std::function<Kept(const QString& path)> readAndWrite;
     size_t writtenMembers;  // of the item written back; 0: the text written is the text read
+    size_t unknown = kUnknown;
   };
   const std::vector<Reader> readers = {
       {"template", R"({"name":"Unknown keys")", "}",
@@ -120,7 +126,7 @@ TEST(HostileFiles, ManyUnknownMembersAreKeptAndWrittenBack) {
          if (t == all.end()) return Kept{};
          return Kept{(*t)->Extra.size(), QByteArray(), ChartTemplateToJson(**t).size()};
        },
-       kUnknown + 5},
+       kUnknownInATemplate + 5, kUnknownInATemplate},
       {"watchlist", R"({"name":"W","watchlistid":0,"securities":[{"securityid":5,"shares":1}])", "}",
        [](const QString& path) {
          Watchlist list;
@@ -143,10 +149,10 @@ TEST(HostileFiles, ManyUnknownMembersAreKeptAndWrittenBack) {
     SCOPED_TRACE(r.name);
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).filePath("e.kvs");
-    const QByteArray text = r.before + unknown + r.after;
+    const QByteArray text = r.before + unknownMembers(r.unknown) + r.after;
     TestSupport::WriteFile(path, text);
     const Kept kept = r.readAndWrite(path);
-    if (kept.unknown) EXPECT_EQ(*kept.unknown, kUnknown);
+    if (kept.unknown) EXPECT_EQ(*kept.unknown, r.unknown);
     if (r.writtenMembers == 0) {
       EXPECT_EQ(kept.written, text) << "written back as read";
     } else {

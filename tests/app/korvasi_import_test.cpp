@@ -221,3 +221,23 @@ TEST(KorvasiImport, FilesPastTheirBoundAreNotCopiedAndPipesAreNeverOpened) {
   EXPECT_TRUE(ui->messages[0].text.endsWith("could not be copied:\n\nsettings.dat"))
       << ui->messages[0].text.toStdString();
 }
+
+// A template is copied within a template's bound, which is below the settings' own.
+TEST(KorvasiImport, ATemplatePastATemplatesBoundIsNotCopied) {
+  TestSupport::ScopedDataHome home;
+  TestSupport::ScopedScriptedUi ui;
+  const QDir product = ProductTree(home);
+  const QDir source(home.Korvasi());
+  for (const auto& [name, size] : {std::pair{"templates/at.kvs", WholeFile::kTemplateBound},
+                                   std::pair{"templates/past.kvs", WholeFile::kTemplateBound + 1}}) {
+    QFile file(source.filePath(name));  // sparse: it takes no room
+    QDir().mkpath(QFileInfo(file).path());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(size));
+  }
+  KorvasiImport import(product, source.path());
+  EXPECT_TRUE(import.Run());
+  EXPECT_EQ(import.NotCopied(), QStringList{"templates/past.kvs"});
+  EXPECT_EQ(QFileInfo(product.filePath("templates/at.kvs")).size(), WholeFile::kTemplateBound);
+  EXPECT_FALSE(QFileInfo::exists(product.filePath("templates/past.kvs")));
+}

@@ -293,6 +293,67 @@ TEST(StartUp, LeftoversOfInterruptedSavesAreRemoved) {
   }
 }
 
+// The save of a new file killed part-way leaves its staged file with nothing beside it.
+// The start removes such a file where its name, without the six letters or digits, is one
+// that the folder's saves give and no set-aside name, and a leftover of such a name beside
+// whatever stands there; every other name of that form may be the user's and stays, as
+// does an entry of the form that is no regular file.
+TEST(StartUp, LoneLeftoversOfTheFoldersOwnNamesAreRemoved) {
+  const struct {
+    const char* file;
+    bool removed;
+  } cases[] = {
+      {"settings.dat.Xy12Zq", true},
+      {"chartlayout.dat.a1b2c3", true},
+      {"viewann.dat.ZZZZZZ", true},
+      {"user.db.q1w2e3", true},
+      {"import.dat.abcdef", true},
+      {"start.dat.123456", true},
+      {"templates/mytem1.kvs.AbCdEf", true},
+      {"watchlists/mine1.wl.qwe123", true},
+      {"watchlists/3.swl.qwe123", true},
+      {"tlines/57.tld.000000", true},
+      {"tlines/57.tlw.aaaaaa", true},
+      {"notes/57.ntm.bbbbbb", true},
+      {"grulers/0.grd.cccccc", true},
+      {"data/7.dat.AAAAAA", true},
+      {"notes.backup", false},
+      {"orphan.dat.abc123", false},
+      {"settings.dat.bad.Xy12Zq", false},
+      {"viewann.dat.bad2.Xy12Zq", false},
+      {"templates/mytem1.kvs.bad.abcdef", false},
+      {"templates/readme.txt.abcdef", false},
+      {"watchlists/a1.swl.abcdef", false},
+      {"watchlists/a1.wl.bad.abcdef", false},
+      {"notes/x.ntd.abcdef", false},
+      {"notes/057.ntd.abcdef", false},
+      {"notes/57.tld.abcdef", false},
+      {"tlines/-5.tld.abcdef", false},
+      {"data/7.ntd.abcdef", false},
+      {"data/prices.dat.abcdef", false},
+      {"data/sub/7.dat.abcdef", false},
+  };
+  TestSupport::ScopedDataHome home;
+  const QDir product(home.Product());
+  // A template that stays is read as one; the loader would set aside any other text.
+  for (const auto& c : cases)
+    WriteFile(product.filePath(c.file), QByteArray(c.file).startsWith("templates/") ? R"({"name":"Left"})" : "x");
+  // Beside a folder of its name, and entries of the form that are no regular files.
+  QDir().mkpath(product.filePath("import.dat"));
+  WriteFile(product.filePath("import.dat.Ab12Cd"), "x");
+  QDir().mkpath(product.filePath("viewann.dat.abcdef"));
+  ASSERT_TRUE(QFile::link(product.filePath("settings.dat.Xy12Zq"), product.filePath("start.dat.link00")));
+  AppContext app;
+  app.Event_Open();
+  WholeFile::StartLaterCleanUp();
+  WholeFile::WaitForCleanUp();
+  for (const auto& c : cases) EXPECT_EQ(QFileInfo::exists(product.filePath(c.file)), !c.removed) << c.file;
+  EXPECT_TRUE(QFileInfo(product.filePath("import.dat")).isDir());
+  EXPECT_FALSE(QFileInfo::exists(product.filePath("import.dat.Ab12Cd")));
+  EXPECT_TRUE(QFileInfo(product.filePath("viewann.dat.abcdef")).isDir());
+  EXPECT_TRUE(QFileInfo(product.filePath("start.dat.link00")).isSymLink());
+}
+
 TEST(StartUp, FailedSaveReachesTheCallerAndKeepsMemory) {
   TestSupport::ScopedDataHome home;
   AppContext app;

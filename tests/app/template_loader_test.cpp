@@ -7,6 +7,7 @@
 
 #include "data_home.h"
 #include "support/base/hostile_json.h"
+#include "support/base/worst_shapes.h"
 
 using namespace Quorvant;
 using TestSupport::WriteFile;
@@ -158,10 +159,12 @@ TEST(TemplateLoader, HostileFilesAreSkippedLikeUnreadableOnes) {
   put("c.kvs", R"({"name":"Deeper","indicators":)" + H::Nested(100000) + "}", false);
   put("d.kvs", H::TooWide(), false);
   int n = 0;
-  // A template needs a name; the objects get one, in front.
+  // A template needs a name; the objects get one, in front. Five megabytes are past a
+  // template's bound: none of these loads.
   for (const auto& t : H::FiveMegabytes()) {
     const bool object = t.text.startsWith('{');
-    put(QStringLiteral("f%1.kvs").arg(n++), object ? R"({"name":"F",)" + t.text.mid(1) : t.text, !t.refused && object);
+    const QByteArray text = object ? R"({"name":"F",)" + t.text.mid(1) : t.text;
+    put(QStringLiteral("f%1.kvs").arg(n++), text, !t.refused && object && text.size() <= WholeFile::kTemplateBound);
   }
 
   const ChartTemplateList list = FolderOnly(dir.path());
@@ -170,4 +173,30 @@ TEST(TemplateLoader, HostileFilesAreSkippedLikeUnreadableOnes) {
   EXPECT_EQ(loaded, expected);
   ASSERT_FALSE(list.empty());
   EXPECT_EQ(list[0]->Indicators.dump(), H::Nested(99).toStdString());
+}
+
+// A template is read up to a bound of its own, far above any real template and below the
+// settings' bound: one of exactly its bound loads, one a byte past it is set aside unread.
+TEST(TemplateLoader, ATemplatePastItsBoundIsSetAside) {
+  QTemporaryDir dir;
+  const QDir d(dir.path());
+  // The worst shape, padded with spaces after its opening brace to the size asked for.
+  const auto sized = [](qint64 size) {
+    QByteArray text = TestSupport::TemplateOfEmptyOverlays(size);
+    text.insert(1, QByteArray(static_cast<qsizetype>(size - text.size()), ' '));
+    return text;
+  };
+  const QByteArray at = sized(WholeFile::kTemplateBound);
+  const QByteArray past = sized(WholeFile::kTemplateBound + 1);
+  WriteFile(d.filePath("at.kvs"), at);
+  WriteFile(d.filePath("past.kvs"), past);
+  std::vector<WholeFile::SetAsideResult> setAside;
+  const ChartTemplateList all = LoadTemplateFolder(dir.path(), &setAside);
+  ASSERT_EQ(all.size(), SystemTemplates().size() + 1);
+  EXPECT_EQ(all.back()->FileName, "at.kvs");
+  EXPECT_EQ(static_cast<qsizetype>(all.back()->Indicators.size()), at.count(QByteArray(R"("")")))
+      << "every overlay read";
+  ASSERT_EQ(setAside.size(), 1u);
+  EXPECT_EQ(setAside[0].movedTo, d.filePath("past.kvs.bad"));
+  EXPECT_EQ(TestSupport::ReadFile(d.filePath("past.kvs.bad")), past) << "its bytes kept";
 }

@@ -168,3 +168,24 @@ TEST(ChartTemplateRules, FailedWriteLeavesTheOldFile) {
   t.FileName = "gone.kvs";
   EXPECT_FALSE(WriteChartTemplate(d.filePath("missing"), t, &failure)) << "a folder that is gone";
 }
+
+// The writer refuses a template that its reader would refuse, past the template's bound,
+// before it touches the file.
+TEST(ChartTemplateRules, ATemplatePastItsReadersBoundIsNotWritten) {
+  QTemporaryDir dir;
+  ChartTemplate t;
+  t.Name = "Big";
+  t.FileName = "big1.kvs";
+  ASSERT_TRUE(WriteChartTemplate(dir.path(), t));
+  const QByteArray before = Bytes(QDir(dir.path()).filePath("big1.kvs"));
+  t.Indicators = Platform::Json::array();
+  // Three bytes an overlay ("" and a comma): a text a few bytes past the bound.
+  for (qint64 i = 0; i < WholeFile::kTemplateBound / 3; ++i) t.Indicators.push_back("");
+  WholeFile::WriteFailure failure;
+  EXPECT_FALSE(WriteChartTemplate(dir.path(), t, &failure));
+  EXPECT_TRUE(failure.tooLarge);
+  EXPECT_EQ(failure.path, QDir(dir.path()).filePath("big1.kvs"));
+  EXPECT_EQ(Bytes(QDir(dir.path()).filePath("big1.kvs")), before);
+  for (int i = 0; i < 200; ++i) t.Indicators.erase(t.Indicators.size() - 1);
+  EXPECT_TRUE(WriteChartTemplate(dir.path(), t)) << "within the bound";
+}

@@ -138,12 +138,41 @@ TEST_F(PricePaneTest, MalformedOverlaysAreSkippedAndReportedOnce) {
   EXPECT_EQ(report.Count("overlay 0: not an object"), 2);
   QCoreApplication::processEvents();
   ASSERT_EQ(ui->messages.size(), 1u);  // one message for the six faults
-  EXPECT_EQ(ui->messages[0].title, "Unexpected Error");
+  EXPECT_EQ(ui->messages[0].title, "Items Not Drawn") << "no \"Unexpected Error\": the chart goes on";
   EXPECT_EQ(ui->messages[0].icon, Platform::MessageIcon::Stop);
   EXPECT_TRUE(ui->messages[0].text.startsWith("The chart passed over 6 items it cannot draw (overlay):\n"));
   EXPECT_EQ(ui->messages[0].text.count('\n'), 6);  // the first five and "… and 1 more."
   EXPECT_TRUE(ui->messages[0].text.endsWith(QStringLiteral("\u2026 and 1 more.")));
   EXPECT_TRUE(ui->messages[0].text.contains("overlay 4: colour \"blue\" is not six hexadecimal digits"));
+}
+
+// Overlays past the faults the report keeps: the first paint tells them all by their count;
+// later paints tell nothing, and the report holds no more than it keeps.
+TEST_F(PricePaneTest, OverlaysPastTheKeptFaultsAreCountedOnceAndNotKept) {
+  TestSupport::ScopedScriptedUi ui;
+  const PaneBars bars = Swinging(60);
+  View(0, 59, 8);
+  constexpr qsizetype kKept = Quorvant::PricePaneReport::kKeptFaults;
+  Json list = Json::array();
+  for (qsizetype i = 0; i < kKept + 2500; ++i) list.push_back("");
+  list.push_back(Json::parse(R"({"type":"simplema","period":3,"color":"00ff00"})"));
+  Overlays(std::move(list));
+  auto& report = Quorvant::PricePaneReport::ForChart();
+  for (int paint = 0; paint < 3; ++paint) {
+    SCOPED_TRACE(paint);
+    Graphics g(600, 100);
+    Plot(PricePane::Candlesticks, g, 40, 60, bars);
+    EXPECT_EQ(Ops(g, DrawOp::Line, Rgb(0x00FF00)).size(), 57u) << "the good item after them all";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(ui->messages.size(), 1u) << "told at the first paint only";
+    EXPECT_EQ(report.Faults(), kKept);
+  }
+  EXPECT_TRUE(ui->messages[0].text.startsWith(
+      QStringLiteral("The chart passed over %1 items it cannot draw (overlay):\n").arg(kKept + 2500)))
+      << ui->messages[0].text.toStdString();
+  EXPECT_EQ(report.Count("overlay 0: not an object"), 3);
+  EXPECT_EQ(report.Count(QStringLiteral("overlay %1: not an object").arg(kKept - 1)), 3);
+  EXPECT_EQ(report.Count(QStringLiteral("overlay %1: not an object").arg(kKept)), 0) << "past the kept faults";
 }
 
 TEST_F(PricePaneTest, RepaintsDrawTheLineOfTheValuesAndRecordOfTheirOwnPaint) {

@@ -201,6 +201,66 @@ TEST_F(ListMenuTest, SaveOrderKeepsEntriesWithoutARow) {
   EXPECT_TRUE(QString::fromUtf8(FileText(mine)).contains(R"({"securityid":9999,"shares":7})"));
 }
 
+// The saved order is the list's rows as they stand, each row taking one entry of its
+// security (a security listed twice, twice), then the entries without a row in the order
+// of the file, each as it was.
+TEST_F(ListMenuTest, SaveOrderWritesTheRowsThenTheEntriesWithoutARow) {
+  using Entries = std::vector<std::pair<int64_t, int64_t>>;
+  const struct Case {
+    const char* name;
+    Entries file;
+    std::vector<std::pair<int, int>> moves;  // list rows moved (from, to) before the save
+    Entries saved;
+  } cases[] = {
+      {"unchanged", {{4, 1}, {5, 2}, {6, 3}}, {}, {{4, 1}, {5, 2}, {6, 3}}},
+      {"the last row moved first", {{4, 1}, {5, 2}, {6, 3}}, {{2, 0}}, {{6, 3}, {4, 1}, {5, 2}}},
+      {"without a row, kept after the rows", {{9999, 7}, {4, 1}, {9998, 0}, {5, 2}}, {{1, 0}},
+       {{5, 2}, {4, 1}, {9999, 7}, {9998, 0}}},
+      {"listed twice, each row its own entry", {{4, 1}, {5, 2}, {4, 3}}, {{2, 0}}, {{4, 3}, {4, 1}, {5, 2}}},
+      {"twice, with one without a row", {{4, 1}, {9999, 7}, {4, 3}, {9999, 8}}, {}, {{4, 1}, {4, 3}, {9999, 7}, {9999, 8}}},
+      {"no row at all", {{9999, 7}, {9998, 1}}, {}, {{9999, 7}, {9998, 1}}},
+      {"empty", {}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const WatchlistPtr mine = AddWatchlist("Mine", {}, 14);
+    ASSERT_TRUE(mine);
+    // The entries without a row carry a member of their own, which the file keeps.
+    for (const auto& [id, shares] : c.file) {
+      Platform::Json entry = {{"securityid", id}, {"shares", shares}};
+      if (id >= 9000) entry["note"] = "gone";
+      mine->Securities.push_back(*WatchlistEntry::FromJson(entry));
+    }
+    ASSERT_TRUE(mine->Save());
+    OpenOn(mine);
+    SecurityListModel& model = *window->SecurityList();
+    for (const auto& [from, to] : c.moves) {
+      std::unique_ptr<QMimeData> data(model.mimeData({model.index(from, 0)}));
+      QPersistentModelIndex source = model.index(from, 0);
+      if (model.dropMimeData(data.get(), Qt::MoveAction, to, 0, QModelIndex())) model.removeRows(source.row(), 1);
+    }
+    std::vector<Platform::Json> rows;
+    for (int row = 0; row < model.Count(); ++row) rows.push_back(model.Item(row));
+    Choose("mnuSaveSecuritiesOrder");
+    Entries saved;
+    for (const WatchlistEntry& e : mine->Securities) saved.emplace_back(e.SecurityID(), e.Shares());
+    EXPECT_EQ(saved, c.saved);
+    // Byte for byte: the rows' items, then the file's own entries.
+    QByteArray expected = R"({"name":"Mine","watchlistid":14,"securities":[)";
+    for (size_t i = 0; i < c.saved.size(); ++i) {
+      const int64_t id = c.saved[i].first;
+      const Platform::Json entry = i < rows.size() ? rows[i]
+                                                   : Platform::Json{{"securityid", id}, {"shares", c.saved[i].second}, {"note", "gone"}};
+      expected += (i ? "," : "") + QByteArray::fromStdString(entry.dump());
+    }
+    expected += "]}";
+    EXPECT_EQ(FileText(mine), expected);
+    QFile::remove(mine->File);
+    App::Get().LoadWatchlists();
+    window->DisplayWatchlists(0);
+  }
+}
+
 // The list's commands write a watchlist whole: an entry the catalogue does not hold, and
 // members of the file this program does not know, go back with every write.
 TEST_F(ListMenuTest, CommandsKeepWhatTheListDoesNotShow) {

@@ -50,6 +50,26 @@ TEST_F(WatchlistTest, NewWatchlistSavesExactlyItsThreeKeys) {
   EXPECT_EQ(w.File, Wl("banks1.wl"));
 }
 
+// A watchlist of many entries is written in parts, with the bytes of the whole written at
+// once: every entry in order, a text that is no UTF-8 written with its replacement.
+TEST_F(WatchlistTest, ALongWatchlistIsWrittenAsAWhole) {
+  Watchlist w;
+  w.Name = "Market";
+  w.WatchlistID = 8;
+  Platform::Json entries = Platform::Json::array();
+  for (int64_t i = 0; i < 5000; ++i) {
+    Platform::Json entry = {{"securityid", i + 1}, {"shares", i % 3}};
+    if (i % 7 == 0) entry["securityname"] = "Name " + std::to_string(i);
+    if (i == 3333) entry["note"] = std::string("x\xc3y");
+    entries.push_back(entry);
+    w.Securities.push_back(*WatchlistEntry::FromJson(entry));
+  }
+  const Platform::Json whole = {{"name", "Market"}, {"watchlistid", 8}, {"securities", entries}};
+  ASSERT_TRUE(w.Save(Wl("market1.wl")));
+  EXPECT_EQ(ReadBytes(Wl("market1.wl")),
+            QByteArray::fromStdString(whole.dump(-1, ' ', false, Platform::Json::error_handler_t::replace)));
+}
+
 TEST_F(WatchlistTest, AddSecurityRefusesASecondEntryForOneSecurity) {
   Watchlist w;
   w.AddSecurity(12, 5);

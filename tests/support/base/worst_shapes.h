@@ -79,6 +79,14 @@ inline QByteArray WatchlistOfSmallestEntries(qint64 size) {
   return RepeatedText(R"({"name":"W","watchlistid":0,"securities":[)", R"({"":{}})", "]}", size);
 }
 
+// A template of two panes whose overlay list holds only empty texts, each an overlay that
+// the chart passes over: the template that costs the reader and the chart the most per byte.
+inline QByteArray TemplateOfEmptyOverlays(qint64 size) {
+  return RepeatedText(R"({"name":"Big","layout":[{"chart":"candlesticks","height":0.75},)"
+                      R"({"chart":"volume","height":0.25}],"indicators":[)",
+                      R"("")", "]}", size);
+}
+
 // A price file of size / PriceRecordSize daily bars, one a day from 1 January 1900.
 inline QByteArray PriceFileOfBars(qint64 size) {
   const qint64 bars = size / Quorvant::PriceRecordSize;
