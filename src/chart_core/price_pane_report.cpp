@@ -14,7 +14,7 @@ PricePaneReport& PricePaneReport::ForChart() {
   return report;
 }
 
-QString PricePaneReport::Title() { return QStringLiteral("Items Not Drawn"); }
+QString PricePaneReport::Title() { return QStringLiteral("Unexpected Error"); }
 
 QString PricePaneReport::MessageText(const QString& fault) {
   return QStringLiteral("The chart passed over an item it cannot draw: %1").arg(fault);
