@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "platform/display_text.h"
+#include "platform/in_parts.h"
 #include "store/data_driver.h"
 
 namespace Quorvant {
@@ -108,6 +109,19 @@ Platform::Json SecurityListModel::Item(int row) const {
   const auto at = PickedRow(row);
   if (!at) return Platform::Json();
   return mShares ? mRows->Item(*at, (*mShares)[static_cast<size_t>(row)]) : mRows->Item(*at);
+}
+
+std::vector<Platform::Json> SecurityListModel::Items() const {
+  TakeWhole();
+  std::vector<Platform::Json> items(std::min(mCount, mPicked.size()));
+  // Below this many rows a part costs more to start than it saves.
+  constexpr size_t kMinPartRows = 1024;
+  Platform::InParts(items.size(), kMinPartRows, [this, &items](size_t from, size_t to) {
+    for (size_t row = from; row < to; ++row)
+      items[row] = mShares ? mRows->Item(mPicked[row], (*mShares)[row]) : mRows->Item(mPicked[row]);
+    return true;
+  });
+  return items;
 }
 
 int64_t SecurityListModel::SecurityID(int row) const {

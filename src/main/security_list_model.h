@@ -43,6 +43,8 @@ class SecurityListModel : public ReorderableListModel {
   }
   // The security list item of a row.
   Platform::Json Item(int row) const;
+  // The items of every row that Item gives one, in order, made in parts on several threads.
+  std::vector<Platform::Json> Items() const;
   // "securityid" of a row's item, 0 when missing.
   int64_t SecurityID(int row) const;
   // The text of a row in a column (0 Exchange, 1 Symbol, 2 Security) as the list shows it.

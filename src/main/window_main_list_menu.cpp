@@ -126,11 +126,13 @@ void WindowMain::actionSaveSecuritiesOrder() {
   // security is not in the catalogue), with their share counts, so that none is lost. Each
   // row stands for one entry of its security, the first entries first: an entry is
   // unlisted once the rows of its security are used up.
+  std::vector<Platform::Json> items = mSecurityList->Items();
   std::vector<WatchlistEntry> kept;
-  kept.reserve(static_cast<size_t>(mSecurityList->Count()) + watchlist->Securities.size());
+  kept.reserve(items.size() + watchlist->Securities.size());
   std::unordered_map<int64_t, int64_t> rowsLeft;  // by security id
-  for (int row = 0; row < mSecurityList->Count(); ++row) {
-    if (auto entry = WatchlistEntry::FromJson(mSecurityList->Item(row))) {
+  rowsLeft.reserve(items.size());
+  for (Platform::Json& item : items) {
+    if (auto entry = WatchlistEntry::FromJson(std::move(item))) {
       ++rowsLeft[entry->SecurityID()];
       kept.push_back(std::move(*entry));
     }

@@ -1,6 +1,5 @@
 #include "net/form_text.h"
 
-#include <QUrl>
 #include <stdexcept>
 #include <string>
 
@@ -12,20 +11,21 @@ QByteArray FormText(std::initializer_list<FormField> fields) {
   QByteArray text;
   for (const FormField& field : fields) {
     if (!text.isEmpty()) text += '&';
-    text += field.first;
+    text += field.name;
     text += '=';
-    text += QUrl::toPercentEncoding(field.second);
+    text += field.utf8.toPercentEncoding();
   }
   return text;
 }
 
 QString FormNumber(int64_t value) { return QString::number(value); }
 
-QString FormJson(const Json& value, const char* argument) {
+QByteArray FormJson(const Json& value, const char* argument) {
   if (value.is_null()) throw std::invalid_argument(std::string("no JSON value for ") + argument);
   // dump()'s text, a long array written on several threads: a watchlist of a whole market
   // is some hundred thousand entries.
-  return QString::fromStdString(Quorvant::WholeFile::DumpJson(value));
+  const std::string text = Quorvant::WholeFile::DumpJson(value);
+  return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 }  // namespace Halvorsk

@@ -5,13 +5,11 @@
 
 #include <algorithm>
 #include <exception>
-#include <future>
 #include <string>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <vector>
 
+#include "platform/in_parts.h"
 #include "store/whole_file.h"
 
 namespace Quorvant::WholeFile {
@@ -21,9 +19,8 @@ using Json = Platform::Json;
 
 // Below this many elements a part costs more to start than it saves.
 constexpr size_t kMinPartElements = 256;
-constexpr size_t kMaxParts = 8;
 
-size_t Parts() { return std::min<size_t>(kMaxParts, std::max(1u, std::thread::hardware_concurrency())); }
+size_t Parts() { return Platform::CoreParts(); }
 
 // Texts [from, to) of the list, a comma before each but the list's first.
 std::string JoinedText(const ElementText& text, size_t from, size_t to) {
@@ -35,24 +32,17 @@ std::string JoinedText(const ElementText& text, size_t from, size_t to) {
   return joined;
 }
 
-// The texts of count elements joined by commas, in at most parts parts.
+// The texts of count elements joined by commas, in at most parts parts; a part's failure (a
+// text that is no UTF-8) is thrown in the order of the parts, as the whole dump meets it.
 std::string JoinedInParts(size_t count, const ElementText& text, size_t parts) {
-  parts = std::min(parts, count / kMinPartElements);
-  if (parts < 2) return JoinedText(text, 0, count);
-  // Part 0 is written here, the others on threads of their own; a part's failure (a text
-  // that is no UTF-8) is thrown in the order of the parts, as the whole dump meets it.
-  const size_t step = (count + parts - 1) / parts;
-  std::vector<std::future<std::string>> others;
-  for (size_t from = step; from < count; from += step) {
-    const size_t to = std::min(from + step, count);
-    try {
-      others.push_back(std::async(std::launch::async, JoinedText, std::cref(text), from, to));
-    } catch (const std::system_error&) {  // no thread to be had: written here, after part 0
-      others.push_back(std::async(std::launch::deferred, JoinedText, std::cref(text), from, to));
-    }
-  }
-  std::string joined = JoinedText(text, 0, step);
-  for (std::future<std::string>& other : others) joined += other.get();
+  std::vector<std::string> texts = Platform::InParts(
+      count, kMinPartElements, [&text](size_t from, size_t to) { return JoinedText(text, from, to); }, parts);
+  if (texts.size() == 1) return std::move(texts.front());
+  size_t size = 0;
+  for (const std::string& part : texts) size += part.size();
+  std::string joined;
+  joined.reserve(size);
+  for (const std::string& part : texts) joined += part;
   return joined;
 }
 
