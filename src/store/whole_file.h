@@ -44,8 +44,11 @@ inline constexpr qint64 kWatchlistBound = 32 * kMiB;
 // peak at some 15 times their bytes when read and some 28 times when charted: some 450 MB
 // at the bound.
 inline constexpr qint64 kDrawingBound = 16 * kMiB;
-// A scan report: 10,000 rows are some 3 MB; at the bound some 900 MB.
-inline constexpr qint64 kReportBound = 32 * kMiB;
+// A scan report: 10,000 rows are some 3 MB, a Voderov Izavar run over 200,000 securities
+// some 60 MB. Its reader keeps of each row only what the results read (ParseJsonKeeping):
+// at the bound some 350 MB for the rows of the fewest bytes, the text alone for items that
+// make no row.
+inline constexpr qint64 kReportBound = 64 * kMiB;
 inline constexpr qint64 kCompanionBound = 1 * kMiB;  // a report's exchange names, read as text
 // 1.5 million bars of 44 bytes (60 years of days are 15,000 bars, 660 kB), loaded as
 // some 7 bytes a byte.
