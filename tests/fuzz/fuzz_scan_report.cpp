@@ -4,6 +4,10 @@
 // sorted. The rows read from the file must be those the fill makes of the whole report
 // parsed, and the text read in parts, as a long report is, must give what it gives read
 // whole, or the run stops.
+#include <map>
+#include <string>
+#include <vector>
+
 #include "fuzz_support.h"
 #include "store/whole_file.h"
 #include "scan/windows/report_cells.h"
@@ -44,6 +48,31 @@ void ReadInParts(const QByteArray& text) {
   const Platform::Json read = ParseJsonInParts(text, 2 + static_cast<size_t>(text.size()) % 3);
   if (read.is_discarded() != whole.is_discarded()) std::abort();
   if (!whole.is_discarded() && read != whole) std::abort();
+  // The same for the read that keeps a few members of each element: the elements the parts
+  // hand on, in order, are those handed on read whole.
+  using Quorvant::WholeFile::KeptElements;
+  const KeptElements kept{{}, {"title", "symbol", "securityid"}};
+  std::vector<std::string> handed;
+  const Platform::Json kept1 = Quorvant::WholeFile::ParseJsonKeeping(text, kept, [&](size_t, Platform::Json&& e) {
+    if (!e.is_discarded()) handed.push_back(e.dump());
+  });
+  std::map<size_t, std::vector<std::string>> parts;
+  size_t partsRead = 0;
+  const Platform::Json kept2 = Quorvant::WholeFile::ParseJsonKeepingInParts(
+      text, kept,
+      [&](size_t part) {
+        std::vector<std::string>* elements = &parts[part];
+        return [elements](size_t, Platform::Json&& e) {
+          if (e.is_discarded()) elements->clear();
+          if (!e.is_discarded()) elements->push_back(e.dump());
+        };
+      },
+      2 + static_cast<size_t>(text.size()) % 3, &partsRead);
+  if (kept1.is_discarded() != kept2.is_discarded()) std::abort();
+  if (kept1.is_discarded()) return;
+  std::vector<std::string> joined;
+  for (size_t part = 0; part < partsRead; ++part) joined.insert(joined.end(), parts[part].begin(), parts[part].end());
+  if (kept1.dump() != kept2.dump() || joined != handed) std::abort();
 }
 
 // The rows of two fills alike, list by list, and their items left out.
