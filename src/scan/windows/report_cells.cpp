@@ -150,10 +150,8 @@ void ReportFill::Fill(const Platform::Json& report) {
       }
     }
     FillItems(list, items, 0, items.size() / parts);
-    for (size_t part = 1; part < parts; ++part) {
-      filled[part - 1].get();
-      JoinPart(*others[part - 1]);
-    }
+    for (std::future<void>& part : filled) part.get();
+    JoinParts(others, others.size());
   };
   if (mLayout.arrays.empty()) {
     if (report.is_array()) fillList(0, report);
@@ -166,12 +164,20 @@ void ReportFill::Fill(const Platform::Json& report) {
   Finish(report);
 }
 
-void ReportFill::JoinPart(ReportFill& part) {
+void ReportFill::JoinParts(std::vector<std::unique_ptr<ReportFill>>& parts, size_t count) {
   for (size_t list = 0; list < mRows.size(); ++list) {
-    ReportRows& rows = part.mRows[list];
-    mRows[list].rows.Append(std::move(rows.rows));
-    mRows[list].leftOut += rows.leftOut;
-    rows.leftOut = 0;
+    // Room for every part's rows at once, so that no append grows the store past them.
+    size_t rows = mRows[list].rows.size();
+    for (size_t part = 0; part < count; ++part) rows += parts[part]->mRows[list].rows.size();
+    mRows[list].rows.Reserve(rows - mRows[list].rows.size());
+  }
+  for (size_t part = 0; part < count; ++part) {
+    for (size_t list = 0; list < mRows.size(); ++list) {
+      ReportRows& rows = parts[part]->mRows[list];
+      mRows[list].rows.Append(std::move(rows.rows));
+      mRows[list].leftOut += rows.leftOut;
+    }
+    parts[part].reset();  // freed before the next is appended
   }
 }
 
@@ -192,10 +198,7 @@ QString ReportFill::ReadSaved(const QString& path) {
     mReportLeftOut = 0;
     return read.problem;
   }
-  for (size_t part = 1; part < read.parts && part <= others.size(); ++part) {
-    JoinPart(*others[part - 1]);
-    others[part - 1].reset();
-  }
+  JoinParts(others, std::min(others.size(), read.parts > 0 ? read.parts - 1 : 0));
   Finish(read.report);
   return QString();
 }

@@ -52,7 +52,7 @@ Platform::Json ReportTag(const Platform::Json& item, std::initializer_list<const
 // is made in parts on several threads, its rows joined in order. Each list's items lie
 // in the report as the layout says: the report is an array of the one list's items, or an
 // object whose members named in lists each hold one list's. An item that makes no row is
-// counted in its list's leftOut, and so is an array of the lists that is no array; a
+// counted in its list's leftOut, and so is a list's member that is no array; a
 // report of any other shape holds no rows and counts as one item left out, unless it is
 // null or (for a report of one array) an empty object, as an empty or blank file reads.
 class ReportFill {
@@ -100,8 +100,9 @@ class ReportFill {
   void ClearList(size_t list);
   // The items [from, to) of a list in memory, after those taken before.
   void FillItems(size_t list, const Platform::Json::array_t& items, size_t from, size_t to);
-  // The rows of a fill of a later part of the report after these, and its items left out.
-  void JoinPart(ReportFill& part);
+  // The rows of the fills of the first count later parts of the report after these, in
+  // their order, and their items left out; each part goes once joined.
+  void JoinParts(std::vector<std::unique_ptr<ReportFill>>& parts, size_t count);
 
   WholeFile::KeptElements mLayout;
   int mColumns;

@@ -385,6 +385,8 @@ void ScannerFrame::Run(const Json* given, ReportFill* saved) {
   QCoreApplication::processEvents();
   ClearUpperVectorHalves();
 
+  // The last run's report freed before this run allocates, as the lists' removed rows are.
+  if (mFreeing.joinable()) mFreeing.join();
   ScanResult result;
   int notShown = 0;
   QString failure;      // the run failed: the set-up page comes back
@@ -473,6 +475,7 @@ void ScannerFrame::Run(const Json* given, ReportFill* saved) {
 }
 
 void ScannerFrame::FreeLater(Json&& report) {
+  if (report.is_null()) return;
   if (mFreeing.joinable()) mFreeing.join();
   try {
     mFreeing = std::thread([report = std::move(report)]() mutable {

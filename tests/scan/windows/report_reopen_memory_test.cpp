@@ -109,3 +109,17 @@ TEST(ReopenMemory, EachScannersReportInEachShapeStaysWithinTheBoundsShare) {
     }
   }
 }
+
+// A long report is read in parts on several threads, each part's rows held until all are
+// joined: the smallest rows of a report long enough for that stay within the share too.
+TEST(ReopenMemory, ALongReportReadInPartsStaysWithinTheBoundsShare) {
+  if (!TestSupport::kPeaksMeasured) GTEST_SKIP() << TestSupport::kPeaksNotMeasured;
+  const TestSupport::FileMemory memory =
+      TestSupport::MeasureFileMemory("ReopenMemoryVoderov", QStringLiteral("Halvorsk/Quorvant/aehistory/20240102030405.aer"),
+                                     TestSupport::VoderovReportOfSmallestRows(16 * WholeFile::kMiB));
+  ASSERT_TRUE(memory.ended);
+  std::printf("16 MB of the smallest rows: %.1f bytes a byte\n", memory.perByte);
+  EXPECT_GT(memory.lines.value(0).section('=', 1).toInt(), 80000);
+  EXPECT_LE(memory.perByte, TestSupport::PerByteWithin1GiB(WholeFile::kReportBound))
+      << memory.peakKiB << " kB above the window without the report";
+}
