@@ -31,6 +31,7 @@
 #include "store/whole_file.h"
 #include "support/base/file_memory.h"
 #include "support/base/worst_shapes.h"
+#include "support/view_newest_report.h"
 
 namespace {
 
@@ -141,14 +142,7 @@ const TestSupport::ChildEntry kTemplateChild("FileMemoryTemplate", &TemplateChil
 int ReportChild() {
   Start();
   auto* window = Quorvant::WindowVoderovIzavar::Get(nullptr);
-  window->show();
-  Settle();
-  if (window->History()->Count() > 0) {
-    window->lstHistory()->selectionModel()->select(window->lstHistory()->model()->index(0, 0),
-                                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    window->cmdView()->click();
-    Settle();
-  }
+  TestSupport::ShowAndViewNewestReport(window);
   TestSupport::ReportLine("rows", QString::number(window->Results()->Count()));
   TestSupport::ReportPeakMemory();
   return 0;
@@ -245,6 +239,15 @@ void BM_ReportAtItsBound(benchmark::State& state) {
              TestSupport::ArrayOfEmptyTexts(Quorvant::WholeFile::kReportBound), "Scan report of empty texts");
 }
 BENCHMARK(BM_ReportAtItsBound)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The rows that cost the table the most per byte: the fewest bytes that make a row.
+void BM_ReportOfSmallestRowsAtItsBound(benchmark::State& state) {
+  OpenStores();
+  MeasureRow(state, "FileMemoryReport", QDir(Quorvant::App::Get().AEHistoryFolder()).filePath("20240102030405.aer"),
+             TestSupport::VoderovReportOfSmallestRows(Quorvant::WholeFile::kReportBound),
+             "Scan report of the smallest rows");
+}
+BENCHMARK(BM_ReportOfSmallestRowsAtItsBound)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_PriceFileAtItsBound(benchmark::State& state) {
   OpenStores();

@@ -1,13 +1,13 @@
 // Inputs of hostile size, each timed where the window would wait on it: 250,000 gain
 // rulers charted across a 10,000-bar series, 20,000 notes with a colour that is none (and
 // one whose colour is 5 MB of text) painted and reported, a saved scanner report reopened
-// from the history, with 5 MB row texts or with 100,000 rows (near the most a report's
-// bound admits), a security reply with a 5 MB name written, the main window opened on a
-// catalogue holding such names, a template at its bound of undrawable overlays charted, the
-// start with a template of far more panes than a template may hold, a drawing file of
-// 100,000 unreadable elements written back and saved, and Save Securities Order on a
-// watchlist of 120,000 rows. Each time is recorded against the
-// one second the window may take.
+// from the history, with 5 MB row texts or with 100,000 and 200,000 rows (the latter near
+// the most a report's bound admits), a security reply with a 5 MB name written, the main
+// window opened on a catalogue holding such names, a template at its bound of undrawable
+// overlays charted, the start with a template of far more panes than a template may hold,
+// a drawing file of 100,000 unreadable elements written back and saved, and Save
+// Securities Order on a watchlist of 120,000 rows. Each time is recorded against the one
+// second the window may take.
 #include "bench_main.h"
 
 #include <QApplication>
@@ -37,6 +37,7 @@
 #include "scan/scan_history.h"
 #include "scan/windows/scan_result_model.h"
 #include "scan/windows/scanner_lists.h"
+#include "scan/windows/voderov_izavar_table.h"
 #include "scan/windows/window_voderov_izavar.h"
 #include "main/security_list_model.h"
 #include "main/window_main.h"
@@ -338,13 +339,12 @@ void TimeReopening(benchmark::State& state, const Json& report, const std::strin
   window->show();
   for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
   const QString path = window->History()->RowAt(0).entry.reportPath;
+  const Quorvant::ScanReportLayout layout = Quorvant::NewExpertTableFill()->Layout();
   BenchSupport::RoundTimer timer, parse;
   for (auto _ : state) {
     state.PauseTiming();
-    {
-      Quorvant::ReadScanReportResult read;
-      parse.Round([&] { read = Quorvant::ReadScanReport(path); });  // freed outside the round
-    }
+    // The file read and parsed as "View" reads it, keeping the table's members, no row made.
+    parse.Round([&] { Quorvant::ReadScanReport(path, layout, [](size_t) { return [](size_t, Json&&) {}; }); });
     state.ResumeTiming();
     window->lstHistory()->selectionModel()->select(window->lstHistory()->model()->index(0, 0),
                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -378,6 +378,12 @@ void BM_ReportOf100000RowsReopened(benchmark::State& state) {
   TimeReopening(state, Report(100000, 0), "Saved report of 100,000 rows reopened");
 }
 BENCHMARK(BM_ReportOf100000RowsReopened)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A run over 200,000 securities, twice the market the start is measured at.
+void BM_ReportOf200000RowsReopened(benchmark::State& state) {
+  TimeReopening(state, Report(200000, 0), "Saved report of 200,000 rows reopened");
+}
+BENCHMARK(BM_ReportOf200000RowsReopened)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // A drawing file of n notes, each followed by an element that is no note.
 QByteArray NotesAmongUnreadableElements(int n) {

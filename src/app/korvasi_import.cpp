@@ -6,6 +6,7 @@
 #include "app/json_file.h"
 #include "platform/folders.h"
 #include "platform/ui.h"
+#include "scan/scan_history.h"
 #include "store/whole_file.h"
 
 namespace Quorvant {
@@ -23,7 +24,8 @@ qint64 CopyBound(const QString& name) {
   const QString item = name.section(u'/', 0, 0);
   if (item == QLatin1String("watchlists")) return WholeFile::kWatchlistBound;
   if (item == QLatin1String("tlines") || item == QLatin1String("grulers")) return WholeFile::kDrawingBound;
-  if (item.endsWith(QLatin1String("history"))) return WholeFile::kReportBound;
+  if (item.endsWith(QLatin1String("history")))
+    return name.endsWith(kCompanionExtension) ? WholeFile::kCompanionBound : WholeFile::kReportBound;
   if (item == QLatin1String("templates")) return WholeFile::kTemplateBound;
   return WholeFile::kOwnFileBound;
 }

@@ -266,7 +266,8 @@ std::vector<ScanHistoryEntry> ListScanHistory(const QString& folder, const QStri
   return entries;
 }
 
-ReadScanReportResult ReadScanReport(const QString& path) {
+ReadScanReportResult ReadScanReport(const QString& path, const ScanReportLayout& layout,
+                                    const WholeFile::PartTake& partTake) {
   ReadScanReportResult result;
   QString reason;
   auto bytes = WholeFile::Read(path, WholeFile::kReportBound, &reason);
@@ -280,9 +281,7 @@ ReadScanReportResult ReadScanReport(const QString& path) {
     result.report = Platform::Json::object();
     return result;
   }
-  // Read on one thread: a read in parts holds the parts and the joined array at once, some
-  // 6 bytes a byte of the text more, which a report at its bound cannot spare.
-  result.report = WholeFile::ParseJsonInParts(text, 1);
+  result.report = WholeFile::ParseJsonKeepingInParts(text, layout, partTake, 0, &result.parts);
   if (result.report.is_discarded()) {
     result.report = Platform::Json();
     result.problem = QStringLiteral("The saved report is not a report (its text is no JSON):\n") +

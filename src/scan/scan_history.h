@@ -25,6 +25,7 @@
 
 #include "platform/settings.h"
 #include "scan/market_loop.h"
+#include "store/whole_file.h"
 
 namespace Quorvant {
 
@@ -110,12 +111,23 @@ struct ScanHistoryEntry {
 // report saved by an earlier build) or cannot be read shows empty.
 std::vector<ScanHistoryEntry> ListScanHistory(const QString& folder, const QString& reportExtension);
 
-// A saved report read back: its JSON value, or a problem text naming the file. The text
-// is read as UTF-8 and trimmed; an empty text gives an empty object (an empty table).
+// Where a scanner's report holds its items and which of their members its results read:
+// all that ReadScanReport keeps of a saved report (WholeFile::ParseJsonKeeping).
+using ScanReportLayout = WholeFile::KeptElements;
+
+// A saved report read back for a reader of some members of its items: the text read as
+// UTF-8 and trimmed, then parsed as WholeFile::ParseJsonKeepingInParts parses it, a long
+// report of one array in parts on several threads, each item handed to the take of its
+// part as it is read. report is the value read, its arrays of items empty; an empty text
+// gives an empty object (an empty table) and hands on nothing. problem names the file when
+// it cannot be read or is no JSON; the takes may have been handed items before the fault,
+// which then belong to no report.
 struct ReadScanReportResult {
   Platform::Json report;
-  QString problem;  // empty when the report was read
+  QString problem;   // empty when the report was read
+  size_t parts = 0;  // the parts whose takes hold the report's items, from 0 up
 };
-ReadScanReportResult ReadScanReport(const QString& path);
+ReadScanReportResult ReadScanReport(const QString& path, const ScanReportLayout& layout,
+                                    const WholeFile::PartTake& partTake);
 
 }  // namespace Quorvant

@@ -21,6 +21,7 @@
 #include <functional>
 #include <future>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -100,21 +101,24 @@ class KeyIndex {
 class Builder {
  public:
   explicit Builder(const ElementDrop* drop = nullptr) : mDrop(drop) {}
-  // Hands on the elements of the top array, or with member those of the top object's
-  // member of that name when it is an array.
-  Builder(const ElementTake* take, const char* member) : mDrop(nullptr), mTake(take), mTakeMember(member) {}
+  // Hands on the elements of the top array, or with arrays those of the top object's
+  // members of those names when they are arrays, each with the index of its name. With
+  // kept (the members an element keeps), only what ParseJsonKeeping keeps is built.
+  Builder(const ArrayElementTake* take, std::vector<std::string> arrays, const std::vector<std::string>* kept)
+      : mDrop(nullptr), mTake(take), mTakeArrays(std::move(arrays)), mKept(kept) {}
   Json Take() { return std::move(mRoot); }
 
-  bool null() { return Put(Json(nullptr)); }
-  bool boolean(bool v) { return Put(Json(v)); }
-  bool number_integer(Json::number_integer_t v) { return Put(Json(v)); }
-  bool number_unsigned(Json::number_unsigned_t v) { return Put(Json(v)); }
-  bool number_float(Json::number_float_t v, const std::string&) { return Put(Json(v)); }
+  bool null() { return Scalar([] { return Json(nullptr); }); }
+  bool boolean(bool v) { return Scalar([v] { return Json(v); }); }
+  bool number_integer(Json::number_integer_t v) { return Scalar([v] { return Json(v); }); }
+  bool number_unsigned(Json::number_unsigned_t v) { return Scalar([v] { return Json(v); }); }
+  bool number_float(Json::number_float_t v, const std::string&) { return Scalar([v] { return Json(v); }); }
   // Copied, not moved: the lexer then keeps its buffer, and a long text is allocated once.
-  bool string(std::string& v) { return Put(Json(v)); }
-  bool binary(Json::binary_t& v) { return Put(Json::binary(std::move(v))); }
+  bool string(std::string& v) { return Scalar([&v] { return Json(v); }); }
+  bool binary(Json::binary_t& v) { return Scalar([&v] { return Json::binary(std::move(v)); }); }
 
   bool start_object(size_t) {
+    if (const std::optional<bool> skipped = Skipped(false)) return *skipped;
     if (!Open(Json::object())) return false;
     // Room for as many members as the last object closed at this depth held: the rows of
     // a report or a listing share their shape, so each grows its member list once.
@@ -125,14 +129,18 @@ class Builder {
     return true;
   }
   bool start_array(size_t) {
-    const bool taking = mTake && (mTakeMember ? mOpen.size() == 1 && mOpen.front().value->is_object() && mAtMember
-                                              : mOpen.empty());
+    if (const std::optional<bool> skipped = Skipped(true)) return *skipped;
+    const size_t taken = TakenHere();
     if (!Open(Json::array())) return false;
-    mOpen.back().taking = taking;
-    if (taking) (*mTake)(Json(Json::value_t::discarded));
+    mOpen.back().taken = taken;
+    if (taken != kNone) (*mTake)(taken, Json(Json::value_t::discarded));
     return true;
   }
   bool end_object() {
+    if (mSkipped > 0) {
+      --mSkipped;
+      return true;
+    }
     const size_t depth = mOpen.size();
     if (mShapes.size() <= depth) {
       mShapes.resize(depth + 1, 0);
@@ -148,10 +156,24 @@ class Builder {
     }
     return Close();
   }
-  bool end_array() { return Close(); }
+  bool end_array() {
+    if (mSkipped > 0) {
+      --mSkipped;
+      return true;
+    }
+    return Close();
+  }
 
   bool key(std::string& k) {
-    if (mTakeMember && mOpen.size() == 1) mAtMember = k == mTakeMember;
+    if (mSkipped > 0) return true;
+    if (!mTakeArrays.empty() && mOpen.size() == 1) {
+      const auto at = std::find(mTakeArrays.begin(), mTakeArrays.end(), k);
+      mAtArray = at == mTakeArrays.end() ? kNone : static_cast<size_t>(at - mTakeArrays.begin());
+    }
+    if (mKept) {
+      mNext = KeyedNext(k);
+      if (mNext == Next::Drop) return true;  // no member made for it
+    }
     Level& top = mOpen.back();
     Members& members = *top.value->get_ptr<Json::object_t*>();
     // While the keys so far are the first keys of the last object closed at this depth, a
@@ -183,12 +205,92 @@ class Builder {
   bool parse_error(size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
 
  private:
+  static constexpr size_t kNone = static_cast<size_t>(-1);
+
   struct Level {
     Json* value;
     KeyIndex index;  // used once the object is wide
     bool follows = false;  // an object whose keys so far are those of the last one at its depth
-    bool taking = false;   // an array whose elements are handed on
+    size_t taken = kNone;  // of an array whose elements are handed on, the index of its name
+    size_t keys = 0;       // the keys read so far, a member made or not
   };
+
+  // Where only some of the text is kept (ParseJsonKeeping), what becomes of the next value:
+  // - Keep: built;
+  // - Element: an element of a taken array: built, an array emptied of its elements;
+  // - Scalar: a member kept of an element: built when it is no array or object;
+  // - Taken: a member of the top object named to be taken: built when it is an array;
+  // - Discard: a discarded value in its place, its content read and not kept;
+  // - Drop: read and not kept at all.
+  // A value that is not built where it may be (Element, Scalar, Taken) is discarded.
+  enum class Next { Keep, Element, Scalar, Taken, Discard, Drop };
+
+  // The next value after the key k of the innermost open object, where only some of the
+  // text is kept.
+  Next KeyedNext(const std::string& k) {
+    Level& top = mOpen.back();
+    const size_t place = top.keys++;
+    if (mOpen.size() == 1) return mAtArray != kNone ? Next::Taken : Next::Discard;
+    // An element's member. The elements share their keys' order, so each key is first
+    // compared with the key at its place in the elements before.
+    if (place < mKeptAt.size() && mKeptAt[place].first == k) return mKeptAt[place].second;
+    const Next next = std::find(mKept->begin(), mKept->end(), k) != mKept->end() ? Next::Scalar : Next::Drop;
+    if (place < kMaxShape) {
+      if (mKeptAt.size() <= place) mKeptAt.resize(place + 1);
+      mKeptAt[place] = {k, next};
+    }
+    return next;
+  }
+
+  // What becomes of a value that starts now, an array or not: Keep where everything is
+  // built; where only some of it is, that of its place, with those that may not be built
+  // in their place resolved to Discard.
+  Next NextHere(bool container, bool array) {
+    if (!mKept || mOpen.empty()) return Next::Keep;
+    Next next = Next::Drop;  // an element of an array that is not taken: kept empty
+    const Level& top = mOpen.back();
+    if (top.value->is_object()) {
+      next = mNext;
+      mNext = Next::Keep;
+    } else if (top.taken != kNone) {
+      next = Next::Element;
+    }
+    if ((next == Next::Scalar && container) || (next == Next::Taken && !array)) return Next::Discard;
+    return next;
+  }
+
+  // The index of the name of the array that opens now when its elements are handed on,
+  // else kNone.
+  size_t TakenHere() const {
+    if (!mTake) return kNone;
+    if (mTakeArrays.empty()) return mOpen.empty() ? 0 : kNone;
+    return mOpen.size() == 1 && mOpen.front().value->is_object() ? mAtArray : kNone;
+  }
+
+  // A container that opens now: nothing when it is built; else true (its content read and
+  // not kept, a discarded value in its place where one stands), or false when it nests too
+  // deep.
+  std::optional<bool> Skipped(bool array) {
+    if (mSkipped == 0) {
+      const Next next = NextHere(true, array);
+      if (next != Next::Discard && next != Next::Drop) return std::nullopt;
+      if (next == Next::Discard) Place(Json(Json::value_t::discarded));
+    }
+    if (mOpen.size() + mSkipped >= static_cast<size_t>(kMaxJsonDepth)) return false;
+    ++mSkipped;
+    return true;
+  }
+
+  template <class Make>
+  bool Scalar(Make make) {
+    if (mSkipped > 0) return true;
+    switch (NextHere(false, false)) {
+      case Next::Discard: Put(Json(Json::value_t::discarded)); break;
+      case Next::Drop: break;
+      default: Put(make()); break;
+    }
+    return true;
+  }
 
   static size_t Scan(const Members& members, const std::string& k) {
     for (size_t i = 0; i < members.size(); ++i)
@@ -222,8 +324,8 @@ class Builder {
   // an element of the top array is left as a discarded value when it is dropped.
   void Dropped(Json* value) {
     if (mOpen.empty()) return;
-    if (mOpen.back().taking) {
-      (*mTake)(std::move(*value));
+    if (mOpen.back().taken != kNone) {
+      (*mTake)(mOpen.back().taken, std::move(*value));
       mOpen.back().value->get_ptr<Json::array_t*>()->pop_back();
     } else if (mDrop && mOpen.size() == 1 && mOpen.front().value->is_array() && (*mDrop)(*value)) {
       *value = Json(Json::value_t::discarded);
@@ -232,7 +334,7 @@ class Builder {
 
   bool Open(Json&& container) {
     if (mOpen.size() >= static_cast<size_t>(kMaxJsonDepth)) return false;
-    mOpen.push_back({Place(std::move(container)), KeyIndex(), false, false});
+    mOpen.push_back({Place(std::move(container)), KeyIndex()});
     return true;
   }
 
@@ -247,9 +349,14 @@ class Builder {
   static constexpr size_t kMaxShape = 64;
 
   const ElementDrop* mDrop;
-  const ElementTake* mTake = nullptr;
-  const char* mTakeMember = nullptr;
-  bool mAtMember = false;  // the key read last in the top object is mTakeMember
+  const ArrayElementTake* mTake = nullptr;
+  std::vector<std::string> mTakeArrays;  // the top object's members whose arrays are taken
+  const std::vector<std::string>* mKept = nullptr;  // the members an element keeps, or all
+  size_t mAtArray = kNone;  // the index in mTakeArrays of the key read last in the top object
+  Next mNext = Next::Keep;  // of the value after the key read last
+  size_t mSkipped = 0;      // the containers open that are read and not kept
+  // By place in an element, the key read there last and what became of its value.
+  std::vector<std::pair<std::string, Next>> mKeptAt;
   Json mRoot;
   std::vector<Level> mOpen;
   Json* mSlot = nullptr;
@@ -389,23 +496,31 @@ std::vector<const char*> GuessedCuts(const char* begin, const char* end, size_t 
   return cuts;
 }
 
-// The parts between the cuts (part 0 read here, the others on threads of their own),
-// joined; discarded when any part is.
-Json ReadParts(const char* inner, const char* innerEnd, const std::vector<const char*>& cuts, const ElementDrop* drop) {
+// The parts between the cuts, each read by readPart(index, begin, end), part 0 here and
+// the others on threads of their own; the values read, by part.
+template <class ReadPartAt>
+std::vector<Json> ReadEachPart(const char* inner, const char* innerEnd, const std::vector<const char*>& cuts,
+                               const ReadPartAt& readPart) {
   std::vector<std::future<Json>> others;
   for (size_t i = 0; i < cuts.size(); ++i) {
     const char* from = cuts[i] + 1;
     const char* to = i + 1 < cuts.size() ? cuts[i + 1] : innerEnd;
     try {
-      others.push_back(std::async(std::launch::async, ReadPart, from, to, drop));
+      others.push_back(std::async(std::launch::async, [&readPart, i, from, to] { return readPart(i + 1, from, to); }));
     } catch (const std::system_error&) {  // no thread to be had: read here, after part 0
-      others.push_back(std::async(std::launch::deferred, ReadPart, from, to, drop));
+      others.push_back(std::async(std::launch::deferred, [&readPart, i, from, to] { return readPart(i + 1, from, to); }));
     }
   }
   std::vector<Json> read;
-  read.push_back(ReadPart(inner, cuts.front(), drop));
+  read.push_back(readPart(0, inner, cuts.front()));
   for (std::future<Json>& other : others) read.push_back(other.get());
+  return read;
+}
 
+// The parts between the cuts, read and joined; discarded when any part is.
+Json ReadParts(const char* inner, const char* innerEnd, const std::vector<const char*>& cuts, const ElementDrop* drop) {
+  std::vector<Json> read =
+      ReadEachPart(inner, innerEnd, cuts, [drop](size_t, const char* from, const char* to) { return ReadPart(from, to, drop); });
   size_t count = 0;
   for (const Json& part : read) {
     if (part.is_discarded()) return Json(Json::value_t::discarded);
@@ -423,7 +538,11 @@ Json ReadParts(const char* inner, const char* innerEnd, const std::vector<const 
 constexpr qsizetype kPartsFrom = 4 << 20;
 constexpr size_t kMinPartBytes = 2 << 20;
 
-Json ReadInParts(const QByteArray& text, size_t parts, const ElementDrop* drop) {
+// A text whose value is an array read in about `parts` parts: readCuts(inner, innerEnd,
+// cuts) reads the elements between the brackets cut at those commas (discarded when a part
+// is no array of elements), readWhole() the text whole, which any other text is.
+template <class ReadCuts, class ReadWhole>
+Json InParts(const QByteArray& text, size_t parts, const ReadCuts& readCuts, const ReadWhole& readWhole) {
   const char* begin = text.constData();
   const char* end = begin + text.size();
   const char* first = begin;
@@ -434,25 +553,54 @@ Json ReadInParts(const QByteArray& text, size_t parts, const ElementDrop* drop) 
   // read whole.
   if (parts < 2 || last - first < 2 || *first != '[' || last[-1] != ']' ||
       std::memchr(first, '\0', static_cast<size_t>(last - first)) != nullptr)
-    return ParseWhole(begin, end, drop);
+    return readWhole();
   const char* inner = first + 1;
   const char* innerEnd = last - 1;
   const std::vector<const char*> guessed = GuessedCuts(inner, innerEnd, parts);
   if (!guessed.empty()) {
-    Json read = ReadParts(inner, innerEnd, guessed, drop);
+    Json read = readCuts(inner, innerEnd, guessed);
     if (!read.is_discarded()) return read;
   }
   const std::vector<const char*> cuts = Cuts(inner, innerEnd, parts);
-  if (cuts.empty()) return ParseWhole(begin, end, drop);
+  if (cuts.empty()) return readWhole();
   if (cuts == guessed) return Json(Json::value_t::discarded);
-  return ReadParts(inner, innerEnd, cuts, drop);
+  return readCuts(inner, innerEnd, cuts);
+}
+
+Json ReadInParts(const QByteArray& text, size_t parts, const ElementDrop* drop) {
+  return InParts(
+      text, parts,
+      [drop](const char* inner, const char* innerEnd, const std::vector<const char*>& cuts) {
+        return ReadParts(inner, innerEnd, cuts, drop);
+      },
+      [&text, drop] { return ParseWhole(text.constData(), text.constData() + text.size(), drop); });
+}
+
+// The parts a text of this size is read in where the reader chooses.
+size_t PartsFor(const QByteArray& text) {
+  if (text.size() < kPartsFrom) return 1;
+  const size_t threads = std::max(1u, std::thread::hardware_concurrency());
+  return std::min(threads, static_cast<size_t>(text.size()) / kMinPartBytes);
 }
 
 Json Read(const QByteArray& text, const ElementDrop* drop) {
   if (text.size() < kPartsFrom) return ParseWhole(text.constData(), text.constData() + text.size(), drop);
-  const size_t threads = std::max(1u, std::thread::hardware_concurrency());
-  const size_t parts = std::min(threads, static_cast<size_t>(text.size()) / kMinPartBytes);
-  return ReadInParts(text, parts, drop);
+  return ReadInParts(text, PartsFor(text), drop);
+}
+
+// ParseJsonKeeping's read of the elements between two cuts as one array, handed to take:
+// discarded when they are not one or more elements.
+Json KeepPart(const char* begin, const char* end, const std::vector<std::string>& members,
+              const ArrayElementTake& take) {
+  size_t elements = 0;
+  const ArrayElementTake counted = [&](size_t array, Json&& element) {
+    if (!element.is_discarded()) ++elements;
+    take(array, std::move(element));
+  };
+  Builder builder(&counted, {}, &members);
+  if (!Json::sax_parse(Bracketed::First(begin, end), Bracketed::Last(begin, end), &builder) || elements == 0)
+    return Json(Json::value_t::discarded);
+  return builder.Take();
 }
 
 }  // namespace
@@ -483,7 +631,39 @@ Json ParseJson(const QByteArray& text) { return Read(text, nullptr); }
 Json ParseJson(const QByteArray& text, const ElementDrop& drop) { return Read(text, &drop); }
 
 Json ParseJsonTaking(const QByteArray& text, const ElementTake& take, const char* member) {
-  return ParseWhole(text.constData(), text.constData() + text.size(), Builder(&take, member));
+  const ArrayElementTake each = [&take](size_t, Json&& element) { take(std::move(element)); };
+  std::vector<std::string> arrays;
+  if (member) arrays.emplace_back(member);
+  return ParseWhole(text.constData(), text.constData() + text.size(), Builder(&each, std::move(arrays), nullptr));
+}
+
+Json ParseJsonKeeping(const QByteArray& text, const KeptElements& kept, const ArrayElementTake& take) {
+  return ParseWhole(text.constData(), text.constData() + text.size(), Builder(&take, kept.arrays, &kept.members));
+}
+
+Json ParseJsonKeepingInParts(const QByteArray& text, const KeptElements& kept, const PartTake& partTake, size_t parts,
+                             size_t* partsRead) {
+  if (parts == 0) parts = PartsFor(text);
+  const auto readWhole = [&] {
+    if (partsRead) *partsRead = 1;
+    return ParseJsonKeeping(text, kept, partTake(0));
+  };
+  if (!kept.arrays.empty()) return readWhole();
+  return InParts(
+      text, parts,
+      [&](const char* inner, const char* innerEnd, const std::vector<const char*>& cuts) {
+        // Each part's take asked here, before any part is read.
+        std::vector<ArrayElementTake> takes;
+        for (size_t part = 0; part <= cuts.size(); ++part) takes.push_back(partTake(part));
+        if (partsRead) *partsRead = takes.size();
+        const std::vector<Json> read =
+            ReadEachPart(inner, innerEnd, cuts, [&](size_t part, const char* from, const char* to) {
+              return KeepPart(from, to, kept.members, takes[part]);
+            });
+        const bool whole = std::none_of(read.begin(), read.end(), [](const Json& part) { return part.is_discarded(); });
+        return whole ? Json::array() : Json(Json::value_t::discarded);
+      },
+      readWhole);
 }
 
 }  // namespace Quorvant::WholeFile

@@ -50,8 +50,11 @@ inline constexpr qint64 kWatchlistBound = 32 * kMiB;
 // peak at some 15 times their bytes when read and some 28 times when charted: some 450 MB
 // at the bound.
 inline constexpr qint64 kDrawingBound = 16 * kMiB;
-// A scan report: 10,000 rows are some 3 MB; at the bound some 900 MB.
-inline constexpr qint64 kReportBound = 32 * kMiB;
+// A scan report: 10,000 rows are some 3 MB, a Voderov Izavar run over 200,000 securities
+// some 60 MB. Its reader keeps of each row only what the results read (ParseJsonKeeping):
+// at the bound some 350 MB for the rows of the fewest bytes, the text alone for items that
+// make no row.
+inline constexpr qint64 kReportBound = 64 * kMiB;
 inline constexpr qint64 kCompanionBound = 1 * kMiB;  // a report's exchange names, read as text
 // 1.5 million bars of 44 bytes (60 years of days are 15,000 bars, 660 kB), loaded as
 // some 7 bytes a byte.
@@ -240,6 +243,37 @@ Platform::Json ParseJsonInParts(const QByteArray& text, size_t parts, const Elem
 // (discarded) may have handed on elements before its fault.
 using ElementTake = std::function<void(Platform::Json&&)>;
 Platform::Json ParseJsonTaking(const QByteArray& text, const ElementTake& take, const char* member = nullptr);
+// ParseJsonTaking for a reader of a few members of each element, where nothing is built
+// but what that reader keeps, so that the read holds no more than that (and the element
+// being read):
+// - the elements of the top array (arrays empty) or of the arrays that the top object holds
+//   as the members named in arrays are handed to take with the index of their array (0 for
+//   the top array), each array's opening first marked with a discarded value;
+// - an element that is an object holds only its members named in members, each a text, a
+//   number, true, false or null as read, an array or object there standing as a discarded
+//   value; an element that is an array is handed on empty;
+// - of the rest only the top value's kind is kept: a top array whose elements are not taken
+//   comes back empty, a top object holds each member that is no array taken (which comes
+//   back empty) as a discarded value.
+// The depth bound applies throughout, the member bound to the objects built.
+struct KeptElements {
+  std::vector<std::string> arrays;
+  std::vector<std::string> members;
+};
+using ArrayElementTake = std::function<void(size_t array, Platform::Json&&)>;
+Platform::Json ParseJsonKeeping(const QByteArray& text, const KeptElements& kept, const ArrayElementTake& take);
+// ParseJsonKeeping of a top array read in about `parts` parts (0: as ParseJson chooses
+// for the text's size) on threads of their own, cut as ParseJsonInParts cuts it: each
+// part's elements are handed, on its thread, to the take that partTake gives for the
+// part's index (asked on the calling thread, parts from 0 up, before any is read), each
+// part's first marked as an array's opening. The elements handed to the parts, in the
+// parts' order, are those ParseJsonKeeping hands on, and so is the value. A part may be
+// read again (marked anew); partsRead, when given, receives how many parts the last
+// reading had. Any other text, and one with arrays named in kept, is read whole, its
+// elements handed to part 0.
+using PartTake = std::function<ArrayElementTake(size_t part)>;
+Platform::Json ParseJsonKeepingInParts(const QByteArray& text, const KeptElements& kept, const PartTake& partTake,
+                                       size_t parts = 0, size_t* partsRead = nullptr);
 
 // The text of value as its dump() writes it (no indent; a text that is no UTF-8 throws as
 // there). A long array, the value itself or a member of it when it is an object, is

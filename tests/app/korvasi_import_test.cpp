@@ -241,3 +241,21 @@ TEST(KorvasiImport, ATemplatePastATemplatesBoundIsNotCopied) {
   EXPECT_EQ(QFileInfo(product.filePath("templates/at.kvs")).size(), WholeFile::kTemplateBound);
   EXPECT_FALSE(QFileInfo::exists(product.filePath("templates/past.kvs")));
 }
+
+// A report's exchange names are read back within their own bound, far below the report's:
+// a companion past it is not copied and is named, while a report of that size is.
+TEST(KorvasiImport, AReportsCompanionPastItsOwnBoundIsNotCopied) {
+  TestSupport::ScopedDataHome home;
+  TestSupport::ScopedScriptedUi ui;
+  const QDir product = ProductTree(home);
+  const QDir source(home.Korvasi());
+  const QByteArray names(static_cast<qsizetype>(WholeFile::kCompanionBound + 1), 'E');
+  WriteFile(source.filePath("aehistory/20240101000000.aer"), "[" + QByteArray(names.size(), ' ') + "]");
+  WriteFile(source.filePath("aehistory/20240101000000.exchg"), names);
+  KorvasiImport import(product, source.path());
+  EXPECT_TRUE(import.Run());
+  EXPECT_EQ(import.NotCopied(), QStringList{"aehistory/20240101000000.exchg"});
+  EXPECT_FALSE(QFileInfo::exists(product.filePath("aehistory/20240101000000.exchg")));
+  EXPECT_EQ(QFileInfo(product.filePath("aehistory/20240101000000.aer")).size(), names.size() + 2);
+  ASSERT_EQ(ui->messages.size(), 1u);
+}

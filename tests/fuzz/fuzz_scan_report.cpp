@@ -1,10 +1,15 @@
 // A saved scanner report as each of the four scanner windows reads it back from its
-// history: the file read, the rows of its lists, every cell's text, tag and paint, and
-// each column sorted. The text read in parts, as a long report is, must give what it
-// gives read whole, or the run stops.
+// history: the file read through each scanner's fill, which keeps of each item only what
+// its rows read, the rows of its lists, every cell's text, tag and paint, and each column
+// sorted. The rows read from the file must be those the fill makes of the whole report
+// parsed, and the text read in parts, as a long report is, must give what it gives read
+// whole, or the run stops.
+#include <map>
+#include <string>
+#include <vector>
+
 #include "fuzz_support.h"
 #include "store/whole_file.h"
-#include "scan/scan_history.h"
 #include "scan/windows/report_cells.h"
 #include "scan/windows/scan_result_model.h"
 #include "scan/windows/spotlight_alerts.h"
@@ -43,6 +48,48 @@ void ReadInParts(const QByteArray& text) {
   const Platform::Json read = ParseJsonInParts(text, 2 + static_cast<size_t>(text.size()) % 3);
   if (read.is_discarded() != whole.is_discarded()) std::abort();
   if (!whole.is_discarded() && read != whole) std::abort();
+  // The same for the read that keeps a few members of each element: the elements the parts
+  // hand on, in order, are those handed on read whole.
+  using Quorvant::WholeFile::KeptElements;
+  const KeptElements kept{{}, {"title", "symbol", "securityid"}};
+  std::vector<std::string> handed;
+  const Platform::Json kept1 = Quorvant::WholeFile::ParseJsonKeeping(text, kept, [&](size_t, Platform::Json&& e) {
+    if (!e.is_discarded()) handed.push_back(e.dump());
+  });
+  std::map<size_t, std::vector<std::string>> parts;
+  size_t partsRead = 0;
+  const Platform::Json kept2 = Quorvant::WholeFile::ParseJsonKeepingInParts(
+      text, kept,
+      [&](size_t part) {
+        std::vector<std::string>* elements = &parts[part];
+        return [elements](size_t, Platform::Json&& e) {
+          if (e.is_discarded()) elements->clear();
+          if (!e.is_discarded()) elements->push_back(e.dump());
+        };
+      },
+      2 + static_cast<size_t>(text.size()) % 3, &partsRead);
+  if (kept1.is_discarded() != kept2.is_discarded()) std::abort();
+  if (kept1.is_discarded()) return;
+  std::vector<std::string> joined;
+  for (size_t part = 0; part < partsRead; ++part) joined.insert(joined.end(), parts[part].begin(), parts[part].end());
+  if (kept1.dump() != kept2.dump() || joined != handed) std::abort();
+}
+
+// The rows of two fills alike, list by list, and their items left out.
+bool SameRows(Quorvant::ReportFill& a, Quorvant::ReportFill& b) {
+  if (a.LeftOut() != b.LeftOut() || a.Lists() != b.Lists()) return false;
+  for (size_t list = 0; list < a.Lists(); ++list) {
+    const Quorvant::ReportRows x = a.TakeList(list);
+    const Quorvant::ReportRows y = b.TakeList(list);
+    if (x.leftOut != y.leftOut || x.rows.size() != y.rows.size()) return false;
+    for (size_t row = 0; row < x.rows.size(); ++row) {
+      if (x.rows[row].tag != y.rows[row].tag) return false;
+      for (int column = 0; column < x.rows.Columns(); ++column)
+        if (x.rows.Text(row, column) != y.rows.Text(row, column) || x.rows.Tag(row, column) != y.rows.Tag(row, column))
+          return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -52,25 +99,42 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray text = Fuzz::Bytes(data, size);
   ReadInParts(text);
   Fuzz::Put(path, text);
-  const Quorvant::ReadScanReportResult read = Quorvant::ReadScanReport(path);
-  if (!read.problem.isEmpty()) return 0;
   using namespace Quorvant;
-  Show(ExpertTableHeaders(), ExpertTableRows(read.report), ExpertTableSortKeys(), &ExpertCellPaint);
-  std::vector<ScanResultModel::SortKey> swingKeys(SwingListHeaders().size(), ScanResultModel::SortKey::Text);
-  for (const int column : SwingNumberColumns()) swingKeys[static_cast<size_t>(column)] = ScanResultModel::SortKey::Number;
-  Show(SwingListHeaders(), SwingListRows(read.report), swingKeys, nullptr);
-  Show(TriggerListHeaders(), TriggerListRows(read.report), {}, &TriggerCellPaint);
-  for (const AlertSide* side : {&PositiveAlerts(), &NegativeAlerts()}) {
-    Platform::Json report = read.report;
-    std::vector<ScanResultModel::SortKey> keys(AlertListHeaders().size(), ScanResultModel::SortKey::Text);
-    keys[kAlertTFColumn] = ScanResultModel::SortKey::Number;
-    Show(AlertListHeaders(), AlertListRows(report, *side), keys, nullptr);
-    const auto alerts = report.is_object() ? report.find(side->reportKey) : report.end();
-    if (alerts == report.end() || !alerts->is_array()) continue;
-    for (const Platform::Json& alert : *alerts) {
-      for (int column = 0; column < static_cast<int>(keys.size()); ++column) {
-        (void)AlertCellFill(alert, column, *side);
-        (void)AlertCellTextColour(alert, column, true, *side);
+  const QByteArray trimmed = text.trimmed();
+  const Platform::Json whole = trimmed.isEmpty() ? Platform::Json::object() : WholeFile::ParseJson(trimmed);
+  for (auto* make : {&NewExpertTableFill, &NewSwingListFill, &NewTriggerListFill, &NewAlertListsFill}) {
+    const std::unique_ptr<ReportFill> saved = make();
+    if (!saved->ReadSaved(path).isEmpty()) {
+      if (!whole.is_discarded()) std::abort();
+      continue;
+    }
+    if (!whole.is_discarded()) {
+      const std::unique_ptr<ReportFill> memory = make();
+      memory->Fill(whole);
+      const std::unique_ptr<ReportFill> again = make();
+      if (!again->ReadSaved(path).isEmpty() || !SameRows(*memory, *again)) std::abort();
+    }
+    if (make == &NewExpertTableFill) {
+      Show(ExpertTableHeaders(), saved->TakeList(0), ExpertTableSortKeys(), &ExpertCellPaint);
+    } else if (make == &NewSwingListFill) {
+      std::vector<ScanResultModel::SortKey> keys(SwingListHeaders().size(), ScanResultModel::SortKey::Text);
+      for (const int column : SwingNumberColumns()) keys[static_cast<size_t>(column)] = ScanResultModel::SortKey::Number;
+      Show(SwingListHeaders(), saved->TakeList(0), keys, nullptr);
+    } else if (make == &NewTriggerListFill) {
+      Show(TriggerListHeaders(), saved->TakeList(0), {}, &TriggerCellPaint);
+    } else {
+      for (size_t list = 0; list < 2; ++list) {
+        const AlertSide& side = list == 0 ? PositiveAlerts() : NegativeAlerts();
+        ReportRows rows = saved->TakeList(list);
+        for (const auto& row : rows.rows) {
+          for (int column = 0; column < rows.rows.Columns(); ++column) {
+            (void)AlertCellFill(row.tag, column, side);
+            (void)AlertCellTextColour(row.tag, column, true, side);
+          }
+        }
+        std::vector<ScanResultModel::SortKey> keys(AlertListHeaders().size(), ScanResultModel::SortKey::Text);
+        keys[kAlertTFColumn] = ScanResultModel::SortKey::Number;
+        Show(AlertListHeaders(), std::move(rows), keys, nullptr);
       }
     }
   }

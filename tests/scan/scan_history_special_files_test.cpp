@@ -23,7 +23,8 @@ int ListAndReadChild() {
   for (const Quorvant::ScanHistoryEntry& entry : Quorvant::ListScanHistory(HistoryFolder(), ".aer")) {
     const QString name = QFileInfo(entry.reportPath).fileName();
     TestSupport::ReportLine("listed", name + "|" + entry.exchanges);
-    const Quorvant::ReadScanReportResult read = Quorvant::ReadScanReport(entry.reportPath);
+    const Quorvant::ReadScanReportResult read =
+        Quorvant::ReadScanReport(entry.reportPath, {}, [](size_t) { return [](size_t, Platform::Json&&) {}; });
     TestSupport::ReportLine("read", name + "|" + (read.problem.isEmpty() ? QString("ok") : read.problem));
   }
   TestSupport::ReportPeakMemory();

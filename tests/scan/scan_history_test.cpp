@@ -334,12 +334,18 @@ TEST_F(ScanHistoryTest, AReportIsReadBackOrItsProblemNamesTheFile) {
     const QString name = QStringLiteral("20240301090000.aer");
     QFile::remove(Path(name));
     if (!c.missing) Write(name, c.text);
-    const auto read = Quorvant::ReadScanReport(Path(name));
+    // The items handed on, put back into the array they came from.
+    Json items = Json::array();
+    const auto read = Quorvant::ReadScanReport(Path(name), {{}, {"a", "b"}}, [&](size_t) {
+      return [&](size_t, Json&& item) {
+        if (!item.is_discarded()) items.push_back(std::move(item));
+      };
+    });
     if (c.expected.is_discarded()) {
       EXPECT_TRUE(read.problem.contains(QDir::toNativeSeparators(Path(name)))) << read.problem.toStdString();
     } else {
       EXPECT_TRUE(read.problem.isEmpty()) << read.problem.toStdString();
-      EXPECT_EQ(read.report, c.expected);
+      EXPECT_EQ(read.report.is_array() ? items : read.report, c.expected);
     }
   }
 }

@@ -129,7 +129,7 @@ TEST(WholeFileRead, AFileLargerThanItsBoundIsNotRead) {
   WholeFile::RegularFile file(path, WholeFile::kReportBound);
   EXPECT_EQ(file.Status(), State::TooLarge);
   EXPECT_FALSE(file.ReadAll().has_value());
-  EXPECT_TRUE(file.Reason().startsWith("Larger than 32 MB")) << file.Reason().toStdString();
+  EXPECT_TRUE(file.Reason().startsWith("Larger than 64 MB")) << file.Reason().toStdString();
 }
 
 // A price file that is a pipe or a device is one that cannot be read, told at once.

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -238,6 +239,153 @@ TEST(WholeFile, TakenElementsAreThoseParseJsonReads) {
     std::string handed;
     for (const Json& e : taken) handed += (handed.empty() ? "" : ",") + (e.is_discarded() ? "-" : e.dump());
     EXPECT_EQ(handed, c.taken);
+  }
+}
+
+namespace {
+
+// What ParseJsonKeeping hands on and gives back, written as a text: the value, then each
+// element handed on, "-" for an array's opening (with its index when there are several).
+std::string KeptRead(const QByteArray& text, const WholeFile::KeptElements& kept) {
+  using Json = Platform::Json;
+  std::string handed;
+  const Json read = WholeFile::ParseJsonKeeping(text, kept, [&](size_t array, Json&& e) {
+    handed += ",";
+    if (!e.is_discarded()) {
+      handed += e.dump();
+    } else {
+      handed += kept.arrays.size() > 1 ? "-" + std::to_string(array) : "-";
+    }
+  });
+  return read.dump() + handed;
+}
+
+// An element as ParseJsonKeeping hands it on: of an object its members kept, each array
+// or object among them discarded; an array emptied.
+Platform::Json KeptElement(const Platform::Json& element, const std::vector<std::string>& members) {
+  using Json = Platform::Json;
+  if (element.is_array()) return Json::array();
+  if (!element.is_object()) return element;
+  Json kept = Json::object();
+  for (auto it = element.begin(); it != element.end(); ++it) {
+    if (std::find(members.begin(), members.end(), it.key()) == members.end()) continue;
+    kept[it.key()] = it.value().is_structured() ? Json(Json::value_t::discarded) : it.value();
+  }
+  return kept;
+}
+
+}  // namespace
+
+// Of the top array's elements, those ParseJson reads, each with only its members kept;
+// nothing else of the text is kept but the top value's kind.
+TEST(WholeFile, KeptElementsAreThoseParseJsonReadsWithTheirMembersKept) {
+  using Json = Platform::Json;
+  const WholeFile::KeptElements kept{{}, {"a", "b", "symbol", "close", "n", "k_1"}};
+  for (const PartsCase& c : PartsCases()) {
+    SCOPED_TRACE(c.text.substr(0, 120));
+    const QByteArray bytes = QByteArray::fromStdString(c.text);
+    const Json whole = WholeFile::ParseJson(bytes);
+    std::string expected;
+    if (whole.is_discarded()) {
+      expected = Json(Json::value_t::discarded).dump();
+    } else if (whole.is_array()) {
+      expected = "[],-";
+      for (const Json& e : whole) expected += "," + KeptElement(e, kept.members).dump();
+    } else if (whole.is_object()) {
+      Json members = Json::object();
+      for (auto it = whole.begin(); it != whole.end(); ++it) members[it.key()] = Json(Json::value_t::discarded);
+      expected = members.dump();
+    } else {
+      expected = whole.dump();
+    }
+    const std::string read = KeptRead(bytes, kept);
+    // A text refused part-way may have handed on elements before its fault.
+    EXPECT_EQ(whole.is_discarded() ? read.substr(0, expected.size()) : read, expected);
+  }
+}
+
+namespace {
+
+// ParseJsonKeepingInParts written as KeptRead writes ParseJsonKeeping: the value, then the
+// elements of the parts read last, in their order, each part from its last mark on.
+std::string KeptReadInParts(const QByteArray& text, const WholeFile::KeptElements& kept, size_t parts) {
+  using Json = Platform::Json;
+  std::map<size_t, std::vector<std::string>> handed;
+  size_t read = 0;
+  const Json value = WholeFile::ParseJsonKeepingInParts(
+      text, kept,
+      [&](size_t part) {
+        std::vector<std::string>* elements = &handed[part];
+        return [elements](size_t, Json&& e) {
+          if (e.is_discarded()) elements->clear();
+          elements->push_back(e.is_discarded() ? "-" : e.dump());
+        };
+      },
+      parts, &read);
+  std::string written = value.dump();
+  for (size_t part = 0; part < read; ++part)
+    for (size_t i = 0; i < handed[part].size(); ++i)
+      if (part == 0 || i > 0) written += "," + handed[part][i];  // one mark, the first part's
+  return written;
+}
+
+}  // namespace
+
+// Read in any number of parts, the value and the elements handed on are ParseJsonKeeping's.
+TEST(WholeFile, KeptElementsReadInPartsAreThoseReadWhole) {
+  const WholeFile::KeptElements kept{{}, {"a", "b", "symbol", "close", "n", "k_1"}};
+  for (const PartsCase& c : PartsCases()) {
+    SCOPED_TRACE(c.text.substr(0, 120));
+    const QByteArray bytes = QByteArray::fromStdString(c.text);
+    const std::string whole = KeptRead(bytes, kept);
+    for (size_t parts = 1; parts <= 9; ++parts) {
+      SCOPED_TRACE(parts);
+      const std::string read = KeptReadInParts(bytes, kept, parts);
+      if (c.refused) {
+        EXPECT_EQ(read.substr(0, 11), "<discarded>");
+      } else {
+        EXPECT_EQ(read, whole);
+      }
+    }
+  }
+  // Long enough to be read in parts as ParseJson reads it, with elements that start alike
+  // and texts that hold such starts.
+  std::string rows = "[";
+  for (int i = 0; i < 200000; ++i) rows += "{\"a\":" + std::to_string(i) + ",\"t\":\",{\\\"a\\\":\"},";
+  const QByteArray text = QByteArray::fromStdString(rows + "{\"b\":[1]}]");
+  const std::string read = KeptReadInParts(text, kept, 0);
+  EXPECT_EQ(read, KeptRead(text, kept));
+  EXPECT_NE(read.find(",{\"a\":123456},"), std::string::npos);
+  EXPECT_EQ(KeptReadInParts(QByteArray::fromStdString(rows + "{},]"), kept, 0).substr(0, 11), "<discarded>");
+}
+
+TEST(WholeFile, KeptElementsOfTheTopObjectsArrays) {
+  const WholeFile::KeptElements kept{{"p", "q"}, {"a"}};
+  const struct {
+    const char* name;
+    QByteArray text;
+    const char* read;  // the value, then what was handed on
+  } cases[] = {
+      {"two arrays", R"({"p":[{"a":1,"b":2}],"x":[1],"q":[{"a":[3]},{"b":4},5,[6]]})",
+       R"({"p":[],"x":<discarded>,"q":[]},-0,{"a":1},-1,{"a":<discarded>},{},5,[])"},
+      {"an array repeated", R"({"p":[{"a":1}],"p":[{"a":2}]})", R"({"p":[]},-0,{"a":1},-0,{"a":2})"},
+      {"an array followed by no array", R"({"p":[{"a":1}],"p":{"a":2}})", R"({"p":<discarded>},-0,{"a":1})"},
+      {"a member of the name that is no array", R"({"p":7,"q":"x"})", R"({"p":<discarded>,"q":<discarded>})"},
+      {"arrays below the top object", R"({"r":{"p":[{"a":1}]}})", R"({"r":<discarded>})"},
+      {"a top array", R"([{"a":1},[2]])", "[]"},
+      {"an empty object", "{}", "{}"},
+      {"nested too deep below a member not kept",
+       "{\"p\":[{\"b\":" + QByteArray(WholeFile::kMaxJsonDepth, '[') + QByteArray(WholeFile::kMaxJsonDepth, ']') + "}]}",
+       "<discarded>,-0"},
+      {"nested to the bound below a member not kept",
+       "{\"p\":[{\"b\":" + QByteArray(WholeFile::kMaxJsonDepth - 3, '[') + QByteArray(WholeFile::kMaxJsonDepth - 3, ']') +
+           "}]}",
+       R"({"p":[]},-0,{})"},
+      {"no JSON", R"({"p":[{"a":1},{"a":)", "<discarded>,-0,{\"a\":1}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(KeptRead(c.text, kept), c.read);
   }
 }
 

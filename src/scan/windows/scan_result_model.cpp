@@ -168,7 +168,9 @@ void ScanResultRows::Append(ScanResultRows&& other) {
   const auto numbersBase = static_cast<uint32_t>(mNumbers.size());
   mChars.insert(mChars.end(), other.mChars.begin(), other.mChars.end());
   for (const Number& number : other.mNumbers) mNumbers.push_back({number.value, patterns[number.pattern]});
-  mCells.reserve(mCells.size() + other.mCells.size());
+  // Grown at least twofold, so that many appends copy each cell a few times only.
+  const size_t cells = mCells.size() + other.mCells.size();
+  if (cells > mCells.capacity()) mCells.reserve(std::max(cells, 2 * mCells.capacity()));
   for (const Cell& cell : other.mCells) {
     if (cell.size == kNumber) {
       mCells.push_back({numbersBase + cell.start, kNumber});

@@ -16,6 +16,8 @@
 #include <future>
 #include <limits>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 
 #include "app/app.h"
 #include "kit/column_shares.h"
@@ -63,6 +65,7 @@ ScannerFrame::ScannerFrame(QWidget* parent, ScannerKind kind) : QWidget(parent, 
 }
 
 ScannerFrame::~ScannerFrame() {
+  if (mFreeing.joinable()) mFreeing.join();
   auto& frames = OpenFrames();
   frames.erase(std::remove(frames.begin(), frames.end(), this), frames.end());
   if (gRunning == this) {
@@ -318,13 +321,19 @@ void ScannerFrame::ViewSelectedReport() {
   const HistoryModel::Row selected = mHistory->RowAt(row);
   setWindowTitle(mKind.title + QStringLiteral(" - ") + selected.date + QStringLiteral(", ") + selected.time +
                  QStringLiteral(", ") + Platform::CutForDisplay(selected.entry.exchanges));
-  ReadScanReportResult read = ReadScanReport(selected.entry.reportPath);
-  if (!read.problem.isEmpty()) {
+  const std::unique_ptr<ReportFill> fill = NewReportFill();
+  const QString problem = fill->ReadSaved(selected.entry.reportPath);
+  if (!problem.isEmpty()) {
     setWindowTitle(mKind.title);
-    Platform::Ui::Show(Platform::MessageIcon::Stop, mKind.title, read.problem);
+    Platform::Ui::Show(Platform::MessageIcon::Stop, mKind.title, problem);
     return;
   }
-  Run(std::move(read.report));
+  Run(nullptr, fill.get());
+}
+
+void ScannerFrame::ShowRows(ReportFill& fill) {
+  for (size_t list = 0; list < fill.Lists() && list < mResultModels.size(); ++list)
+    mResultModels[list]->AppendRows(std::move(fill.TakeList(list).rows));
 }
 
 void ScannerFrame::cmdBack_Action(QPushButton*) { RestoreSetUp(); }
@@ -360,7 +369,7 @@ void ScannerFrame::RunChanged() {
 
 // The run.
 
-void ScannerFrame::Run(const Json* given, Json* movable) {
+void ScannerFrame::Run(const Json* given, ReportFill* saved) {
   if (gRunning || mClosed) return;
   ++mBusy;
   AppContext& app = App::Get();
@@ -376,25 +385,26 @@ void ScannerFrame::Run(const Json* given, Json* movable) {
   QCoreApplication::processEvents();
   ClearUpperVectorHalves();
 
+  // The last run's report freed before this run allocates, as the lists' removed rows are.
+  if (mFreeing.joinable()) mFreeing.join();
   ScanResult result;
   int notShown = 0;
-  QString failure;
+  QString failure;      // the run failed: the set-up page comes back
+  QString saveFailure;  // the report could not be saved: the rows stay
   bool filled = false;
   Json report;
-  // The run's report pair, its text made and its files written while the table fills; the
-  // run ends once it is on the disk or has failed. Declared after the report, which it
-  // reads: it is given up first, waiting for its thread.
+  // The run's report pair, its text made and its files written while the lists fill (the
+  // fill only reads the report); the run ends once it is on the disk or has failed.
+  // Declared after the report, which it reads: it is given up first, waiting for its thread.
   ScanReportSave saving;
   try {
     // A window closed in that first pass ran nothing: there is nothing to save or show.
     if (!mClosed) {
       for (QTreeView* list : mSortableLists) list->header()->setSortIndicator(-1, Qt::AscendingOrder);
       ClearResults();
-      if (movable) {
-        report = std::move(*movable);
-      } else if (given) {
+      if (given) {
         report = *given;
-      } else {
+      } else if (!saved) {
         const QString& folder = (app.*mKind.historyFolder)();
         if (folder.isEmpty() || !app.DataDriver()) throw std::runtime_error("The data folder is not open.");
         WriteDataGroupTicks(mDataGroups->Groups(), DataGroupChecks(app.Settings(), mKind.checksKey));
@@ -410,13 +420,18 @@ void ScannerFrame::Run(const Json* given, Json* movable) {
         report = std::move(result.report);
         saving = StartScanReportSave(folder, runTime, report, selection.names, mKind.history,
                                      std::move(result.reportRowTexts));
-        mReportText = saving.textMade;
       }
       if (!mClosed) {
         mPages->setCurrentIndex(kResultsPage);
         try {
-          if (!mKind.fillAwaitsReportText) AwaitReportText();
-          notShown = FillResults(report);
+          std::unique_ptr<ReportFill> made;
+          if (!saved) {
+            made = NewReportFill();
+            made->Fill(report);
+          }
+          ReportFill& fill = saved ? *saved : *made;
+          notShown = fill.LeftOut();
+          ShowRows(fill);
         } catch (...) {
           // A failed save is told first, as when the save went before the fill.
           if (saving.saved.valid()) saving.saved.get();
@@ -424,33 +439,55 @@ void ScannerFrame::Run(const Json* given, Json* movable) {
         }
         filled = true;
       }
-      if (saving.saved.valid()) saving.saved.get();
     }
   } catch (const std::exception& e) {
     failure = QString::fromUtf8(e.what());
     if (failure.isEmpty()) failure = QStringLiteral("An unknown error occurred.");
   }
-  AwaitReportText();
-  mReportText = {};
+  if (saving.saved.valid()) {
+    try {
+      saving.saved.get();
+    } catch (const std::exception& e) {
+      saveFailure = QString::fromUtf8(e.what());
+      if (saveFailure.isEmpty()) saveFailure = QStringLiteral("An unknown error occurred.");
+    }
+  }
+  if (saving.textMade.valid()) saving.textMade.wait();
   for (ScanResultModel* model : mResultModels) model->FreeRemovedRows();
   gRunning = nullptr;
   app.Analyzing() = false;
-  // A report that could not be saved shows no rows.
+  // A run that failed shows no rows; a report that could not be saved leaves them shown.
   if (!failure.isEmpty() && filled) ClearResults();
   if (!failure.isEmpty() && !mClosed) RestoreSetUp();
   RunChanged();
   if (!failure.isEmpty()) {
-    const QString what = given ? QStringLiteral("The saved report could not be shown.")
-                               : QStringLiteral("The analysis could not be completed.");
+    const QString what = given || saved ? QStringLiteral("The saved report could not be shown.")
+                                        : QStringLiteral("The analysis could not be completed.");
     Platform::Ui::Show(Platform::MessageIcon::Stop, mKind.title, what + QStringLiteral("\n") + failure);
   } else {
+    if (!saveFailure.isEmpty())
+      Platform::Ui::Show(Platform::MessageIcon::Stop, mKind.title,
+                         QStringLiteral("The analysis could not be completed.\n") + saveFailure);
     TellLeftOut(result, notShown);
   }
+  FreeLater(std::move(report));
   if (--mBusy == 0 && mDeleteAfterRun) deleteLater();
 }
 
-void ScannerFrame::AwaitReportText() const {
-  if (mReportText.valid()) mReportText.wait();
+void ScannerFrame::FreeLater(Json&& report) {
+  if (report.is_null()) return;
+  if (mFreeing.joinable()) mFreeing.join();
+  try {
+    mFreeing = std::thread([report = std::move(report)]() mutable {
+      // Each row's members first: an object freed whole first moves them aside.
+      if (report.is_array())
+        for (Json& item : report)
+          if (item.is_object()) item.get_ref<Json::object_t&>().clear();
+      report = Json();
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: freed here.
+  }
 }
 
 void ScannerFrame::TellLeftOut(const ScanResult& result, int itemsNotShown) const {

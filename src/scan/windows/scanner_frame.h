@@ -17,10 +17,13 @@
 //   result lists emptied; for a fresh run the ticks written and saved, the securities
 //   collected, the engine run through a host that drives the progress bar and lets
 //   events run; then the results page and the fill while the report's files are
-//   written, the run ending once they are on the disk (a failed save leaves no rows
-//   shown). One run at a time in all scanner windows; a failed run brings the set-up page
-//   back and says why once;
+//   written, the run ending once they are on the disk. A save that fails (a pair that its
+//   reader would refuse among them) is told once and leaves the rows shown. One run at a
+//   time in all scanner windows; a run that fails otherwise brings the set-up page back
+//   and says why once;
 //   the securities the engine left out are named in one message;
+// - the reopening of a saved report: read through the scanner's fill (ReportFill), which
+//   keeps of each item only what its rows read;
 // - "<< Back" (cmdBack_Action), the close (Event_Close) and the charting of a result row
 //   in the main window (ChartResultRow).
 //
@@ -38,10 +41,10 @@
 //     void cmdAnalyse_Action(QPushButton*) override;  // checks its fields, then Run(nullptr)
 //     ScanResult Analyse(Json securities, ScanHost& host) override;  // its engine
 //     void ClearResults() override;                   // empties and prepares its lists
-//     int FillResults(Json& report) override;         // fills them, returns items left out
+//     std::unique_ptr<ReportFill> NewReportFill() const override;  // its lists' rows from a report
 //   };
-// Its result lists are ScanResultModel lists (AddResultList), each row tagged with its
-// report item; their selection handler calls ChartResultRow with the row's tag. What the
+// Its result lists are ScanResultModel lists (AddResultList), each row tagged with the
+// members of its report item that are read after the fill; their selection handler calls ChartResultRow with the row's tag. What the
 // result lists show beyond their texts belongs on those lists and models, the same for
 // the four scanners: cell fills and arrows through a ResultCellDelegate with the list's
 // rule (result_cell_delegate.h), sorting by the model's sort keys (AddResultList).
@@ -70,7 +73,9 @@
 #include <cstdint>
 #include <functional>
 #include <future>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kit/anchors.h"
@@ -78,6 +83,7 @@
 #include "platform/settings.h"
 #include "scan/market_loop.h"
 #include "scan/scan_history.h"
+#include "scan/windows/report_cells.h"
 #include "scan/windows/run_progress_bar.h"
 #include "store/watchlist.h"
 
@@ -105,10 +111,6 @@ struct ScannerKind {
   const QString& (AppContext::*historyFolder)() const = &AppContext::AEHistoryFolder;
   ScanHistoryFormat history;  // report extension and companion separator
   bool resultsBeforeSave = false;  // a fresh run shows its results page before it saves
-  // FillResults reads a fresh run's report while its text is made for the save, and calls
-  // AwaitReportText before it takes any of the report's items; else the fill waits for
-  // the text first.
-  bool fillAwaitsReportText = false;
 };
 
 // What a scanner window may ask of the main window; the main window's command sets it
@@ -197,11 +199,9 @@ class ScannerFrame : public QWidget {
   static constexpr int kWideBottom = Anchors::Left | Anchors::Right | Anchors::Bottom;
   static constexpr int kTallLeft = Anchors::Left | Anchors::Top | Anchors::Bottom;
 
-  // The run: a fresh one without a report, the showing of a saved one with it (a copy of
-  // it; a report handed over is moved). Does nothing while any scanner window's run is in
-  // progress.
+  // The run: a fresh one without a report, the showing of a given one with it (a copy of
+  // it). Does nothing while any scanner window's run is in progress.
   void Run(const Json* report) { Run(report, nullptr); }
-  void Run(Json&& report) { Run(&report, &report); }
   // The scanner's engine over the collected securities, with its own fields; the host
   // drives the progress bar, lets events run and reads the stop flag.
   virtual ScanResult Analyse(Json securities, ScanHost& host) = 0;
@@ -209,12 +209,12 @@ class ScannerFrame : public QWidget {
   // analysis). The run frees the rows removed once it no longer allocates much: during
   // the analysis, or after the fill.
   virtual void ClearResults() = 0;
-  // Fills the result lists from a report (the results page is shown), whose items it may
-  // take; returns how many of its items could not be shown. Lets no events run.
-  virtual int FillResults(Json& report) = 0;
-  // Returns once the report's text for the save is made (at once when none is being made):
-  // from then on the fill may change the report.
-  void AwaitReportText() const;
+  // A new fill of the result lists, which makes their rows from a report (that of a run,
+  // given or saved) item by item.
+  virtual std::unique_ptr<ReportFill> NewReportFill() const = 0;
+  // Shows the rows of a fill (the results page is shown): by default each list of the
+  // fill in the result list made in its place (AddResultList's order). Lets no events run.
+  virtual void ShowRows(ReportFill& fill);
 
   // Shows a result row's security in the main window's chart: its "securityid", when it
   // is an integer from 1 up (a reopened report is outside input), in the period row given
@@ -258,8 +258,8 @@ class ScannerFrame : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
-  // The run, taking the report from movable when it is given.
-  void Run(const Json* report, Json* movable);
+  // The run, showing the rows of a saved report when saved is given (read beforehand).
+  void Run(const Json* report, ReportFill* saved);
   // Places a control on its page.
   void Place(int page, QWidget* control, QRect design, int edges);
   // The result-row menu at a point of the list's viewport.
@@ -274,6 +274,9 @@ class ScannerFrame : public QWidget {
   bool BlockedByOtherRun() const;
   // The messages after a run: the securities left out, the report items not shown.
   void TellLeftOut(const ScanResult& result, int itemsNotShown) const;
+  // Frees a run's report on a thread of its own (its items are thousands of blocks),
+  // joined as the next run starts and at the window's end.
+  void FreeLater(Json&& report);
 
   ScannerKind mKind;
   Anchors* mWindowAnchors = nullptr;
@@ -293,7 +296,8 @@ class ScannerFrame : public QWidget {
   std::vector<QWidget*> mSetUpControls;
   std::vector<QTreeView*> mSortableLists;
   std::vector<ScanResultModel*> mResultModels;
-  std::shared_future<void> mReportText;  // the text of the run's report, while it is made
+
+  std::thread mFreeing;  // frees the last run's report
 
   bool mSetUpEnabled = true;  // the set-up state: its controls are the window's own
   int mBusy = 0;              // inside Run: the window is not deleted before it returns

@@ -24,32 +24,51 @@ bool Flag(const Json& alert, const char* key) {
 }
 
 bool TrendFactor(const Json& alert, double& value) {
-  const Json& member = Member(alert, "trendfactor");
-  return !member.is_null() && Platform::ToDouble(member, value);
+  const Json* member = alert.is_object() ? ReportValue(alert, "trendfactor") : nullptr;
+  return member && !member->is_null() && Platform::ToDouble(*member, value);
 }
 
-// Writes the row of an alert, or gives false when the alert cannot make one.
-bool FillRow(Json& alert, const AlertSide& side, ScanResultRows& rows) {
+// Writes the row of an alert, or gives false when the alert cannot make one. A value read
+// that is an array or object counts as missing, and so does a null symbol or title.
+bool FillRow(const Json& alert, const AlertSide& side, ScanResultRows& rows) {
   if (!alert.is_object()) return false;
-  const Json& symbolValue = Member(alert, "symbol");
-  const Json& title = Member(alert, "title");
+  const Json* symbolValue = ReportValue(alert, "symbol");
+  const Json* title = ReportValue(alert, "title");
   double trendFactor = 0;
-  if (symbolValue.is_null() || title.is_null() || !TrendFactor(alert, trendFactor)) return false;
-  const QString symbol = ReportCellText(symbolValue);
+  if (!symbolValue || symbolValue->is_null() || !title || title->is_null() || !TrendFactor(alert, trendFactor))
+    return false;
+  const QString symbol = ReportCellText(*symbolValue);
   const qsizetype colon = symbol.indexOf(u':');
   if (colon < 0) return false;
   const qsizetype next = symbol.indexOf(u':', colon + 1);
-  const Json& triggers = Member(alert, side.triggersKey);
-  const TriggerCells cells = triggers.is_string() ? SplitTriggers(ReportCellText(triggers)) : TriggerCells{};
-  // The values read stay where they are: moving the alert moves only its handle.
-  rows.AddRow(std::move(alert));
+  const Json* triggers = ReportValue(alert, side.triggersKey);
+  const TriggerCells cells =
+      triggers && triggers->is_string() ? SplitTriggers(ReportCellText(*triggers)) : TriggerCells{};
+  rows.AddRow(ReportTag(alert, {"trendfactor", side.p1Key, side.p2Key, "securityid"}));
   rows.SetText(0, QStringView(symbol).mid(colon + 1, next < 0 ? -1 : next - colon - 1));
-  SetReportCellText(rows, 1, title);
+  SetReportCellText(rows, 1, *title);
   rows.SetTextNumber(2, trendFactor, kOneDecimal);
   rows.SetText(3, cells.cyclic);
   rows.SetText(4, cells.candles);
   return true;
 }
+
+// The two lists, the report an object holding each side's alerts.
+class AlertListsFill : public ReportFill {
+ public:
+  AlertListsFill()
+      : ReportFill({PositiveAlerts().reportKey, NegativeAlerts().reportKey},
+                   {"symbol", "title", "trendfactor", "securityid", PositiveAlerts().triggersKey,
+                    PositiveAlerts().p1Key, PositiveAlerts().p2Key, NegativeAlerts().triggersKey,
+                    NegativeAlerts().p1Key, NegativeAlerts().p2Key},
+                   kColumns) {}
+
+ protected:
+  std::unique_ptr<ReportFill> Another() const override { return std::make_unique<AlertListsFill>(); }
+  bool AddRow(size_t list, const Json& alert, ScanResultRows& rows) override {
+    return FillRow(alert, list == 0 ? PositiveAlerts() : NegativeAlerts(), rows);
+  }
+};
 
 }  // namespace
 
@@ -83,22 +102,12 @@ TriggerCells SplitTriggers(const QString& triggers) {
   return {cyclic.trimmed(), candles.trimmed()};
 }
 
-ReportRows AlertListRows(Json& report, const AlertSide& side) {
-  ReportRows list;
-  if (!report.is_object()) return list;
-  const auto member = report.find(side.reportKey);
-  if (member == report.end()) return list;
-  if (!member->is_array()) {
-    list.leftOut = 1;
-    return list;
-  }
-  auto& alerts = member->get_ref<Json::array_t&>();
-  list.rows = ScanResultRows(kColumns);
-  list.rows.Reserve(alerts.size());
-  for (Json& alert : alerts) {
-    if (!FillRow(alert, side, list.rows)) ++list.leftOut;
-  }
-  return list;
+std::unique_ptr<ReportFill> NewAlertListsFill() { return std::make_unique<AlertListsFill>(); }
+
+ReportRows AlertListRows(const Json& report, const AlertSide& side) {
+  AlertListsFill fill;
+  fill.Fill(report);
+  return fill.TakeList(&side == &PositiveAlerts() ? 0 : 1);
 }
 
 QColor TrendFactorBand(double trendFactor) {

@@ -6,7 +6,7 @@
 //   2 TF        "trendfactor" with one decimal ("-######0.0"), sorted by its number
 //   3 Cyclic    the trigger tokens other than GAP and EB
 //   4 Candles   the trigger tokens GAP and EB (letter case ignored)
-// Each row is tagged with its alert. The TF cell is filled in its trend-factor band; the
+// The TF cell is filled in its trend-factor band; the
 // other cells orange for a P2 alert and yellow for a P1 alert; the texts of a list are
 // dark green (positive) or dark red (negative) but for TF, and black on the selected row
 // of a power alert. The two lists differ only in their AlertSide.
@@ -14,6 +14,7 @@
 #include <QColor>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -53,12 +54,17 @@ struct TriggerCells {
 TriggerCells SplitTriggers(const QString& triggers);
 
 // The rows of the side's alerts in a report, in the report's order, each tagged with its
-// alert. An alert that is no object, lacks "symbol", "title" or "trendfactor", holds a
-// "symbol" without ":" or a "trendfactor" that is no number makes no row and is counted in
-// leftOut; a missing or non-text trigger text gives empty Cyclic and Candles cells. A
-// report without the side's array (an empty report among them) holds no rows; an array
-// member that is no array counts as one alert left out.
-ReportRows AlertListRows(Platform::Json& report, const AlertSide& side);
+// alert's "trendfactor", its two power flags and its "securityid". An alert that is no
+// object, lacks "symbol", "title" or "trendfactor" (or holds null, an array or an object
+// there), holds a "symbol" without ":" or a "trendfactor" that is no number makes no row
+// and is counted in leftOut; a missing or non-text trigger text gives empty Cyclic and
+// Candles cells. A report without the side's array (an empty report among them) holds no
+// rows; an array member that is no array counts as one alert left out.
+ReportRows AlertListRows(const Platform::Json& report, const AlertSide& side);
+// Both lists' rows made item by item, from a report in memory or from a saved one: list 0
+// the positive alerts, list 1 the negative. A report that is no object (nor null) counts as
+// one alert left out besides.
+std::unique_ptr<ReportFill> NewAlertListsFill();
 
 // The fill of a TF cell: the band of the trend factor truncated to a whole number.
 QColor TrendFactorBand(double trendFactor);

@@ -6,8 +6,9 @@ namespace {
 using Json = Platform::Json;
 
 constexpr int kColumns = 6;
-// The keys the list reads, in column order.
-constexpr const char* kKeys[kColumns] = {"title", "symbol", "bullup", "bulldown", "bearup", "beardown"};
+// The keys the list reads, in column order, then the one its rows' tags keep.
+constexpr const char* kKeys[kColumns + 1] = {"title",  "symbol",   "bullup",    "bulldown",
+                                             "bearup", "beardown", "securityid"};
 const QString kOneDecimal = QStringLiteral("-#######0.0");
 
 }  // namespace
@@ -21,32 +22,29 @@ std::vector<int> SwingListShares() { return {18, 10, 18, 18, 18, 18}; }
 
 std::vector<int> SwingNumberColumns() { return {2, 3, 4, 5}; }
 
-ReportRows SwingListRows(Json report) {
-  ReportRows list;
-  Json::array_t* items = ReportItems(report, list.leftOut);
-  if (!items) return list;
-  list.rows = ScanResultRows(kColumns);
-  list.rows.Reserve(items->size());
-  const Json* values[kColumns];
-  for (Json& item : *items) {
-    bool whole = item.is_object();
-    for (int column = 0; whole && column < kColumns; ++column) {
-      const auto it = item.find(kKeys[column]);
-      whole = it != item.end();
-      if (whole) values[column] = &*it;
-    }
-    if (!whole) {
-      ++list.leftOut;
-      continue;
-    }
-    // The values stay where they are: moving an item moves only its handle.
-    list.rows.AddRow(std::move(item));
-    SetReportCellText(list.rows, 0, *values[0]);
-    SetReportCellText(list.rows, 1, *values[1]);
-    for (int column = 2; column < kColumns; ++column)
-      SetReportCellNumber(list.rows, column, *values[column], kOneDecimal);
+namespace {
+
+class SwingListFill : public ReportFill {
+ public:
+  SwingListFill() : ReportFill({}, {std::begin(kKeys), std::end(kKeys)}, kColumns) {}
+
+ protected:
+  std::unique_ptr<ReportFill> Another() const override { return std::make_unique<SwingListFill>(); }
+  bool AddRow(size_t, const Json& item, ScanResultRows& rows) override {
+    const Json* values[kColumns];
+    if (!ReportValues(item, kKeys, kColumns, values)) return false;
+    rows.AddRow(ReportTag(item, {kKeys[kColumns]}));
+    SetReportCellText(rows, 0, *values[0]);
+    SetReportCellText(rows, 1, *values[1]);
+    for (int column = 2; column < kColumns; ++column) SetReportCellNumber(rows, column, *values[column], kOneDecimal);
+    return true;
   }
-  return list;
-}
+};
+
+}  // namespace
+
+std::unique_ptr<ReportFill> NewSwingListFill() { return std::make_unique<SwingListFill>(); }
+
+ReportRows SwingListRows(const Json& report) { return SwingListFill().RowsOf(report); }
 
 }  // namespace Quorvant

@@ -8,6 +8,7 @@
 
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 #include "platform/settings.h"
@@ -21,9 +22,13 @@ std::vector<int> SwingListShares();
 // The number columns: right-aligned, sorted by number.
 std::vector<int> SwingNumberColumns();
 
-// The rows of a report's items, in the report's order, each tagged with its item. An item
-// that is no object or lacks one of the six keys that the list reads makes no row and is
-// counted in leftOut (ReportItems for a report that is no array).
-ReportRows SwingListRows(Platform::Json report);
+// The rows of a report's items, in the report's order, each tagged with its item's
+// "securityid". An item that is no object or lacks one of the six keys that the list reads
+// (or holds an array or object there) makes no row and is counted in leftOut; a report
+// that is no array holds no rows, and one that is neither an array nor empty counts as one
+// item left out.
+ReportRows SwingListRows(const Platform::Json& report);
+// The same rows made item by item, from a report in memory or from a saved one.
+std::unique_ptr<ReportFill> NewSwingListFill();
 
 }  // namespace Quorvant

@@ -1,6 +1,5 @@
 #include "scan/windows/trend_triggers_list.h"
 
-#include <string_view>
 
 #include "core/security.h"
 #include "scan/windows/report_cells.h"
@@ -11,21 +10,38 @@ namespace {
 using Json = Platform::Json;
 
 constexpr int kColumns = 5;
-// The keys the list reads, in column order.
-constexpr std::string_view kKeys[kColumns] = {"title", "symbol", "date", "period", "break"};
+// The keys the list reads, in column order, then the one its rows' tags keep.
+constexpr const char* kKeys[kColumns + 1] = {"title", "symbol", "date", "period", "break", "securityid"};
 constexpr int kDateColumn = 2;
 
 // The values of an item's five keys, or false when the item cannot make a row: an item
-// that is no object, lacks a key or has a date that is no whole number.
+// that is no object, lacks a key (or holds an array or object there) or has a date that is
+// no whole number.
 bool Gather(const Json& item, const Json* (&values)[kColumns], int64_t& date) {
-  if (!item.is_object()) return false;
-  for (int column = 0; column < kColumns; ++column) {
-    const auto it = item.find(kKeys[column]);
-    if (it == item.end()) return false;
-    values[column] = &*it;
-  }
-  return Platform::ToInt64(*values[kDateColumn], date);
+  return ReportValues(item, kKeys, kColumns, values) && Platform::ToInt64(*values[kDateColumn], date);
 }
+
+class TriggerListFill : public ReportFill {
+ public:
+  TriggerListFill() : ReportFill({}, {std::begin(kKeys), std::end(kKeys)}, kColumns) {}
+
+ protected:
+  std::unique_ptr<ReportFill> Another() const override { return std::make_unique<TriggerListFill>(); }
+  bool AddRow(size_t, const Json& item, ScanResultRows& rows) override {
+    const Json* values[kColumns];
+    int64_t date = 0;
+    if (!Gather(item, values, date)) return false;
+    rows.AddRow(ReportTag(item, {kKeys[kColumns]}));
+    for (int column = 0; column < kColumns; ++column) {
+      if (column == kDateColumn) {
+        rows.SetText(column, FormatDate(date));
+      } else {
+        SetReportCellText(rows, column, *values[column]);
+      }
+    }
+    return true;
+  }
+};
 
 }  // namespace
 
@@ -36,31 +52,9 @@ QStringList TriggerListHeaders() {
 
 std::vector<int> TriggerListShares() { return {24, 16, 20, 20, 20}; }
 
-TriggerList TriggerListRows(Json report) {
-  TriggerList list;
-  Json::array_t* items = ReportItems(report, list.leftOut);
-  if (!items) return list;
-  list.rows = ScanResultRows(kColumns);
-  list.rows.Reserve(items->size());
-  const Json* values[kColumns];
-  for (Json& item : *items) {
-    int64_t date = 0;
-    if (!Gather(item, values, date)) {
-      ++list.leftOut;
-      continue;
-    }
-    // The values stay where they are: moving an item moves only its handle.
-    list.rows.AddRow(std::move(item));
-    for (int column = 0; column < kColumns; ++column) {
-      if (column == kDateColumn) {
-        list.rows.SetText(column, FormatDate(date));
-      } else {
-        SetReportCellText(list.rows, column, *values[column]);
-      }
-    }
-  }
-  return list;
-}
+std::unique_ptr<ReportFill> NewTriggerListFill() { return std::make_unique<TriggerListFill>(); }
+
+TriggerList TriggerListRows(const Json& report) { return TriggerListFill().RowsOf(report); }
 
 QColor TriggerBreakColor(const QString& breakText) {
   return breakText.compare(QStringLiteral("Up"), Qt::CaseInsensitive) == 0 ? QColor(0, 200, 0) : QColor(200, 0, 0);

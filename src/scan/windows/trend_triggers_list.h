@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 #include "platform/settings.h"
@@ -24,11 +25,14 @@ QStringList TriggerListHeaders();
 std::vector<int> TriggerListShares();
 
 // The rows of a report's items, in the report's order, texts as ReportCellText writes
-// them. An item that is no object, lacks one of the five keys or holds a "date" that is
-// no whole number makes no row and is counted in leftOut; a report that is no array holds
-// no rows (ReportItems).
+// them, each tagged with its item's "securityid". An item that is no object, lacks one of
+// the five keys (or holds an array or object there) or holds a "date" that is no whole
+// number makes no row and is counted in leftOut; a report that is no array holds no rows,
+// and one that is neither an array nor empty counts as one item left out.
 using TriggerList = ReportRows;
-TriggerList TriggerListRows(Platform::Json report);
+TriggerList TriggerListRows(const Platform::Json& report);
+// The same rows made item by item, from a report in memory or from a saved one.
+std::unique_ptr<ReportFill> NewTriggerListFill();
 
 // The fill of a TBreak cell: green (0, 200, 0) for "Up", letter case ignored, red
 // (200, 0, 0) for any other text, the empty one included.

@@ -10,6 +10,7 @@
 
 #include "platform/pictures.h"
 #include "scan/windows/report_cells.h"
+#include "store/whole_file.h"
 
 namespace Quorvant {
 namespace {
@@ -19,14 +20,16 @@ using Json = Platform::Json;
 constexpr int kColumns = 17;
 const QString kOneDecimal = QStringLiteral("-######0.0");
 
-// The keys that the table reads, by the slot a row's values are gathered in; the last
-// three may be missing.
+// The keys that the table reads, by the slot a row's values are gathered in; those from
+// kEma8 on may be missing. The paint and the selection read those of kTagKeys from the row's
+// tag, which holds no other.
 enum Key { kTitle, kSymbol, kClose, kHlStatus, kVolumeClose, kPersDay, kPersWeek, kTrendFactor, kRqc1, kRqc1Signal,
-           kRqc2, kRqc2Signal, kDTrends, kFrDivergence, kEma8, kFrMaBreak, kMacdBreak, kKeys };
+           kRqc2, kRqc2Signal, kDTrends, kFrDivergence, kEma8, kFrMaBreak, kMacdBreak, kSecurityId, kKeys };
 constexpr int kRequiredKeys = kEma8;
 constexpr std::string_view kKeyNames[kKeys] = {
     "title",   "symbol",     "close", "hlstatus",     "volumeclose", "persday",   "persweek", "trendfactor", "rqc1",
-    "rqc1signal", "rqc2", "rqc2signal", "dtrends", "frdivergence", "ema8",     "frmabreak", "macdbreak"};
+    "rqc1signal", "rqc2", "rqc2signal", "dtrends", "frdivergence", "ema8",     "frmabreak", "macdbreak", "securityid"};
+constexpr Key kTagKeys[] = {kHlStatus, kPersDay, kPersWeek, kTrendFactor, kRqc1, kRqc2, kDTrends, kEma8, kSecurityId};
 
 int KeyOf(std::string_view name) {
   static const std::unordered_map<std::string_view, int> index = [] {
@@ -84,7 +87,8 @@ class Gatherer {
           mKnown[place] = true;
         }
       }
-      if (key >= 0) values[key] = &it.value();
+      // An array or object counts as missing: no cell shows one.
+      if (key >= 0 && !it.value().is_structured() && !it.value().is_discarded()) values[key] = &it.value();
     }
     return std::all_of(values, values + kRequiredKeys, [](const Json* v) { return v != nullptr; });
   }
@@ -97,6 +101,11 @@ class Gatherer {
 };
 
 void FillRow(ScanResultRows& rows, const Json* (&v)[kKeys]) {
+  Json tag = Json::object();
+  tag.get_ptr<Json::object_t*>()->reserve(std::size(kTagKeys));
+  for (const Key key : kTagKeys)
+    if (v[key]) WholeFile::AppendNewMember(tag, std::string(kKeyNames[key]), *v[key]);
+  rows.AddRow(std::move(tag));
   SetReportCellText(rows, 0, *v[kTitle]);
   SetSymbolPart(rows, 1, *v[kSymbol]);
   SetReportCellText(rows, 2, *v[kClose]);
@@ -253,34 +262,30 @@ CellPaint ExpertCellPaint(const ScanResultModel& model, int row, int column) {
   }
 }
 
-ExpertTable ExpertTableRows(Json report) { return ExpertTableRows(report, {}); }
+namespace {
 
-ExpertTable ExpertTableRows(Json& report, const std::function<void()>& beforeTaking) {
-  ExpertTable table;
-  Json::array_t* items = ReportItems(report, table.leftOut);
-  if (!items) return table;
-  table.rows = ScanResultRows(kColumns);
-  table.rows.Reserve(items->size());
-  // The item of each row, by its place in the report.
-  std::vector<uint32_t> taken;
-  taken.reserve(items->size());
-  const Json* values[kKeys];
-  Gatherer gatherer;
-  for (size_t i = 0; i < items->size(); ++i) {
-    ReadItemsAhead(*items, i);
-    const Json& item = (*items)[i];
-    if (!gatherer.Gather(item, values)) {
-      ++table.leftOut;
-      continue;
-    }
-    table.rows.AddRow();
-    FillRow(table.rows, values);
-    taken.push_back(static_cast<uint32_t>(i));
+// The table's one list, the report an array of its items.
+class ExpertTableFill : public ReportFill {
+ public:
+  ExpertTableFill() : ReportFill({}, std::vector<std::string>(std::begin(kKeyNames), std::end(kKeyNames)), kColumns) {}
+
+ protected:
+  std::unique_ptr<ReportFill> Another() const override { return std::make_unique<ExpertTableFill>(); }
+  bool AddRow(size_t, const Json& item, ScanResultRows& rows) override {
+    const Json* values[kKeys];
+    if (!mGatherer.Gather(item, values)) return false;
+    FillRow(rows, values);
+    return true;
   }
-  if (beforeTaking) beforeTaking();
-  // The values stay where they are: moving an item moves only its handle.
-  for (size_t row = 0; row < taken.size(); ++row) table.rows.RowTag(row) = std::move((*items)[taken[row]]);
-  return table;
-}
+
+ private:
+  Gatherer mGatherer;
+};
+
+}  // namespace
+
+std::unique_ptr<ReportFill> NewExpertTableFill() { return std::make_unique<ExpertTableFill>(); }
+
+ExpertTable ExpertTableRows(const Json& report) { return ExpertTableFill().RowsOf(report); }
 
 }  // namespace Quorvant

@@ -30,7 +30,7 @@
 
 #include <QStringList>
 
-#include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/settings.h"
@@ -50,16 +50,16 @@ std::vector<ScanResultModel::SortKey> ExpertTableSortKeys();
 // What a cell shows beneath its text; reads the row's item and the cell's tag only.
 CellPaint ExpertCellPaint(const ScanResultModel& model, int row, int column);
 
-// The rows of a report's items, in the report's order, each tagged with its item. An item
-// that is no object or lacks a key that the table reads (every key but "ema8",
-// "frmabreak" and "macdbreak") makes no row and is counted in leftOut; a report that is
-// no array holds no rows, and one that is neither an array nor empty counts as one item
-// left out.
+// The rows of a report's items, in the report's order. An item that is no object or lacks
+// a key that the table reads (every key but "ema8", "frmabreak" and "macdbreak"), or holds
+// an array or object there, makes no row and is counted in leftOut; a report that is no
+// array holds no rows, and one that is neither an array nor empty counts as one item left
+// out. A row's tag holds the item's members that the paint and the selection read:
+// "hlstatus", "persday", "persweek", "trendfactor", "rqc1", "rqc2", "dtrends", "ema8" and
+// "securityid", as far as the item holds them.
 using ExpertTable = ReportRows;
-ExpertTable ExpertTableRows(Platform::Json report);
-// The same rows from a report that another thread may be reading: the cells are written
-// from the items as they stand, then beforeTaking is called (when given), and only then
-// are the items moved into the rows' tags.
-ExpertTable ExpertTableRows(Platform::Json& report, const std::function<void()>& beforeTaking);
+ExpertTable ExpertTableRows(const Platform::Json& report);
+// The same rows made item by item, from a report in memory or from a saved one.
+std::unique_ptr<ReportFill> NewExpertTableFill();
 
 }  // namespace Quorvant

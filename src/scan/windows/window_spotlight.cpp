@@ -125,16 +125,6 @@ void WindowSpotlight::ClearResults() {
   mNegative->RemoveAllRows();
 }
 
-int WindowSpotlight::FillResults(Json& report) {
-  // A report that is no object shows nothing and counts as one item left out; an empty
-  // one (an empty or blank report file) shows two empty lists.
-  int leftOut = report.is_object() || report.is_null() ? 0 : 1;
-  for (const auto& [side, model] : {std::pair{&PositiveAlerts(), mPositive}, std::pair{&NegativeAlerts(), mNegative}}) {
-    ReportRows list = AlertListRows(report, *side);
-    model->AppendRows(std::move(list.rows));
-    leftOut += list.leftOut;
-  }
-  return leftOut;
-}
+std::unique_ptr<ReportFill> WindowSpotlight::NewReportFill() const { return NewAlertListsFill(); }
 
 }  // namespace Quorvant

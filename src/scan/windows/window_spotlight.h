@@ -62,7 +62,7 @@ class WindowSpotlight : public ScannerFrame {
  protected:
   ScanResult Analyse(Json securities, ScanHost& host) override;
   void ClearResults() override;
-  int FillResults(Json& report) override;
+  std::unique_ptr<ReportFill> NewReportFill() const override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:

@@ -104,10 +104,6 @@ void WindowSwingMoves::ClearResults() {
   for (int column : SwingNumberColumns()) mResults->SetColumnAlignment(column, Qt::AlignRight);
 }
 
-int WindowSwingMoves::FillResults(Json& report) {
-  ReportRows list = SwingListRows(std::move(report));
-  mResults->AppendRows(std::move(list.rows));
-  return list.leftOut;
-}
+std::unique_ptr<ReportFill> WindowSwingMoves::NewReportFill() const { return NewSwingListFill(); }
 
 }  // namespace Quorvant

@@ -84,10 +84,6 @@ ScanResult WindowTrendTriggers::Analyse(Json securities, ScanHost& host) {
 
 void WindowTrendTriggers::ClearResults() { mResults->RemoveAllRows(); }
 
-int WindowTrendTriggers::FillResults(Json& report) {
-  TriggerList list = TriggerListRows(std::move(report));
-  mResults->AppendRows(std::move(list.rows));
-  return list.leftOut;
-}
+std::unique_ptr<ReportFill> WindowTrendTriggers::NewReportFill() const { return NewTriggerListFill(); }
 
 }  // namespace Quorvant

@@ -36,10 +36,8 @@ uint64_t HighLowPeriod(const QLineEdit* field) {
 }  // namespace
 
 ScannerKind WindowVoderovIzavar::Description() {
-  ScannerKind kind{QStringLiteral("Voderov Izavar"), QSize(960, 500), QSize(640, 450), "aechecks",
-                   &AppContext::AEHistoryFolder, kVoderovIzavarHistory};
-  kind.fillAwaitsReportText = true;
-  return kind;
+  return {QStringLiteral("Voderov Izavar"), QSize(960, 500), QSize(640, 450), "aechecks",
+          &AppContext::AEHistoryFolder, kVoderovIzavarHistory};
 }
 
 WindowVoderovIzavar::WindowVoderovIzavar(QWidget* parent) : ScannerFrame(parent, Description()) {
@@ -123,10 +121,6 @@ void WindowVoderovIzavar::ClearResults() {
   for (int column : ExpertRightAlignedColumns()) mResults->SetColumnAlignment(column, Qt::AlignRight);
 }
 
-int WindowVoderovIzavar::FillResults(Json& report) {
-  ExpertTable table = ExpertTableRows(report, [this] { AwaitReportText(); });
-  mResults->AppendRows(std::move(table.rows));
-  return table.leftOut;
-}
+std::unique_ptr<ReportFill> WindowVoderovIzavar::NewReportFill() const { return NewExpertTableFill(); }
 
 }  // namespace Quorvant

@@ -56,7 +56,7 @@ class WindowVoderovIzavar : public ScannerFrame {
  protected:
   ScanResult Analyse(Json securities, ScanHost& host) override;
   void ClearResults() override;
-  int FillResults(Json& report) override;
+  std::unique_ptr<ReportFill> NewReportFill() const override;
 
  private:
   void _CreateControls0();

@@ -116,7 +116,7 @@ void ExpectRowsOf(const ScanResultModel& model, const std::vector<Json>& items) 
   for (int row = 0; row < model.Count(); ++row) {
     SCOPED_TRACE(testing::Message() << "row " << row);
     const Cells expected = ExpectedCells(items[static_cast<size_t>(row)]);
-    EXPECT_EQ(model.RowTag(row), items[static_cast<size_t>(row)]);
+    EXPECT_EQ(model.RowTag(row), VoderovIzavarTag(items[static_cast<size_t>(row)]));
     for (int column = 0; column < model.ColumnCount(); ++column) {
       SCOPED_TRACE(testing::Message() << "column " << column);
       const QModelIndex index = model.index(row, column);
@@ -154,9 +154,8 @@ TEST(ScanResultRows, RowsAppendedAfterASortAndAfterAnEmptyingKeepTheirCells) {
   const std::vector<Json> second(items.begin() + 5, items.end());
   model.AppendRows(Quorvant::ExpertTableRows(first).rows);
   model.sort(7, Qt::DescendingOrder);  // trend factor: 1e300, then the four of -12.36 in their order
-  std::vector<Json> shown;
-  for (int row = 0; row < model.Count(); ++row) shown.push_back(model.RowTag(row));
-  ASSERT_EQ(shown.front(), first[2]);
+  std::vector<Json> shown = {first[2], first[0], first[1], first[3], first[4]};
+  ASSERT_EQ(model.RowTag(0), VoderovIzavarTag(first[2]));
   model.AppendRows(Quorvant::ExpertTableRows(second).rows);
   shown.insert(shown.end(), second.begin(), second.end());
   ExpectRowsOf(model, shown);

@@ -4,6 +4,7 @@
 // it reaches the chart.
 #include <QTimer>
 
+#include <memory>
 #include <utility>
 
 #include "kit/single_window.h"
@@ -48,10 +49,20 @@ class TestScanner : public ScannerFrame {
     return result;
   }
   void ClearResults() override { shown = 0; }
-  int FillResults(Json& report) override {
-    shown = static_cast<int>(report.size());
-    return 0;
-  }
+  // One list, a row for each element of the report.
+  class CountFill : public Quorvant::ReportFill {
+   public:
+    CountFill() : ReportFill({}, {}, 0) {}
+
+   protected:
+    std::unique_ptr<Quorvant::ReportFill> Another() const override { return std::make_unique<CountFill>(); }
+    bool AddRow(size_t, const Json&, Quorvant::ScanResultRows& rows) override {
+      rows.AddRow();
+      return true;
+    }
+  };
+  std::unique_ptr<Quorvant::ReportFill> NewReportFill() const override { return std::make_unique<CountFill>(); }
+  void ShowRows(Quorvant::ReportFill& fill) override { shown = static_cast<int>(fill.TakeList(0).rows.size()); }
 };
 
 using FrameTest = ScannerWindowTest;

@@ -327,16 +327,19 @@ class ScannerWindowTest : public TestSupport::MainWindowTest {
   }
 
   // A fresh run that fails, where the history folder is a file (at the report's save) and
-  // where settings.dat cannot be written (before the engine runs): each time the set-up
-  // page comes back with its controls, the flag cleared, one Stop box says why, and the
-  // next press runs. open gives the window of each case, its data groups ticked.
+  // where settings.dat cannot be written (before the engine runs): one Stop box says why
+  // and the flag is cleared. A failed save leaves the results page with the run's rows (as
+  // many as the next run shows) until "<< Back"; a run that failed before brings the set-up
+  // page back with its controls. Each time the next press runs. open gives the window of
+  // each case, its data groups ticked.
   template <class Scanner>
-  void ExpectFailedRunsBringTheSetUpPageBack(const std::function<Scanner*()>& open) {
+  void ExpectFailedRunsToldOnce(const std::function<Scanner*()>& open) {
     struct Case {
       const char* name;
       std::function<void()> spoil;
       std::function<void()> mend;
       const char* said;
+      bool rowsStay;
     };
     const QString settings = App::Get().SettingsFile();
     QString history;
@@ -350,14 +353,14 @@ class ScannerWindowTest : public TestSupport::MainWindowTest {
            QFile::remove(history);
            QDir().mkpath(history);
          },
-         "could not be written"},
+         "could not be written", true},
         {"the settings cannot be written",
          [&] {
            QFile::remove(settings);
            QDir().mkpath(settings);
          },
          [&] { QDir(settings).removeRecursively(); },
-         ""},
+         "", false},
         // The save runs on a thread while the securities are collected; its refusal is
         // told by the run, once.
         {"the settings would be too large to read back",
@@ -366,7 +369,7 @@ class ScannerWindowTest : public TestSupport::MainWindowTest {
                                      std::string(static_cast<size_t>(Quorvant::WholeFile::kOwnFileBound), 'f'));
          },
          [&] { App::Get().Settings().Remove("filler"); },
-         "It would be too large to read back"},
+         "It would be too large to read back", false},
     };
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
@@ -376,8 +379,9 @@ class ScannerWindowTest : public TestSupport::MainWindowTest {
       c.spoil();
       QTest::mouseClick(scanner->cmdAnalyse(), Qt::LeftButton);
       c.mend();
-      EXPECT_EQ(scanner->Pages()->currentIndex(), 0);
-      EXPECT_TRUE(SetUpEnabled(scanner));
+      const int rowsShown = scanner->Results()->Count();
+      EXPECT_EQ(scanner->Pages()->currentIndex(), c.rowsStay ? 1 : 0);
+      EXPECT_EQ(SetUpEnabled(scanner), !c.rowsStay);
       EXPECT_FALSE(scanner->progAnalysis()->isVisible());
       EXPECT_FALSE(App::Get().Analyzing());
       EXPECT_EQ(ScannerFrame::RunningWindow(), nullptr);
@@ -386,11 +390,18 @@ class ScannerWindowTest : public TestSupport::MainWindowTest {
       EXPECT_EQ((*ui).messages[0].icon, Platform::MessageIcon::Stop);
       EXPECT_TRUE((*ui).messages[0].text.startsWith("The analysis could not be completed."));
       EXPECT_TRUE((*ui).messages[0].text.contains(c.said)) << (*ui).messages[0].text.toStdString();
+      if (c.rowsStay) {
+        QTest::mouseClick(scanner->cmdBack(), Qt::LeftButton);
+        EXPECT_TRUE(SetUpEnabled(scanner));
+      } else {
+        EXPECT_EQ(rowsShown, 0);
+      }
       // The window works on: a second press runs.
       (*ui).messages.clear();
       QTest::mouseClick(scanner->cmdAnalyse(), Qt::LeftButton);
       EXPECT_EQ(scanner->Pages()->currentIndex(), 1);
       EXPECT_TRUE((*ui).messages.empty());
+      if (c.rowsStay) EXPECT_EQ(rowsShown, scanner->Results()->Count());
       scanner->close();
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

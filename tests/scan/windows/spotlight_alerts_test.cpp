@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "alert_tag.h"
 #include "kit/multi_column_list.h"
 #include "scan/windows/scan_result_model.h"
 #include "scan/windows/spotlight_alerts.h"
@@ -77,7 +78,7 @@ TEST(SpotlightAlertsTest, AnAlertsRowShowsItsSymbolTitleTrendFactorAndTriggers) 
     ASSERT_EQ(list.rows.size(), 1u);
     EXPECT_EQ(list.leftOut, 0);
     EXPECT_EQ(QStringList(list.rows[0].texts.begin(), list.rows[0].texts.end()), c.cells);
-    EXPECT_EQ(list.rows[0].tag, Alert(c.changes));
+    EXPECT_EQ(list.rows[0].tag, AlertTag(Alert(c.changes), PositiveAlerts()));
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include <cmath>
 
+#include "alert_tag.h"
 #include "chart/quorvant_chart.h"
 #include "platform/number_format.h"
 #include "spotlight_window_fixture.h"
@@ -68,7 +69,7 @@ TEST_F(SpotlightRunTest, FromTheToolBarARunShowsBothListsInReportOrderWhoseRowsC
       const QString tf = model->CellText(row, 2);
       EXPECT_EQ(tf.indexOf('.'), tf.size() - 2) << tf.toStdString();
       EXPECT_NEAR(Platform::ParseNumber(tf), alert["trendfactor"].get<double>(), 0.05);
-      EXPECT_EQ(model->RowTag(row), alert);
+      EXPECT_EQ(model->RowTag(row), AlertTag(alert, *side));
     }
   }
 

@@ -49,7 +49,7 @@ TEST(SwingList, EachValueGivesTheTextOfItsColumnInEveryLocale) {
       EXPECT_EQ(list.leftOut, 0);
       ASSERT_EQ(list.rows[0].texts.size(), 6u);
       EXPECT_EQ(list.rows[0].texts[size_t(c.column)], QString::fromUtf8(c.text));
-      EXPECT_EQ(list.rows[0].tag, item);
+      EXPECT_EQ(list.rows[0].tag, Json({{"securityid", item["securityid"]}}));
     }
   }
   QLocale::setDefault(QLocale::c());

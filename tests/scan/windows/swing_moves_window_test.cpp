@@ -225,13 +225,13 @@ TEST_F(SwingMovesTest, TheEngineGetsTheThreeFieldsAsTheyReadAndTheListShowsItsRe
     const Json expected = EngineReport(scanner, c.closeRead, c.vcRead, c.zigZagRead);
     EXPECT_EQ(saved, QByteArray::fromStdString(expected.dump()));
 
-    // The list: the report's rows in its order, each tagged with its item, the numbers
-    // with one decimal and right-aligned.
+    // The list: the report's rows in its order, each tagged with its item's security, the
+    // numbers with one decimal and right-aligned.
     EXPECT_EQ(scanner->pagAnalyst()->currentIndex(), 1);
     ASSERT_EQ(scanner->Results()->Count(), static_cast<int>(expected.size()));
     for (int row = 0; row < scanner->Results()->Count(); ++row) {
       const Json& item = expected[size_t(row)];
-      EXPECT_EQ(scanner->Results()->RowTag(row), item);
+      EXPECT_EQ(scanner->Results()->RowTag(row), Json({{"securityid", item["securityid"]}}));
       EXPECT_EQ(scanner->Results()->CellText(row, 0), QString::fromStdString(item["title"].get<std::string>()));
       EXPECT_EQ(scanner->Results()->CellText(row, 1), QString::fromStdString(item["symbol"].get<std::string>()));
       int column = 2;

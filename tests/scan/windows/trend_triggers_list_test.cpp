@@ -20,7 +20,9 @@ Json Item() {
       R"({"symbol":"E0","title":"E0 Works","date":20240305,"period":"Daily","break":"Up","securityid":1001})");
 }
 
-TEST(TriggerList, EachItemGivesItsFiveCellsAndIsTheRowsTag) {
+// The row's tag holds the item's "securityid" alone, which the selection and the row menu
+// read.
+TEST(TriggerList, EachItemGivesItsFiveCellsAndItsSecurityTagsTheRow) {
   struct Case {
     const char* name;
     const char* key;
@@ -52,6 +54,7 @@ TEST(TriggerList, EachItemGivesItsFiveCellsAndIsTheRowsTag) {
       {"no break", "break", Json(), {}},
       {"a date that is no number", "date", "soon", {}},
       {"a date that is an array", "date", Json::array({2024}), {}},
+      {"a title that is an object", "title", Json::object({{"a", 1}}), {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -70,7 +73,7 @@ TEST(TriggerList, EachItemGivesItsFiveCellsAndIsTheRowsTag) {
     ASSERT_EQ(list.rows.size(), 1u);
     EXPECT_EQ(list.leftOut, 0);
     EXPECT_EQ(list.rows[0].texts, c.texts);
-    EXPECT_EQ(list.rows[0].tag, item);
+    EXPECT_EQ(list.rows[0].tag, item.contains("securityid") ? Json({{"securityid", item["securityid"]}}) : Json::object());
   }
 }
 
@@ -81,8 +84,8 @@ TEST(TriggerList, RowsKeepTheReportsOrderAndBadItemsAreCountedNotShown) {
   const Json report = Json::array({Item(), 7, Json::array(), second, Json::object(), nullptr, "Up"});
   const Quorvant::TriggerList list = Quorvant::TriggerListRows(report);
   ASSERT_EQ(list.rows.size(), 2u);
-  EXPECT_EQ(list.rows[0].tag, Item());
-  EXPECT_EQ(list.rows[1].tag, second);
+  EXPECT_EQ(list.rows[0].tag, Json({{"securityid", 1001}}));
+  EXPECT_EQ(list.rows[1].tag, Json({{"securityid", 1002}}));
   EXPECT_EQ(list.rows[1].texts[2], "2024-02-28");
   EXPECT_EQ(list.leftOut, 5);
 

@@ -106,7 +106,7 @@ TEST_F(TriggersRunTest, AnalyseListsTheBreaksNewestFirstAndEachRowChartsItsLines
       {"E0 Works", "E0", "2024-02-23", "Weekly", "Up"},
   };
   EXPECT_EQ(Rows(scanner), expected);
-  EXPECT_EQ(scanner->Results()->RowTag(0)["date"], 20240305);
+  EXPECT_EQ(scanner->Results()->RowTag(0), Json({{"securityid", 1001}}));
   const QString folder = App::Get().TTHistoryFolder() + "/";
   EXPECT_EQ(HistoryFiles(App::Get().TTHistoryFolder()), (QStringList{"20240305090702.exchg", "20240305090702.ttl"}));
   EXPECT_EQ(FileBytes(folder + "20240305090702.exchg"), "EXA");
@@ -213,7 +213,7 @@ TEST_F(TriggersRunTest, AReopenedReportsRowsPickThePeriodTheyNameAndBadItemsAreC
 // The results page comes before the history is written; a run that fails, before the page
 // switch (settings.dat) or at the save after it, brings the set-up page back and says why
 // once, so that no failure leaves the first page locked.
-TEST_F(TriggersRunTest, TheResultsPageComesBeforeTheSaveAndAFailedRunBringsTheSetUpPageBack) {
+TEST_F(TriggersRunTest, TheResultsPageComesBeforeTheSaveAndAFailedRunIsToldOnce) {
   WindowTrendTriggers* scanner = OpenTrendTriggers();
   Tick(scanner, {"Example Exchange"});
   QStringList filesAtSwitch{"<no switch>"};
@@ -226,7 +226,7 @@ TEST_F(TriggersRunTest, TheResultsPageComesBeforeTheSaveAndAFailedRunBringsTheSe
   scanner->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-  ExpectFailedRunsBringTheSetUpPageBack<WindowTrendTriggers>([&] {
+  ExpectFailedRunsToldOnce<WindowTrendTriggers>([&] {
     WindowTrendTriggers* reopened = OpenTrendTriggers();
     Tick(reopened, {"Example Exchange"});
     return reopened;

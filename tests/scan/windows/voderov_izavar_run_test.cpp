@@ -10,8 +10,11 @@
 
 #include "chart/quorvant_chart.h"
 #include "scan/scan_history.h"
+#include "scan/windows/voderov_izavar_table.h"
 #include "scanner_window_fixture.h"
 #include "store/watchlist.h"
+#include "store/whole_file.h"
+#include "voderov_izavar_item.h"
 
 namespace ScannerTest {
 namespace {
@@ -322,21 +325,23 @@ TEST_F(RunTest, SkippedSecuritiesAndUnreadableDrawingsAreNamedInOneMessage) {
   EXPECT_EQ(HistoryFiles().size(), 2u);
 }
 
-TEST_F(RunTest, AFailedRunBringsTheSetUpPageBackAndSaysWhyOnce) {
-  ExpectFailedRunsBringTheSetUpPageBack<WindowVoderovIzavar>([&] {
+TEST_F(RunTest, AFailedRunIsToldOnceAndAFailedSaveKeepsTheRows) {
+  ExpectFailedRunsToldOnce<WindowVoderovIzavar>([&] {
     WindowVoderovIzavar* scanner = OpenScanner();
     Tick(scanner, {"Example Exchange"});
     return scanner;
   });
 }
 
-// The report is written while the table fills: a save that fails still ends the run as
-// failed, with no rows left in the table, no file of the pair and the history as it was.
-TEST_F(RunTest, ARunWhoseReportCannotBeSavedShowsNoRows) {
+// The report is written while the table fills: a save that fails is told once, as the
+// run's failure, and leaves the run's rows shown, no file of the pair and the history as
+// it was.
+TEST_F(RunTest, ARunWhoseReportCannotBeSavedKeepsItsRows) {
   WindowVoderovIzavar* scanner = OpenScanner();
   Tick(scanner, {"Example Exchange"});
   QTest::mouseClick(scanner->cmdAnalyse(), Qt::LeftButton);
-  ASSERT_GT(scanner->Results()->Count(), 0);
+  const std::vector<int64_t> shown = ResultIds(scanner);
+  ASSERT_GT(shown.size(), 0u);
   QTest::mouseClick(scanner->cmdBack(), Qt::LeftButton);
   const QString history = App::Get().AEHistoryFolder();
   const QStringList before = HistoryFiles(history);
@@ -346,8 +351,8 @@ TEST_F(RunTest, ARunWhoseReportCannotBeSavedShowsNoRows) {
   WriteFile(history, "in the way");
   (*ui).messages.clear();
   QTest::mouseClick(scanner->cmdAnalyse(), Qt::LeftButton);
-  EXPECT_EQ(scanner->Pages()->currentIndex(), 0);
-  EXPECT_EQ(scanner->Results()->Count(), 0);
+  EXPECT_EQ(scanner->Pages()->currentIndex(), 1);
+  EXPECT_EQ(ResultIds(scanner), shown);
   EXPECT_FALSE(App::Get().Analyzing());
   ASSERT_EQ((*ui).messages.size(), 1u);
   EXPECT_EQ((*ui).messages[0].icon, Platform::MessageIcon::Stop);
@@ -357,6 +362,72 @@ TEST_F(RunTest, ARunWhoseReportCannotBeSavedShowsNoRows) {
   ASSERT_TRUE(QFile::remove(history));
   ASSERT_TRUE(QDir().rename(aside, history));
   EXPECT_EQ(HistoryFiles(history), before);
+}
+
+// The names of the data groups ticked make an exchange-names file past its bound: the
+// pair is refused before anything is written, told in one box that names the file, and
+// the run's rows stay shown.
+TEST_F(RunTest, AnExchangeNamesFilePastItsBoundRefusesThePairInOneBoxAndTheRowsStay) {
+  // Names as long as the name field takes, enough of them to pass 1 MiB once joined.
+  const int names = static_cast<int>(Quorvant::WholeFile::kCompanionBound / 32767) + 2;
+  for (int i = 0; i < names; ++i)
+    AddWatchlist(QString::number(i).rightJustified(32767, QLatin1Char('W')), {{1001, 0}});
+  WindowVoderovIzavar* scanner = OpenScanner();
+  OpenFilters(scanner);
+  Tick(scanner, {"Example Exchange"});
+  auto* groups = scanner->DataGroups();
+  for (int row = 0; row < groups->rowCount(); ++row)
+    if (groups->Groups()[size_t(row)].Name().size() == 32767)
+      ASSERT_TRUE(groups->setData(groups->index(row, 0), Qt::Checked, Qt::CheckStateRole));
+  (*ui).messages.clear();
+  QTest::mouseClick(scanner->cmdAnalyse(), Qt::LeftButton);
+  EXPECT_EQ(scanner->Pages()->currentIndex(), 1);
+  EXPECT_EQ(ResultIds(scanner), (std::vector<int64_t>{1001, 1002, 1003}));
+  EXPECT_FALSE(App::Get().Analyzing());
+  ASSERT_EQ((*ui).messages.size(), 1u);
+  const QString text = (*ui).messages[0].text;
+  EXPECT_EQ((*ui).messages[0].icon, Platform::MessageIcon::Stop);
+  EXPECT_TRUE(text.startsWith("The analysis could not be completed.\nThe file could not be written:\n" +
+                              QDir::toNativeSeparators(App::Get().AEHistoryFolder() + "/20240305090702.exchg") +
+                              "\nIt would be too large to read back"))
+      << text.left(400).toStdString();
+  EXPECT_TRUE(HistoryFiles().isEmpty());
+}
+
+// A report of some 110,000 rows as the run writes them, past the 32 MiB that its reader
+// once refused, is saved and reopens from the history with its rows, its cells and tags
+// those that the same report in memory gives.
+TEST_F(RunTest, AReportPastThirtyTwoMebibytesReopensFromTheHistoryWithItsRows) {
+  Json report = Json::array();
+  const Json base = VoderovIzavarItem();
+  for (int i = 0; i < 110000; ++i) {
+    Json item = base;
+    item["title"] = "Security " + std::to_string(i) + " Holdings Limited";
+    item["symbol"] = "XSE:S" + std::to_string(i);
+    item["trendfactor"] = 100.0 - i * 0.001;
+    item["securityid"] = i + 1;
+    report.push_back(std::move(item));
+  }
+  const Quorvant::SavedScanReport saved = Quorvant::SaveScanReport(App::Get().AEHistoryFolder(), kRunTime, report,
+                                                                   {"EXA"}, Quorvant::kVoderovIzavarHistory);
+  ASSERT_GT(QFileInfo(saved.reportPath).size(), 32 * Quorvant::WholeFile::kMiB);
+  WindowVoderovIzavar* scanner = OpenScanner();
+  ASSERT_EQ(scanner->History()->Count(), 1);
+  Select(scanner->lstHistory(), 0);
+  (*ui).messages.clear();
+  QTest::mouseClick(scanner->cmdView(), Qt::LeftButton);
+  EXPECT_TRUE((*ui).messages.empty()) << (*ui).messages[0].text.left(300).toStdString();
+  EXPECT_EQ(scanner->Pages()->currentIndex(), 1);
+  ASSERT_EQ(ResultIds(scanner), ReportIds(report));
+  const Quorvant::ExpertTable table = Quorvant::ExpertTableRows(report);
+  for (const int row : {0, 1, 54321, 109999}) {
+    SCOPED_TRACE(row);
+    for (int column = 0; column < scanner->Results()->ColumnCount(); ++column) {
+      EXPECT_EQ(scanner->Results()->CellText(row, column), table.rows.Text(size_t(row), column));
+      EXPECT_EQ(scanner->Results()->CellTag(row, column), table.rows.Tag(size_t(row), column));
+    }
+    EXPECT_EQ(scanner->Results()->RowTag(row), VoderovIzavarTag(report[size_t(row)]));
+  }
 }
 
 TEST_F(RunTest, TheHighLowPeriodMustBeAWholeNumberFromOneBelowTwoToTheSixtyThird) {

@@ -77,7 +77,7 @@ TEST(ExpertTable, EachValueGivesTheTextAndTagOfItsColumn) {
     ASSERT_EQ(row.tags.size(), 17u);
     EXPECT_EQ(row.texts[size_t(c.column)], QString::fromUtf8(c.text));
     EXPECT_EQ(row.tags[size_t(c.column)], QString::fromUtf8(c.tag));
-    EXPECT_EQ(row.tag, item);
+    EXPECT_EQ(row.tag, VoderovIzavarTag(item));
   }
 }
 
@@ -122,6 +122,18 @@ TEST(ExpertTable, RowsKeepTheReportsOrderAndItemsThatAreNoRowsAreCounted) {
                     without("E", "symbol"), item("F")}),
        {"A", "F"}, 4},
       {"the optional keys missing", Json::array({without("A", "ema8"), without("B", "macdbreak")}), {"A", "B"}, 0},
+      {"an array or object where a value is read",
+       Json::array({[&] {
+                      Json i = item("A");
+                      i["close"] = Json::array({12});
+                      return i;
+                    }(),
+                    [&] {
+                      Json i = item("B");
+                      i["ema8"] = Json::object();
+                      return i;
+                    }()}),
+       {"B"}, 1},
       {"no array", Json::parse(R"({"a":1})"), {}, 1},
       {"a number", Json(5), {}, 1},
   };
@@ -136,10 +148,9 @@ TEST(ExpertTable, RowsKeepTheReportsOrderAndItemsThatAreNoRowsAreCounted) {
 }
 
 // A long report: every row as the same item makes it alone, in the report's order, items
-// that make no row counted wherever they lie, and the report left as it was until the
-// call before taking its items into the rows.
+// that make no row counted wherever they lie, and the report only read.
 TEST(ExpertTable, ALongReportGivesTheRowsOfItsItemsOneByOne) {
-  for (const size_t size : {511u, 1024u, 2049u, 4415u}) {
+  for (const size_t size : {511u, 1024u, 2049u, 4415u, 12001u}) {
     SCOPED_TRACE(size);
     Json report = Json::array();
     for (size_t i = 0; i < size; ++i) {
@@ -159,9 +170,8 @@ TEST(ExpertTable, ALongReportGivesTheRowsOfItsItemsOneByOne) {
       alone.push_back(Quorvant::ExpertTableRows(Json::array({item})));
       leftOut += alone.back().leftOut;
     }
-    bool untouchedBeforeTaking = false;
-    const auto table = Quorvant::ExpertTableRows(report, [&] { untouchedBeforeTaking = report == original; });
-    EXPECT_TRUE(untouchedBeforeTaking);
+    const auto table = Quorvant::ExpertTableRows(report);
+    EXPECT_EQ(report, original);
     EXPECT_EQ(table.leftOut, leftOut);
     size_t row = 0;
     for (size_t i = 0; i < original.size(); ++i) {
@@ -171,7 +181,7 @@ TEST(ExpertTable, ALongReportGivesTheRowsOfItsItemsOneByOne) {
       const auto many = table.rows[row];
       EXPECT_TRUE(many.texts == std::vector<QString>(one.texts.begin(), one.texts.end())) << "item " << i;
       EXPECT_TRUE(many.tags == std::vector<QString>(one.tags.begin(), one.tags.end())) << "item " << i;
-      EXPECT_EQ(many.tag, original[i]) << "item " << i;
+      EXPECT_EQ(many.tag, VoderovIzavarTag(original[i])) << "item " << i;
       ++row;
     }
     EXPECT_EQ(row, table.rows.size());

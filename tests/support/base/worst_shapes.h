@@ -87,6 +87,15 @@ inline QByteArray TemplateOfEmptyOverlays(qint64 size) {
                       R"("")", "]}", size);
 }
 
+// The Voderov Izavar report row of the fewest bytes that its table shows: every member
+// the table needs at its smallest, and the security its row's tag keeps.
+inline constexpr const char* kSmallestVoderovRow =
+    R"({"title":"","symbol":"","close":0,"hlstatus":"","volumeclose":0,"persday":0,"persweek":0,"trendfactor":0,)"
+    R"("rqc1":0,"rqc1signal":"","rqc2":0,"rqc2signal":"","dtrends":0,"frdivergence":"","securityid":0})";
+inline QByteArray VoderovReportOfSmallestRows(qint64 size) {
+  return RepeatedText("[", kSmallestVoderovRow, "]", size);
+}
+
 // A price file of size / PriceRecordSize daily bars, one a day from 1 January 1900.
 inline QByteArray PriceFileOfBars(qint64 size) {
   const qint64 bars = size / Quorvant::PriceRecordSize;
