@@ -6,11 +6,11 @@
 #include <QByteArray>
 #include <QFileDevice>
 #include <QString>
+#include <QStringView>
 #include <functional>
 #include <limits>
 #include <optional>
 #include <string>
-#include <QStringView>
 #include <string_view>
 #include <vector>
 
