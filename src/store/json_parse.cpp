@@ -19,15 +19,14 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <future>
 #include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <thread>
 #include <vector>
 
+#include "platform/in_parts.h"
 #include "store/whole_file.h"
 
 namespace Quorvant::WholeFile {
@@ -501,20 +500,15 @@ std::vector<const char*> GuessedCuts(const char* begin, const char* end, size_t 
 template <class ReadPartAt>
 std::vector<Json> ReadEachPart(const char* inner, const char* innerEnd, const std::vector<const char*>& cuts,
                                const ReadPartAt& readPart) {
-  std::vector<std::future<Json>> others;
-  for (size_t i = 0; i < cuts.size(); ++i) {
-    const char* from = cuts[i] + 1;
-    const char* to = i + 1 < cuts.size() ? cuts[i + 1] : innerEnd;
-    try {
-      others.push_back(std::async(std::launch::async, [&readPart, i, from, to] { return readPart(i + 1, from, to); }));
-    } catch (const std::system_error&) {  // no thread to be had: read here, after part 0
-      others.push_back(std::async(std::launch::deferred, [&readPart, i, from, to] { return readPart(i + 1, from, to); }));
-    }
-  }
-  std::vector<Json> read;
-  read.push_back(readPart(0, inner, cuts.front()));
-  for (std::future<Json>& other : others) read.push_back(other.get());
-  return read;
+  const size_t parts = cuts.size() + 1;
+  return Platform::InParts(
+      parts, 1,
+      [&](size_t part, size_t) {
+        const char* from = part == 0 ? inner : cuts[part - 1] + 1;
+        const char* to = part < cuts.size() ? cuts[part] : innerEnd;
+        return readPart(part, from, to);
+      },
+      parts);
 }
 
 // The parts between the cuts, read and joined; discarded when any part is.

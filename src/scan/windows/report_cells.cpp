@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
-#include <future>
 #include <memory>
-#include <system_error>
 #include <thread>
 #include <utility>
 
+#include "platform/in_parts.h"
 #include "platform/number_format.h"
 #include "scan/market_loop.h"
 #include "scan/scan_history.h"
@@ -132,25 +131,18 @@ void ReportFill::Fill(const Platform::Json& report) {
     Take(list, Platform::Json(Platform::Json::value_t::discarded));
     const auto& items = array.get_ref<const Platform::Json::array_t&>();
     const size_t threads = std::max(1u, std::thread::hardware_concurrency());
-    const size_t parts = items.size() < kPartsFromItems ? 1 : std::min(threads, items.size() / kItemsAPart);
+    const size_t parts = items.size() < kPartsFromItems ? 1 : threads;
     // A long list in parts: part 0 here, each other part into a fill of its own on a
     // thread of its own, whose rows then follow in the parts' order.
-    std::vector<std::unique_ptr<ReportFill>> others;
-    std::vector<std::future<void>> filled;
-    for (size_t part = 1; part < parts; ++part) {
-      others.push_back(Another());
-      ReportFill* other = others.back().get();
-      const size_t from = items.size() * part / parts;
-      const size_t to = items.size() * (part + 1) / parts;
-      const auto fillPart = [other, list, &items, from, to] { other->FillItems(list, items, from, to); };
-      try {
-        filled.push_back(std::async(std::launch::async, fillPart));
-      } catch (const std::system_error&) {  // no thread to be had: filled here, after part 0
-        filled.push_back(std::async(std::launch::deferred, fillPart));
-      }
-    }
-    FillItems(list, items, 0, items.size() / parts);
-    for (std::future<void>& part : filled) part.get();
+    std::vector<std::unique_ptr<ReportFill>> others = Platform::InParts(
+        items.size(), kItemsAPart,
+        [this, list, &items](size_t from, size_t to) {
+          std::unique_ptr<ReportFill> other = from == 0 ? nullptr : Another();
+          (other ? *other : *this).FillItems(list, items, from, to);
+          return other;
+        },
+        parts);
+    others.erase(others.begin());
     JoinParts(others, others.size());
   };
   if (mLayout.arrays.empty()) {

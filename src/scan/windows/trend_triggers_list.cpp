@@ -1,6 +1,5 @@
 #include "scan/windows/trend_triggers_list.h"
 
-
 #include "core/security.h"
 #include "scan/windows/report_cells.h"
 
