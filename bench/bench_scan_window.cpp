@@ -281,7 +281,7 @@ void BM_ScanWindowPaintScreenful(benchmark::State& state) {
 BENCHMARK(BM_ScanWindowPaintScreenful)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 // The saving of a run's pair (the report of 5,000 rows, written whole and synced to the
-// disk by QSaveFile), the part of the window's run that waits on the disk.
+// disk by WholeFile::WritePair), the part of the window's run that waits on the disk.
 void BM_ScanWindowSaveReport(benchmark::State& state) {
   OpenMarket();
   const Json report = Report(5000);

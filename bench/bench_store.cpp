@@ -185,8 +185,7 @@ void BM_UpdateTenThousandSecurities(benchmark::State& state) {
 BENCHMARK(BM_UpdateTenThousandSecurities)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 // The start's clean-up of a price folder of 120,000 files, one a security, among them ten
-// leftovers of killed saves (five beside their file, five of new files): every name read,
-// only the ten looked at further.
+// staged files left by killed saves: every name read, only the ten looked at further.
 void BM_PriceFolderCleanUp(benchmark::State& state) {
   QTemporaryDir dir;
   const QDir folder(dir.path());
@@ -200,7 +199,7 @@ void BM_PriceFolderCleanUp(benchmark::State& state) {
   }
   const auto leftovers = [&folder] {
     for (int i = 0; i < 10; ++i) {
-      QFile file(folder.filePath(QString::number(i < 5 ? i + 1 : kFiles + i) + QStringLiteral(".dat.a1b2c3")));
+      QFile file(folder.filePath(QStringLiteral(".quorvant-save-%1").arg(i, 16, 10, QChar(u'0'))));
       if (!file.open(QIODevice::WriteOnly)) return false;
     }
     return true;
@@ -212,7 +211,7 @@ void BM_PriceFolderCleanUp(benchmark::State& state) {
     state.ResumeTiming();
     int removed = 0;
     state.SetIterationTime(timer.Round([&] {
-      removed = Quorvant::WholeFile::RemoveInterruptedSaves(folder.path(), &Quorvant::PriceFolder::IsPriceFileName);
+      removed = Quorvant::WholeFile::RemoveInterruptedSaves(folder.path());
     }));
     if (removed != 10) state.SkipWithError("not every leftover removed");
   }

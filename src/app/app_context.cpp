@@ -58,15 +58,6 @@ void WriteAppFile(const QString& path, const Platform::Json& value) {
 
 bool IsObject(const Platform::Json& value) { return value.is_object(); }
 
-// The names of the files that saves write in the product folder: the three of the start,
-// and the copies and the marker of the earlier product's import (user.db among them), and
-// the getting-started window's start.dat.
-bool IsProductFileName(QStringView name) {
-  static const std::array<QStringView, 6> names = {u"settings.dat", u"chartlayout.dat", u"viewann.dat",
-                                                   u"user.db",      u"import.dat",      u"start.dat"};
-  return std::find(names.begin(), names.end(), name) != names.end();
-}
-
 // An array of at most kMaxPanes panes, each an object of a "chart" text and at most a
 // numeric "height": what the layout reads back whole.
 bool IsPaneList(const Platform::Json& value) {
@@ -139,27 +130,14 @@ void AppContext::BuildFolderTree() {
   mSMHistoryFolder = Subfolder(product, "smhistory");
   mDataFolder = Subfolder(product, "data");
   KeepFoldersPrivate();
-  // What a save killed part-way left in the program's own folders: beside the file it was
-  // to replace, or, for a file of a name that folder's saves give, alone. The scanners'
-  // histories tidy their own (TidyScanHistory). The price folder holds a file per
-  // security: its clean-up runs once the main window has painted, or at the first save
-  // before that.
-  const auto drawings = [](DrawingKind kind) {
-    return [kind](QStringView name) { return Database::IsDrawingFileName(kind, name); };
-  };
-  const std::pair<const QString&, WholeFile::OwnFileName> folders[] = {
-      {product, &IsProductFileName},
-      {mTemplatesFolder, &IsNewTemplateFileName},
-      {mTLineFolder, drawings(DrawingKind::Trendlines)},
-      {mGRulerFolder, drawings(DrawingKind::GainRulers)},
-      {mNoteFolder, drawings(DrawingKind::Notes)},
-      {mWatchlistFolder, &Watchlist::IsOwnFileName},
-      {mSLHistoryFolder, {}},
-      {mAEHistoryFolder, {}},
-      {mTTHistoryFolder, {}},
-      {mSMHistoryFolder, {}}};
-  for (const auto& [folder, ownName] : folders) WholeFile::RemoveInterruptedSaves(folder, ownName);
-  WholeFile::RemoveInterruptedSavesLater(mDataFolder, &PriceFolder::IsPriceFileName);
+  // What a save stopped part-way left in the program's own folders: its staged files. The
+  // price folder holds a file per security: its clean-up runs once the main window has
+  // painted, or at the first save there before that.
+  for (const QString& folder : {product, mTemplatesFolder, mTLineFolder, mGRulerFolder, mNoteFolder,
+                                mWatchlistFolder, mSLHistoryFolder, mAEHistoryFolder, mTTHistoryFolder,
+                                mSMHistoryFolder})
+    WholeFile::RemoveInterruptedSaves(folder);
+  WholeFile::RemoveInterruptedSavesLater(mDataFolder);
 }
 
 void AppContext::TakeFolder(const QString& product) {

@@ -1,6 +1,6 @@
 #pragma once
 // Whole-file JSON reading and writing for the application's own files: compact text,
-// no line end after it, written through QSaveFile so that a crash never leaves half a file.
+// no line end after it, written through WholeFile::Write so that a crash never leaves half a file.
 
 #include <QString>
 #include <optional>

@@ -87,8 +87,6 @@ QString NewTemplateFileName(const QString& folder, const QString& name) {
   }
 }
 
-bool IsNewTemplateFileName(QStringView name) { return name.endsWith(u".kvs"); }
-
 QString TemplateFilePath(const QString& folder, const QString& fileName) {
   const QString name = QFileInfo(fileName).fileName();
   if (folder.isEmpty() || name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return {};

@@ -45,8 +45,6 @@ ChartTemplatePtr FindTemplateByName(const ChartTemplateList& templates, const QS
 // then the smallest number from 1 up for which folder holds no item of that name (a
 // broken link counts as an item), then ".kvs". "My Template" gives "mytem1.kvs".
 QString NewTemplateFileName(const QString& folder, const QString& name);
-// Whether name is one NewTemplateFileName gives: it ends in ".kvs".
-bool IsNewTemplateFileName(QStringView name);
 // The path of a template's file: fileName taken as a plain name inside folder. Empty
 // when fileName names nothing there ("", ".", "..") or folder is not set.
 QString TemplateFilePath(const QString& folder, const QString& fileName);

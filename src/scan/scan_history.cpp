@@ -87,14 +87,6 @@ bool RemoveStep(const QString& path, const std::function<bool(const QString&)>& 
   return removed;
 }
 
-// The staged file of an own history file: its name, ".", six letters or digits.
-bool IsStagedHistoryFile(const QString& name, const QString& reportExtension) {
-  if (name.size() < 7 || name[name.size() - 7] != u'.') return false;
-  const QStringView tail = QStringView(name).right(6);
-  const auto plain = [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'); };
-  return std::all_of(tail.begin(), tail.end(), plain) && IsHistoryFileName(name.left(name.size() - 7), reportExtension);
-}
-
 // Deletes each companion of own without its report (but one of a save under way); the
 // names deleted.
 QStringList RemoveLoneCompanions(const QDir& dir, const OwnRuns& own,
@@ -240,7 +232,10 @@ QStringList TidyScanHistory(const QString& folder, const QString& reportExtensio
   const QDir dir(folder);
   QStringList deleted;
   for (const QString& name : FileNames(folder)) {
-    if (IsStagedHistoryFile(name, reportExtension) && RemoveStep(dir.filePath(name), {})) deleted.push_back(name);
+    // A save's staged file: a regular file of a staged name (a link of that name is none).
+    if (WholeFile::IsStagedName(name) && !QFileInfo(dir.filePath(name)).isSymLink() &&
+        RemoveStep(dir.filePath(name), {}))
+      deleted.push_back(name);
   }
   deleted += RemoveLoneCompanions(dir, ListOwnRuns(folder, reportExtension), {});
   deleted += PruneScanHistory(folder, reportExtension);

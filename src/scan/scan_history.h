@@ -4,8 +4,8 @@
 // stamp, 14 digits yyyymmddhhmmss of the run's local start time:
 //   <stamp><report extension>  the report, compact JSON without a line end;
 //   <stamp>.exchg              the ticked data groups' names joined by the separator.
-// Both are written whole and atomically (QSaveFile), the report being the run's commit
-// point: its companion is in place before it is, and a prune removes it before its
+// Both are written whole and atomically (WholeFile::WritePair), the report being the
+// run's commit point: its companion is in place before it is, and a prune removes it before its
 // companion, so a stop at any moment leaves at most a companion without its report, which
 // the next listing or start removes. After each save and at the start the folder keeps
 // the scanner's ten newest runs. The scanner windows list the reports newest first and
@@ -94,8 +94,8 @@ ScanReportSave StartScanReportSave(const QString& folder, const QDateTime& runTi
 QStringList PruneScanHistory(const QString& folder, const QString& reportExtension,
                              const std::function<bool(const QString&)>& remove = {});
 // The folder repaired at the start, before any save: deletes the staged files of a save
-// stopped before it put them in place (an own history file's name followed by "." and six
-// letters or digits) and each companion without its report, then prunes it.
+// stopped before it put them in place (regular files of a staged name,
+// WholeFile::IsStagedName) and each companion without its report, then prunes it.
 QStringList TidyScanHistory(const QString& folder, const QString& reportExtension);
 
 // One saved run as the history list shows it.

@@ -50,8 +50,6 @@ QString PriceFolder::PriceFilePath(int64_t securityId) const {
   return mFolder.filePath(QString::number(securityId) + QStringLiteral(".dat"));
 }
 
-bool PriceFolder::IsPriceFileName(QStringView name) { return WholeFile::IsNumberedName(name, u".dat"); }
-
 void DataDriver::InitDatabase() {
   mDataFolder = Platform::ProductSubfolder(QStringLiteral("data"));
   mPrices = PriceFolder(mDataFolder);

@@ -49,8 +49,6 @@ class PriceFolder {
   explicit PriceFolder(QDir folder) : mFolder(std::move(folder)) {}
 
   QString PriceFilePath(int64_t securityId) const;
-  // Whether name is one PriceFilePath gives: an id, then ".dat".
-  static bool IsPriceFileName(QStringView name);
   // As DataDriver::GetSecurityPrices, DailyBarCount and WholeSeriesBarCounts say.
   SecurityPtr GetSecurityPrices(int64_t securityId, bool skipCalculations, int64_t recordCount,
                                 int64_t* wholeBars = nullptr) const;

@@ -31,12 +31,6 @@ QString Database::Extension(DrawingKind kind, DrawingPeriod period) {
   return QString::fromLatin1(kExtensions[static_cast<int>(kind)][static_cast<int>(period)]);
 }
 
-bool Database::IsDrawingFileName(DrawingKind kind, QStringView name) {
-  for (DrawingPeriod period : kPeriods)
-    if (WholeFile::IsNumberedName(name, Extension(kind, period))) return true;
-  return false;
-}
-
 const QDir& Database::KindFolder(DrawingKind kind) const {
   switch (kind) {
     case DrawingKind::Trendlines: return mTLineFolder;

@@ -82,9 +82,6 @@ class Database {
   QString DrawingFilePath(const Security& security, DrawingKind kind, DrawingPeriod period) const;
 
   static QString Extension(DrawingKind kind, DrawingPeriod period);
-  // Whether name is one DrawingFilePath gives a file of the kind: an id, then one of the
-  // kind's three extensions.
-  static bool IsDrawingFileName(DrawingKind kind, QStringView name);
 
  private:
   const QDir& KindFolder(DrawingKind kind) const;

@@ -166,10 +166,6 @@ QString Watchlist::SystemFileName(int64_t watchlistId) {
   return QString::number(watchlistId) + QStringLiteral(".swl");
 }
 
-bool Watchlist::IsOwnFileName(QStringView name) {
-  return name.endsWith(u".wl") || WholeFile::IsNumberedName(name, u".swl");
-}
-
 QString Watchlist::NewUserFileName(const QString& name, const QDir& folder) {
   QString stem = WholeFile::FilteredStem(name.trimmed());
   for (const QChar c : {u' ', u':', u'(', u')', u'.'}) stem.remove(c);

@@ -85,9 +85,6 @@ class Watchlist {
   // path separators and control characters, its first 5 characters lower-cased, then the
   // first n = 1, 2, ... for which folder holds no item of that name, then ".wl".
   static QString NewUserFileName(const QString& name, const QDir& folder);
-  // Whether name is one the watchlists' saves give: a user watchlist's (".wl") or a
-  // system watchlist's.
-  static bool IsOwnFileName(QStringView name);
 
  private:
   bool mKeepOldText = false;  // the file read last held something Save would lose

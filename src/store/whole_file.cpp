@@ -4,14 +4,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <future>
 #include <mutex>
@@ -70,8 +72,7 @@ bool IsSpecialFile(const QString& path) {
 }
 
 // A link whose target is no regular file, or is missing. A save through a link writes
-// its target (QSaveFile follows links), which for a link to a device would put a file in
-// the device's folder.
+// its target, which for a link to a device would put a file in the device's folder.
 bool LinksToNoRegularFile(const QString& path) {
   const QByteArray name = QFile::encodeName(path);
   struct stat info;
@@ -84,7 +85,6 @@ bool LinksToNoRegularFile(const QString& path) {
 struct LaterCleanUp {
   std::mutex mutex;
   QString pending;
-  OwnFileName ownName;  // of the folder pending
   std::future<int> running;
   QString folder;  // absolute: the folder pending or last started
 };
@@ -131,50 +131,183 @@ bool Refused(const QString& path, WriteFailure* failure) {
 }
 
 std::atomic<StepHook> gStepHook{nullptr};
+std::atomic<bool> gUnnamedStaging{true};
 
-// A file staged for path: its bytes written to the save file, not yet in place. One that
-// is to lie in the data folder is its owner's alone whatever the umask: 0600, or the mode
-// of the file it replaces without its group and other bits; reason says why one failed
-// that the save file cannot.
-struct Staged {
-  bool ok = false;
-  QString reason;
-};
+// The staged file's name, where one is needed: a leading dot, the program's name and a
+// random tail, of one length whatever the file saved is called.
+constexpr std::string_view kStagedPrefix = ".quorvant-save-";
+constexpr size_t kStagedTail = 16;
+constexpr std::string_view kStagedAlphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
 
-Staged Stage(QSaveFile& file, const QString& path, const QByteArray& bytes) {
-  Staged staged;
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return staged;
-  if (Platform::InProductFolder(path) && ::fchmod(file.handle(), Platform::SavedFileMode(path)) != 0) {
-    staged.reason = QString::fromLocal8Bit(std::strerror(errno));
-    return staged;
-  }
-  staged.ok = WriteAll(file, bytes.constData(), bytes.size());
-  return staged;
+QByteArray NewStagedName() {
+  QByteArray name(kStagedPrefix.data(), static_cast<qsizetype>(kStagedPrefix.size()));
+  for (size_t i = 0; i < kStagedTail; ++i)
+    name += kStagedAlphabet[QRandomGenerator::global()->bounded(static_cast<quint32>(kStagedAlphabet.size()))];
+  return name;
 }
 
-// Puts the staged file in place when staging went well; else, or when that fails, the
-// file stays as it was and failure says why.
-bool Commit(QSaveFile& file, const QString& path, const Staged& staged, WriteFailure* failure) {
-  if (staged.ok && file.commit()) {
-    ForgetLeftAlone(path);
+QString ErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+bool DeniedError(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
+// A save's bytes staged beside the file they are to replace (the target, where the path is
+// a link): an unnamed file where the file system gives one, else a file of the staged
+// name. Put in place by Commit, linked straight to the name where it is free and renamed
+// over the file otherwise; taken away when not committed. A file that is to lie in the
+// data folder is its owner's alone whatever the umask: 0600, or the mode of the file it
+// replaces without its group and other bits; one elsewhere keeps the mode of the file it
+// replaces, or takes the usual one.
+class StagedFile {
+ public:
+  explicit StagedFile(const QString& path) : mPath(path) {}
+  ~StagedFile() { Cancel(); }
+  StagedFile(const StagedFile&) = delete;
+  StagedFile& operator=(const StagedFile&) = delete;
+
+  // Opens the staged file and writes bytes to it; false with the reason when either fails.
+  bool Stage(const QByteArray& bytes) {
+    if (!Open()) return false;
+    for (qsizetype written = 0; written < bytes.size();) {
+      const ssize_t step = ::write(mFd, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
+      if (step < 0 && errno == EINTR) continue;
+      if (step <= 0) return Fail(step < 0 ? errno : ENOSPC);
+      written += step;
+    }
     return true;
   }
+  // Its bytes on the disk before it takes the file's place.
+  bool Sync() {
+    int result;
+    do {
+      result = ::fdatasync(mFd);
+    } while (result != 0 && errno == EINTR);
+    return result == 0 || Fail(errno);
+  }
+  // Puts the staged file in place of the file; stepped, the step hook is told once the
+  // staged file has a name and before it takes the file's.
+  bool Commit(bool stepped) {
+    if (mFd < 0) return false;
+    if (mStagedName.isEmpty()) {
+      if (Link(mTargetName)) return Done();
+      if (errno != EEXIST) return Fail(errno);
+      for (int tries = 0;; ++tries) {
+        const QByteArray name = NewStagedName();
+        if (Link(name)) {
+          mStagedName = name;
+          break;
+        }
+        if (errno != EEXIST || tries == 100) return Fail(errno);
+      }
+    }
+    if (stepped) StepDone();
+    if (::renameat(mFolder, mStagedName.constData(), mFolder, mTargetName.constData()) != 0) return Fail(errno);
+    mStagedName.clear();
+    return Done();
+  }
+  // Takes the staged file away.
+  void Cancel() {
+    if (!mStagedName.isEmpty() && mFolder >= 0) ::unlinkat(mFolder, mStagedName.constData(), 0);
+    mStagedName.clear();
+    Close();
+  }
+  const QString& Reason() const { return mReason; }
+  bool Denied() const { return mDenied; }
+
+ private:
+  bool Open() {
+    QByteArray target = QFile::encodeName(mPath);
+    struct stat info {};
+    if (::lstat(target.constData(), &info) == 0 && S_ISLNK(info.st_mode)) {
+      char* real = ::realpath(target.constData(), nullptr);
+      if (!real) return Fail(errno);
+      target = real;
+      std::free(real);
+    }
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
+    mTargetName = target.mid(slash + 1);
+    mFolder = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (mFolder < 0) return Fail(errno);
+    const bool replaces = ::fstatat(mFolder, mTargetName.constData(), &info, 0) == 0;
+    if (replaces && S_ISDIR(info.st_mode)) return Fail(EISDIR);
+    // A file its owner made read-only is replaced only by whom modes do not bind.
+    if (replaces && S_ISREG(info.st_mode) && ::faccessat(mFolder, mTargetName.constData(), W_OK, AT_EACCESS) != 0)
+      return Fail(errno);
+    constexpr int kFlags = O_WRONLY | O_CLOEXEC | O_NOCTTY;
+#ifdef O_TMPFILE
+    if (gUnnamedStaging) {
+      mFd = ::openat(mFolder, ".", O_TMPFILE | kFlags, 0666);
+      if (mFd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return Fail(errno);
+    }
+#endif
+    for (int tries = 0; mFd < 0; ++tries) {
+      const QByteArray name = NewStagedName();
+      mFd = ::openat(mFolder, name.constData(), O_CREAT | O_EXCL | O_NOFOLLOW | kFlags, 0666);
+      if (mFd >= 0) mStagedName = name;
+      else if (errno != EEXIST || tries == 100) return Fail(errno);
+    }
+    std::optional<mode_t> mode;
+    if (Platform::InProductFolder(mPath)) mode = Platform::SavedFileMode(mPath);
+    else if (replaces && S_ISREG(info.st_mode)) mode = info.st_mode & 0777;
+    if (mode && ::fchmod(mFd, *mode) != 0) return Fail(errno);
+    return true;
+  }
+  // Gives the unnamed file a name in the folder.
+  bool Link(const QByteArray& name) {
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(mFd);
+    if (::linkat(AT_FDCWD, self.constData(), mFolder, name.constData(), AT_SYMLINK_FOLLOW) == 0) return true;
+    if (errno != ENOENT) return false;
+    return ::linkat(mFd, "", mFolder, name.constData(), AT_EMPTY_PATH) == 0;  // no /proc
+  }
+  bool Done() {
+    Close();
+    return true;
+  }
+  bool Fail(int error) {
+    mReason = ErrorText(error);
+    mDenied = DeniedError(error);
+    Cancel();
+    return false;
+  }
+  void Close() {
+    if (mFd >= 0) ::close(mFd);
+    if (mFolder >= 0) ::close(mFolder);
+    mFd = mFolder = -1;
+  }
+
+  QString mPath;
+  QByteArray mTargetName;  // in mFolder
+  QByteArray mStagedName;  // empty while the staged file has no name
+  int mFolder = -1;
+  int mFd = -1;
+  QString mReason;
+  bool mDenied = false;
+};
+
+// The failure of a staged file, for path; false.
+bool Failed(const QString& path, const StagedFile& file, WriteFailure* failure) {
   if (failure) {
     failure->path = path;
-    failure->denied = AccessDenied(path, file.error());
-    failure->reason = staged.reason.isEmpty() ? file.errorString() : staged.reason;
+    failure->denied = file.Denied() || AccessDenied(path, QFileDevice::NoError);
+    failure->reason = file.Reason();
   }
-  file.cancelWriting();
   return false;
 }
 
+// Puts the staged file in place; else the file stays as it was and failure says why.
+bool Commit(StagedFile& file, const QString& path, WriteFailure* failure, bool stepped = false) {
+  if (!file.Commit(stepped)) return Failed(path, file, failure);
+  ForgetLeftAlone(path);
+  return true;
+}
+
 // fdatasync of a staged file on a thread of its own, so that two files go to the disk
-// together; nothing to wait for when no thread is to be had (the commit alone syncs it).
-std::future<void> StartSync(QSaveFile& file) {
+// together; run here when no thread is to be had.
+std::future<bool> StartSync(StagedFile& file) {
   try {
-    return std::async(std::launch::async, [handle = file.handle()] { ::fdatasync(handle); });
+    return std::async(std::launch::async, [&file] { return file.Sync(); });
   } catch (const std::system_error&) {
-    return {};
+    return std::async(std::launch::deferred, [&file] { return file.Sync(); });
   }
 }
 
@@ -215,10 +348,10 @@ bool Holds(const QString& path, const QByteArray& bytes) {
 
 bool Write(const QString& path, const QByteArray& bytes, WriteFailure* failure, qint64 bound) {
   if (PastBound(path, bytes, bound, failure) || Refused(path, failure)) return false;
-  QSaveFile file(path);
-  const Staged staged = Stage(file, path, bytes);
+  StagedFile file(path);
   WriteFailure refusal;
-  if (Commit(file, path, staged, &refusal)) return true;
+  if (file.Stage(bytes) && file.Sync() && Commit(file, path, &refusal, true)) return true;
+  Failed(path, file, &refusal);
   if (Holds(path, bytes)) return true;
   if (failure) *failure = std::move(refusal);
   return false;
@@ -231,28 +364,20 @@ bool WritePair(const QString& path, const QByteArray& bytes, const QString& comp
   if (Refused(companionPath, failure) || Refused(path, failure)) return false;
   const QFileInfo companionBefore(companionPath);
   const bool companionWasThere = companionBefore.exists() || companionBefore.isSymLink();
-  QSaveFile companion(companionPath);
-  const Staged companionStaged = Stage(companion, companionPath, companionBytes);
+  StagedFile companion(companionPath);
+  if (!companion.Stage(companionBytes)) return Failed(companionPath, companion, failure);
   StepDone();
-  std::future<void> synced;
-  if (companionStaged.ok) synced = StartSync(companion);
-  QSaveFile file(path);
-  const Staged staged = companionStaged.ok ? Stage(file, path, bytes) : Staged{};
+  std::future<bool> synced = StartSync(companion);
+  StagedFile file(path);
+  const bool staged = file.Stage(bytes);
   StepDone();
-  if (staged.ok) ::fdatasync(file.handle());
-  if (synced.valid()) synced.wait();
-  if (!staged.ok) {
-    // The first file that failed is told.
-    if (!companionStaged.ok) return Commit(companion, companionPath, companionStaged, failure);
-    companion.cancelWriting();
-    return Commit(file, path, staged, failure);
-  }
-  if (!Commit(companion, companionPath, companionStaged, failure)) {
-    file.cancelWriting();
-    return false;
-  }
+  const bool fileSynced = staged && file.Sync();
+  // The first file that failed is told.
+  if (!synced.get()) return Failed(companionPath, companion, failure);
+  if (!fileSynced) return Failed(path, file, failure);
+  if (!Commit(companion, companionPath, failure)) return false;
   StepDone();
-  if (Commit(file, path, staged, failure)) {
+  if (Commit(file, path, failure)) {
     StepDone();
     return true;
   }
@@ -463,60 +588,46 @@ void ReportSetAside(const std::vector<SetAsideResult>& results, const QString& f
   if (auto message = SetAsideMessage(results, folder)) Platform::Ui::Get().Message(*message);
 }
 
-namespace {
+void SetUnnamedStaging(bool unnamed) { gUnnamedStaging = unnamed; }
 
-// The name of a save's leftover: a name, ".", and six letters or digits.
-bool LeftoverForm(std::string_view name) {
-  if (name.size() < 8 || name[name.size() - 7] != '.') return false;
-  return std::all_of(name.end() - 6, name.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-  });
+bool IsStagedName(std::string_view name) {
+  if (name.size() != kStagedPrefix.size() + kStagedTail || name.substr(0, kStagedPrefix.size()) != kStagedPrefix)
+    return false;
+  return std::all_of(name.begin() + kStagedPrefix.size(), name.end(),
+                     [](char c) { return kStagedAlphabet.find(c) != std::string_view::npos; });
 }
 
-}  // namespace
-
-bool IsNumberedName(QStringView name, QStringView ending) {
-  if (!name.endsWith(ending)) return false;
-  const QStringView number = name.chopped(ending.size());
-  if (number.isEmpty() || (number.front() == u'0' && number.size() > 1)) return false;
-  return std::all_of(number.begin(), number.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+bool IsStagedName(QStringView name) {
+  return name.size() == qsizetype(kStagedPrefix.size() + kStagedTail) && IsStagedName(name.toLatin1().toStdString());
 }
 
-int RemoveInterruptedSaves(const QString& folder, const OwnFileName& ownName) {
+int RemoveInterruptedSaves(const QString& folder) {
   // Names only, in the folder's own order, nothing asked of the file system per name: a
-  // price folder holds a file per security, and only the rare name of the leftover form
-  // is looked at further.
-  QStringList leftovers;
-  if (DIR* dir = ::opendir(QFile::encodeName(folder).constData())) {
-    while (const dirent* entry = ::readdir(dir)) {
-      if (LeftoverForm(entry->d_name)) leftovers.append(QFile::decodeName(entry->d_name));
-    }
-    ::closedir(dir);
-  }
-  // Every name is judged before any goes, so a leftover of a leftover goes too. Only
-  // files count, on either side, as the listing of files named them before.
-  QDir dir(folder);
-  auto isFile = [&dir](const QString& name) {
-    const QFileInfo file(dir.filePath(name));
-    return file.isFile() && !file.isSymLink();
-  };
-  const auto own = [&ownName](const QString& name) { return ownName && !IsSetAsideName(name) && ownName(name); };
-  QStringList staged;
-  for (const QString& name : leftovers) {
-    const QString saved = name.left(name.size() - 7);
-    if (isFile(name) && (own(saved) || isFile(saved))) staged.append(name);
+  // price folder holds a file per security, and only the rare staged name is looked at
+  // further.
+  DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+  if (!dir) return 0;
+  std::vector<std::string> staged;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (IsStagedName(std::string_view(entry->d_name))) staged.emplace_back(entry->d_name);
   }
   int removed = 0;
-  for (const QString& name : staged) removed += dir.remove(name) ? 1 : 0;
+  for (const std::string& name : staged) {
+    // A regular file alone: a link or a folder of that name is no staged file.
+    struct stat info {};
+    if (::fstatat(::dirfd(dir), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+        ::unlinkat(::dirfd(dir), name.c_str(), 0) == 0)
+      ++removed;
+  }
+  ::closedir(dir);
   return removed;
 }
 
-void RemoveInterruptedSavesLater(const QString& folder, const OwnFileName& ownName) {
+void RemoveInterruptedSavesLater(const QString& folder) {
   LaterCleanUp& later = Later();
   const std::lock_guard lock(later.mutex);
   if (later.running.valid()) later.running.wait();
   later.pending = folder;
-  later.ownName = ownName;
   later.folder = QFileInfo(folder).absoluteFilePath();
 }
 
@@ -525,11 +636,10 @@ void StartLaterCleanUp() {
   const std::lock_guard lock(later.mutex);
   if (later.pending.isEmpty()) return;
   const QString folder = std::exchange(later.pending, QString());
-  const OwnFileName ownName = later.ownName;
   try {
-    later.running = std::async(std::launch::async, [folder, ownName] { return RemoveInterruptedSaves(folder, ownName); });
+    later.running = std::async(std::launch::async, [folder] { return RemoveInterruptedSaves(folder); });
   } catch (const std::system_error&) {
-    RemoveInterruptedSaves(folder, ownName);  // no thread to be had: here, then
+    RemoveInterruptedSaves(folder);  // no thread to be had: here, then
   }
 }
 
@@ -537,7 +647,7 @@ void WaitForCleanUp() {
   LaterCleanUp& later = Later();
   const std::lock_guard lock(later.mutex);
   // Not started yet: run here.
-  if (!later.pending.isEmpty()) RemoveInterruptedSaves(std::exchange(later.pending, QString()), later.ownName);
+  if (!later.pending.isEmpty()) RemoveInterruptedSaves(std::exchange(later.pending, QString()));
   if (later.running.valid()) later.running.wait();
 }
 

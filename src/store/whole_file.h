@@ -1,7 +1,8 @@
 #pragma once
-// Whole-file reading and writing for the drawing and watchlist files. Writes go through
-// QSaveFile, so a failed or interrupted write leaves the previous file as it was. A write
-// failure is described by WriteFailure and shown to the user by ReportWriteFailure.
+// Whole-file reading and writing for the files of the data folder. A write is staged in a
+// file of its own and put in place whole, so a failed or interrupted write leaves the
+// previous file as it was. A write failure is described by WriteFailure and shown to the
+// user by ReportWriteFailure.
 
 #include <QByteArray>
 #include <QFileDevice>
@@ -105,12 +106,18 @@ QString TooLargeWriteReason(qint64 size, qint64 bound);
 // why.
 std::optional<QByteArray> Read(const QString& path, qint64 bound, QString* reason = nullptr);
 
-// Replaces the file with bytes atomically. On failure the old file is untouched and
+// Replaces the file with bytes atomically: they are staged in the file's folder (the
+// target's, where path is a link to a regular file, which is written through and stays a
+// link) as an unnamed file where the file system gives one, else under a staged name
+// (IsStagedName), synced to the disk, then linked to the name where it is free or renamed
+// over the file. A stop at any moment leaves the old bytes or the new ones, and at most a
+// file of a staged name. On failure the old file is untouched and
 // failure (when given) says why. bytes past bound, the bound the file's reader applies,
 // are refused before anything is touched (failure.tooLarge), so that nothing is written
 // that its reader would refuse. A save that the file system refuses (no write access, a
 // full disk) while the file already holds exactly these bytes counts as done: nothing is
-// lost. A file that SetAside could not move is never replaced.
+// lost. A file that SetAside could not move is never replaced. A file its owner made
+// read-only is replaced only by whom modes do not bind (the superuser).
 // A pipe, device or socket in the file's place is replaced, never opened; a link to one
 // (or to nothing) is neither written through nor replaced, and the write fails.
 // A file of the data folder (Platform::InProductFolder) is written with mode 0600, or the
@@ -137,9 +144,10 @@ bool PastBound(const QString& path, const QByteArray& bytes, qint64 bound, Write
 // denied when the file or its folder refuses write access.
 WriteFailure FailedWrite(const QString& path, const QString& reason);
 
-// A seam for tests that stop the program between two steps of a change of several files:
-// the hook is called after each step of WritePair and after each file the scan history's
-// tidying removes (StepDone). None is set by default.
+// A seam for tests that stop the program between two steps of a change of files: the
+// hook is called after each step of WritePair, in Write once the staged file has a name
+// and before it takes the file's, and after each file the scan history's tidying removes
+// (StepDone). None is set by default.
 using StepHook = void (*)();
 void SetStepHook(StepHook hook);
 void StepDone();
@@ -302,26 +310,25 @@ void AppendMembers(Platform::Json& object, const Platform::Json& extra);
 // being copied), without looking for it.
 void AppendNewMember(Platform::Json& object, const std::string& key, const Platform::Json& value);
 
-// Whether a file name is one that the program's saves give in a folder ("settings.dat",
-// "57.ntd"); asked from any thread.
-using OwnFileName = std::function<bool(QStringView name)>;
-// Whether name is a whole number in decimal, without sign or leading zero (QString::number
-// of one from 0 up), followed by ending: the name of a file of a security or a watchlist by its id ("57.ntd").
-bool IsNumberedName(QStringView name, QStringView ending);
+// Whether name is one that a save gives its staged file where the file needs a name: a
+// leading dot, the program's name and a random tail, which no person gives a file and no
+// set-aside or retired copy takes.
+bool IsStagedName(QStringView name);
+bool IsStagedName(std::string_view name);
+// A seam for tests: whether saves may stage unnamed files (the default); false stages
+// every save under a staged name, as on a file system that has no unnamed files.
+void SetUnnamedStaging(bool unnamed);
 
-// Removes from folder (not below it) what an atomic save killed part-way leaves: a regular
-// file named like a name of the folder followed by "." and six letters or digits (the
-// temporary name QSaveFile writes to), when a file of that name stands beside it, or, with
-// ownName given, when that name is one ownName takes and no set-aside name (IsSetAsideName),
-// whatever stands beside it: the save of a new file, killed, leaves nothing else. Only the
-// names of that form are looked at further. Nothing else is touched. Returns how many went.
-int RemoveInterruptedSaves(const QString& folder, const OwnFileName& ownName = {});
+// Removes from folder (not below it) what a save stopped part-way leaves: each regular
+// file of a staged name (IsStagedName). Nothing else is touched, whatever its name: no
+// link or folder of that form, no other file. Returns how many went.
+int RemoveInterruptedSaves(const QString& folder);
 // RemoveInterruptedSaves for a folder of many files, whose listing would hold up the
 // start: put off until StartLaterCleanUp, which runs it on a thread of its own (the
 // program calls it once its main window has painted). Every Write into that folder first
 // runs the clean-up if not yet started, or waits until it has ended, so no save there can
 // be taken for a leftover; a second call waits for a running one first.
-void RemoveInterruptedSavesLater(const QString& folder, const OwnFileName& ownName = {});
+void RemoveInterruptedSavesLater(const QString& folder);
 void StartLaterCleanUp();
 // Returns once the clean-up put off by RemoveInterruptedSavesLater has run.
 void WaitForCleanUp();

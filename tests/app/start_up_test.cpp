@@ -11,8 +11,10 @@
 #include "store/watchlist.h"
 #include "store/whole_file.h"
 #include "app/unhandled_error.h"
+#include "platform/folders.h"
 #include "scan/data_groups.h"
 #include "scan/scan_history.h"
+#include "support/base/bounded_child.h"
 #include "support/base/scripted_ui.h"
 #include "data_home.h"
 
@@ -248,9 +250,12 @@ TEST(StartUp, PaneListsOfMoreThanAThousandPanesAreUnusable) {
   EXPECT_TRUE(ui->messages[0].text.contains("huge.kvs.bad")) << ui->messages[0].text.toStdString();
 }
 
-// A save killed part-way leaves its temporary file, the file's name and six letters or
-// digits, beside the file; the start removes those and nothing else: in the price folder
-// once the main window has painted, or at the first save before that.
+// A staged name of a save (WholeFile::IsStagedName), by a number of its own.
+QString Staged(int n) { return QStringLiteral(".quorvant-save-%1").arg(n, 16, 10, QChar(u'0')); }
+
+// A save stopped part-way leaves at most its staged file, in the folder of the file it was
+// to replace; the start removes those and nothing else: in the price folder once the main
+// window has painted, or at the first save there before that.
 TEST(StartUp, LeftoversOfInterruptedSavesAreRemoved) {
   struct Way {
     const char* name;
@@ -272,12 +277,12 @@ TEST(StartUp, LeftoversOfInterruptedSavesAreRemoved) {
                                   "aehistory/run.json", "tlines/sub/57.tld"};
     const QByteArray kept = R"({"name":"Kept","securities":[]})";
     for (const QString& file : existing) WriteFile(product.filePath(file), kept);
-    const QStringList leftovers = {"settings.dat.Xy12Zq", "watchlists/a1.wl.qwe123", "tlines/57.tld.000000",
-                                   "aehistory/run.json.k9K9k9"};
-    const QString priceLeftover = "data/7.dat.AAAAAA";
-    const QStringList others = {"settings.dat.bad",     "settings.dat.1234567", "orphan.dat.abc123",
-                                "data/7.dat.ab-c12",    "data/7.dat.abc12",     "tlines/sub/57.tld.abc123",
-                                "watchlists/a1.wl.del", "notes/x.ntd.abcdef"};
+    const QStringList leftovers = {Staged(1), "watchlists/" + Staged(2), "tlines/" + Staged(3),
+                                   "aehistory/" + Staged(4)};
+    const QString priceLeftover = "data/" + Staged(5);
+    const QStringList others = {"settings.dat.bad",     "settings.dat.Xy12Zq", "orphan.dat.abc123",
+                                "data/7.dat.AAAAAA",    "tlines/sub/" + Staged(6), "watchlists/a1.wl.del",
+                                "notes/x.ntd.abcdef"};
     for (const QString& file : leftovers + others + QStringList{priceLeftover}) WriteFile(product.filePath(file), "x");
     // Not a first start: the earlier product's data is imported already, which writes.
     WriteFile(product.filePath("import.dat"), "true");
@@ -293,65 +298,150 @@ TEST(StartUp, LeftoversOfInterruptedSavesAreRemoved) {
   }
 }
 
-// The save of a new file killed part-way leaves its staged file with nothing beside it.
-// The start removes such a file where its name, without the six letters or digits, is one
-// that the folder's saves give and no set-aside name, and a leftover of such a name beside
-// whatever stands there; every other name of that form may be the user's and stays, as
-// does an entry of the form that is no regular file.
-TEST(StartUp, LoneLeftoversOfTheFoldersOwnNamesAreRemoved) {
+// The start removes a regular file of a staged name in each folder the program saves into,
+// alone or beside the file its save was to replace, and nothing else: no name a person
+// gives a copy of a file (".backup", ".before"), no copy the program set aside or retired
+// (".bad100", ".del100"), no staged name of another form (a name and six letters or
+// digits), no name near the staged form, and no link or folder of the staged form.
+TEST(StartUp, OnlyTheStagedFilesOfSavesAreRemoved) {
+  const QString stamp = "20240101080000";
   const struct {
-    const char* file;
+    QString file;
     bool removed;
   } cases[] = {
-      {"settings.dat.Xy12Zq", true},
-      {"chartlayout.dat.a1b2c3", true},
-      {"viewann.dat.ZZZZZZ", true},
-      {"user.db.q1w2e3", true},
-      {"import.dat.abcdef", true},
-      {"start.dat.123456", true},
-      {"templates/mytem1.kvs.AbCdEf", true},
-      {"watchlists/mine1.wl.qwe123", true},
-      {"watchlists/3.swl.qwe123", true},
-      {"tlines/57.tld.000000", true},
-      {"tlines/57.tlw.aaaaaa", true},
-      {"notes/57.ntm.bbbbbb", true},
-      {"grulers/0.grd.cccccc", true},
-      {"data/7.dat.AAAAAA", true},
-      {"notes.backup", false},
-      {"orphan.dat.abc123", false},
-      {"settings.dat.bad.Xy12Zq", false},
-      {"viewann.dat.bad2.Xy12Zq", false},
-      {"templates/mytem1.kvs.bad.abcdef", false},
-      {"templates/readme.txt.abcdef", false},
-      {"watchlists/a1.swl.abcdef", false},
-      {"watchlists/a1.wl.bad.abcdef", false},
-      {"notes/x.ntd.abcdef", false},
-      {"notes/057.ntd.abcdef", false},
-      {"notes/57.tld.abcdef", false},
-      {"tlines/-5.tld.abcdef", false},
-      {"data/7.ntd.abcdef", false},
-      {"data/prices.dat.abcdef", false},
-      {"data/sub/7.dat.abcdef", false},
+      {Staged(1), true},
+      {"templates/" + Staged(2), true},
+      {"tlines/" + Staged(3), true},
+      {"grulers/" + Staged(4), true},
+      {"notes/" + Staged(5), true},
+      {"watchlists/" + Staged(6), true},
+      {"slhistory/" + Staged(7), true},
+      {"aehistory/" + Staged(8), true},
+      {"tthistory/" + Staged(9), true},
+      {"smhistory/" + Staged(10), true},
+      {"data/" + Staged(11), true},
+      {".quorvant-save-abcdefghijklmnop", true},
+      {"settings.dat.backup", false},
+      {"chartlayout.dat.before", false},
+      {"viewann.dat.hidden", false},
+      {"settings.dat.copy01", false},
+      {"settings.dat.Xy12Zq", false},
+      {"user.db.q1w2e3", false},
+      {"settings.dat.bad", false},
+      {"settings.dat.bad2", false},
+      {"settings.dat.bad100", false},
+      {"templates/old.kvs.Backup", false},
+      {"templates/mytem1.kvs.AbCdEf", false},
+      {"templates/mytem1.kvs.bad100", false},
+      {"watchlists/x.wl.backup", false},
+      {"watchlists/a.wl.bad100", false},
+      {"watchlists/x.wl.del", false},
+      {"watchlists/x.wl.del2", false},
+      {"watchlists/x.wl.del100", false},
+      {"watchlists/3.swl.qwe123", false},
+      {"notes/1.ntd.before", false},
+      {"tlines/57.tld.000000", false},
+      {"grulers/0.grd.cccccc", false},
+      {"aehistory/" + stamp + ".aer.backup", false},
+      {"aehistory/" + stamp + ".aer.Ab12Cd", false},
+      {"slhistory/" + stamp + ".exchg.xY34zW", false},
+      {"data/7.dat.AAAAAA", false},
+      {"data/7.dat.bad100", false},
+      {"data/sub/" + Staged(12), false},
+      {".quorvant-save-0123456789abcde", false},
+      {".quorvant-save-0123456789abcdef0", false},
+      {".quorvant-save-0123456789ABCDEF", false},
+      {".quorvant-save-0123456789abcdef.bad", false},
+      {"quorvant-save-0123456789abcdef", false},
+      {".quorvant-save--123456789abcdef", false},
   };
   TestSupport::ScopedDataHome home;
   const QDir product(home.Product());
   // A template that stays is read as one; the loader would set aside any other text.
   for (const auto& c : cases)
-    WriteFile(product.filePath(c.file), QByteArray(c.file).startsWith("templates/") ? R"({"name":"Left"})" : "x");
-  // Beside a folder of its name, and entries of the form that are no regular files.
-  QDir().mkpath(product.filePath("import.dat"));
-  WriteFile(product.filePath("import.dat.Ab12Cd"), "x");
-  QDir().mkpath(product.filePath("viewann.dat.abcdef"));
-  ASSERT_TRUE(QFile::link(product.filePath("settings.dat.Xy12Zq"), product.filePath("start.dat.link00")));
+    WriteFile(product.filePath(c.file), c.file.startsWith("templates/") ? R"({"name":"Left"})" : "x");
+  // Beside the file a save was to replace, and entries of the staged form that are no
+  // regular files.
+  WriteFile(product.filePath("settings.dat"), "{}");
+  WriteFile(product.filePath(Staged(13)), "{\"rsiperiod\":21}");
+  QDir().mkpath(product.filePath(Staged(14)));
+  ASSERT_TRUE(QFile::link(product.filePath("settings.dat"), product.filePath(Staged(15))));
+  ASSERT_TRUE(QFile::link(product.filePath("gone"), product.filePath("watchlists/" + Staged(16))));
   AppContext app;
   app.Event_Open();
   WholeFile::StartLaterCleanUp();
   WholeFile::WaitForCleanUp();
-  for (const auto& c : cases) EXPECT_EQ(QFileInfo::exists(product.filePath(c.file)), !c.removed) << c.file;
-  EXPECT_TRUE(QFileInfo(product.filePath("import.dat")).isDir());
-  EXPECT_FALSE(QFileInfo::exists(product.filePath("import.dat.Ab12Cd")));
-  EXPECT_TRUE(QFileInfo(product.filePath("viewann.dat.abcdef")).isDir());
-  EXPECT_TRUE(QFileInfo(product.filePath("start.dat.link00")).isSymLink());
+  for (const auto& c : cases)
+    EXPECT_EQ(QFileInfo::exists(product.filePath(c.file)), !c.removed) << c.file.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(product.filePath(Staged(13))));
+  EXPECT_TRUE(QFileInfo::exists(product.filePath("settings.dat")));
+  EXPECT_TRUE(QFileInfo(product.filePath(Staged(14))).isDir());
+  EXPECT_TRUE(QFileInfo(product.filePath(Staged(15))).isSymLink());
+  EXPECT_TRUE(QFileInfo(product.filePath("watchlists/" + Staged(16))).isSymLink());
+}
+
+constexpr const char* kNamedStagingVariable = "QUORVANT_NAMED_STAGING";
+constexpr int kStoppedAtTheStep = 7;
+
+// Saves settings.dat of the data folder and ends at once at the first step of the save:
+// once its staged file has a name, before that takes the file's.
+int StoppedSaveChild() {
+  WholeFile::SetUnnamedStaging(!qEnvironmentVariableIsSet(kNamedStagingVariable));
+  WholeFile::SetStepHook([] { _exit(kStoppedAtTheStep); });
+  return WholeFile::Write(Platform::ProductFolder().filePath("settings.dat"), R"({"rsiperiod":9})") ? 0 : 1;
+}
+const TestSupport::ChildEntry kStoppedSaveChild("StoppedSave", &StoppedSaveChild);
+
+// A save stopped between the naming of its staged file and its taking the file's place
+// leaves the old bytes and one file more, of a staged name, which the next start removes
+// and nothing else; a new file staged unnamed is linked straight to its name, and a stop
+// cannot come between.
+TEST(StartUp, AStoppedSaveLeavesOnlyTheStagedFileThatTheStartRemoves) {
+  const struct {
+    const char* name;
+    bool named, replaces;
+  } cases[] = {
+      {"unnamed, replacing", false, true},
+      {"named, replacing", true, true},
+      {"named, new", true, false},
+      {"unnamed, new", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestSupport::ScopedDataHome home;
+    const QDir product(home.Product());
+    const QByteArray old = R"({"rsiperiod":21})";
+    for (const char* file : {"chartlayout.dat.backup", "settings.dat.before", "settings.dat.Xy12Zq", "import.dat"})
+      WriteFile(product.filePath(file), "true");
+    if (c.replaces) WriteFile(product.filePath("settings.dat"), old);
+    const QStringList before = product.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    if (c.named) qputenv(kNamedStagingVariable, "1");
+    const TestSupport::ChildRun run = TestSupport::RunBoundedChild("StoppedSave", home.Root().path());
+    qunsetenv(kNamedStagingVariable);
+    ASSERT_TRUE(run.ended);
+    const bool stopped = c.named || c.replaces;
+    ASSERT_EQ(run.exitCode, stopped ? kStoppedAtTheStep : 0);
+    QStringList after = product.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    if (stopped) {
+      EXPECT_EQ(ReadFile(product.filePath("settings.dat")), c.replaces ? old : QByteArray());
+      QStringList added;
+      for (const QString& name : after)
+        if (!before.contains(name)) added << name;
+      ASSERT_EQ(added.size(), 1) << added.join(' ').toStdString();
+      EXPECT_TRUE(WholeFile::IsStagedName(added.front())) << added.front().toStdString();
+      EXPECT_EQ(ReadFile(product.filePath(added.front())), R"({"rsiperiod":9})");
+      AppContext app;
+      app.Event_Open();
+      after = product.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+      after.removeAll(added.front());
+      EXPECT_FALSE(QFileInfo::exists(product.filePath(added.front())));
+    } else {
+      EXPECT_EQ(ReadFile(product.filePath("settings.dat")), R"({"rsiperiod":9})");
+    }
+    for (const QString& name : before) EXPECT_TRUE(after.contains(name)) << name.toStdString();
+    for (const char* file : {"chartlayout.dat.backup", "settings.dat.before", "settings.dat.Xy12Zq"})
+      EXPECT_EQ(ReadFile(product.filePath(file)), "true") << file;
+  }
 }
 
 TEST(StartUp, FailedSaveReachesTheCallerAndKeepsMemory) {
@@ -641,9 +731,9 @@ TEST(StartUp, WatchlistFilesOfTheWrongShapeAreSetAside) {
   }
 }
 
-// Each scanner's history as a stopped save or prune, or an earlier build, left it: the
-// start leaves no companion without its report, no staged file and at most ten runs; a
-// report saved without its companion stays.
+// Each scanner's history as a stopped save or prune left it: the start leaves no companion
+// without its report, no staged file and at most ten runs; a report saved without its
+// companion stays, and so does a file of another name (a report's name and six letters).
 TEST(StartUp, TheStartRepairsEveryScannersHistory) {
   const std::pair<const char*, const ScanHistoryFormat&> histories[] = {{"aehistory", kVoderovIzavarHistory},
                                                                        {"slhistory", kSpotlightHistory},
@@ -659,6 +749,7 @@ TEST(StartUp, TheStartRepairsEveryScannersHistory) {
       if (day != 12) WriteFile(dir.filePath(stamp + ".exchg"), "EXA");
     }
     WriteFile(dir.filePath("20240120080000.exchg"), "lone");
+    WriteFile(dir.filePath(Staged(21)), "[]");
     WriteFile(dir.filePath("20240121080000" + format.reportExtension + ".aB3dE6"), "[]");
     WriteFile(dir.filePath("notes.txt"), "kept");
   }
@@ -673,7 +764,7 @@ TEST(StartUp, TheStartRepairsEveryScannersHistory) {
       expected << stamp + format.reportExtension;
       if (day != 12) expected << stamp + ".exchg";
     }
-    expected << "notes.txt";
+    expected << "notes.txt" << "20240121080000" + format.reportExtension + ".aB3dE6";
     expected.sort();
     QStringList names = dir.entryList(QDir::Files | QDir::Hidden);
     names.sort();

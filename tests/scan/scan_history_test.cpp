@@ -358,6 +358,7 @@ const ScanHistoryFormat kFormats[] = {Quorvant::kVoderovIzavarHistory, Quorvant:
 constexpr const char* kStepFolderVariable = "QUORVANT_STEP_FOLDER";
 constexpr const char* kStepFormatVariable = "QUORVANT_STEP_FORMAT";
 constexpr const char* kStopAtVariable = "QUORVANT_STOP_AT_STEP";
+constexpr const char* kNamedStagingVariable = "QUORVANT_NAMED_STAGING";
 constexpr int kStoppedCode = 7;
 const QDateTime kStepRunTime(QDate(2024, 6, 1), QTime(12, 0));
 const QStringList kStepGroups = {"EXA", "Growth"};
@@ -371,9 +372,11 @@ void StopAtStep() {
 }
 
 // Saves one run into the folder of the variable, ended at once after step k (counted by
-// WholeFile::StepDone) of the save and its prune; 0 when it ran to its end.
+// WholeFile::StepDone) of the save and its prune; 0 when it ran to its end. With the
+// named-staging variable set, every file is staged under a staged name.
 int StoppedSaveChild() {
   gStopAt = qEnvironmentVariableIntValue(kStopAtVariable);
+  Quorvant::WholeFile::SetUnnamedStaging(!qEnvironmentVariableIsSet(kNamedStagingVariable));
   Quorvant::WholeFile::SetStepHook(&StopAtStep);
   Quorvant::SaveScanReport(qEnvironmentVariable(kStepFolderVariable), kStepRunTime, Json::parse(kStepReport),
                            kStepGroups, kFormats[qEnvironmentVariableIntValue(kStepFormatVariable)]);
@@ -381,9 +384,13 @@ int StoppedSaveChild() {
 }
 const TestSupport::ChildEntry kStoppedSaveChild("StoppedHistorySave", &StoppedSaveChild);
 
-// What the folder held before: eleven runs, as an earlier build kept them, the sixth saved
-// without its companion, a companion whose report is gone, and the staged files of a save
-// stopped before either was in place. The companion each run was saved with, by stamp.
+// What the folder held before: eleven runs, the sixth saved without its companion, a
+// companion whose report is gone, the staged files of a save stopped before either was in
+// place, and two files named as a report and a companion followed by "." and six letters
+// (kOthersKept), which are no leftovers of the program's. The companion each run was saved
+// with, by stamp.
+const QStringList kOthersKept = {"20231202080000.aer.Ab12Cd", "20231202080000.exchg.xY34zW"};
+
 std::map<QString, std::optional<QByteArray>> WriteEarlierHistory(const QString& folder,
                                                                  const ScanHistoryFormat& format) {
   std::map<QString, std::optional<QByteArray>> runs;
@@ -403,23 +410,27 @@ std::map<QString, std::optional<QByteArray>> WriteEarlierHistory(const QString& 
     write(stamp + ".exchg", *runs[stamp]);
   }
   write("20231201080000.exchg", "lone");
-  write("20231202080000" + format.reportExtension + ".Ab12Cd", "[]");
-  write("20231202080000.exchg.xY34zW", "staged");
+  write(".quorvant-save-0000000000000001", "[]");
+  write(".quorvant-save-0000000000000002", "staged");
+  for (const QString& name : kOthersKept) write(name, "kept");
   runs[Quorvant::RunStamp(kStepRunTime)] = kStepGroups.join(format.separator).toUtf8();
   return runs;
 }
 
 // Stopped after each step of a save and of its prune in turn, for every scanner's format,
-// a folder repaired at the next start and listed holds only reports with the companions
-// they were saved with (or none, as saved by an earlier build), no companion alone, no
-// staged file, and at most ten runs.
+// its files staged unnamed or under staged names, a folder repaired at the next start and
+// listed holds only reports with the companions they were saved with (or none, where a run
+// was saved without), no companion alone, no staged file, at most ten runs, and the files
+// of other names as they were.
 TEST_F(ScanHistoryTest, AStopBetweenAnyTwoStepsOfASaveLeavesEveryReportWithItsCompanion) {
-  for (int f = 0; f < 4; ++f) {
+  for (int run = 0; run < 8; ++run) {
+    const int f = run % 4;
+    const bool named = run >= 4;
     const ScanHistoryFormat& format = kFormats[f];
     int steps = 0;
     for (int stopAt = 1;; ++stopAt) {
-      SCOPED_TRACE(testing::Message() << format.reportExtension.toStdString() << " (" << f << "), stopped after step "
-                                      << stopAt);
+      SCOPED_TRACE(testing::Message() << format.reportExtension.toStdString() << " (" << f << ")"
+                                      << (named ? ", staged under names" : "") << ", stopped after step " << stopAt);
       QDir(folder.path()).removeRecursively();
       QDir().mkpath(folder.path());
       const auto runs = WriteEarlierHistory(folder.path(), format);
@@ -428,6 +439,7 @@ TEST_F(ScanHistoryTest, AStopBetweenAnyTwoStepsOfASaveLeavesEveryReportWithItsCo
       env.insert(kStepFolderVariable, folder.path());
       env.insert(kStepFormatVariable, QString::number(f));
       env.insert(kStopAtVariable, QString::number(stopAt));
+      if (named) env.insert(kNamedStagingVariable, "1");
       child.setProcessEnvironment(env);
       child.start(QCoreApplication::applicationFilePath(), {});
       ASSERT_TRUE(child.waitForFinished(60000));
@@ -450,8 +462,9 @@ TEST_F(ScanHistoryTest, AStopBetweenAnyTwoStepsOfASaveLeavesEveryReportWithItsCo
       if (QFileInfo::exists(Path(newStamp + format.reportExtension))) {
         EXPECT_EQ(Bytes(newStamp + format.reportExtension).toStdString(), kStepReport);
       }
-      // Every file left is a listed report or its companion.
-      QStringList listed;
+      // Every file left is a listed report or its companion, or one of another name.
+      QStringList listed = kOthersKept;
+      for (const QString& name : kOthersKept) EXPECT_EQ(Bytes(name), "kept") << name.toStdString();
       for (const auto& entry : entries) {
         const QString name = QFileInfo(entry.reportPath).fileName();
         listed << name;

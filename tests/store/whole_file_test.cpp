@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -538,21 +539,92 @@ TEST(WholeFile, DumpJsonArrayFailsAsDump) {
 
 // A write that stops part-way (a full disk) keeps the old file and says why in the
 // system's words; a buffered write could have committed the part that fitted.
+// Saves staged under staged names for its life, as on a file system without unnamed files.
+struct NamedStaging {
+  explicit NamedStaging(bool named) { WholeFile::SetUnnamedStaging(!named); }
+  ~NamedStaging() { WholeFile::SetUnnamedStaging(true); }
+};
+
 TEST(WholeFile, AShortWriteKeepsTheOldFileAndGivesTheReason) {
-  QTemporaryDir dir;
-  const QString path = dir.filePath("list.wl");
-  ASSERT_TRUE(WholeFile::Write(path, "old"));
-  WholeFile::WriteFailure failure;
-  bool written = true;
-  {
-    TestSupport::FileSizeLimit limit(100);
-    written = WholeFile::Write(path, QByteArray(300, 'n'), &failure);
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "staged under a name" : "staged unnamed");
+    const NamedStaging staging(named);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("list.wl");
+    ASSERT_TRUE(WholeFile::Write(path, "old"));
+    WholeFile::WriteFailure failure;
+    bool written = true;
+    {
+      TestSupport::FileSizeLimit limit(100);
+      written = WholeFile::Write(path, QByteArray(300, 'n'), &failure);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(WholeFile::Read(path, WholeFile::kOwnFileBound), QByteArray("old"));
+    EXPECT_EQ(failure.reason, QString::fromLocal8Bit(std::strerror(EFBIG)));
+    EXPECT_FALSE(failure.denied);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"list.wl"});
   }
-  EXPECT_FALSE(written);
-  EXPECT_EQ(WholeFile::Read(path, WholeFile::kOwnFileBound), QByteArray("old"));
-  EXPECT_EQ(failure.reason, QString::fromLocal8Bit(std::strerror(EFBIG)));
-  EXPECT_FALSE(failure.denied);
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"list.wl"});
+}
+
+// A save, staged unnamed or under a staged name, leaves in the folder the file saved and
+// nothing else: a new file, one replaced, the target of a link (the link kept), a pipe in
+// the file's place, and a file of the longest name a folder takes, whose staged name is
+// of one length whatever the file is called.
+TEST(WholeFile, ASaveLeavesTheFileSavedAndNothingElse) {
+  const QString longest = QString(252, u'n') + ".wl";
+  const struct {
+    const char* name;
+    const char* file;
+    const char* before;  // "": nothing there; "file", "link" (to a file of the folder), "pipe"
+  } cases[] = {
+      {"new", "a.wl", ""},
+      {"replaced", "a.wl", "file"},
+      {"through a link", "a.wl", "link"},
+      {"over a pipe", "a.wl", "pipe"},
+      {"the longest name, new", "", ""},
+      {"the longest name, replaced", "", "file"},
+  };
+  for (const bool named : {false, true}) {
+    const NamedStaging staging(named);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << (named ? ", staged under a name" : ", staged unnamed"));
+      QTemporaryDir dir;
+      const QString name = *c.file ? QString::fromLatin1(c.file) : longest;
+      const QString path = dir.filePath(name);
+      const std::string before = c.before;
+      QStringList expected = {name};
+      if (before == "file") ASSERT_TRUE(WholeFile::Write(path, "old"));
+      if (before == "link") {
+        ASSERT_TRUE(WholeFile::Write(dir.filePath("target.wl"), "old"));
+        ASSERT_TRUE(QFile::link("target.wl", path));
+        expected << "target.wl";
+      }
+      if (before == "pipe") ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+      WholeFile::WriteFailure failure;
+      ASSERT_TRUE(WholeFile::Write(path, "new", &failure)) << failure.reason.toStdString();
+      EXPECT_EQ(WholeFile::Read(path, WholeFile::kOwnFileBound), QByteArray("new"));
+      EXPECT_EQ(QFileInfo(path).isSymLink(), before == "link");
+      if (before == "link") {
+        EXPECT_EQ(WholeFile::Read(dir.filePath("target.wl"), WholeFile::kOwnFileBound), QByteArray("new"));
+      }
+      QStringList names = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+      std::sort(names.begin(), names.end());
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(names, expected);
+    }
+  }
+}
+
+// The staged name: a leading dot, the program's name and sixteen small letters or digits,
+// nothing before or after.
+TEST(WholeFile, StagedNames) {
+  for (const char* name : {".quorvant-save-0123456789abcdef", ".quorvant-save-zzzzzzzzzzzzzzzz"})
+    EXPECT_TRUE(WholeFile::IsStagedName(QString::fromLatin1(name))) << name;
+  for (const char* name : {".quorvant-save-0123456789abcde", ".quorvant-save-0123456789abcdef0",
+                           ".quorvant-save-0123456789ABCDEF", ".quorvant-save-0123456789abcdef.bad",
+                           "quorvant-save-0123456789abcdef", "a.wl.Ab12Cd", "settings.dat.backup", ""})
+    EXPECT_FALSE(WholeFile::IsStagedName(QString::fromLatin1(name))) << name;
+  EXPECT_FALSE(WholeFile::IsStagedName(QStringLiteral(".quorvant-save-0123456789abcd\u00e9f")));
 }
 
 // A pair is staged whole before either file is put in place: a failed file or companion
