@@ -14,7 +14,6 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "platform/in_parts.h"
@@ -181,11 +180,11 @@ Json ReadInParts(const QByteArray& text, size_t parts, const ElementDrop* drop) 
       [&text, drop] { return ParseWhole(text.constData(), text.constData() + text.size(), drop); });
 }
 
-// The parts a text of this size is read in where the reader chooses.
+// The parts a text of this size is read in where the reader chooses: one a core, as in
+// every other work in parts (Platform::CoreParts), each of at least kMinPartBytes.
 size_t PartsFor(const QByteArray& text) {
   if (text.size() < kPartsFrom) return 1;
-  const size_t threads = std::max(1u, std::thread::hardware_concurrency());
-  return std::min(threads, static_cast<size_t>(text.size()) / kMinPartBytes);
+  return std::min(Platform::CoreParts(), static_cast<size_t>(text.size()) / kMinPartBytes);
 }
 
 }  // namespace
