@@ -15,8 +15,10 @@
 #include <vector>
 
 #include "platform/folders.h"
+#include "platform/in_parts.h"
 #include "support/base/file_size_limit.h"
 #include "support/base/hostile_json.h"
+#include "support/base/worst_shapes.h"
 
 using namespace Quorvant;
 
@@ -358,6 +360,18 @@ TEST(WholeFile, KeptElementsReadInPartsAreThoseReadWhole) {
   EXPECT_EQ(read, KeptRead(text, kept));
   EXPECT_NE(read.find(",{\"a\":123456},"), std::string::npos);
   EXPECT_EQ(KeptReadInParts(QByteArray::fromStdString(rows + "{},]"), kept, 0).substr(0, 11), "<discarded>");
+}
+
+// A text long enough for more parts than there are cores to use is read in one part a
+// core, as every other work in parts is (Platform::CoreParts).
+TEST(WholeFile, ALongTextIsReadInOnePartACore) {
+  const size_t cores = Platform::CoreParts();
+  const QByteArray text = TestSupport::RepeatedText("[", R"({"a":1})", "]", static_cast<qint64>(cores + 2) * (2 << 20));
+  size_t read = 0;
+  const Platform::Json value = WholeFile::ParseJsonKeepingInParts(
+      text, {{}, {"a"}}, [](size_t) { return [](size_t, Platform::Json&&) {}; }, 0, &read);
+  EXPECT_TRUE(value.is_array());
+  EXPECT_EQ(read, cores);
 }
 
 TEST(WholeFile, KeptElementsOfTheTopObjectsArrays) {

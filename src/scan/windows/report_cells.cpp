@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <memory>
-#include <thread>
 #include <utility>
 
 #include "platform/in_parts.h"
@@ -130,8 +129,7 @@ void ReportFill::Fill(const Platform::Json& report) {
   const auto fillList = [this](size_t list, const Platform::Json& array) {
     Take(list, Platform::Json(Platform::Json::value_t::discarded));
     const auto& items = array.get_ref<const Platform::Json::array_t&>();
-    const size_t threads = std::max(1u, std::thread::hardware_concurrency());
-    const size_t parts = items.size() < kPartsFromItems ? 1 : threads;
+    const size_t parts = items.size() < kPartsFromItems ? 1 : Platform::CoreParts();
     // A long list in parts: part 0 here, each other part into a fill of its own on a
     // thread of its own, whose rows then follow in the parts' order.
     std::vector<std::unique_ptr<ReportFill>> others = Platform::InParts(

@@ -52,6 +52,27 @@ QString Counted(int64_t count, const char* one, const char* many) {
   return QStringLiteral("%1 %2").arg(count).arg(QString::fromLatin1(count == 1 ? one : many));
 }
 
+// An exception's text for a message box, never empty.
+QString ErrorText(const std::exception& e) {
+  const QString text = QString::fromUtf8(e.what());
+  return text.isEmpty() ? QStringLiteral("An unknown error occurred.") : text;
+}
+
+// Waits for a run's report pair to be made and written: the reason it could not be saved,
+// empty when it was (or when there was nothing to save).
+QString WaitForSave(ScanReportSave& saving) {
+  QString failure;
+  if (saving.saved.valid()) {
+    try {
+      saving.saved.get();
+    } catch (const std::exception& e) {
+      failure = ErrorText(e);
+    }
+  }
+  if (saving.textMade.valid()) saving.textMade.wait();
+  return failure;
+}
+
 }  // namespace
 
 ScannerFrame::ScannerFrame(QWidget* parent, ScannerKind kind) : QWidget(parent, Qt::Tool), mKind(std::move(kind)) {
@@ -372,26 +393,12 @@ void ScannerFrame::RunChanged() {
 void ScannerFrame::Run(const Json* given, ReportFill* saved) {
   if (gRunning || mClosed) return;
   ++mBusy;
-  AppContext& app = App::Get();
   const QDateTime runTime = Platform::Clock::Now();
-  gRunning = this;
-  app.Analyzing() = true;
-  mSetUpEnabled = false;
-  for (QWidget* control : mSetUpControls) control->setEnabled(false);
-  mProgAnalysis->setVisible(true);
-  RunChanged();
-  // The bar as the last run left it is mostly drawn already.
-  mProgAnalysis->KeepDrawing();
-  QCoreApplication::processEvents();
-  ClearUpperVectorHalves();
-
+  StartRun();
   // The last run's report freed before this run allocates, as the lists' removed rows are.
   if (mFreeing.joinable()) mFreeing.join();
   ScanResult result;
-  int notShown = 0;
-  QString failure;      // the run failed: the set-up page comes back
-  QString saveFailure;  // the report could not be saved: the rows stay
-  bool filled = false;
+  RunOutcome outcome;
   Json report;
   // The run's report pair, its text made and its files written while the lists fill (the
   // fill only reads the report); the run ends once it is on the disk or has failed.
@@ -405,73 +412,92 @@ void ScannerFrame::Run(const Json* given, ReportFill* saved) {
       if (given) {
         report = *given;
       } else if (!saved) {
-        const QString& folder = (app.*mKind.historyFolder)();
-        if (folder.isEmpty() || !app.DataDriver()) throw std::runtime_error("The data folder is not open.");
-        WriteDataGroupTicks(mDataGroups->Groups(), DataGroupChecks(app.Settings(), mKind.checksKey));
-        // The ticks saved while the securities are collected; no event runs meanwhile.
-        std::future<void> settingsSaved = app.StartSettingsSave();
-        DataGroupSelection selection = CollectDataGroupSecurities(mDataGroups->Groups(), *app.DataDriver());
-        settingsSaved.get();
-        for (ScanResultModel* model : mResultModels) model->FreeRemovedRows();
-        WindowScanHost host(mProgAnalysis, mClosed);
-        result = Analyse(std::move(selection.securities), host);
-        if (mKind.resultsBeforeSave && !mClosed) mPages->setCurrentIndex(kResultsPage);
-        // Also a run cut short by the window's close: what it gathered is kept.
-        report = std::move(result.report);
-        saving = StartScanReportSave(folder, runTime, report, selection.names, mKind.history,
-                                     std::move(result.reportRowTexts));
+        AnalyseAndSave(runTime, result, report, saving);
       }
       if (!mClosed) {
-        mPages->setCurrentIndex(kResultsPage);
-        try {
-          std::unique_ptr<ReportFill> made;
-          if (!saved) {
-            made = NewReportFill();
-            made->Fill(report);
-          }
-          ReportFill& fill = saved ? *saved : *made;
-          notShown = fill.LeftOut();
-          ShowRows(fill);
-        } catch (...) {
-          // A failed save is told first, as when the save went before the fill.
-          if (saving.saved.valid()) saving.saved.get();
-          throw;
-        }
-        filled = true;
+        outcome.notShown = FillResults(report, saved, saving);
+        outcome.filled = true;
       }
     }
   } catch (const std::exception& e) {
-    failure = QString::fromUtf8(e.what());
-    if (failure.isEmpty()) failure = QStringLiteral("An unknown error occurred.");
+    outcome.failure = ErrorText(e);
   }
-  if (saving.saved.valid()) {
-    try {
-      saving.saved.get();
-    } catch (const std::exception& e) {
-      saveFailure = QString::fromUtf8(e.what());
-      if (saveFailure.isEmpty()) saveFailure = QStringLiteral("An unknown error occurred.");
-    }
-  }
-  if (saving.textMade.valid()) saving.textMade.wait();
+  outcome.saveFailure = WaitForSave(saving);
   for (ScanResultModel* model : mResultModels) model->FreeRemovedRows();
-  gRunning = nullptr;
-  app.Analyzing() = false;
-  // A run that failed shows no rows; a report that could not be saved leaves them shown.
-  if (!failure.isEmpty() && filled) ClearResults();
-  if (!failure.isEmpty() && !mClosed) RestoreSetUp();
-  RunChanged();
-  if (!failure.isEmpty()) {
-    const QString what = given || saved ? QStringLiteral("The saved report could not be shown.")
-                                        : QStringLiteral("The analysis could not be completed.");
-    Platform::Ui::Show(Platform::MessageIcon::Stop, mKind.title, what + QStringLiteral("\n") + failure);
-  } else {
-    if (!saveFailure.isEmpty())
-      Platform::Ui::Show(Platform::MessageIcon::Stop, mKind.title,
-                         QStringLiteral("The analysis could not be completed.\n") + saveFailure);
-    TellLeftOut(result, notShown);
-  }
+  TellOutcome(outcome, result, given || saved);
   FreeLater(std::move(report));
   if (--mBusy == 0 && mDeleteAfterRun) deleteLater();
+}
+
+void ScannerFrame::StartRun() {
+  gRunning = this;
+  App::Get().Analyzing() = true;
+  mSetUpEnabled = false;
+  for (QWidget* control : mSetUpControls) control->setEnabled(false);
+  mProgAnalysis->setVisible(true);
+  RunChanged();
+  // The bar as the last run left it is mostly drawn already.
+  mProgAnalysis->KeepDrawing();
+  QCoreApplication::processEvents();
+  ClearUpperVectorHalves();
+}
+
+void ScannerFrame::AnalyseAndSave(const QDateTime& runTime, ScanResult& result, Json& report, ScanReportSave& saving) {
+  AppContext& app = App::Get();
+  const QString& folder = (app.*mKind.historyFolder)();
+  if (folder.isEmpty() || !app.DataDriver()) throw std::runtime_error("The data folder is not open.");
+  WriteDataGroupTicks(mDataGroups->Groups(), DataGroupChecks(app.Settings(), mKind.checksKey));
+  // The ticks saved while the securities are collected; no event runs meanwhile.
+  std::future<void> settingsSaved = app.StartSettingsSave();
+  DataGroupSelection selection = CollectDataGroupSecurities(mDataGroups->Groups(), *app.DataDriver());
+  settingsSaved.get();
+  for (ScanResultModel* model : mResultModels) model->FreeRemovedRows();
+  WindowScanHost host(mProgAnalysis, mClosed);
+  result = Analyse(std::move(selection.securities), host);
+  if (mKind.resultsBeforeSave && !mClosed) mPages->setCurrentIndex(kResultsPage);
+  // Also a run cut short by the window's close: what it gathered is kept.
+  report = std::move(result.report);
+  saving = StartScanReportSave(folder, runTime, report, selection.names, mKind.history,
+                               std::move(result.reportRowTexts));
+}
+
+int ScannerFrame::FillResults(const Json& report, ReportFill* saved, ScanReportSave& saving) {
+  mPages->setCurrentIndex(kResultsPage);
+  try {
+    std::unique_ptr<ReportFill> made;
+    if (!saved) {
+      made = NewReportFill();
+      made->Fill(report);
+    }
+    ReportFill& fill = saved ? *saved : *made;
+    const int notShown = fill.LeftOut();
+    ShowRows(fill);
+    return notShown;
+  } catch (...) {
+    // A failed save is told first, as when the save went before the fill.
+    if (saving.saved.valid()) saving.saved.get();
+    throw;
+  }
+}
+
+void ScannerFrame::TellOutcome(const RunOutcome& outcome, const ScanResult& result, bool reportGiven) {
+  const bool failed = !outcome.failure.isEmpty();
+  gRunning = nullptr;
+  App::Get().Analyzing() = false;
+  // A run that failed shows no rows; a report that could not be saved leaves them shown.
+  if (failed && outcome.filled) ClearResults();
+  if (failed && !mClosed) RestoreSetUp();
+  RunChanged();
+  if (failed) {
+    const QString what = reportGiven ? QStringLiteral("The saved report could not be shown.")
+                                     : QStringLiteral("The analysis could not be completed.");
+    Platform::Ui::Show(Platform::MessageIcon::Stop, mKind.title, what + QStringLiteral("\n") + outcome.failure);
+    return;
+  }
+  if (!outcome.saveFailure.isEmpty())
+    Platform::Ui::Show(Platform::MessageIcon::Stop, mKind.title,
+                       QStringLiteral("The analysis could not be completed.\n") + outcome.saveFailure);
+  TellLeftOut(result, outcome.notShown);
 }
 
 void ScannerFrame::FreeLater(Json&& report) {

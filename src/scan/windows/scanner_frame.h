@@ -64,6 +64,7 @@
 // (MainWindow) and shows it (WindowMain::ShowScanner); the scanner windows never include
 // the main window, and the main window's close closes them (CloseAll).
 
+#include <QDateTime>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -258,8 +259,29 @@ class ScannerFrame : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
+  // What a run ended in.
+  struct RunOutcome {
+    QString failure;      // the run failed: the set-up page comes back
+    QString saveFailure;  // the report could not be saved: the rows stay
+    bool filled = false;  // the result lists were filled
+    int notShown = 0;     // the report items the lists do not show
+  };
+
   // The run, showing the rows of a saved report when saved is given (read beforehand).
   void Run(const Json* report, ReportFill* saved);
+  // The run begun: this window's run is the one in progress, its set-up controls disabled
+  // and its progress shown.
+  void StartRun();
+  // A fresh run's analysis over the ticked data groups: its result and report, whose pair
+  // saving starts to make and write from where the report lies (kept there until saving
+  // has been given up).
+  void AnalyseAndSave(const QDateTime& runTime, ScanResult& result, Json& report, ScanReportSave& saving);
+  // The results page with the rows of the report (of saved when given, already filled);
+  // the report items not shown. A failure is thrown, after that of the save when both fail.
+  int FillResults(const Json& report, ReportFill* saved, ScanReportSave& saving);
+  // The run ended: no run in progress, the set-up page back when it failed, and the
+  // messages of its failure, or of a failed save and the items left out.
+  void TellOutcome(const RunOutcome& outcome, const ScanResult& result, bool reportGiven);
   // Places a control on its page.
   void Place(int page, QWidget* control, QRect design, int edges);
   // The result-row menu at a point of the list's viewport.

@@ -8,11 +8,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/in_parts.h"
 #include "scan/windows/report_cells.h"
 #include "scan/windows/spotlight_alerts.h"
 #include "scan/windows/swing_moves_list.h"
@@ -101,7 +103,42 @@ QByteArray ReportText(int items, bool lists) {
   return QByteArray::fromStdString(report.dump());
 }
 
+// A fill whose rows show each item whole, counting the fills made (itself and those of the
+// parts of a long list).
+class PartCountingFill : public ReportFill {
+ public:
+  explicit PartCountingFill(std::shared_ptr<std::atomic<size_t>> fills)
+      : ReportFill({}, {}, 1), mFills(std::move(fills)) {
+    ++*mFills;
+  }
+
+ protected:
+  std::unique_ptr<ReportFill> Another() const override { return std::make_unique<PartCountingFill>(mFills); }
+  bool AddRow(size_t, const Json& item, Quorvant::ScanResultRows& rows) override {
+    rows.AddRow();
+    Quorvant::SetReportCellText(rows, 0, item);
+    return true;
+  }
+
+ private:
+  std::shared_ptr<std::atomic<size_t>> mFills;
+};
+
 }  // namespace
+
+// A list long enough for more parts than there are cores to use is filled in one part a
+// core, as every other work in parts is (Platform::CoreParts), its rows in its order.
+TEST(ReportFill, ALongListIsFilledInOnePartACore) {
+  const size_t cores = Platform::CoreParts();
+  Json items = Json::array();
+  for (size_t i = 0; i < (cores + 2) * 2000; ++i) items.push_back(i);
+  const auto fills = std::make_shared<std::atomic<size_t>>(0);
+  PartCountingFill fill(fills);
+  const Quorvant::ReportRows rows = fill.RowsOf(items);
+  EXPECT_EQ(fills->load(), cores);
+  ASSERT_EQ(rows.rows.size(), items.size());
+  for (size_t row = 0; row < items.size(); row += 997) ASSERT_EQ(rows.rows.Text(row, 0), QString::number(row));
+}
 
 TEST(ReportFill, ASavedReportReadLeanGivesTheRowsOfTheWholeReport) {
   const struct {
