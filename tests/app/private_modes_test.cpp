@@ -13,14 +13,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <algorithm>
-#include <cstdio>
-#include <map>
-
 #include "app/app.h"
 #include "app/app_context.h"
 #include "chart_core/chart_template.h"
 #include "core/security.h"
+#include "data_folder_modes.h"
 #include "data_home.h"
 #include "scan/scan_history.h"
 #include "store/data_driver.h"
@@ -34,31 +31,21 @@
 #include "support/base/unprivileged.h"
 
 using namespace Quorvant;
+using TestSupport::FillDataFolder;
+using TestSupport::FoldersDeepestFirst;
+using TestSupport::kNotDropped;
+using TestSupport::kNotOpened;
+using TestSupport::ModeOf;
+using TestSupport::ModesAndBytes;
+using TestSupport::SetMode;
+using TestSupport::TakeWriteAccessAway;
+using TestSupport::UsualUmask;
+using TestSupport::WritableAtTheEnd;
 using TestSupport::WriteFile;
 
 namespace {
 
-// The usual umask of a desktop session while it lives, so that a mode left to it would
-// show.
-class UsualUmask {
- public:
-  UsualUmask() : mOld(::umask(022)) {}
-  ~UsualUmask() { ::umask(mOld); }
-  UsualUmask(const UsualUmask&) = delete;
-  UsualUmask& operator=(const UsualUmask&) = delete;
-
- private:
-  mode_t mOld;
-};
-
-mode_t ModeOf(const QString& path) {
-  struct stat info {};
-  return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
-}
-
 std::string Octal(mode_t mode) { return QString::number(mode, 8).toStdString(); }
-
-void SetMode(const QString& path, mode_t mode) { ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0); }
 
 // Every folder and file under the product folder, links not followed, with a mode other
 // than the owner's alone: "<path> <octal mode>".
@@ -154,80 +141,12 @@ TEST(PrivateModes, TheStartTightensTheFoldersOfAnEarlierBuildAndFollowsNoLink) {
 
 namespace {
 
-// Every folder and file under root, links not followed, with its octal mode and, for a
-// file, its bytes: "<mode> <bytes>", by relative path.
-std::map<QString, QString> ModesAndBytes(const QString& root) {
-  std::map<QString, QString> entries;
-  QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                  QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QFileInfo info(it.next());
-    const QString bytes = info.isDir() || info.isSymLink() ? QString() : QString::fromLatin1(TestSupport::ReadFile(info.filePath()).toHex());
-    entries[QDir(root).relativeFilePath(info.filePath())] = QString::number(ModeOf(info.filePath()), 8) + ' ' + bytes;
-  }
-  return entries;
-}
-
-// The folders under root (root too), deepest first, so that a folder is set after what
-// lies in it.
-QStringList FoldersDeepestFirst(const QString& root) {
-  QStringList folders{root};
-  QDirIterator it(root, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
-  while (it.hasNext()) folders.append(it.next());
-  std::reverse(folders.begin(), folders.end());
-  return folders;
-}
-
 // Every file (no link) under root set to fileMode, then every folder to folderMode, as
 // `chmod -R` of the owner leaves them.
 void SetTreeModes(const QString& root, mode_t folderMode, mode_t fileMode) {
   QDirIterator files(root, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDirIterator::Subdirectories);
   while (files.hasNext()) SetMode(files.next(), fileMode);
   for (const QString& folder : FoldersDeepestFirst(root)) SetMode(folder, folderMode);
-}
-
-// Gives the owner write access to every folder under root again, for the clean-up of a
-// user whom modes bind.
-class WritableAtTheEnd {
- public:
-  explicit WritableAtTheEnd(QString root) : mRoot(std::move(root)) {}
-  ~WritableAtTheEnd() {
-    QStringList folders = FoldersDeepestFirst(mRoot);
-    std::reverse(folders.begin(), folders.end());
-    for (const QString& folder : folders) ::chmod(QFile::encodeName(folder).constData(), 0700);
-  }
-  WritableAtTheEnd(const WritableAtTheEnd&) = delete;
-  WritableAtTheEnd& operator=(const WritableAtTheEnd&) = delete;
-
- private:
-  QString mRoot;
-};
-
-ChartTemplate Template(const QString& folder, const QString& name) {
-  ChartTemplate t;
-  t.Name = name;
-  t.FileName = NewTemplateFileName(folder, name);
-  return t;
-}
-
-// A data folder as a start and some saves leave it: the catalogue, settings, the layout, a
-// template, a watchlist, a trendline folder and the sign-in store. Whether all went well.
-bool FillDataFolder() {
-  TestSupport::ScopedScriptedUi ui;
-  AppContext app;
-  app.Event_Open();
-  app.Settings().Set("rsiperiod", 9);
-  app.SaveSettings();
-  app.SaveChartLayout();
-  Watchlist list;
-  list.Name = "Banks";
-  Security security;
-  security.ID = 7;
-  security.GroupFolder = "ASX";
-  return WriteChartTemplate(app.TemplatesFolder(), Template(app.TemplatesFolder(), "Mine")) &&
-         list.Save(QDir(app.WatchlistFolder()).filePath("banks1.wl")) &&
-         app.DB()->SaveTrendlines(&security, {}, {}, {}) && app.DataDriver()->SetSignInDetails("anna", "pw") &&
-         ui->messages.empty();
 }
 
 }  // namespace
@@ -264,13 +183,13 @@ TEST(PrivateModes, AStartAndASaveTakeBitsAwayAndAddNone) {
       const QString settings = QDir(product).filePath("settings.dat");
       const QString replaced = QDir(app.TemplatesFolder()).filePath("mine1.kvs");
       const QByteArray before = TestSupport::ReadFile(replaced);
-      const ChartTemplate other = Template(app.TemplatesFolder(), "Other");
+      const ChartTemplate other = TestSupport::NamedTemplate(app.TemplatesFolder(), "Other");
       const QString made = QDir(app.TemplatesFolder()).filePath(other.FileName);
       const bool canReplace = !bound || ((folderMode & 0200) && (fileMode & 0200));
       const bool canMake = !bound || (folderMode & 0200);
       app.Settings().Set("rsiperiod", 10);
       EXPECT_EQ(app.SaveReported(&AppContext::SaveSettings), canReplace);
-      ChartTemplate mine = Template(app.TemplatesFolder(), "Mine");
+      ChartTemplate mine = TestSupport::NamedTemplate(app.TemplatesFolder(), "Mine");
       mine.FileName = "mine1.kvs";
       mine.Extra["changed"] = true;
       EXPECT_EQ(WriteChartTemplate(app.TemplatesFolder(), mine), canReplace);
@@ -296,9 +215,6 @@ TEST(PrivateModes, AStartAndASaveTakeBitsAwayAndAddNone) {
 
 namespace {
 
-constexpr int kNotDropped = 3;
-constexpr int kNotOpened = 4;
-
 // FillDataFolder in its own process, whose lock goes when it ends.
 int FillChild() { return FillDataFolder() ? 0 : 1; }
 const TestSupport::ChildEntry kFillChild("PrivateModesFill", &FillChild);
@@ -323,7 +239,7 @@ int ReadOnlyFolderChild() {
   saved("layout", app.SaveReported(&AppContext::SaveChartLayout));
   WholeFile::WriteFailure failure;
   for (const char* name : {"Mine", "Other"}) {
-    ChartTemplate t = Template(app.TemplatesFolder(), name);
+    ChartTemplate t = TestSupport::NamedTemplate(app.TemplatesFolder(), name);
     if (QString(name) == "Mine") {
       t.FileName = "mine1.kvs";
       t.Extra["changed"] = true;
@@ -356,34 +272,6 @@ int ReadOnlyFolderChild() {
 }
 const TestSupport::ChildEntry kReadOnlyFolderChild("PrivateModesReadOnlyFolder", &ReadOnlyFolderChild);
 
-// A start in the data folder of XDG_DATA_HOME as far as it writes: the main window's
-// opening applies the stored layout and signal generator again, and their handlers save
-// chartlayout.dat and settings.dat, with what the files hold. With drop, as a user whom
-// modes bind (the superuser gives the tree to one and becomes it). Prints a line for each
-// box and for each save that counted as done ("saved=<what>").
-int ReadOnlyStart(bool drop) {
-  if (drop && !TestSupport::GiveTreeAndDropTo(qgetenv("XDG_DATA_HOME").constData(), TestSupport::UnusedId()))
-    return kNotDropped;
-  TestSupport::ScopedScriptedUi ui;
-  if (!App::Open()) return kNotOpened;
-  AppContext& app = App::Get();
-  if (app.SaveReported(&AppContext::SaveChartLayout)) TestSupport::ReportLine("saved", "layout");
-  if (app.SaveReported(&AppContext::SaveSettings)) TestSupport::ReportLine("saved", "settings");
-  for (const Platform::MessageRequest& m : ui->messages) TestSupport::ReportLine("box", m.title + '|' + m.text);
-  return 0;
-}
-const TestSupport::ChildEntry kReadOnlyStartChild("PrivateModesReadOnlyStart", [] { return ReadOnlyStart(false); });
-const TestSupport::ChildEntry kReadOnlyStartDroppedChild("PrivateModesReadOnlyStartDropped",
-                                                         [] { return ReadOnlyStart(true); });
-
-// `chmod -R a-w` of the tree under root: each entry keeps its read and search bits.
-void TakeWriteAccessAway(const QString& root) {
-  QStringList all = FoldersDeepestFirst(root);
-  QDirIterator files(root, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDirIterator::Subdirectories);
-  while (files.hasNext()) all.prepend(files.next());
-  for (const QString& path : all) SetMode(path, ModeOf(path) & ~0222);
-}
-
 }  // namespace
 
 // `chmod -R a-w` of a data folder: a start as a user whom modes bind leaves every mode as it
@@ -413,31 +301,4 @@ TEST(PrivateModes, AReadOnlyDataFolderStaysSoAndItsSavesAreRefused) {
     expected << permission + p.filePath(file);
   EXPECT_EQ(run.Values("box").join('\n').toStdString(), expected.join('\n').toStdString());
   EXPECT_EQ(ModesAndBytes(home.path()), before);
-}
-
-// Each start on a data folder made read-only showed two "File Permission Error" boxes,
-// though the user had chosen nothing and the files held those choices. A start now shows
-// no box at all. Modes bind a normal user, whose start's saves the file system refuses:
-// they would write what the files hold, so they count as done and are not told. Modes do
-// not bind the superuser, whose saves go through, changing no byte and no mode; the start
-// is then also run as a user whom they bind.
-TEST(PrivateModes, AStartOnAReadOnlyDataFolderShowsNoBox) {
-  const UsualUmask umask;
-  for (const char* child : {"PrivateModesReadOnlyStart", "PrivateModesReadOnlyStartDropped"}) {
-    SCOPED_TRACE(child);
-    QTemporaryDir home(QDir::tempPath() + "/quorvant-read-only-XXXXXX");
-    ASSERT_TRUE(home.isValid());
-    const TestSupport::ChildRun fill = TestSupport::RunBoundedChild("PrivateModesFill", home.path());
-    ASSERT_TRUE(fill.ended && fill.exitCode == 0);
-    const WritableAtTheEnd cleanUp(home.path());
-    TakeWriteAccessAway(home.path());
-    const auto before = ModesAndBytes(home.path());
-
-    const TestSupport::ChildRun run = TestSupport::RunBoundedChild(child, home.path());
-    ASSERT_TRUE(run.ended);
-    ASSERT_EQ(run.exitCode, 0) << run.lines.join('\n').toStdString();
-    EXPECT_EQ(run.Values("box"), QStringList()) << run.lines.join('\n').toStdString();
-    EXPECT_EQ(run.Values("saved"), (QStringList{"layout", "settings"}));
-    EXPECT_EQ(ModesAndBytes(home.path()), before);
-  }
 }

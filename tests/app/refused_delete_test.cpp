@@ -1,6 +1,6 @@
 // A delete that the folder refuses: Delete Watchlist > Yes in a watchlist folder the
-// program cannot write once showed nothing. Run as a user whom access rights bind, in a
-// child process (the tests may run as the superuser, whom they do not).
+// program cannot write is told, and the watchlist stays. Run as a user whom access rights
+// bind, in a child process (the tests may run as the superuser, whom they do not).
 #include <gtest/gtest.h>
 
 #include "app/app.h"

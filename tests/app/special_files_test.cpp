@@ -75,8 +75,8 @@ QDir ProductFolder(const QTemporaryDir& home) {
 
 }  // namespace
 
-// A pipe left as settings.dat once held the start for ever in its open. The start goes on
-// with the default settings, names the pipe as left alone, and the next save puts a
+// A pipe left as settings.dat, whose open would hold the start for ever: the start goes
+// on with the default settings, names the pipe as left alone, and the next save puts a
 // regular file in its place.
 TEST(SpecialFiles, APipeAsTheSettingsStartsWithTheDefaults) {
   QTemporaryDir home;
@@ -101,7 +101,7 @@ TEST(SpecialFiles, APipeAsTheSettingsStartsWithTheDefaults) {
 
 // Links to an endless device, as the layout, a template, a watchlist and a drawing file:
 // each is named once and never read, and the start holds no more memory than an empty
-// one (a read without end once took 15 GB in ten seconds). A save never writes through
+// one (a read without end would take gigabytes in seconds). A save never writes through
 // such a link.
 TEST(SpecialFiles, LinksToAnEndlessDeviceAreNamedAndNeverRead) {
   QTemporaryDir emptyHome;
@@ -144,12 +144,11 @@ TEST(SpecialFiles, LinksToAnEndlessDeviceAreNamedAndNeverRead) {
   }
 }
 
-// A pipe, a socket or a device in the watchlist or the template folder was passed over
-// without a word. Each is named once, in the start's box, as left where it is (no save
-// goes to its name: a new file takes a free one), and stays as it was; a reload of the
-// watchlists names none again. One at a system watchlist's name is named as one that the
-// next update replaces, as it does. Set-aside names and dangling links are still passed
-// over.
+// A pipe, a socket or a device in the watchlist or the template folder is named once, in
+// the start's box, as left where it is (no save goes to its name: a new file takes a free
+// one), and stays as it was; a reload of the watchlists names none again. One at a system
+// watchlist's name is named as one that the next update replaces, as it does. Set-aside
+// names and dangling links are passed over without a word.
 TEST(SpecialFiles, PipesSocketsAndDevicesInTheListFoldersAreNamedOnceAndLeftAlone) {
   struct Case {
     const char* folder;

@@ -489,10 +489,10 @@ TEST(StartUp, AStartedSettingsSaveWritesTheSettingsAsAtItsStart) {
   EXPECT_FALSE(QFileInfo::exists("settings.dat"));
 }
 
-// Each scanner keeps a tick per watchlist name, never removed: long names once made a
-// settings.dat past what the start reads, saved without a word, and the next start set
-// every setting aside. The save is now refused, in a window's save and in one started on
-// a thread: the old file stays, a window's failed save is told once, and the started one
+// Each scanner keeps a tick per watchlist name, never removed: long names can make a
+// settings.dat past what the start reads, which the next start would set aside with
+// every setting. Such a save is refused, in a window's save and in one started on a
+// thread: the old file stays, a window's failed save is told once, and the started one
 // fails through its future for its caller to tell.
 TEST(StartUp, SettingsPastWhatTheStartReadsAreRefusedAndTheOldFileStays) {
   TestSupport::ScopedDataHome home;
@@ -558,7 +558,7 @@ TEST(StartUp, VersionNumbers) {
   EXPECT_EQ(AppContext::BugVersion(), 5);
 }
 
-// Settings that do not parse once ended every start in the unhandled-error report.
+// Settings that do not parse are set aside with one box, and the start goes on.
 TEST(StartUp, UnparsableSettingsDoNotEndTheStart) {
   TestSupport::ScopedDataHome home;
   TestSupport::ScopedScriptedUi ui;
@@ -681,9 +681,9 @@ TEST(StartUp, AFileThatCannotBeMovedStaysAndIsNotWrittenOver) {
 }
 
 // A watchlist file that reads as JSON but holds no watchlist (not an object, a name that
-// is no text, securities that are no array) once loaded as a nameless blank row; it is set
-// aside and named once like a file that does not parse. A name of "" (the data service
-// gives such names) or a number is a watchlist's name.
+// is no text, securities that are no array) loads as no row: it is set aside and named
+// once like a file that does not parse. A name of "" (the data service gives such names)
+// or a number is a watchlist's name.
 TEST(StartUp, WatchlistFilesOfTheWrongShapeAreSetAside) {
   const struct {
     const char* name;

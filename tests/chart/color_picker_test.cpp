@@ -190,8 +190,8 @@ TEST(ColorPicker, EachSliderChangeByTheUserRaisesOne) {
   }
 }
 
-// At ratio 2 the wheel showed its 1x pixels doubled, in 2-pixel stairs; it is painted from
-// the wheel drawn at twice the size, while a press still takes the 1x pixel at its point.
+// At ratio 2 the wheel is painted from the wheel drawn at twice the size, not from its 1x
+// pixels doubled in 2-pixel stairs, while a press takes the 1x pixel at its point.
 TEST(ColorPicker, WheelIsPaintedAtTheDevicesResolutionAndPressesReadThe1xPicture) {
   ColorPicker picker;
   const auto* canvas = dynamic_cast<const PictureCanvas*>(picker.canColorWheel());

@@ -139,8 +139,8 @@ TEST_F(ChartTest, RemoveAllWithNoSecurityDoesNothing) {
   EXPECT_EQ(chart.RepaintRequests(), before);
 }
 
-// Drawing files that are no list once dropped out of the chart without a word: charting
-// the security moves them aside and names them in one box; the others load as before.
+// Drawing files that are no list: charting the security moves them aside and names them
+// in one box; the others load.
 TEST_F(ChartTest, BrokenDrawingFilesAreSetAsideInOneBoxPerCharting) {
   TestSupport::ScopedScriptedUi ui;
   auto security = MakeSecurity(100, QDate(2020, 1, 6), 64);

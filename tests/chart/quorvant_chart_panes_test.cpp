@@ -320,7 +320,8 @@ const TestSupport::ChildEntry kRefusedRemoveChild("RefusedTemplateRemove", &Refu
 
 }  // namespace
 
-// A template whose file the folder keeps once left the list, to be back at the next start.
+// Remove Template on a template whose file the folder keeps is told, and the template
+// stays in the list, as the next start reads it.
 TEST(TemplateRemoval, ARefusedDeleteIsToldAndTheTemplateStays) {
   const TestSupport::UnprivilegedHome home("Halvorsk/Quorvant/templates/mine1.kvs", R"({"name":"Mine"})");
   ASSERT_TRUE(home.Ready());

@@ -259,8 +259,9 @@ TEST_F(ReleaseTest, TheCanvasDeliversDragAndReleaseOnlyAfterATakenPress) {
   Send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, x, y - 30);
 }
 
-// A gesture whose save fails is told once: a new note, saved at its press and again at its
-// release, gave a second box for the same failure. The drawing stays on the chart.
+// A gesture whose save fails is told once, though a new note is saved at its press and
+// again at its release: no second box tells the same failure. The drawing stays on the
+// chart.
 TEST_F(ReleaseTest, AGestureWhoseSaveFailsIsToldOnce) {
   struct Row {
     const char* name;

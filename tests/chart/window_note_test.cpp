@@ -235,10 +235,9 @@ TEST_F(NotePropertiesTest, AFailedSaveOfTheNotesOwnFilePutsTheNoteBack) {
   QDir(blocked).removeRecursively();
 }
 
-// A pasted note of 17 MiB was saved without a word, and the next charting set the whole
-// notes file aside: every note of the security was gone. The save is now refused and told,
-// the dialog stays open with the text (the field has no length limit), and every file of
-// the security keeps what it held.
+// A pasted note of 17 MiB, whose notes file the next charting would set aside with every
+// note of the security, is refused and told: the dialog stays open with the text (the
+// field has no length limit), and every file of the security keeps what it held.
 TEST_F(NotePropertiesTest, ANoteTooLargeToReadBackIsRefusedAndTheDialogKeepsItsText) {
   PricePanes(5402);
   chart.NotesDaily() = {Note(10, 100, "day"), Note(12, 110, "other")};

@@ -40,8 +40,8 @@ TEST(TrendFactorZoneColor, BoundariesTakeTheUpperBand) {
   }
 }
 
-// The gate once read the daily setting "trendfactorp1" in every period; it now takes the
-// first trend-factor period of the charted period, as the calculation does.
+// The gate takes the first trend-factor period of the charted period, as the calculation
+// does, and not the daily setting "trendfactorp1" in every period.
 TEST_F(PlotTrendFactorTest, NotEnoughDataGateUsesThePeriodsFirstTrendFactorPeriod) {
   Platform::Settings::Get().Set("trendfactorp1", 5);
   struct Case {

@@ -390,7 +390,7 @@ namespace {
 const Quorvant::PriceMapping kNotePane = Quorvant::PriceMapping::Make(0, 99, 8, 0, 100, 100);
 
 // The notes painted on a white pane at a device pixel ratio: by plotNotes, or (whole) each
-// note's text drawn in one call from its anchor, as a note was always drawn.
+// note's text drawn in one call from its anchor.
 // texts: where given, gets the texts drawn.
 QImage PaintedNotes(const Quorvant::NoteList& notes, double ratio, bool whole, std::vector<DrawOp>* texts = nullptr) {
   QImage image(static_cast<int>(800 * ratio), static_cast<int>(100 * ratio), QImage::Format_RGB32);

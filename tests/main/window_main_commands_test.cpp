@@ -315,8 +315,8 @@ void BlockFile(const QString& file, bool blocked) {
   }
 }
 
-// A switch of Developer Mode whose save fails once ended the program; now the box says
-// why and the mode, its menu items and the settings stay as they were.
+// A switch of Developer Mode whose save fails is told in one box that says why, and the
+// mode, its menu items and the settings stay as they were.
 TEST_F(CommandsTest, DeveloperModeThatCannotBeSavedStaysAsItWas) {
   Open();
   const QString settings = App::Get().SettingsFile();
@@ -375,10 +375,9 @@ TEST_F(CommandsTest, PopupChoicesThatCannotBeSavedAreKeptAndSaidSo) {
   }
 }
 
-// On a full disk, Move Chart Down gave the box of chartlayout.dat and then a second one of
-// settings.dat, saying that a template had been chosen: the pane change resets the template
-// popup, whose handler saves the settings. The change now gives one box naming each file
-// that could not be written, and nothing of a template.
+// On a full disk, Move Chart Down cannot save chartlayout.dat, and the pane change resets
+// a chosen template in the popup, whose handler saves settings.dat. The change gives one
+// box naming each file that could not be written, and nothing of a template chosen.
 TEST_F(CommandsTest, APaneChangeThatCannotBeSavedGivesOneBoxNamingEachFile) {
   auto two = std::make_shared<ChartTemplate>();
   two->Name = "Two";

@@ -321,10 +321,10 @@ TEST_F(DatabaseTest, TrendlineSecurityIdsListTheFilesTheStoreNames) {
   EXPECT_EQ(mDb->TrendlineSecurityIds(), (std::unordered_set<int64_t>{7, 8, 9}));
 }
 
-// A list whose text the loader would refuse (past WholeFile::kDrawingBound) was written,
-// and the next charting set the whole file aside. Each kind now refuses it before any of
-// its three files is touched: the day file that is no list gets no copy beside it, the
-// week file keeps its text, no month file is made, and one box says why.
+// A list whose text the loader would refuse (past WholeFile::kDrawingBound), which the
+// next charting would set aside whole, is refused by each kind before any of its three
+// files is touched: the day file that is no list gets no copy beside it, the week file
+// keeps its text, no month file is made, and one box says why.
 TEST_F(DatabaseTest, AListPastItsBoundIsRefusedBeforeAnyFileIsTouched) {
   struct Case {
     const char* name;

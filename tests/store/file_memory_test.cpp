@@ -121,8 +121,8 @@ Read ReadInChild(Kind kind, const QByteArray& text) {
 
 }  // namespace
 
-// Before the readers made each item as it was read and kept only its text, the smallest
-// notes took 65 times their bytes and "{}" entries 47 times, past what bounds of 16 and 32 MB need.
+// The readers make each item as it is read and keep only its text: a file of the smallest
+// items of each kind, at its bound, is read within 1 GB.
 TEST(FileMemory, TheSmallestItemsOfABoundReadWithin1GB) {
   if (!TestSupport::kPeaksMeasured) GTEST_SKIP() << TestSupport::kPeaksNotMeasured;
   constexpr qint64 kBytes = 2 << 20;

@@ -258,9 +258,9 @@ TEST_F(WatchlistTest, ASaveNeverReplacesAFileThatDidNotReadWholeAndCanNoLongerBe
   EXPECT_FALSE(w.ReadWhole());
 }
 
-// A text past what the reader takes was written, and the next start set the list aside.
-// Now it is refused before anything is written: no copy of a file that did not read
-// whole is kept beside it, the file keeps its text, and the box says why.
+// A text past what the reader takes, which the next start would set aside, is refused
+// before anything is written: no copy of a file that did not read whole is kept beside
+// it, the file keeps its text, and the box says why.
 TEST_F(WatchlistTest, ASaveThatItsReaderWouldRefuseWritesNothing) {
   const QByteArray text = R"({"name":"Odd","watchlistid":4,"securities":[{"securityid":12},5]})";
   WriteBytes(Wl("odd1.wl"), text);

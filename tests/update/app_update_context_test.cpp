@@ -22,8 +22,8 @@ TEST(AppUpdateContext, TakesTheApplicationsStoreFoldersAndVersion) {
   EXPECT_EQ(app.Announcements()->dump(), "[1]");
 }
 
-// A settings write that fails while the update fills its list or starts once ended the
-// program; the box says why and the update goes on.
+// A settings write that fails while the update fills its list or starts throws nothing:
+// the box says why and the update goes on.
 TEST(AppUpdateContext, AFailedSettingsWriteIsShownAndTheUpdateGoesOn) {
   auto& app = Quorvant::App::Get();
   app.Event_Open();

@@ -64,8 +64,8 @@ TEST_F(SystemWatchlistWriterTest, MalformedSecuritiesFailAndWriteNothing) {
   EXPECT_TRUE(Writer::Write(folder, 12, "Top", Json::parse(R"([{"securityid":9223372036854775807}])")).ok);
 }
 
-// A save that failed was shown and then reported as done, so the update said it had
-// succeeded. The failure is now the writer's result; the box names the file once.
+// A save that fails is the writer's result, for the update to end as failed, and one box
+// names the file.
 TEST_F(SystemWatchlistWriterTest, AFailedSaveIsPassedOn) {
   ASSERT_TRUE(folder.mkpath("12.swl"));  // a folder where the file goes
   const Quorvant::WriterResult result = Writer::Write(folder, 12, "Top", Json::parse(R"([{"securityid":5}])"));

@@ -147,9 +147,9 @@ TEST_F(UpdateEndToEndTest, SystemWatchlistFilesMatchTheServiceAndStaleOnesGo) {
   EXPECT_EQ(bytes("40.swl"), R"({"name":"Empty One","watchlistid":0,"securities":[]})");
 }
 
-// A system watchlist that could not be saved was shown in a box, and then the update said
-// it had succeeded. Now it ends the update as failed: the status names the file, the
-// prices wait for the next update, and no watchlist file is swept.
+// A system watchlist that cannot be saved is told in its own box and ends the update as
+// failed: the status names the file, the prices wait for the next update, and no
+// watchlist file is swept.
 TEST_F(UpdateEndToEndTest, ASystemWatchlistThatCannotBeSavedEndsTheUpdateAsFailed) {
   FillMarket();
   QDir folder = Quorvant::Watchlist::Folder();

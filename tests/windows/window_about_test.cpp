@@ -100,8 +100,8 @@ TEST_F(AboutTest, FormAsDesigned) {
   EXPECT_EQ(window->lblProduct()->x(), window->canHalvorsk()->x());
 }
 
-// At ratio 2 the logos were their 1x pictures scaled with smoothing, soft by about three
-// device pixels; they are the pictures drawn at twice the size, laid pixel for pixel.
+// At ratio 2 the logos are the pictures drawn at twice the size, laid pixel for pixel, not
+// their 1x pictures scaled with smoothing, soft by about three device pixels.
 TEST_F(AboutTest, LogosArePaintedPixelForPixelAtRatioOneAndTwo) {
   const struct {
     QLabel* canvas;

@@ -1,7 +1,7 @@
 #pragma once
 // JSON texts that every reader of the program is fed: nesting at and past the depth limit
 // of WholeFile::ParseJson, an object one member wider than its bound, and 5 MB texts of
-// the shapes that once crashed a reader or made it crawl. A refused text must be handled
+// the shapes that can crash a reader or make it crawl. A refused text must be handled
 // like any text that is not JSON; an accepted one must simply be read.
 
 #include <QByteArray>
