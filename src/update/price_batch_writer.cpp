@@ -27,10 +27,12 @@ bool IsRegularFile(int handle) {
 // and written when its file closes, all in one of two ways:
 //  - rows all later than the last stored record (the usual case) are appended in one
 //    write, the file never read whole; a write that fails cuts the file back to its old
-//    length, and a kill leaves at most a trailing fragment, which the next Open cuts;
+//    records, and a kill leaves at most a trailing fragment, which the next write covers;
 //  - with any row at or before the last stored record, the file is read once, the rows
 //    are merged into its records and the new whole file is swapped in atomically (when
 //    anything changed), so a failure or a kill leaves the old file as it was.
+// Neither puts down a file past the price reader's bound: such a write is refused before
+// anything is touched, and the file stays as it was, a trailing fragment too.
 class PriceFileCursor {
  public:
   explicit PriceFileCursor(const QString& path) : mFile(path) {}
@@ -39,16 +41,12 @@ class PriceFileCursor {
     // Unbuffered: an append is one WriteAll, so that a full disk fails with its reason.
     if (!mFile.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) return Fail(error);
     if (!IsRegularFile(mFile.handle())) {
-      error = QStringLiteral("Cannot write %1: %2").arg(mFile.fileName(), WholeFile::NotRegularReason());
+      Failed(error, WholeFile::NotRegularReason());
       mFile.close();
       return false;
     }
-    mSize = mFile.size();
-    // A trailing fragment is no record and would misalign every record after it.
-    if (mSize % PriceRecordSize != 0) {
-      mSize -= mSize % PriceRecordSize;
-      if (!mFile.resize(mSize)) return Fail(error);
-    }
+    // A trailing fragment is no record: the records are placed after the whole ones.
+    mSize = mFile.size() - mFile.size() % PriceRecordSize;
     if (mSize > 0 && !ReadDate(mSize - PriceRecordSize, mLastDate)) return Fail(error);
     return true;
   }
@@ -85,8 +83,10 @@ class PriceFileCursor {
     return bytes;
   }
 
+  // A write of a whole record or more over a fragment shorter than one covers it.
   bool Append(QString& error) {
     const QByteArray bytes = Encoded(SortedRows());
+    if (mSize + bytes.size() > WholeFile::kPriceFileBound) return TooLarge(error, mSize + bytes.size());
     if ((mFile.pos() == mSize || mFile.seek(mSize)) && WholeFile::WriteAll(mFile, bytes.constData(), bytes.size()))
       return true;
     Fail(error);
@@ -95,15 +95,16 @@ class PriceFileCursor {
   }
 
   bool Merge(QString& error) {
+    // The merged records are never fewer than the stored ones: a file already past the
+    // bound is refused before it is read.
+    if (mSize > WholeFile::kPriceFileBound) return TooLarge(error, mSize);
     if (!mFile.seek(0)) return Fail(error);
     const QByteArray stored = mFile.read(mSize);
     if (stored.size() != mSize) return Fail(error);
     const QByteArray merged = Merged(stored, SortedRows());
     if (merged == stored) return true;
     QString reason;
-    if (WritePriceBytes(mFile.fileName(), merged, &reason)) return true;
-    error = QStringLiteral("Cannot write %1: %2").arg(mFile.fileName(), reason);
-    return false;
+    return WritePriceBytes(mFile.fileName(), merged, &reason) || Failed(error, reason);
   }
 
   static uint32_t DateAt(const QByteArray& records, int64_t index) {
@@ -146,9 +147,14 @@ class PriceFileCursor {
     date = qFromLittleEndian<uint32_t>(bytes);
     return true;
   }
-  bool Fail(QString& error) {
-    error = QStringLiteral("Cannot write %1: %2").arg(mFile.fileName(), mFile.errorString());
+  bool Failed(QString& error, const QString& reason) {
+    error = QStringLiteral("Cannot write %1: %2").arg(mFile.fileName(), reason);
     return false;
+  }
+  bool Fail(QString& error) { return Failed(error, mFile.errorString()); }
+  // Told as WritePriceBytes tells a write past the bound.
+  bool TooLarge(QString& error, int64_t size) {
+    return Failed(error, WholeFile::TooLargeWriteReason(size, WholeFile::kPriceFileBound));
   }
 
   QFile mFile;

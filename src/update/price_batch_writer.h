@@ -4,11 +4,12 @@
 // than every stored one is appended, an earlier one inserted, a stored date replaced, so
 // a file stays in date order with one record per date. A security's rows are written when
 // its run of rows ends: rows all later than the stored ones are appended in one write,
-// the file never read whole, and a failed append cuts the file back to its old length;
+// the file never read whole, and a failed append cuts the file back to its old records;
 // with any row at or before the last stored day the file is read once, the rows merged in
 // and the whole file swapped in atomically. Either way a failure leaves the old file and
 // its last date as they were, and a kill leaves at most a trailing fragment after the old
-// records, which the next write cuts.
+// records, which the next write cuts. A write that would take the file past the price
+// reader's bound (WholeFile::kPriceFileBound) fails before anything is touched.
 //
 // A security's last date moves to the greatest date written for it once its rows are
 // written; the dates of one call are stored together in one transaction.

@@ -3,7 +3,8 @@
 // its rows read, the rows of its lists, every cell's text, tag and paint, and each column
 // sorted. The rows read from the file must be those the fill makes of the whole report
 // parsed, and the text read in parts, as a long report is, must give what it gives read
-// whole, or the run stops.
+// whole, or the run stops. The input's first byte picks the parts (1 to 16), the rest is
+// the report's text.
 #include <map>
 #include <string>
 #include <vector>
@@ -40,39 +41,41 @@ void Show(const QStringList& headers, Quorvant::ReportRows list, const std::vect
   }
 }
 
-// Short texts are read whole by the report's reader; here they are cut in parts too, two
-// to four by the input's length (a thread per part beyond the first costs the run dearly).
-void ReadInParts(const QByteArray& text) {
+// Short texts are read whole by the report's reader; here they are cut in `parts` parts
+// too. The values read must dump alike: a weaker comparison would take 1 for 1.0.
+void ReadInParts(const QByteArray& text, size_t parts) {
+  using Quorvant::WholeFile::DumpJson;
   using Quorvant::WholeFile::ParseJsonInParts;
   const Platform::Json whole = ParseJsonInParts(text, 1);
-  const Platform::Json read = ParseJsonInParts(text, 2 + static_cast<size_t>(text.size()) % 3);
+  const Platform::Json read = ParseJsonInParts(text, parts);
   if (read.is_discarded() != whole.is_discarded()) std::abort();
-  if (!whole.is_discarded() && read != whole) std::abort();
+  if (!whole.is_discarded() && DumpJson(read) != DumpJson(whole)) std::abort();
   // The same for the read that keeps a few members of each element: the elements the parts
-  // hand on, in order, are those handed on read whole.
+  // hand on, in order, are those handed on read whole (each dumped as it is: DumpJson asks
+  // for the cores on every call, too dear per element).
   using Quorvant::WholeFile::KeptElements;
   const KeptElements kept{{}, {"title", "symbol", "securityid"}};
   std::vector<std::string> handed;
   const Platform::Json kept1 = Quorvant::WholeFile::ParseJsonKeeping(text, kept, [&](size_t, Platform::Json&& e) {
     if (!e.is_discarded()) handed.push_back(e.dump());
   });
-  std::map<size_t, std::vector<std::string>> parts;
+  std::map<size_t, std::vector<std::string>> elementsOf;
   size_t partsRead = 0;
   const Platform::Json kept2 = Quorvant::WholeFile::ParseJsonKeepingInParts(
       text, kept,
       [&](size_t part) {
-        std::vector<std::string>* elements = &parts[part];
+        std::vector<std::string>* elements = &elementsOf[part];
         return [elements](size_t, Platform::Json&& e) {
           if (e.is_discarded()) elements->clear();
           if (!e.is_discarded()) elements->push_back(e.dump());
         };
       },
-      2 + static_cast<size_t>(text.size()) % 3, &partsRead);
+      parts, &partsRead);
   if (kept1.is_discarded() != kept2.is_discarded()) std::abort();
   if (kept1.is_discarded()) return;
   std::vector<std::string> joined;
-  for (size_t part = 0; part < partsRead; ++part) joined.insert(joined.end(), parts[part].begin(), parts[part].end());
-  if (kept1.dump() != kept2.dump() || joined != handed) std::abort();
+  for (size_t part = 0; part < partsRead; ++part) joined.insert(joined.end(), elementsOf[part].begin(), elementsOf[part].end());
+  if (DumpJson(kept1) != DumpJson(kept2) || joined != handed) std::abort();
 }
 
 // The rows of two fills alike, list by list, and their items left out.
@@ -96,8 +99,9 @@ bool SameRows(Quorvant::ReportFill& a, Quorvant::ReportFill& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QString path = Fuzz::EmptyFolder("history").filePath("20200101120000.aer");
-  const QByteArray text = Fuzz::Bytes(data, size);
-  ReadInParts(text);
+  const size_t parts = size > 0 ? 1 + data[0] % 16 : 1;
+  const QByteArray text = size > 0 ? Fuzz::Bytes(data + 1, size - 1) : QByteArray();
+  ReadInParts(text, parts);
   Fuzz::Put(path, text);
   using namespace Quorvant;
   const QByteArray trimmed = text.trimmed();

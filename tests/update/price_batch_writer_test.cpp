@@ -9,6 +9,7 @@
 #include "store/whole_file.h"
 #include "support/base/file_size_limit.h"
 #include "support/base/special_entries.h"
+#include "support/base/walked_back.h"
 #include "update/price_batch_writer.h"
 #include "update/update_fixture.h"
 
@@ -318,17 +319,6 @@ TEST_F(PriceBatchWriterTest, AFailedWriteLeavesTheOldFileWhateverTheRowOrder) {
 // order given, on any file: in date order, out of it, with repeated dates.
 TEST_F(PriceBatchWriterTest, TheMergeMatchesAWalkBackOnAnyFile) {
   AddSecurity(5);
-  // Each row placed by a walk back from the end: after the first record from the end
-  // that is not later, over it when it has the row's date.
-  auto walked = [](std::vector<PriceRecord> records, const std::vector<PriceRecord>& rows) {
-    for (const PriceRecord& row : rows) {
-      size_t at = records.size();
-      while (at > 0 && records[at - 1].date > row.date) --at;
-      if (at > 0 && records[at - 1].date == row.date) records[at - 1] = row;
-      else records.insert(records.begin() + static_cast<std::ptrdiff_t>(at), row);
-    }
-    return records;
-  };
   uint32_t seed = 7;
   auto next = [&seed](uint32_t below) {
     seed = seed * 1103515245u + 12345u;
@@ -354,11 +344,73 @@ TEST_F(PriceBatchWriterTest, TheMergeMatchesAWalkBackOnAnyFile) {
     }
     WriteRecords(Path(5), stored);
     ASSERT_TRUE(PriceBatchWriter(Driver()).Write(json).ok);
-    const std::vector<PriceRecord> expected = walked(stored, rows);
+    const std::vector<PriceRecord> expected = TestSupport::WalkedBack(stored, rows);
     const std::vector<PriceRecord> written = ReadRecords(Path(5));
     ASSERT_EQ(written.size(), expected.size());
     for (size_t i = 0; i < written.size(); ++i) EXPECT_TRUE(SameRecord(written[i], expected[i])) << i;
   }
+}
+
+// No write puts down a price file past its reader's bound: an append or a merge that would
+// is refused before anything is touched, told as any failed write of the file is, the
+// file as it was, a trailing fragment too. The stored files are sparse: records of zeros
+// up to a last real one.
+TEST_F(PriceBatchWriterTest, NoWriteTakesThePriceFilePastItsReadersBound) {
+  using Quorvant::WholeFile::kPriceFileBound;
+  constexpr int64_t kMost = kPriceFileBound / Quorvant::PriceRecordSize;  // whole records within it
+  constexpr uint32_t kLast = 20240110;
+  AddSecurity(5);
+  struct Case {
+    const char* name;
+    int64_t stored;          // records, the last dated kLast
+    QByteArray fragment;     // after them
+    std::vector<uint32_t> dates;
+    int64_t size;                  // of the file the write makes, or would make
+    std::vector<PriceRecord> tail;  // the last records written; none: refused
+  } cases[] = {
+      {"an append ending at the last whole record within it", kMost - 2, {}, {kLast + 2, kLast + 1}, kMost * 44,
+       {Rec(kLast, 3), Rec(kLast + 1, 7), Rec(kLast + 2, 7)}},
+      {"an append a record past it", kMost - 2, {}, {kLast + 1, kLast + 2, kLast + 3}, (kMost + 1) * 44, {}},
+      {"an append past it over a fragment", kMost - 1, "xyz", {kLast + 1, kLast + 2}, (kMost + 1) * 44, {}},
+      {"a merge ending at the last whole record within it", kMost - 1, {}, {kLast - 1}, kMost * 44,
+       {PriceRecord{}, Rec(kLast - 1, 7), Rec(kLast, 3)}},
+      {"a merge past it", kMost, {}, {kLast - 1}, (kMost + 1) * 44, {}},
+      {"a merge into a file already past it", kMost + 1, {}, {kLast}, (kMost + 1) * 44, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(Path(5));
+    {
+      QFile file(Path(5));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      ASSERT_TRUE(file.resize((c.stored - 1) * 44));
+      ASSERT_TRUE(file.seek((c.stored - 1) * 44));
+      char last[44];
+      Quorvant::EncodePriceRecord(Rec(kLast, 3), last);
+      ASSERT_EQ(file.write(last, 44), 44);
+      ASSERT_EQ(file.write(c.fragment), c.fragment.size());
+    }
+    ASSERT_TRUE(Driver().SetLastDate(5, kLast));
+    const QByteArray before = Bytes(Path(5));
+    Json rows = Json::array();
+    for (const uint32_t date : c.dates) rows.push_back(Row(5, date, 7));
+    const Quorvant::WriterResult result = PriceBatchWriter(Driver()).Write(rows);
+    if (!c.tail.empty()) {
+      EXPECT_TRUE(result.ok) << result.error.toStdString();
+      const std::vector<PriceRecord> records = ReadRecords(Path(5));
+      ASSERT_EQ(static_cast<int64_t>(records.size()) * 44, c.size);
+      for (size_t i = 0; i < c.tail.size(); ++i)
+        EXPECT_TRUE(SameRecord(records[records.size() - c.tail.size() + i], c.tail[i])) << i;
+      EXPECT_EQ(LastDate(5), c.tail.back().date);
+      continue;
+    }
+    EXPECT_FALSE(result.ok);
+    const QString told = "Cannot write " + Path(5) + ": " + Quorvant::WholeFile::TooLargeWriteReason(c.size, kPriceFileBound);
+    EXPECT_EQ(result.error.toStdString(), told.toStdString());
+    EXPECT_TRUE(Bytes(Path(5)) == before) << "the file as it was";
+    EXPECT_EQ(LastDate(5), kLast);
+  }
+  QFile::remove(Path(5));
 }
 
 // Rows that cannot be read write nothing and are counted; the rest go in.
