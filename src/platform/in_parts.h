@@ -12,8 +12,12 @@
 
 namespace Platform {
 
-// The parts a long list is cut into: one a core, at most 8.
-inline size_t CoreParts() { return std::min<size_t>(8, std::max(1u, std::thread::hardware_concurrency())); }
+// The parts a long list is cut into: one a core, at most 8. Asked once: the count of cores
+// is read from the system at each asking.
+inline size_t CoreParts() {
+  static const size_t parts = std::min<size_t>(8, std::max(1u, std::thread::hardware_concurrency()));
+  return parts;
+}
 
 // The results of work(from, to) over [0, count) cut into at most `parts` ranges of at least
 // minPart items, in the order of the ranges: one range, here, when count is too small to
