@@ -5,27 +5,132 @@
 # its own, its HOME and TMPDIR. Where it cannot reach the sources (they lie below a folder
 # closed to others, such as /root), the run happens in a mount namespace of its own in which
 # the closed folder is covered by an open one that holds only the way to the sources.
+#
+# Only a build tree of these sources is taken: one whose CMakeCache.txt names them, never /
+# nor the sources themselves nor a folder that holds them. Before the tree is given away,
+# its owner is written to BUILD/.test-as-user, which the tree's giving back removes: a run
+# after one that was killed gives the tree back to the owner it had before that one, and
+# first ends the tests the killed run left running. On TERM, HUP or INT the tests (the whole
+# ctest session) end before the tree is given back.
 #   tools/test-as-user.sh BUILD [JOBS]
 set -euo pipefail
 
-build=${1:?usage: tools/test-as-user.sh BUILD [JOBS]}
+refuse() {
+  echo "test-as-user: $*" >&2
+  exit 2
+}
+
+[ $# -ge 1 ] || refuse "usage: tools/test-as-user.sh BUILD [JOBS]"
 jobs=${2:-$(nproc)}
 if [ "$(id -u)" -ne 0 ]; then
-  echo "test-as-user: only the superuser runs the tests as another user; run ctest as you are" >&2
-  exit 2
+  refuse "only the superuser runs the tests as another user; run ctest as you are"
 fi
 src=$(cd "$(dirname "$0")/.." && pwd -P)
-build=$(cd "$build" && pwd -P)
+[ -d "$1" ] || refuse "$1 is no folder"
+build=$(cd "$1" && pwd -P)
+
+case $build in
+  / | "$src") refuse "$build is no build tree: the tests run in a build tree of $src" ;;
+esac
+case "$src/" in
+  "$build"/*) refuse "$build is no build tree but holds the sources $src" ;;
+esac
+cache=$build/CMakeCache.txt
+if [ ! -f "$cache" ] || [ -L "$cache" ]; then refuse "$build is no build tree: it has no CMakeCache.txt"; fi
+made_from=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$cache")
+# The same folder by device and inode: the sources may be reached by another path.
+if [ -z "$made_from" ] || [ "$(stat -L -c %d:%i "$made_from" 2>/dev/null)" != "$(stat -c %d:%i "$src")" ]; then
+  refuse "$build is no build tree of $src (its CMakeCache.txt names ${made_from:-no sources})"
+fi
+
+# The processes of a ctest session, but those that are only waiting to be reaped; with a
+# user id, only that user's.
+members() {
+  ps -e -o pid=,sid=,uid=,stat= | awk -v sid="$1" -v uid="${2:-}" \
+    '$2 == sid && (uid == "" || $3 == uid) && $4 !~ /^Z/ { print $1 }'
+}
+# Ends a ctest session: TERM to all of it, KILL to what is left five seconds later.
+end_session() {
+  local sid=$1 uid=${2:-} pids
+  pids=$(members "$sid" "$uid")
+  [ -n "$pids" ] || return 0
+  # shellcheck disable=SC2086
+  kill -TERM $pids 2>/dev/null || true
+  for _ in $(seq 50); do
+    pids=$(members "$sid" "$uid")
+    [ -n "$pids" ] || return 0
+    sleep 0.1
+  done
+  for _ in $(seq 50); do
+    # shellcheck disable=SC2086
+    kill -KILL $pids 2>/dev/null || true
+    sleep 0.1
+    pids=$(members "$sid" "$uid")
+    [ -n "$pids" ] || return 0
+  done
+  echo "test-as-user: processes $pids of the tests' session $sid do not end" >&2
+  return 1
+}
+
+record=$build/.test-as-user
+owner=
+if [ -f "$record" ] && [ ! -L "$record" ]; then
+  # Left by a run that was killed; the tree's user may have written to it, so each value is
+  # taken only in its own shape.
+  old_id='' old_home='' old_session=''
+  while IFS='=' read -r key value; do
+    case $key in
+      owner) [[ $value =~ ^[0-9]+:[0-9]+$ ]] && owner=$value ;;
+      id) [[ $value =~ ^[0-9]+$ ]] && old_id=$value ;;
+      home) [[ $value =~ ^/tmp/qv-user-tests\.[A-Za-z0-9]+$ ]] && old_home=$value ;;
+      session) [[ $value =~ ^[0-9]+$ ]] && old_session=$value ;;
+    esac
+  done <"$record"
+  [ -n "$owner" ] || refuse "$record names no owner: give $build back to its owner by hand and remove $record"
+  echo "test-as-user: an earlier run of $build was stopped before it gave the tree back to $owner"
+  if [ -n "$old_session" ] && [ -n "$old_id" ] && [ -n "$(members "$old_session" "$old_id")" ]; then
+    echo "test-as-user: ending the tests that run left running (session $old_session)"
+    end_session "$old_session" "$old_id"
+  fi
+  if [ -n "$old_home" ]; then rm -rf "$old_home"; fi
+elif [ -e "$record" ]; then
+  refuse "$record is not a file of this script's"
+else
+  owner=$(stat -c %u:%g "$build")
+fi
 
 id=60000
 while getent passwd "$id" >/dev/null || getent group "$id" >/dev/null; do id=$((id + 1)); done
-owner=$(stat -c %u:%g "$build")
-home=$(mktemp -d /tmp/quorvant-user-tests.XXXXXX)
-restore() {
-  chown -R "$owner" "$build"
-  rm -rf "$home"
+home=$(mktemp -d /tmp/qv-user-tests.XXXXXX)
+session=
+# Written whole, under a fresh name then moved in place: the tree may be the test user's.
+write_record() {
+  local next
+  next=$(mktemp "$build/.test-as-user.XXXXXX")
+  printf 'owner=%s\nid=%s\nhome=%s\n%s' "$owner" "$id" "$home" "${session:+session=$session$'\n'}" >"$next"
+  mv -f "$next" "$record"
 }
-trap restore EXIT
+write_record
+
+given_back=
+give_back() {
+  [ -z "$given_back" ] || return 0
+  given_back=1
+  if [ -n "$session" ]; then end_session "$session" || true; fi
+  rm -rf "$home"
+  chown -R "$owner" "$build" && rm -f "$record"
+}
+stop() {
+  trap '' TERM HUP INT
+  echo "test-as-user: $1: ending the tests, giving $build back to $owner" >&2
+  give_back
+  exit "$2"
+}
+trap give_back EXIT
+trap 'stop TERM 143' TERM
+trap 'stop HUP 129' HUP
+trap 'stop INT 130' INT
+
 mkdir -m 0700 "$home/runtime"
 chown -R "$id:$id" "$home" "$build"
 
@@ -36,33 +141,45 @@ reaches() { "${as_user[@]}" sh -c 'cd "$1" && test -r Makefile' sh "$1" 2>/dev/n
 echo "test-as-user: the tests of $build as user and group $id"
 run_tests=(sh -c 'cd "$1" && shift && exec "$@"' sh "$build" "${as_user[@]}"
            ctest --output-on-failure -j "$jobs")
-if reaches "$src"; then
-  "${run_tests[@]}"
-  exit
+if ! reaches "$src"; then
+  # The first folder on the way to the sources that the user cannot pass.
+  closed=/
+  IFS=/ read -r -a parts <<<"${src#/}"
+  for part in "${parts[@]}"; do
+    closed=${closed%/}/$part
+    "${as_user[@]}" sh -c 'cd "$1"' sh "$closed" 2>/dev/null || break
+  done
+  if [ "$closed" = "$src" ]; then
+    echo "test-as-user: $src itself is closed to others (mode $(stat -c %a "$src")): open it to run the tests as user $id" >&2
+    exit 1
+  fi
+  case "$build/" in
+    "$src"/*) ;;
+    *) echo "test-as-user: $src cannot be reached by user $id, and $build lies outside it" >&2; exit 1 ;;
+  esac
+  echo "test-as-user: $closed is closed to user $id: the run covers it in a mount namespace of its own"
+  # The sources are held at a stage in the run's own folder while the closed folder is
+  # covered, and the stage goes once they are bound back in place.
+  run_tests=(unshare --mount --propagation private sh -euc '
+    src=$1 closed=$2 stage=$3/stage
+    shift 3
+    mkdir "$stage"
+    mount --bind "$src" "$stage"
+    mount -t tmpfs -o mode=0755 quorvant-tests "$closed"
+    mkdir -p "$src"
+    mount --bind "$stage" "$src"
+    umount "$stage"
+    rmdir "$stage"
+    exec "$@"' sh "$src" "$closed" "$home" "${run_tests[@]}")
 fi
 
-# The first folder on the way to the sources that the user cannot pass.
-closed=/
-IFS=/ read -r -a parts <<<"${src#/}"
-for part in "${parts[@]}"; do
-  closed=${closed%/}/$part
-  "${as_user[@]}" sh -c 'cd "$1"' sh "$closed" 2>/dev/null || break
-done
-if [ "$closed" = "$src" ]; then
-  echo "test-as-user: $src itself is closed to others (mode $(stat -c %a "$src")): open it to run the tests as user $id" >&2
-  exit 1
-fi
-case "$build/" in
-  "$src"/*) ;;
-  *) echo "test-as-user: $src cannot be reached by user $id, and $build lies outside it" >&2; exit 1 ;;
-esac
-echo "test-as-user: $closed is closed to user $id: the run covers it in a mount namespace of its own"
-unshare --mount --propagation private sh -euc '
-  src=$1 closed=$2
-  shift 2
-  stage=$(mktemp -d)
-  mount --bind "$src" "$stage"
-  mount -t tmpfs -o mode=0755 quorvant-tests "$closed"
-  mkdir -p "$src"
-  mount --bind "$stage" "$src"
-  exec "$@"' sh "$src" "$closed" "${run_tests[@]}"
+# In a session of its own, so that all the tests started can be ended together.
+setsid "${run_tests[@]}" &
+session=$!
+write_record
+status=0
+wait "$session" || status=$?
+# What the tests left running in the session goes too.
+end_session "$session" "$id" || status=1
+session=
+exit "$status"

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+
+#include "support/base/process_folder.h"
 
 using namespace Quorvant;
 
@@ -80,4 +83,22 @@ TEST(WidgetUi, SaveDialogAddsTheSuffixToANameTypedWithoutOne) {
   Platform::SaveRequest plain;
   EXPECT_EQ(plain.Completed("/tmp/prices"), "/tmp/prices");
   EXPECT_EQ(plain.Completed(""), "");
+}
+
+// A file dialog keeps its history for every Qt program of the user (QtProject.conf in the
+// configuration folder): a test's dialog keeps it in the test process's own folder.
+TEST(WidgetUi, TheSaveDialogsHistoryStaysInTheTestsFolder) {
+  const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+  const QString folder = qEnvironmentVariable(TestSupport::kFolderVariable);
+  ASSERT_FALSE(folder.isEmpty());
+  ASSERT_TRUE(config.startsWith(folder + '/')) << config.toStdString();
+  QTemporaryDir dir;
+  {
+    auto dialog = WidgetUi::BuildSaveDialog(Platform::SaveRequest());
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setDirectory(dir.path());
+    dialog->selectFile(dir.filePath("prices.csv"));
+    static_cast<QDialog*>(dialog.get())->accept();
+  }
+  EXPECT_TRUE(QFile::exists(config + "/QtProject.conf"));
 }

@@ -1,15 +1,18 @@
-// Test main of every test executable: offscreen platform, a temporary data folder for
-// the whole process, the application object that Qt needs for fonts and pictures, and the
-// program's deferred steps run without their waits (ImmediateSteps). A
-// child started for one of the executable's child entries runs that entry instead, in the
-// data folder its parent gave it.
+// Test main of every test executable: offscreen platform, a private folder for the whole
+// process that HOME, the XDG folders and TMPDIR point into (ProcessFolder), the application
+// object that Qt needs for fonts and pictures, and the program's deferred steps run without
+// their waits (ImmediateSteps). A child started for one of the executable's child entries
+// runs that entry instead, in the data folder its parent gave it and a folder inside its
+// parent's.
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "support/base/child_entry.h"
 #include "support/base/immediate_steps.h"
+#include "support/base/process_folder.h"
 
 #ifdef QT_WIDGETS_LIB
 #include <QApplication>
@@ -21,12 +24,18 @@ using TestApplication = QGuiApplication;
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  const char* child = std::getenv(TestSupport::kChildVariable);
-  QTemporaryDir dataHome;
-  if (!child) setenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit().constData(), 1);
+  const char* childVariable = std::getenv(TestSupport::kChildVariable);
+  const bool isChild = childVariable != nullptr;
+  const std::string child = isChild ? childVariable : "";
+  // Static, so that an exit() from a test removes it too.
+  static const TestSupport::ProcessFolder folder(!isChild);
+  if (folder.Path().empty()) {
+    std::fprintf(stderr, "test main: %s\n", folder.Error().c_str());
+    return 2;
+  }
   TestApplication app(argc, argv);
   TestSupport::ImmediateSteps::Install();
-  if (child) return TestSupport::RunChildEntry(child);
+  if (isChild) return TestSupport::RunChildEntry(child);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -35,9 +35,8 @@ struct ChildRun {
   }
 };
 
-inline ChildRun RunBoundedChild(const char* entry, const QString& dataHome, int boundMs = 60000) {
-  QProcessEnvironment env = ChildEnvironment(entry);
-  env.insert("XDG_DATA_HOME", dataHome);
+// The child of the environment given (ChildEnvironment and what the test adds).
+inline ChildRun RunBoundedChild(const QProcessEnvironment& env, int boundMs = 60000) {
   QProcess process;
   process.setProcessEnvironment(env);
   process.start(QCoreApplication::applicationFilePath(), {});
@@ -51,6 +50,12 @@ inline ChildRun RunBoundedChild(const char* entry, const QString& dataHome, int 
   for (const QByteArray& line : process.readAllStandardOutput().split('\n'))
     if (!line.isEmpty()) run.lines << QString::fromUtf8(line);
   return run;
+}
+
+inline ChildRun RunBoundedChild(const char* entry, const QString& dataHome, int boundMs = 60000) {
+  QProcessEnvironment env = ChildEnvironment(entry);
+  env.insert("XDG_DATA_HOME", dataHome);
+  return RunBoundedChild(env, boundMs);
 }
 
 // A line "key=value" on the standard output, the value's line ends written as "\n".

@@ -1,7 +1,8 @@
 #pragma once
 // Entries of a test executable that run in a child process of it, never as tests: a test
 // starts its own executable with ChildEnvironment(name), and the test main runs that entry
-// alone, in the environment given (XDG_DATA_HOME included), and exits with its code.
+// alone, in the environment given (XDG_DATA_HOME included) and a folder of its own inside
+// the parent's (process_folder.h), and exits with its code.
 //
 //   int WriteChild() { ...; return 0; }
 //   const TestSupport::ChildEntry kWriteChild("Write", &WriteChild);

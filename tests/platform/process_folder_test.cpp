@@ -1,0 +1,167 @@
+#include "support/base/process_folder.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "support/base/bounded_child.h"
+#include "support/base/child_entry.h"
+
+namespace {
+
+using TestSupport::kFolderVariable;
+using TestSupport::ReportLine;
+
+QString Folder() { return qEnvironmentVariable(kFolderVariable); }
+
+// Every entry below the folder, hidden ones too, in order.
+QStringList Entries(const QString& folder) {
+  QStringList entries;
+  QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) entries << it.next();
+  entries.sort();
+  return entries;
+}
+
+void ReportFolders() {
+  ReportLine("folder", Folder());
+  ReportLine("data", qEnvironmentVariable("XDG_DATA_HOME"));
+}
+
+// Writes where a Qt program keeps what it keeps for its user (the file dialogs' history, the
+// runtime folder, a temporary folder), then ends at once: no clean-up of its own runs.
+int EndAtOnceChild() {
+  ReportFolders();
+  QSettings(QSettings::UserScope, "QtProject").setValue("FileDialog/history", QStringList{"/somewhere"});
+  QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  QTemporaryDir kept;
+  kept.setAutoRemove(false);
+  std::fflush(stdout);
+  ::_exit(0);
+}
+const TestSupport::ChildEntry kEndAtOnceChild("ProcessFolderEndAtOnce", &EndAtOnceChild);
+
+int HoldChild() {
+  ReportFolders();
+  ReportLine("holding", "1");
+  for (;;) ::pause();
+}
+const TestSupport::ChildEntry kHoldChild("ProcessFolderHold", &HoldChild);
+
+// Runs a child that ends at once and one that is killed, and reports their folders and
+// whether each was still there after its child ended.
+int ParentChild() {
+  ReportFolders();
+  const TestSupport::ChildRun ended = TestSupport::RunBoundedChild(TestSupport::ChildEnvironment("ProcessFolderEndAtOnce"));
+  ReportLine("ended", ended.Value("folder"));
+  ReportLine("endedData", ended.Value("data"));
+  ReportLine("endedLeft", QString::number(QFileInfo(ended.Value("folder")).isDir()));
+
+  QProcess held;
+  held.setProcessEnvironment(TestSupport::ChildEnvironment("ProcessFolderHold"));
+  held.start(QCoreApplication::applicationFilePath(), {});
+  QByteArray out;
+  while (!out.contains("holding=") && held.waitForReadyRead(30000)) out += held.readAllStandardOutput();
+  held.kill();
+  held.waitForFinished(5000);
+  for (const QByteArray& line : out.split('\n'))
+    if (line.startsWith("folder=")) {
+      const QString folder = QString::fromUtf8(line.mid(7));
+      ReportLine("killed", folder);
+      ReportLine("killedLeft", QString::number(QFileInfo(folder).isDir()));
+    }
+  return 0;
+}
+const TestSupport::ChildEntry kParentChild("ProcessFolderParent", &ParentChild);
+
+}  // namespace
+
+// HOME, the XDG folders and the temporary folder are the process's own, in its folder.
+TEST(ProcessFolder, TheUsersFoldersLieInTheProcesssOwn) {
+  const QString inside = Folder() + '/';
+  ASSERT_NE(inside, "/");
+  const QString places[] = {QDir::homePath(),
+                            QDir::tempPath(),
+                            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
+                            QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation),
+                            QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
+                            QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation),
+                            qEnvironmentVariable("XDG_STATE_HOME")};
+  for (const QString& place : places) EXPECT_TRUE(place.startsWith(inside)) << place.toStdString();
+  struct stat runtime {};
+  ASSERT_EQ(::stat(qgetenv("XDG_RUNTIME_DIR").constData(), &runtime), 0);
+  EXPECT_EQ(runtime.st_mode & 07777, 0700u);
+  EXPECT_EQ(runtime.st_uid, ::geteuid());
+}
+
+// A process started without a folder to lie in makes its own in TMPDIR. Its children make
+// theirs inside it and keep the data folder given them; one that ends at once and one
+// that is killed leave theirs, and the parent's end takes them with its own: nothing stays
+// in TMPDIR or HOME.
+TEST(ProcessFolder, TheFoldersOfChildrenThatEndAtOnceOrAreKilledGoWithTheParents) {
+  QTemporaryDir tmp;
+  QTemporaryDir home;
+  ASSERT_TRUE(tmp.isValid() && home.isValid());
+  QProcessEnvironment env = TestSupport::ChildEnvironment("ProcessFolderParent");
+  for (const char* variable : {kFolderVariable, "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME",
+                               "XDG_RUNTIME_DIR"})
+    env.remove(variable);
+  env.insert("TMPDIR", tmp.path());
+  env.insert("HOME", home.path());
+  const TestSupport::ChildRun run = TestSupport::RunBoundedChild(env);
+  ASSERT_TRUE(run.ended);
+  ASSERT_EQ(run.exitCode, 0) << run.lines.join('\n').toStdString();
+
+  const QString parent = run.Value("folder");
+  EXPECT_EQ(QFileInfo(parent).path().toStdString(), tmp.path().toStdString());
+  EXPECT_TRUE(QFileInfo(parent).fileName().startsWith("qv-test-")) << parent.toStdString();
+  for (const char* child : {"ended", "killed"}) {
+    SCOPED_TRACE(child);
+    EXPECT_EQ(QFileInfo(run.Value(child)).path().toStdString(), parent.toStdString());
+    EXPECT_EQ(run.Value(QString(child) + "Left").toStdString(), "1");
+  }
+  EXPECT_EQ(run.Value("endedData").toStdString(), run.Value("data").toStdString());
+  EXPECT_EQ(Entries(tmp.path()).join('\n').toStdString(), "");
+  EXPECT_EQ(Entries(home.path()).join('\n').toStdString(), "");
+}
+
+// The clean-up removes folders that a test left closed and read-only, and what a link in
+// the tree points to stays.
+TEST(ProcessFolder, RemoveTreeTakesClosedFoldersAndNoLinksTarget) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString outside = dir.filePath("outside");
+  const QString tree = dir.filePath("tree");
+  ASSERT_TRUE(QDir().mkpath(outside + "/folder"));
+  ASSERT_TRUE(QDir().mkpath(tree + "/closed/deeper"));
+  ASSERT_TRUE(QDir().mkpath(tree + "/read-only"));
+  for (const QString& file : {outside + "/file", outside + "/folder/file", tree + "/closed/deeper/file",
+                              tree + "/read-only/file"}) {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("kept");
+  }
+  ASSERT_TRUE(QFile::link(outside + "/file", tree + "/read-only/to-file"));
+  ASSERT_TRUE(QFile::link(outside + "/folder", tree + "/read-only/to-folder"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(tree + "/fifo").constData(), 0600), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(tree + "/closed/deeper").constData(), 0), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(tree + "/closed").constData(), 0), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(tree + "/read-only").constData(), 0500), 0);
+
+  EXPECT_TRUE(TestSupport::RemoveTree(QFile::encodeName(tree).toStdString()));
+  EXPECT_FALSE(QFileInfo::exists(tree));
+  EXPECT_EQ(Entries(outside), (QStringList{outside + "/file", outside + "/folder", outside + "/folder/file"}))
+      << Entries(outside).join('\n').toStdString();
+  EXPECT_TRUE(TestSupport::RemoveTree(QFile::encodeName(dir.filePath("absent")).toStdString()));
+}
