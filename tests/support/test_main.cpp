@@ -7,6 +7,7 @@
 
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <optional>
 
 #include "support/base/child_entry.h"
 #include "support/base/immediate_steps.h"
@@ -22,8 +23,13 @@ using TestApplication = QGuiApplication;
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   const char* child = std::getenv(TestSupport::kChildVariable);
-  QTemporaryDir dataHome;
-  if (!child) setenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit().constData(), 1);
+  // A child has its parent's folder: one made for it would outlive a killed child, and one
+  // that drops to another user.
+  std::optional<QTemporaryDir> dataHome;
+  if (!child) {
+    dataHome.emplace();
+    setenv("XDG_DATA_HOME", dataHome->path().toLocal8Bit().constData(), 1);
+  }
   TestApplication app(argc, argv);
   TestSupport::ImmediateSteps::Install();
   if (child) return TestSupport::RunChildEntry(child);
