@@ -5,8 +5,11 @@
 #include <QFileInfo>
 #include <QSysInfo>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +23,8 @@
 #include <string_view>
 #include <thread>
 #include <utility>
+
+#include "platform/folder_lock_table.h"
 
 namespace Platform {
 namespace {
@@ -101,19 +106,9 @@ bool Remove(int folder, const char* name) { return ::unlinkat(folder, name, 0) =
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-enum class Table { Held, Free, Unknown };
+}  // namespace
 
-// Whether any process holds a lock (an flock, a POSIX or an open-file lock) on the file of
-// that inode, by the kernel's table of locks. Its lines read
-// "1: FLOCK  ADVISORY  WRITE 4242 fe:00:10955825 0 EOF" (device numbers in hex); a process
-// that waits for a lock is listed with "->" after the number, and is no holder. The table
-// names the device of the file system's own record, which on some (btrfs subvolumes,
-// overlays) is not the device that stat gives: a lock on that inode number on any device
-// counts as held, since a lock judged free is removed, and two owners are worse than a
-// start refused for a lock of another file system that has the same number.
-Table HeldInTable(ino_t inode) {
-  Descriptor table(OpenAt(AT_FDCWD, "/proc/locks", O_RDONLY | O_CLOEXEC | O_NOCTTY));
-  if (!table.IsOpen()) return Table::Unknown;
+LockTable ReadLockTable(int fd, dev_t device, ino_t inode, bool devicesCount) {
   const auto holds = [&](std::string_view line) {
     if (line.find("->") != std::string_view::npos) return false;
     for (size_t start = 0; start < line.size();) {
@@ -124,7 +119,7 @@ Table HeldInTable(ino_t inode) {
       unsigned long long number = 0;
       char rest = 0;
       if (std::sscanf(token.c_str(), "%x:%x:%llu%c", &high, &low, &number, &rest) == 3)
-        return number == inode;
+        return number == inode && (!devicesCount || (high == major(device) && low == minor(device)));
     }
     return false;
   };
@@ -133,15 +128,15 @@ Table HeldInTable(ino_t inode) {
   size_t filled = 0;
   bool overlong = false;
   for (;;) {
-    const ssize_t got = ::read(table.Get(), buffer + filled, sizeof buffer - filled);
+    const ssize_t got = ::read(fd, buffer + filled, sizeof buffer - filled);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return Table::Unknown;
-    if (got == 0) return filled > 0 && !overlong && holds({buffer, filled}) ? Table::Held : Table::Free;
+    if (got < 0) return LockTable::Unknown;
+    if (got == 0) return filled > 0 && !overlong && holds({buffer, filled}) ? LockTable::Held : LockTable::Free;
     filled += static_cast<size_t>(got);
     size_t begin = 0;
     for (size_t end; (end = std::string_view(buffer, filled).find('\n', begin)) != std::string_view::npos;
          begin = end + 1) {
-      if (!overlong && holds({buffer + begin, end - begin})) return Table::Held;
+      if (!overlong && holds({buffer + begin, end - begin})) return LockTable::Held;
       overlong = false;
     }
     std::memmove(buffer, buffer + begin, filled - begin);
@@ -152,6 +147,27 @@ Table HeldInTable(ino_t inode) {
     }
   }
 }
+
+LockTable HeldInLockTable(dev_t device, ino_t inode, bool devicesCount) {
+  const Descriptor table(OpenAt(AT_FDCWD, "/proc/locks", O_RDONLY | O_CLOEXEC | O_NOCTTY));
+  return table.IsOpen() ? ReadLockTable(table.Get(), device, inode, devicesCount) : LockTable::Unknown;
+}
+
+bool LockTableShowsDevice(int folder, dev_t fileDevice) {
+  struct statfs system {};
+  struct stat info {};
+  if (::fstatfs(folder, &system) != 0 || ::fstat(folder, &info) != 0) return false;
+  switch (system.f_type) {
+    case EXT4_SUPER_MAGIC:  // ext2 and ext3 too
+    case XFS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+      return info.st_dev == fileDevice;
+    default:
+      return false;
+  }
+}
+
+namespace {
 
 // For a person who looks: the owner's process id, program and host, one a line (the earlier
 // versions' lock files read the same). Nothing reads them back.
@@ -188,12 +204,15 @@ bool Create(int folder, const char* name, HeldLock* lock) {
 }
 
 // Opens the regular file at name to lock it: for writing where it may be (a file system that
-// lends flock from POSIX locks asks for it), else for reading. False with errno set when it
-// cannot be opened, or when what it opened is no regular file (ELOOP).
+// lends flock from POSIX locks asks for it), else for reading (a file of mode 0400, on a
+// read-only file system, or immutable or append-only, which is locked without being
+// written). False with errno set when it cannot be opened, or when what it opened is no
+// regular file (ELOOP).
 bool OpenLock(int folder, const char* name, Descriptor* fd) {
   constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
   *fd = Descriptor(OpenAt(folder, name, O_RDWR | kFlags));
-  if (!fd->IsOpen() && (errno == EACCES || errno == EROFS)) *fd = Descriptor(OpenAt(folder, name, O_RDONLY | kFlags));
+  if (!fd->IsOpen() && (errno == EACCES || errno == EROFS || errno == EPERM))
+    *fd = Descriptor(OpenAt(folder, name, O_RDONLY | kFlags));
   if (!fd->IsOpen()) return false;
   struct stat info {};
   if (::fstat(fd->Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -235,7 +254,7 @@ FolderLock TakeInTurn(int folder, const char* name, const QString& path, QString
         return errno == EWOULDBLOCK ? FolderLock::HeldElsewhere : FolderLock::NotTaken;
       // No process holds it. A file found is never written (it may be a hard link to a file
       // of the user's): it is made anew, or held as it is where it cannot be removed (a
-      // read-only folder).
+      // read-only folder, an immutable or append-only file).
       if (Remove(folder, name)) continue;
       if (::fstat(fd.Get(), &lock->file) != 0) return FolderLock::NotTaken;
       lock->fd = std::move(fd);
@@ -244,10 +263,12 @@ FolderLock TakeInTurn(int folder, const char* name, const QString& path, QString
     if (errno == ELOOP || errno == ENXIO || errno == ENOENT) continue;  // changed since the look
     if (errno != EACCES && errno != EPERM) return FolderLock::NotTaken;
     // A file this process cannot open (of another user, or of mode 000): the kernel's
-    // table says whether a process holds it. Where the table cannot be read, a holder
-    // cannot be ruled out, and two owners are worse than a start refused.
-    const Table table = HeldInTable(entry.st_ino);
-    if (table != Table::Free) return FolderLock::HeldElsewhere;
+    // table says whether a process holds it, matched on its device where the table shows
+    // the device stat gives, and by its inode alone elsewhere. Where the table cannot be
+    // read, or a lock on another device has its number there, a holder cannot be ruled
+    // out, and two owners are worse than a start refused.
+    const bool devicesCount = LockTableShowsDevice(folder, entry.st_dev);
+    if (HeldInLockTable(entry.st_dev, entry.st_ino, devicesCount) != LockTable::Free) return FolderLock::HeldElsewhere;
     if (!Remove(folder, name)) return cannotRemove();
   }
   return FolderLock::NotTaken;

@@ -22,11 +22,13 @@ enum class FolderLock {
 // Takes the lock file at lockPath for this process. A regular file there that no process
 // holds is taken over, whatever it holds, its size, mode or owner: one this process cannot
 // open, it removes and makes anew when the kernel's table of locks (/proc/locks) lists no
-// lock on it. A pipe, socket, device or symbolic link there is removed (the link, never what
-// it points to) and never opened. Where that cannot be done, the outcome is Blocked, with
-// the entry's path in blocker, or NotTaken in a folder this process cannot write. Once the
-// lock is taken, "<lockPath>.rmlock", the earlier versions' take-over lock, is removed
-// unread unless it is a folder. The lock file goes when the process quits.
+// lock on it (folder_lock_table.h). One found that cannot be removed (in a read-only folder,
+// or an immutable or append-only file, opened for reading only) is held as it stands. A
+// pipe, socket, device or symbolic link there is removed (the link, never what it points to)
+// and never opened. Where that cannot be done, the outcome is Blocked, with the entry's path
+// in blocker, or NotTaken in a folder this process cannot write. Once the lock is taken,
+// "<lockPath>.rmlock", the earlier versions' take-over lock, is removed unread unless it is
+// a folder. The lock file goes when the process quits.
 FolderLock LockFolder(const QString& lockPath, QString* blocker = nullptr);
 
 }  // namespace Platform

@@ -13,7 +13,11 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <utime.h>
@@ -21,15 +25,18 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 #include "app/app.h"
 #include "app/app_context.h"
 #include "data_home.h"
 #include "platform/folder_lock.h"
+#include "platform/folder_lock_table.h"
 #include "platform/folders.h"
 #include "platform/process.h"
 #include "store/whole_file.h"
@@ -438,6 +445,144 @@ TEST(FolderOwner, ALockThisUserCannotOpenIsJudgedByTheKernelsTable) {
       EXPECT_EQ(next.out.count("box: "), 0) << next.out.constData();
       ExpectOwnedBy(next, child);
     }
+  }
+}
+
+namespace {
+
+constexpr int kNoMounts = 5;
+
+// The child that lays two tmpfs in a mount namespace of its own, at "a" and "b" in its
+// data home, which go with the namespace when it and its children end: on a, the lock of a
+// superuser's copy gone, of mode 0600; on b, a file of the lock's inode number, whose flock
+// it holds while a start as a user of its own runs on a. It reports "inode=1" when the table
+// lists the flock by that inode, then what the start reported, and "start=<its exit code>".
+int BesideAnotherTmpfsChild() {
+  const QByteArray root = qgetenv("XDG_DATA_HOME");
+  const QByteArray a = root + "/a", b = root + "/b";
+  const auto skip = [](const QString& why) {
+    TestSupport::ReportLine("skip", why);
+    return kNoMounts;
+  };
+  const auto failed = [] { return QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)); };
+  if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    return skip("no mount namespace of its own" + failed());
+  for (const QByteArray& at : {a, b})
+    if (::mount("tmpfs", at.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "mode=0755") != 0)
+      return skip("no tmpfs can be mounted" + failed());
+  const QString lock = QString::fromLocal8Bit(a) + "/Halvorsk/Quorvant/" + kFolderLockName;
+  WriteFile(lock, "4242\nQuorvant\nelsewhere\n");
+  const QByteArray lockName = QFile::encodeName(lock);
+  struct stat laid {};
+  if (::chmod(lockName.constData(), 0600) != 0 || ::stat(lockName.constData(), &laid) != 0) return 4;
+  int held = -1;
+  for (int i = 0; held < 0 && i < 1000; ++i) {
+    const QByteArray name = b + "/file" + QByteArray::number(i);
+    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0) return 4;
+    if (info.st_ino == laid.st_ino) held = fd;
+    else ::close(fd);
+  }
+  if (held < 0) return skip("this kernel gives the files of two tmpfs other numbers");
+  if (::flock(held, LOCK_EX | LOCK_NB) != 0) return 4;
+  TestSupport::ReportLine("inode", QString::number(Platform::HeldInLockTable(laid.st_dev, laid.st_ino, false) ==
+                                                   Platform::LockTable::Held));
+  qputenv(kKeptRootsVariable, lockName);
+  const TestSupport::ChildRun start =
+      TestSupport::RunBoundedChild("FolderOwnerOtherUserStart", QString::fromLocal8Bit(a));
+  for (const QString& line : start.lines) std::printf("%s\n", line.toUtf8().constData());
+  TestSupport::ReportLine("start", QString::number(start.ended ? start.exitCode : -1));
+  ::close(held);
+  ::umount2(a.constData(), MNT_DETACH);
+  ::umount2(b.constData(), MNT_DETACH);
+  return 0;
+}
+const TestSupport::ChildEntry kBesideAnotherTmpfsChild("FolderOwnerBesideAnotherTmpfs", &BesideAnotherTmpfsChild);
+
+}  // namespace
+
+// Two tmpfs number their files alike: a stale lock of the superuser's on one is taken over
+// by a start as another user while a process holds an flock on the file of the same number
+// on the other, for the kernel's table names the file's device there.
+TEST(FolderOwner, ALockOfTheSameInodeOnAnotherTmpfsHoldsNothing) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser mounts a tmpfs and lays a lock of the superuser's";
+  TestSupport::ScopedDataHome home;
+  const QDir root = home.Root();
+  // The start, as a user of its own, reaches its data folder through the test's.
+  for (QString above = QFileInfo(root.path()).absolutePath();; above = QFileInfo(above).absolutePath()) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(above).constData(), &info) != 0 || !(info.st_mode & S_IXOTH))
+      GTEST_SKIP() << "the temporary folder lies in " << above.toStdString() << ", closed to other users";
+    if (above == QStringLiteral("/")) break;
+  }
+  ASSERT_TRUE(root.mkpath("a") && root.mkpath("b"));
+  ASSERT_EQ(::chmod(QFile::encodeName(root.path()).constData(), 0711), 0);
+
+  const ChildResult child = RunChild("FolderOwnerBesideAnotherTmpfs", root.path());
+  if (child.code == kNoMounts) GTEST_SKIP() << child.run.Value("skip").toStdString();
+  ASSERT_EQ(child.code, 0) << child.out.constData();
+  EXPECT_EQ(child.run.Value("inode"), "1") << "the table lists no lock of the lock's inode number";
+  EXPECT_EQ(child.run.Value("start"), QString::number(kOpened)) << child.out.constData();
+  EXPECT_EQ(child.out.count("box: "), 0) << child.out.constData();
+  ExpectOwnedBy(child, TestSupport::UnusedId());
+  EXPECT_FALSE(ReadFile("/proc/self/mountinfo").contains(QFile::encodeName(root.path()))) << "a mount was left";
+}
+
+// A file flag (immutable, append-only) set for the guard's life, and cleared when it ends.
+class ScopedFileFlag {
+ public:
+  ScopedFileFlag(const QString& path, int flag)
+      : mFd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)), mFlag(flag) {
+    int flags = 0;
+    if (mFd >= 0 && ::ioctl(mFd, FS_IOC_GETFLAGS, &flags) == 0) {
+      flags |= flag;
+      mSet = ::ioctl(mFd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    mError = mSet ? 0 : errno;
+  }
+  ~ScopedFileFlag() {
+    int flags = 0;
+    if (mSet && ::ioctl(mFd, FS_IOC_GETFLAGS, &flags) == 0) {
+      flags &= ~mFlag;
+      ::ioctl(mFd, FS_IOC_SETFLAGS, &flags);
+    }
+    if (mFd >= 0) ::close(mFd);
+  }
+  ScopedFileFlag(const ScopedFileFlag&) = delete;
+  ScopedFileFlag& operator=(const ScopedFileFlag&) = delete;
+  bool IsSet() const { return mSet; }
+  int Error() const { return mError; }
+
+ private:
+  int mFd;
+  int mFlag;
+  bool mSet = false;
+  int mError = 0;
+};
+
+// An immutable or append-only lock file can be opened only for reading and cannot be
+// removed: a start locks it as it stands, and a second copy is told that the program runs.
+TEST(FolderOwner, AnImmutableOrAppendOnlyLockIsHeldAsItStands) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser sets a file immutable or append-only";
+  const QByteArray text = "4242\nQuorvant\nelsewhere\n";
+  for (const auto& [name, flag] : {std::pair("immutable", FS_IMMUTABLE_FL), std::pair("append-only", FS_APPEND_FL)}) {
+    SCOPED_TRACE(name);
+    TestSupport::ScopedDataHome home;
+    const QString lock = QDir(home.Product()).filePath(kFolderLockName);
+    WriteFile(lock, text);
+    const ScopedFileFlag flagged(lock, flag);
+    if (!flagged.IsSet())
+      GTEST_SKIP() << "the temporary folder's file system keeps no " << name
+                   << " flag: " << std::strerror(flagged.Error());
+    {
+      Holder first(home.Root().path());
+      const ChildResult second = RunChild("FolderOwnerStart", home.Root().path());
+      EXPECT_EQ(second.code, kNotOpened);
+      EXPECT_EQ(second.out.count("box: "), 1) << second.out.constData();
+      EXPECT_TRUE(second.out.contains("Quorvant is already running with this data folder.")) << second.out.constData();
+    }
+    EXPECT_EQ(ReadFile(lock), text);
   }
 }
 

@@ -1,0 +1,29 @@
+#pragma once
+// The kernel's table of locks (/proc/locks), as the data folder's lock reads it for a lock
+// file that this process cannot open (folder_lock.h). Its lines read
+// "1: FLOCK  ADVISORY  WRITE 4242 fe:00:10955825 0 EOF": the holder's process id, then the
+// file's device (major and minor, hex) and inode. A process that waits for a lock is listed
+// with "->" after the number, and is no holder.
+
+#include <sys/types.h>
+
+namespace Platform {
+
+enum class LockTable { Held, Free, Unknown };
+
+// Whether the table read from fd to its end lists a holder of a lock (an flock, a POSIX or
+// an open-file lock) on the file of that inode: on that device where devicesCount, of any
+// device otherwise. A line far longer than any of the kernel's is passed over. Unknown when
+// fd cannot be read.
+LockTable ReadLockTable(int fd, dev_t device, ino_t inode, bool devicesCount);
+
+// ReadLockTable of /proc/locks; Unknown when it cannot be opened.
+LockTable HeldInLockTable(dev_t device, ino_t inode, bool devicesCount);
+
+// Whether the table's device of a file of device fileDevice in the folder is the one stat
+// gives: where the folder's file system is ext2/3/4, xfs or tmpfs and the file is on the
+// folder's device, both name the file system's own. Elsewhere (a btrfs subvolume, an
+// overlay) they may differ, and only the inode can be matched.
+bool LockTableShowsDevice(int folder, dev_t fileDevice);
+
+}  // namespace Platform

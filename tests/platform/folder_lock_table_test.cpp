@@ -1,0 +1,148 @@
+// The kernel's table of locks as the data folder's lock reads it: a line counts for a lock
+// file when it names the file's inode, and its device where the table shows the device stat
+// gives; a waiting process holds nothing, and an overlong line is passed over.
+#include "platform/folder_lock_table.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <ostream>
+#include <string>
+
+using Platform::LockTable;
+
+namespace Platform {
+void PrintTo(LockTable table, std::ostream* out) {
+  *out << (table == LockTable::Held ? "Held" : table == LockTable::Free ? "Free" : "Unknown");
+}
+}  // namespace Platform
+
+namespace {
+
+constexpr ino_t kInode = 10955825;
+const dev_t kDevice = makedev(0xfe, 0x00);  // "fe:00" in the table
+
+QByteArray Line(const char* device, const char* inode = "10955825") {
+  return QByteArray("1: FLOCK  ADVISORY  WRITE 4242 ") + device + ':' + inode + " 0 EOF\n";
+}
+
+// The table's text in a descriptor of its own, read from its start.
+class TableText {
+ public:
+  explicit TableText(const QByteArray& text) : mFd(::memfd_create("locks", MFD_CLOEXEC)) {
+    EXPECT_GE(mFd, 0);
+    EXPECT_EQ(::write(mFd, text.constData(), static_cast<size_t>(text.size())), text.size());
+    EXPECT_EQ(::lseek(mFd, 0, SEEK_SET), 0);
+  }
+  ~TableText() { ::close(mFd); }
+  int Get() const { return mFd; }
+
+ private:
+  int mFd;
+};
+
+// A line that the reader's 8 KiB buffer cannot hold, that names the file at its start.
+QByteArray Overlong() { return Line("fe:00").chopped(1) + QByteArray(20000, ' ') + "x\n"; }
+
+// Lines of other files, bytes long all told.
+QByteArray OtherLines(int bytes) {
+  QByteArray text;
+  for (int i = 0; text.size() < bytes; ++i) text += Line("00:2d", std::to_string(100000 + i).c_str());
+  return text;
+}
+
+}  // namespace
+
+TEST(FolderLockTable, ALineCountsForTheFileOfItsInodeOnItsDevice) {
+  struct Case {
+    const char* name;
+    QByteArray text;
+    LockTable devicesCount;
+    LockTable inodeAlone;
+  };
+  const QByteArray waiting = "1: -> FLOCK  ADVISORY  WRITE 4243 fe:00:10955825 0 EOF\n";
+  // Lines that leave the holder's line across the end of the buffer's first read.
+  QByteArray across = OtherLines(8000);
+  across += QByteArray(8192 - 20 - across.size() - 1, ' ') + '\n';
+  const Case cases[] = {
+      {"an empty table", "", LockTable::Free, LockTable::Free},
+      {"on the device", Line("fe:00"), LockTable::Held, LockTable::Held},
+      {"on the device, the last line without its end", Line("fe:00").chopped(1), LockTable::Held, LockTable::Held},
+      {"the same inode on another file system", Line("00:2d"), LockTable::Free, LockTable::Held},
+      {"the same inode on another minor", Line("fe:01"), LockTable::Free, LockTable::Held},
+      {"another inode whose digits begin with this one's", Line("fe:00", "109558251"), LockTable::Free,
+       LockTable::Free},
+      {"a POSIX lock and an open-file lock",
+       "1: POSIX  ADVISORY  READ 77 00:2d:5 0 EOF\n2: OFDLCK ADVISORY  WRITE -1 fe:00:10955825 0 EOF\n",
+       LockTable::Held, LockTable::Held},
+      {"only a process that waits for it", Line("00:2d", "5") + waiting, LockTable::Free, LockTable::Free},
+      {"a waiting process under its holder", Line("fe:00") + waiting, LockTable::Held, LockTable::Held},
+      {"an overlong line that names it", Overlong() + Line("00:2d", "5"), LockTable::Free, LockTable::Free},
+      {"an overlong line, then the holder", Overlong() + Line("fe:00"), LockTable::Held, LockTable::Held},
+      {"the holder's line across the first read", across + Line("fe:00"), LockTable::Held, LockTable::Held},
+      {"many lines of other files", OtherLines(40000), LockTable::Free, LockTable::Free},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool devicesCount : {true, false}) {
+      SCOPED_TRACE(devicesCount ? "devices count" : "the inode alone");
+      const TableText table(c.text);
+      EXPECT_EQ(Platform::ReadLockTable(table.Get(), kDevice, kInode, devicesCount),
+                devicesCount ? c.devicesCount : c.inodeAlone);
+    }
+  }
+}
+
+TEST(FolderLockTable, ATableThatCannotBeReadRulesOutNoHolder) {
+  QTemporaryDir dir;
+  const int folder = ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
+  EXPECT_EQ(Platform::ReadLockTable(folder, kDevice, kInode, true), LockTable::Unknown);
+  ::close(folder);
+}
+
+// This process's own flock is in the real table, on the device stat gives, while it holds it.
+TEST(FolderLockTable, ThisProcesssFlockIsInTheKernelsTableOnItsDevice) {
+  QTemporaryDir dir;
+  const QByteArray path = QFile::encodeName(dir.filePath("quorvant.lock"));
+  const int folder = ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int file = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  ASSERT_GE(folder, 0);
+  ASSERT_GE(file, 0);
+  struct stat info {};
+  ASSERT_EQ(::fstat(file, &info), 0);
+  const bool shown = Platform::LockTableShowsDevice(folder, info.st_dev);
+  // Another device than the folder's is never taken for the table's.
+  EXPECT_FALSE(Platform::LockTableShowsDevice(folder, makedev(major(info.st_dev), minor(info.st_dev) + 1)));
+  ::close(folder);
+  if (!shown) {
+    ::close(file);
+    GTEST_SKIP() << "the temporary folder's file system is none of ext2/3/4, xfs and tmpfs, where the table "
+                    "of locks shows the device that stat gives";
+  }
+  ASSERT_EQ(::flock(file, LOCK_EX | LOCK_NB), 0);
+  EXPECT_EQ(Platform::HeldInLockTable(info.st_dev, info.st_ino, true), LockTable::Held);
+  ASSERT_EQ(::flock(file, LOCK_UN), 0);
+  EXPECT_EQ(Platform::HeldInLockTable(info.st_dev, info.st_ino, true), LockTable::Free);
+  ::close(file);
+}
+
+// On a file system whose stat may give another device than the table (here /proc, as a
+// btrfs subvolume or an overlay would), the inode alone decides.
+TEST(FolderLockTable, ElsewhereTheInodeAloneDecides) {
+  const int folder = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
+  struct stat info {};
+  ASSERT_EQ(::fstat(folder, &info), 0);
+  EXPECT_FALSE(Platform::LockTableShowsDevice(folder, info.st_dev));
+  ::close(folder);
+}
