@@ -28,14 +28,23 @@ int main(int argc, char** argv) {
   const bool isChild = childVariable != nullptr;
   const std::string child = isChild ? childVariable : "";
   // Static, so that an exit() from a test removes it too.
-  static const TestSupport::ProcessFolder folder(!isChild);
+  static TestSupport::ProcessFolder folder(!isChild);
   if (folder.Path().empty()) {
     std::fprintf(stderr, "test main: %s\n", folder.Error().c_str());
     return 2;
   }
-  TestApplication app(argc, argv);
-  TestSupport::ImmediateSteps::Install();
-  if (isChild) return TestSupport::RunChildEntry(child);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  int code = 0;
+  {
+    TestApplication app(argc, argv);
+    TestSupport::ImmediateSteps::Install();
+    if (isChild) {
+      code = TestSupport::RunChildEntry(child);
+    } else {
+      ::testing::InitGoogleTest(&argc, argv);
+      code = RUN_ALL_TESTS();
+    }
+  }
+  // Gone before the program's statics are, as a folder of main's own would be.
+  folder.Remove();
+  return code;
 }

@@ -89,8 +89,9 @@ class ProcessFolder {
     ::setenv(kFolderVariable, mPath.c_str(), 1);
   }
   // Only the process that made the folder removes it.
-  ~ProcessFolder() {
-    if (!mPath.empty() && ::getpid() == mPid) RemoveTree(mPath);
+  ~ProcessFolder() { Remove(); }
+  void Remove() {
+    if (!mPath.empty() && ::getpid() == mPid && RemoveTree(mPath)) mPath.clear();
   }
   ProcessFolder(const ProcessFolder&) = delete;
   ProcessFolder& operator=(const ProcessFolder&) = delete;
