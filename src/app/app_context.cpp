@@ -131,11 +131,10 @@ void AppContext::BuildFolderTree() {
   mDataFolder = Subfolder(product, "data");
   KeepFoldersPrivate();
   // What a save stopped part-way left in the program's own folders: its staged files. The
-  // price folder holds a file per security: its clean-up runs once the main window has
-  // painted, or at the first save there before that.
-  for (const QString& folder : {product, mTemplatesFolder, mTLineFolder, mGRulerFolder, mNoteFolder,
-                                mWatchlistFolder, mSLHistoryFolder, mAEHistoryFolder, mTTHistoryFolder,
-                                mSMHistoryFolder})
+  // scanners' histories tidy their own (TidyScanHistories). The price folder holds a file
+  // per security: its clean-up runs once the main window has painted, or at the first save
+  // there before that.
+  for (const QString& folder : {product, mTemplatesFolder, mTLineFolder, mGRulerFolder, mNoteFolder, mWatchlistFolder})
     WholeFile::RemoveInterruptedSaves(folder);
   WholeFile::RemoveInterruptedSavesLater(mDataFolder);
 }
