@@ -109,16 +109,16 @@ void Quorvant::PanePaint::printMACDScale(Quorvant::Graphics& g, const Quorvant::
   if (!(maximum > minimum)) return;
   const double f = static_cast<double>(bottom - top) / (maximum - minimum);
   ScaleLabels labels(g, v.graphWidth);
-  const auto guide = [&](double row, const QString& label) {
+  const auto guide = [&](double row, double value, const QString& label) {
     g.SetColor(kBlack);
-    labels.Draw(row, label);
+    labels.Draw(row, value, label);
     g.SetColor(0x444444);
     g.SetAntiAlias(false);
     DrawGridLine(g, v.graphWidth, row);
     g.SetAntiAlias(true);
   };
   // The zero line only where 0 lies within the pane's range.
-  if (minimum <= 0 && 0 <= maximum) guide(static_cast<double>(bottom) - (0 - minimum) * f, QStringLiteral("0"));
-  guide(static_cast<double>(bottom), Platform::NumberText(minimum));
-  guide(static_cast<double>(bottom) - (maximum - minimum) * f, Platform::NumberText(maximum));
+  if (minimum <= 0 && 0 <= maximum) guide(static_cast<double>(bottom) - (0 - minimum) * f, 0, QStringLiteral("0"));
+  guide(static_cast<double>(bottom), minimum, Platform::NumberText(minimum));
+  guide(static_cast<double>(bottom) - (maximum - minimum) * f, maximum, Platform::NumberText(maximum));
 }

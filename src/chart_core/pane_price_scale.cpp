@@ -30,7 +30,7 @@ PriceSteps DrawPriceLabels(Quorvant::Graphics& g, double graphWidth, const Price
     g.SetColor(kLightGrey);
     DrawGridLine(g, graphWidth, rows.Row(v));
     g.SetColor(kBlack);
-    labels.Draw(rows.Row(v), Platform::FormatNumber(v, steps.pattern));
+    labels.Draw(rows.Row(v), v, Platform::FormatNumber(v, steps.pattern));
     if (v + steps.step <= v) break;  // a step lost in the value's precision
   }
   return steps;
@@ -50,17 +50,17 @@ void Quorvant::PanePaint::printCandlesticksScale(Quorvant::Graphics& g, const Qu
     if (!item || !item->Horizontal || !Quorvant::ColorFromText(item->Color, rgb)) continue;
     const double price = item->Start.y;
     if (!(price >= minimum && price <= maximum)) continue;
-    const QString text = Platform::FormatNumber(price, steps.pattern);
     const double space = g.TextWidth(QStringLiteral(" "));
-    // A tag whose text would pass the canvas's right edge is left out, as a label is.
-    if (!FitsAcross(g, v.graphWidth + space, text)) continue;
+    if (v.graphWidth + space < 0) continue;  // no column on the canvas, as for a label
+    // A text too wide for the column is written with fewer digits, as a label is.
+    const QString text = ScaleLabelText(g, v.graphWidth, price, Platform::FormatNumber(price, steps.pattern));
     const uint32_t box = 0x33000000u | rgb;
     const double row = rows.Row(price);
     const double h = g.TextHeight();
     g.SetColor(box);
     g.FillRoundRect(v.graphWidth + space - 3, row - 0.5 * h + 0.07 * h, g.TextWidth(text) + 6, h, 8, 8);
     g.SetColor(TextColorFor(box));
-    DrawScaleLabel(g, v.graphWidth, row, text);
+    DrawScaleLabel(g, v.graphWidth, row, price, text);
   }
 }
 

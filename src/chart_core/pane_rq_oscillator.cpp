@@ -66,6 +66,6 @@ void Quorvant::PanePaint::printDerOscScale(Quorvant::Graphics& g, const Quorvant
     g.SetColor(kLightGrey);
     DrawGridLine(g, v.graphWidth, row);
     g.SetColor(kBlack);
-    labels.Draw(row, Platform::NumberText(value));
+    labels.Draw(row, value, Platform::NumberText(value));
   }
 }

@@ -43,6 +43,6 @@ void Quorvant::PanePaint::printRudiruzirirScale(Quorvant::Graphics& g, const Quo
     g.SetColor(level.color);
     DrawGridLine(g, v.graphWidth, row);
     g.SetColor(kBlack);
-    DrawScaleLabel(g, v.graphWidth, row, QString::number(level.value));
+    DrawScaleLabel(g, v.graphWidth, row, level.value, QString::number(level.value));
   }
 }

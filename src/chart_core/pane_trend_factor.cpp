@@ -54,7 +54,7 @@ void Quorvant::PanePaint::printTrendFactorScale(Quorvant::Graphics& g, const Quo
     g.SetColor(kLightGrey);
     DrawGridLine(g, v.graphWidth, row);
     g.SetColor(kBlack);
-    labels.Draw(row, Platform::NumberText(level));
+    labels.Draw(row, level, Platform::NumberText(level));
     if (level + step <= level) break;  // a step lost in the value's precision
   }
 }

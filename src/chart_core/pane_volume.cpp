@@ -42,11 +42,13 @@ void Quorvant::PanePaint::plotVolume(Quorvant::Graphics& g, const Quorvant::Char
       g.SetColor(kLightGrey);
       DrawGridLine(g, v.graphWidth, static_cast<double>(top));
       g.SetColor(kBlack);
-      DrawScaleLabel(g, v.graphWidth, static_cast<double>(top), QString::number(highest));
+      DrawScaleLabel(g, v.graphWidth, static_cast<double>(top), static_cast<double>(highest),
+                     QString::number(highest));
       g.SetColor(kLightGrey);
       DrawGridLine(g, v.graphWidth, static_cast<double>(bottom));
       g.SetColor(kBlack);
-      DrawScaleLabel(g, v.graphWidth, static_cast<double>(bottom), QString::number(base));
+      DrawScaleLabel(g, v.graphWidth, static_cast<double>(bottom), static_cast<double>(base),
+                     QString::number(base));
 
       g.SetColor(0x00CC00);
       const double k = static_cast<double>(bottom - top) / static_cast<double>(highest - base);

@@ -29,16 +29,22 @@ bool FitsAcross(const Graphics& g, double left, const QString& text) { return Fi
 
 bool FitsAcross(const Graphics& g, double left, double width) { return left >= 0 && left + width <= g.Width(); }
 
-bool DrawScaleLabel(Graphics& g, double graphWidth, double row, const QString& text) {
+QString ScaleLabelText(const Graphics& g, double graphWidth, double value, const QString& text) {
   const double left = graphWidth + g.TextWidth(QStringLiteral(" "));
-  if (!FitsAcross(g, left, text)) return false;
-  g.DrawText(text, left, row + g.TextAscent() - 0.5 * g.TextHeight());
-  return true;
+  return Platform::NumberTextWithin(value, text, g.Width() - left, [&g](const QString& t) { return g.TextWidth(t); });
 }
 
-void ScaleLabels::Draw(double row, const QString& text) {
+void DrawScaleLabel(Graphics& g, double graphWidth, double row, double value, const QString& text) {
+  const double left = graphWidth + g.TextWidth(QStringLiteral(" "));
+  if (left < 0) return;
+  g.DrawText(ScaleLabelText(g, graphWidth, value, text), left, row + g.TextAscent() - 0.5 * g.TextHeight());
+}
+
+void ScaleLabels::Draw(double row, double value, const QString& text) {
+  // Told apart by the scale's own text: a row whose text had to lose digits still gets a label.
   if (std::find(mShown.begin(), mShown.end(), text) != mShown.end()) return;
-  if (DrawScaleLabel(mG, mGraphWidth, row, text)) mShown.push_back(text);
+  DrawScaleLabel(mG, mGraphWidth, row, value, text);
+  mShown.push_back(text);
 }
 
 void DrawGridLine(Graphics& g, double graphWidth, double row) { g.DrawLine(0, row, graphWidth, row); }
@@ -58,7 +64,7 @@ void DrawFixedScaleLabels(Graphics& g, double graphWidth, int64_t top, int64_t b
                           std::initializer_list<int> levels) {
   g.SetColor(kBlack);
   ScaleLabels labels(g, graphWidth);
-  for (int level : levels) labels.Draw(FixedScaleRow(top, bottom, level), QString::number(level));
+  for (int level : levels) labels.Draw(FixedScaleRow(top, bottom, level), level, QString::number(level));
 }
 
 int64_t FirstDrawnBar(const Series& values, int64_t startIndex) {

@@ -30,16 +30,20 @@ void DrawLegend(Graphics& g, double x, double y, const QString& text);
 bool FitsAcross(const Graphics& g, double left, const QString& text);
 // The same for a text of the given width.
 bool FitsAcross(const Graphics& g, double left, double width);
-// Text in the current colour left-aligned one space right of the plotting area and
-// centred on row. A label that would pass the surface's right edge is left out rather
-// than cut: false then.
-bool DrawScaleLabel(Graphics& g, double graphWidth, double row, const QString& text);
+// The text of a scale label of value: text where it fits between one space right of the
+// plotting area and the surface's right edge, else value with fewer digits
+// (Platform::NumberTextWithin).
+QString ScaleLabelText(const Graphics& g, double graphWidth, double value, const QString& text);
+// The label of value in the current colour, left-aligned one space right of the plotting
+// area and centred on row: ScaleLabelText of text, never left out for its width. Nothing
+// is drawn where that space would start left of the surface.
+void DrawScaleLabel(Graphics& g, double graphWidth, double row, double value, const QString& text);
 // The labels of one scale: DrawScaleLabel, and each text at most once, since a step finer
 // than the label pattern writes one text on several rows.
 class ScaleLabels {
  public:
   ScaleLabels(Graphics& g, double graphWidth) : mG(g), mGraphWidth(graphWidth) {}
-  void Draw(double row, const QString& text);
+  void Draw(double row, double value, const QString& text);
 
  private:
   Graphics& mG;

@@ -1,10 +1,12 @@
 #include "platform/number_format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace Platform {
 namespace {
@@ -96,6 +98,71 @@ QString NumberText(double value) {
   if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15)
     return QString::number(static_cast<long long>(value));
   return QString::number(value, 'g', 7);
+}
+
+namespace {
+
+// Trailing zeros of the fraction, and a point left bare, dropped: "8.600" is "8.6".
+void DropTrailingZeros(std::string& digits) {
+  if (digits.find('.') == std::string::npos) return;
+  while (digits.back() == '0') digits.pop_back();
+  if (digits.back() == '.') digits.pop_back();
+}
+
+// value with decimals places after the point, its fraction's trailing zeros dropped.
+std::string FixedText(double value, int decimals) {
+  char buffer[400];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  std::string digits(buffer, result.ptr);
+  DropTrailingZeros(digits);
+  return digits;
+}
+
+// value with significant digits in the short exponent form: "-1.7e-2", "5e9".
+std::string ExponentText(double value, int significant) {
+  char buffer[64];
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, significant - 1);
+  const std::string text(buffer, result.ptr);
+  const size_t e = text.find('e');
+  std::string mantissa = text.substr(0, e);
+  DropTrailingZeros(mantissa);
+  return mantissa + "e" + std::to_string(std::stoi(text.substr(e + 1)));
+}
+
+}  // namespace
+
+QString NumberTextWithin(double value, const QString& text, double width,
+                         const std::function<double(const QString&)>& textWidth) {
+  double narrowest = textWidth(text);
+  if (narrowest <= width || value == 0 || !std::isfinite(value)) return text;
+  QString best = text;
+  std::vector<QString> tried = {text};
+  // Whether digits fit; the narrowest form so far is kept in best either way.
+  const auto fits = [&](const std::string& digits) {
+    const QString form = QString::fromLatin1(digits.data(), static_cast<qsizetype>(digits.size()));
+    // Never more characters than the text that did not fit, nor a form tried already.
+    if (form.size() > text.size() || std::find(tried.begin(), tried.end(), form) != tried.end()) return false;
+    tried.push_back(form);
+    const double formWidth = textWidth(form);
+    if (formWidth < narrowest) {
+      narrowest = formWidth;
+      best = form;
+    }
+    return formWidth <= width;
+  };
+  // The power of ten of the leading digit; 15 digits are all a double holds reliably.
+  const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+  for (int significant = 15; significant >= 1; --significant) {
+    const int decimals = significant - 1 - exponent;
+    if (decimals >= 0 && decimals <= 20) {
+      const std::string fixed = FixedText(value, decimals);
+      // A value that rounds to no digit at all is not shown as 0.
+      if (fixed != "0" && fixed != "-0" && fits(fixed)) return best;
+    }
+    if (fits(ExponentText(value, significant))) return best;
+  }
+  return best;
 }
 
 double ParseNumber(const QString& text, bool* ok) {

@@ -143,3 +143,41 @@ TEST(NumberFormat, PlainDecimalsReadAsQtReadsThem) {
     EXPECT_EQ(std::memcmp(&read, &qt, sizeof read), 0);
   }
 }
+
+// A text too wide for its room loses digits, the most digits that fit winning: measured
+// here in characters, one unit each.
+TEST(NumberFormat, NumberTextWithinKeepsTheMostDigitsThatFit) {
+  const auto characters = [](const QString& text) { return static_cast<double>(text.size()); };
+  const struct {
+    double value;
+    const char* text;
+    double room;
+    const char* within;
+  } cases[] = {
+      {-0.01730241, "-0.01730241", 11, "-0.01730241"},  // fits as it is
+      {-0.01730241, "-0.01730241", 10, "-0.0173024"},
+      {-0.01730241, "-0.01730241", 7, "-0.0173"},
+      {-0.01730241, "-0.01730241", 6, "-0.017"},
+      {-0.01730241, "-0.01730241", 5, "-0.02"},
+      {-0.01730241, "-0.01730241", 2, "-0.02"},  // nothing fits: the narrowest, never "-0"
+      {0.0000123456, "1.23456e-05", 7, "1.23e-5"},  // more digits than "0.00001"
+      {1234.567, "1234.57", 6, "1234.6"},
+      {1234.567, "1234.57", 4, "1235"},
+      {1234.567, "1234.57", 3, "1e3"},
+      {-1234.567, "-1234.57", 6, "-1235"},
+      {-1234.567, "-1234.57", 4, "-1e3"},
+      {9.996, "9.996", 3, "10"},
+      {5012345678, "5012345678", 9, "5.01235e9"},
+      {5012345678, "5012345678", 6, "5.01e9"},
+      {5012345678, "5012345678", 3, "5e9"},
+      {-987654321098, "-987654321098", 7, "-9.9e11"},
+      {-987654321098, "-987654321098", 6, "-1e12"},  // rounded up into the next power
+      {1e20, "100000000000000000000", 4, "1e20"},
+      {0, "0", 0, "0"},
+      {std::nan(""), "NaN", 1, "NaN"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(c.room));
+    EXPECT_EQ(Platform::NumberTextWithin(c.value, c.text, c.room, characters).toStdString(), c.within);
+  }
+}
