@@ -7,6 +7,7 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 
+#include "platform/display_text.h"
 #include "support/base/file_size_limit.h"
 #include "support/base/sign_in_store_failures.h"
 #include "update/update_fixture.h"
@@ -329,8 +330,9 @@ TEST_F(WindowUpdateTest, AHugeRefusedResponseShowsItsBeginning) {
   ASSERT_TRUE(WaitEnded());
   EXPECT_EQ(window->lblStatus()->text(), "ERROR: Invalid JSON response.");
   const QString shown = window->txtResponse()->toPlainText();
-  EXPECT_TRUE(shown.startsWith(QString::fromLatin1(body.left(1000000))));
-  EXPECT_TRUE(shown.endsWith("\n\n[4000024 more characters not shown]")) << shown.right(60).toStdString();
+  const qsizetype view = Platform::kViewTextLength;
+  EXPECT_EQ(shown, QString::fromLatin1(body.left(view)) +
+                       QStringLiteral("\n\n[%1 more characters not shown]").arg(body.size() - view));
 }
 
 TEST_F(WindowUpdateTest, NetworkErrorShowsTheBoxAndCloses) {
