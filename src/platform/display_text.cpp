@@ -1,12 +1,26 @@
 #include "platform/display_text.h"
 
+#include <algorithm>
+
 namespace Platform {
+
+qsizetype ViewCut(const QString& text, qsizetype length) {
+  if (text.size() <= length) return text.size();
+  qsizetype keep = std::max<qsizetype>(length, 0);
+  if (keep > 0 && text.at(keep - 1).isHighSurrogate()) --keep;
+  return keep;
+}
 
 QString CutText(const QString& text, qsizetype length) {
   if (text.size() <= length) return text;
-  qsizetype keep = length;
-  if (keep > 0 && text.at(keep - 1).isHighSurrogate()) --keep;
-  return text.left(keep) + QChar(0x2026);
+  return text.left(ViewCut(text, length)) + QChar(0x2026);
+}
+
+QString ShownInView(const QString& text, qsizetype cut) {
+  if (cut >= text.size()) return text;
+  const qsizetype left = text.size() - cut;
+  return text.left(cut) + (left == 1 ? QStringLiteral("\n\n[1 more character not shown]")
+                                     : QStringLiteral("\n\n[%1 more characters not shown]").arg(left));
 }
 
 QStringList ListForBox(const QStringList& items, qsizetype total) {

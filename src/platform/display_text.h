@@ -13,11 +13,24 @@ inline constexpr qsizetype kBoxTextLength = 100;
 inline constexpr qsizetype kDisplayTextLength = 256;
 // Items named in a box that reports many of one kind.
 inline constexpr qsizetype kBoxListLength = 5;
+// Characters of outside text laid out in a read-only text view (an announcement, a reply
+// body). The view lays out a line at once, and a line without a break opportunity in time
+// that grows with the square of its length: 20,000 such characters take tens of
+// milliseconds, 300,000 take seconds.
+inline constexpr qsizetype kViewTextLength = 20000;
 
 // The first `length` characters and "…" when the text is longer; never splits a surrogate pair.
 QString CutText(const QString& text, qsizetype length);
 inline QString CutForBox(const QString& text) { return CutText(text, kBoxTextLength); }
 inline QString CutForDisplay(const QString& text) { return CutText(text, kDisplayTextLength); }
+
+// Where a text view cuts `text`: at `length`, one unit earlier where that would split a
+// surrogate pair; text.size() when the text fits.
+qsizetype ViewCut(const QString& text, qsizetype length = kViewTextLength);
+// What a text view shows of `text` cut at `cut` (at most text.size()): the part in front of
+// the cut, then, when anything is left out, a blank line and "[N more characters not shown]".
+QString ShownInView(const QString& text, qsizetype cut);
+inline QString CutForView(const QString& text) { return ShownInView(text, ViewCut(text)); }
 
 // Lines for a box about many items of one kind: the first five, each cut for a box, then
 // "… and N more." when `total` (the number of items found; at least items.size()) is larger.

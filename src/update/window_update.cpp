@@ -177,6 +177,7 @@ void WindowUpdate::Event_Open() {
   mPages->setCurrentIndex(0);
   if (mContext.setAnnouncements) mContext.setAnnouncements(std::nullopt);
   mStatus->clear();
+  mStatusText.clear();
   State = 0;
   LoadExchanges();
   Platform::AppState::Get().UpdateWindowOpen = true;
@@ -319,7 +320,10 @@ void WindowUpdate::SetStatus(const QString& text, const QColor& color) {
   QPalette palette = mStatus->palette();
   palette.setColor(QPalette::WindowText, color);
   mStatus->setPalette(palette);
-  mStatus->setText(Platform::CutForDisplay(text));
+  // One line of fixed width: a longer text ends in "…" where the label's font runs out of
+  // room. The cut for display first keeps the measuring short at any length.
+  mStatusText = Platform::CutForDisplay(text);
+  mStatus->setText(mStatus->fontMetrics().elidedText(mStatusText, Qt::ElideRight, mStatus->contentsRect().width()));
 }
 
 void WindowUpdate::SetStartButtonsVisible(bool visible) {

@@ -70,6 +70,8 @@ class WindowUpdate : public QDialog {
   QPushButton* cmdCancel() const { return mCancel; }
   QProgressBar* progUpdate() const { return mProgress; }
   QLabel* lblStatus() const { return mStatus; }
+  // The status line's whole text, cut for display; lblStatus shows what fits its width.
+  const QString& StatusText() const { return mStatusText; }
   QLabel* lblPassword() const { return mPasswordLabel; }
   QLineEdit* txtPassword() const { return mPasswordField; }
   QPushButton* cmdSignIn() const { return mSignIn; }
@@ -178,6 +180,7 @@ class WindowUpdate : public QDialog {
   QPushButton* mCancel = nullptr;
   QProgressBar* mProgress = nullptr;
   QLabel* mStatus = nullptr;
+  QString mStatusText;
   QLabel* mPasswordLabel = nullptr;
   QLineEdit* mPasswordField = nullptr;
   QPushButton* mSignIn = nullptr;

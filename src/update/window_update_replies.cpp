@@ -25,16 +25,6 @@ const QColor Black(0, 0, 0);
 const QColor Green(0x22, 0x77, 0x22);
 const QColor Red(0x77, 0x22, 0x22);
 
-// The response view lays out its text at once, and a body of megabytes without a line
-// break holds the window for minutes: it shows the beginning and says how much is left.
-constexpr qsizetype kShownResponse = 1000000;
-
-QString ShownResponse(const QString& response) {
-  if (response.size() <= kShownResponse) return response;
-  return response.left(kShownResponse) +
-         QStringLiteral("\n\n[%1 more characters not shown]").arg(response.size() - kShownResponse);
-}
-
 }  // namespace
 
 void WindowUpdate::Later(void (WindowUpdate::*step)()) {
@@ -168,7 +158,8 @@ void WindowUpdate::EndFailed(const QString& status, const Halvorsk::ApiReply* re
   ShowContinue();
   RefreshChart();
   if (reply && reply->Has("response")) {
-    mResponse->setPlainText(ShownResponse(reply->LookupText("response", QString())));
+    // The view lays out its text at once: a body of megabytes shows its beginning.
+    mResponse->setPlainText(Platform::CutForView(reply->LookupText("response", QString())));
     mViewResponse->show();
   }
 }

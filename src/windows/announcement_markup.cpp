@@ -1,19 +1,16 @@
 #include "windows/announcement_markup.h"
 
-#include <algorithm>
-
 namespace Quorvant {
 namespace {
 
 constexpr QLatin1String kOpenTag("[url=");
 constexpr QLatin1String kCloseTag("[/url]");
 
+// Links come in text order, so a link of the same start and length (empty labels side by
+// side) can only be the last one: the check stays constant at any number of links.
 void AddLink(std::vector<AnnouncementLink>& links, AnnouncementLink link) {
-  auto same = std::find_if(links.begin(), links.end(), [&](const AnnouncementLink& l) {
-    return l.start == link.start && l.length == link.length;
-  });
-  if (same != links.end()) {
-    same->address = std::move(link.address);
+  if (!links.empty() && links.back().start == link.start && links.back().length == link.length) {
+    links.back().address = std::move(link.address);
   } else {
     links.push_back(std::move(link));
   }

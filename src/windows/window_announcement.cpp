@@ -14,6 +14,7 @@
 #include "kit/address_opener.h"
 #include "app/app.h"
 #include "app/json_file.h"
+#include "platform/display_text.h"
 #include "platform/pictures.h"
 #include "kit/single_window.h"
 #include "store/whole_file.h"
@@ -26,6 +27,17 @@ constexpr QSize kContentSize(500, 200);
 
 int ClampToInt(int64_t v) {
   return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+// Where the field's text ends: the view's cut, moved in front of a link label that it
+// falls inside. Labels do not overlap, so at most one holds the cut.
+qsizetype ShownEnd(const AnnouncementText& shown) {
+  const qsizetype cut = Platform::ViewCut(shown.text);
+  for (const AnnouncementLink& link : shown.links) {
+    if (link.start >= cut) break;
+    if (cut < link.start + link.length) return link.start;
+  }
+  return cut;
 }
 
 QTextCharFormat LinkFormat() {
@@ -71,10 +83,15 @@ void WindowAnnouncement::Event_Open() { mAnnouncementLinks.clear(); }
 void WindowAnnouncement::SetMessage(const QString& message) {
   mAnnouncementLinks.clear();
   const AnnouncementText shown = RenderAnnouncementMarkup(message);
-  for (const AnnouncementLink& link : shown.links)
+  // The field lays out a long line at once: past the view's length the text is cut, in
+  // front of a link whose label the cut would split, and the field says how much is left.
+  const qsizetype cut = ShownEnd(shown);
+  for (const AnnouncementLink& link : shown.links) {
+    if (link.start + link.length > cut) break;
     mAnnouncementLinks.insert(AnnouncementLinkKey(link.start, link.length), link.address);
+  }
 
-  mTxtMessage->setPlainText(shown.text);
+  mTxtMessage->setPlainText(Platform::ShownInView(shown.text, cut));
   QTextDocument* document = mTxtMessage->document();
   // setPlainText takes the character format at the old caret; the new text starts plain.
   QTextCursor all(document);
@@ -83,6 +100,8 @@ void WindowAnnouncement::SetMessage(const QString& message) {
 
   QTextCursor caret = mTxtMessage->textCursor();
   const qsizetype end = document->characterCount() - 1;  // without the closing paragraph mark
+  // One edit block: the field lays the text out once, after the last link is styled.
+  all.beginEditBlock();
   for (auto it = mAnnouncementLinks.cbegin(); it != mAnnouncementLinks.cend(); ++it) {
     qsizetype start = 0;
     qsizetype length = 0;
@@ -96,6 +115,7 @@ void WindowAnnouncement::SetMessage(const QString& message) {
     caret.clearSelection();
     caret.setPosition(span.selectionStart());
   }
+  all.endEditBlock();
   mTxtMessage->setTextCursor(caret);
 }
 

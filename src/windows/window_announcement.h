@@ -39,7 +39,9 @@ class WindowAnnouncement : public DialogFrame {
   int64_t AnnouncementId() const { return mAnnouncementId; }
   void SetAnnouncementId(int64_t id) { mAnnouncementId = id; }
   // Shows the announcement's text with its links (announcement_markup.h) as plain text,
-  // each label blue and underlined, and rebuilds the link map.
+  // each label blue and underlined, and rebuilds the link map. A text past the view's
+  // length (display_text.h) is cut in front of the link it would split, and the field
+  // says how many characters it leaves out; the map holds the links shown.
   void SetMessage(const QString& message);
   // Link key ("start:length") to address, for the text shown last.
   const QMap<QString, QString>& AnnouncementLinks() const { return mAnnouncementLinks; }

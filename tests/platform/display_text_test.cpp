@@ -36,3 +36,29 @@ TEST(DisplayText, BoxListsNameTheFirstFiveAndCountTheRest) {
   EXPECT_EQ(ListForBox(many), QStringList({"0", "1", "2", "3", "4", "\u2026 and 19995 more."}));
   EXPECT_EQ(ListForBox({QString(1000, 'q')}).at(0).size(), 101);
 }
+
+// A text view shows the part in front of its cut and says how many characters are left.
+TEST(DisplayText, ViewsCutAndCountWhatIsLeftOut) {
+  const QString pair = QString::fromUcs4(U"\U0001F600");
+  struct Case {
+    QString text;
+    qsizetype length;
+    qsizetype cut;
+    QString shown;
+  };
+  const Case cases[] = {
+      {"", 3, 0, ""},
+      {"abc", 3, 3, "abc"},
+      {"abcd", 3, 3, "abc\n\n[1 more character not shown]"},
+      {"ab" + pair, 3, 2, "ab\n\n[2 more characters not shown]"},  // the pair goes whole
+      {"abc", 0, 0, "\n\n[3 more characters not shown]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.toStdString());
+    EXPECT_EQ(Platform::ViewCut(c.text, c.length), c.cut);
+    EXPECT_EQ(Platform::ShownInView(c.text, c.cut), c.shown);
+  }
+  EXPECT_EQ(Platform::CutForView(QString(3'000'000, 'z')),
+            QString(Platform::kViewTextLength, 'z') +
+                QStringLiteral("\n\n[%1 more characters not shown]").arg(3'000'000 - Platform::kViewTextLength));
+}

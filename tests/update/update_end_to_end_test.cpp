@@ -116,7 +116,7 @@ TEST_F(UpdateEndToEndTest, TheEndSaysHowManyPriceRowsWereLeftOut) {
   ASSERT_TRUE(WaitSignedIn());
   window->cmdStart_Action();
   ASSERT_TRUE(WaitEnded());
-  EXPECT_EQ(window->lblStatus()->text(), "Updated data, but 2 price rows could not be read and were left out.");
+  EXPECT_EQ(window->StatusText(), "Updated data, but 2 price rows could not be read and were left out.");
   EXPECT_EQ(window->lblStatus()->palette().color(QPalette::WindowText), QColor(0x22, 0x77, 0x22));
   EXPECT_EQ(ReadRecords(Driver().PriceFilePath(100)).size(), 1u);
   EXPECT_EQ(LastDate(100), 20240102);
@@ -162,7 +162,7 @@ TEST_F(UpdateEndToEndTest, ASystemWatchlistThatCannotBeSavedEndsTheUpdateAsFaile
   ASSERT_TRUE(WaitSignedIn());
   window->cmdStart_Action();
   ASSERT_TRUE(WaitEnded());
-  EXPECT_EQ(window->lblStatus()->text(),
+  EXPECT_EQ(window->StatusText(),
             "ERROR: The system watchlist could not be saved: " + QDir::toNativeSeparators(folder.filePath("40.swl")));
   EXPECT_EQ(window->lblStatus()->palette().color(QPalette::WindowText), QColor(0x77, 0x22, 0x22));
   EXPECT_EQ(service.Count("data/eod/getbatch"), 0);
@@ -312,7 +312,7 @@ TEST_F(UpdateEndToEndTest, AMalformedHistoryKeepsTheOldFileAndEndsAsFailed) {
                       {{"success", true}, {"data", {{"20240102", {1, 2}}}}});
   Open(101);
   ASSERT_TRUE(WaitEnded());
-  EXPECT_EQ(window->lblStatus()->text(), "ERROR: Malformed price history day \"20240102\".");
+  EXPECT_EQ(window->StatusText(), "ERROR: Malformed price history day \"20240102\".");
   EXPECT_EQ(window->cmdCancel()->text(), "Continue...");
   EXPECT_EQ(ReadRecords(Driver().PriceFilePath(101)).size(), 1u);
 }
@@ -381,7 +381,7 @@ TEST_F(UpdateEndToEndTest, MalformedIdsEndTheUpdateAsFailedAndChangeNothing) {
     ASSERT_TRUE(WaitSignedIn());
     window->cmdStart_Action();
     ASSERT_TRUE(WaitEnded());
-    EXPECT_EQ(window->lblStatus()->text(), c.status);
+    EXPECT_EQ(window->StatusText(), c.status);
     EXPECT_EQ(window->lblStatus()->palette().color(QPalette::WindowText), QColor(0x77, 0x22, 0x22));
     EXPECT_EQ(window->State, 0);
     EXPECT_EQ(service.Count("data/eod/getbatch"), 0);

@@ -1,3 +1,4 @@
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -7,6 +8,7 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 
+#include "platform/display_text.h"
 #include "support/base/file_size_limit.h"
 #include "support/base/sign_in_store_failures.h"
 #include "update/update_fixture.h"
@@ -329,8 +331,82 @@ TEST_F(WindowUpdateTest, AHugeRefusedResponseShowsItsBeginning) {
   ASSERT_TRUE(WaitEnded());
   EXPECT_EQ(window->lblStatus()->text(), "ERROR: Invalid JSON response.");
   const QString shown = window->txtResponse()->toPlainText();
-  EXPECT_TRUE(shown.startsWith(QString::fromLatin1(body.left(1000000))));
-  EXPECT_TRUE(shown.endsWith("\n\n[4000024 more characters not shown]")) << shown.right(60).toStdString();
+  const qsizetype view = Platform::kViewTextLength;
+  EXPECT_EQ(shown, QString::fromLatin1(body.left(view)) +
+                       QStringLiteral("\n\n[%1 more characters not shown]").arg(body.size() - view));
+}
+
+// The service's own refusal of megabytes: its message on the status line ends in "…" where
+// the label runs out of room, and its response shows its beginning with what is left out.
+TEST_F(WindowUpdateTest, AHugeRefusalEndsTheStatusInAnEllipsisAndShowsTheResponsesBeginning) {
+  FillMarket();
+  ASSERT_TRUE(Driver().SetSignInDetails("ann", "secret"));
+  const std::string message = "Closed " + std::string(3'000'000, 'm');
+  const std::string response(3'000'000, 'r');
+  service.RespondJson("announcements/list", {{"success", false}, {"message", message}, {"response", response}});
+  Open();
+  ASSERT_TRUE(WaitSignedIn());
+  window->cmdStart_Action();
+  ASSERT_TRUE(WaitEnded());
+  const QLabel& status = *window->lblStatus();
+  EXPECT_TRUE(status.text().startsWith("ERROR: Closed m")) << status.text().toStdString();
+  EXPECT_TRUE(status.text().endsWith(QChar(0x2026))) << status.text().toStdString();
+  EXPECT_LE(status.fontMetrics().horizontalAdvance(status.text()), status.contentsRect().width());
+  EXPECT_TRUE(window->StatusText().startsWith(status.text().chopped(1)));
+  window->cmdViewResponse_Action();
+  (void)window->grab();  // laid out and painted
+  const qsizetype view = Platform::kViewTextLength;
+  EXPECT_EQ(window->txtResponse()->toPlainText(),
+            QString(view, 'r') + QStringLiteral("\n\n[%1 more characters not shown]").arg(3'000'000 - view));
+  window->cmdCancel_Action();
+  EXPECT_TRUE(window->IsClosed());
+}
+
+// Whether text fits the label at a device pixel ratio: its advance in device pixels, with
+// the label's font at that scale, against the label's width in device pixels.
+bool FitsLabel(const QLabel& label, const QString& text, qreal ratio) {
+  QFont font = label.font();
+  if (font.pixelSize() > 0) {
+    font.setPixelSize(qRound(font.pixelSize() * ratio));
+  } else {
+    font.setPointSizeF(font.pointSizeF() * ratio);
+  }
+  return QFontMetricsF(font).horizontalAdvance(text) <= label.contentsRect().width() * ratio;
+}
+
+// The window's own status texts are read whole: each fits the 280-pixel label. A new text
+// goes into the table; the last row shows that a text wider than the label is caught.
+TEST_F(WindowUpdateTest, TheWindowsOwnStatusTextsFitTheLabel) {
+  WindowUpdate w(Context());
+  const QLabel& label = *w.lblStatus();
+  ASSERT_EQ(label.geometry(), QRect(20, 211, 280, 20));
+  struct Case {
+    QString text;
+    bool fits;
+  };
+  const std::vector<Case> cases = {
+      {"[Status]", true},
+      {"Getting announcements...", true},
+      {"Updating exhanges...", true},
+      {"Updating securities...", true},
+      {"Updating system watchlists...", true},
+      {"Updating prices...", true},
+      {"Updating security...", true},
+      {"Successfully updated data.", true},
+      {"Updated data; 1 price row left out.", true},
+      {"Updated data; 3 price rows left out.", true},
+      {"Cancelling update. Please wait...", true},
+      {"ERROR: Unexpected state!", true},
+      {"ERROR: Empty JSON object.", true},
+      {"ERROR: Invalid JSON response.", true},
+      {"Cancelling update. Please wait... Cancelling update. Please wait...", false},
+  };
+  for (const Case& c : cases) {
+    for (const qreal ratio : {1.0, 2.0}) {
+      SCOPED_TRACE(c.text.toStdString() + " at ratio " + std::to_string(ratio));
+      EXPECT_EQ(FitsLabel(label, c.text, ratio), c.fits);
+    }
+  }
 }
 
 TEST_F(WindowUpdateTest, NetworkErrorShowsTheBoxAndCloses) {

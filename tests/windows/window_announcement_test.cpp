@@ -21,6 +21,8 @@
 #include "support/announcement_support.h"
 #include "support/base/file_size_limit.h"
 #include "support/base/scripted_ui.h"
+#include "platform/display_text.h"
+#include "windows/announcement_markup.h"
 #include "windows/window_announcement.h"
 
 using namespace Quorvant;
@@ -359,4 +361,99 @@ TEST_F(WindowAnnouncementTest, AFailedSaveSaysSoKeepsTheFileAndTheWindowOpen) {
   window->cmdOK_Action(window->cmdOK());
   EXPECT_TRUE(window->IsClosed());
   EXPECT_EQ(ReadBytes(file), R"({"_3":true,"_4200":true})");
+}
+
+// Texts of any length show and leave the window answering: one line of 3,000,000 characters
+// held the field's layout for minutes, 300,000 lines for seconds. The field shows the
+// beginning and says how much is left out; OK still records the announcement.
+TEST_F(WindowAnnouncementTest, AHugeAnnouncementShowsItsBeginningAndTheWindowCloses) {
+  AppContext& app = App::Get();
+  WriteBytes(app.ViewedAnnouncementsFile(), "{}");
+  app.LoadViewedAnnouncements();
+  const qsizetype view = Platform::kViewTextLength;
+  struct Case {
+    const char* name;
+    QString message;
+    qsizetype leftOut;
+  };
+  QString lines;
+  for (int i = 0; i < 300'000; ++i) lines += QStringLiteral("ab\n");
+  const std::vector<Case> cases = {
+      {"one line of 3,000,000 characters", QString(3'000'000, 'x'), 3'000'000 - view},
+      {"300,000 short lines", lines, lines.size() - view},
+      {"just within the view", QString(view, 'y'), 0},
+  };
+  int64_t id = 500;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window = WindowAnnouncement::Get();
+    window->show();
+    window->SetAnnouncementId(++id);
+    window->SetMessage(c.message);
+    (void)window->grab();  // laid out and painted
+    const QString shown = window->txtMessage()->toPlainText();
+    EXPECT_TRUE(shown.startsWith(c.message.left(view)));
+    if (c.leftOut > 0) {
+      EXPECT_EQ(shown.size(), view + QStringLiteral("\n\n[%1 more characters not shown]").arg(c.leftOut).size());
+      EXPECT_TRUE(shown.endsWith(QStringLiteral("\n\n[%1 more characters not shown]").arg(c.leftOut)))
+          << shown.right(60).toStdString();
+    } else {
+      EXPECT_EQ(shown, c.message);
+    }
+    window->chkDontShow()->setChecked(true);
+    QTest::mouseClick(window->cmdOK(), Qt::LeftButton);
+    EXPECT_TRUE(window->IsClosed());
+    EXPECT_TRUE(app.ViewedAnnouncements().contains(WindowAnnouncement::DismissalKey(id)));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+// A cut never splits a link: it falls in front of the "[url=" of a label that would cross
+// it or after the "[/url]" of one that ends at it, and the links in front of it work.
+TEST_F(WindowAnnouncementTest, ACutFallsOutsideLinksAndTheShownLinksWork) {
+  const qsizetype view = Platform::kViewTextLength;
+  const QString first = "[url=http://a.b/first]first[/url] ";  // label 0:5, shown "first "
+  const QString pair = QString::fromUcs4(U"\U0001F600");
+  // Filler that brings the shown text to `shownLength` characters after the first link.
+  const auto upTo = [&](qsizetype shownLength) { return first + QString(shownLength - 6, 'w'); };
+  struct Case {
+    const char* name;
+    QString message;
+    qsizetype cut;  // characters shown in front of the note
+    QMap<QString, QString> links;
+  };
+  const QString crossing = "[url=http://a.b/cross]crossing label[/url]";
+  const std::vector<Case> cases = {
+      {"a label across the cut goes whole", upTo(view - 3) + crossing + QString(5000, 'z'), view - 3,
+       {{"0:5", "http://a.b/first"}}},
+      {"a label that ends at the cut stays whole", upTo(view - 14) + crossing + QString(5000, 'z'), view,
+       {{"0:5", "http://a.b/first"}, {QStringLiteral("%1:14").arg(view - 14), "http://a.b/cross"}}},
+      {"a label that starts at the cut goes", upTo(view) + crossing, view, {{"0:5", "http://a.b/first"}}},
+      {"a link's markup counts for nothing", upTo(view - 20) + "[url=http://a.b/long/address/" + QString(500, 'q') +
+           "]x[/url]" + QString(19, 'z') + "after",
+       view, {{"0:5", "http://a.b/first"}, {QStringLiteral("%1:1").arg(view - 20), "http://a.b/long/address/" + QString(500, 'q')}}},
+      {"a pair of UTF-16 units stays whole", upTo(view - 1) + pair + "tail", view - 1, {{"0:5", "http://a.b/first"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window->SetMessage(c.message);
+    const AnnouncementText rendered = RenderAnnouncementMarkup(c.message);
+    const QString shown = window->txtMessage()->toPlainText();
+    EXPECT_EQ(shown, rendered.text.left(c.cut) + QStringLiteral("\n\n[%1 more characters not shown]")
+                                                     .arg(rendered.text.size() - c.cut));
+    EXPECT_EQ(window->AnnouncementLinks(), c.links);
+    // The first characters, and those around the cut and the note.
+    std::vector<bool> expected(shown.size(), false);
+    for (auto it = c.links.cbegin(); it != c.links.cend(); ++it) {
+      const QStringList parts = it.key().split(':');
+      for (int i = parts[0].toInt(); i < parts[0].toInt() + parts[1].toInt(); ++i) expected[i] = true;
+    }
+    for (qsizetype i = 0; i < shown.size(); i = i == 8 ? c.cut - 30 : i + 1)
+      EXPECT_EQ(StyledAsLink(static_cast<int>(i)), expected[i]) << "character " << i;
+    ui->urls.clear();
+    QTest::mousePress(window->txtMessage()->viewport(), Qt::LeftButton, Qt::NoModifier, AtGap(2));
+    QTest::mouseRelease(window->txtMessage()->viewport(), Qt::LeftButton, Qt::NoModifier, AtGap(2));
+    ASSERT_EQ(ui->urls.size(), 1u);
+    EXPECT_EQ(ui->urls.front().toString(), "http://a.b/first");
+  }
 }
