@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -38,6 +39,13 @@ inline std::vector<Quorvant::PriceRecord> ReadRecords(const QString& path) {
        at += Quorvant::PriceRecordSize)
     records.push_back(Quorvant::DecodePriceRecord(bytes.constData() + at));
   return records;
+}
+
+// The packed date `n` days after 1 January 2020 (n = 0 is that day): rising calendar days
+// for rows, which the writers take only when they are days.
+inline uint32_t Day(int64_t n) {
+  const QDate d = QDate(2020, 1, 1).addDays(n);
+  return uint32_t(d.year() * 10000 + d.month() * 100 + d.day());
 }
 
 inline void WriteRecords(const QString& path, const std::vector<Quorvant::PriceRecord>& records) {
