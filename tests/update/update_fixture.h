@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -55,6 +58,18 @@ inline void WriteRecords(const QString& path, const std::vector<Quorvant::PriceR
 inline bool SameRecord(const Quorvant::PriceRecord& a, const Quorvant::PriceRecord& b) {
   return a.date == b.date && a.open == b.open && a.high == b.high && a.low == b.low &&
          a.close == b.close && a.volume == b.volume;
+}
+
+// True when `text` fits the label's contents on one line at device pixel ratios 1 and 2
+// (at ratio 2 it is laid out in the font at twice its pixel size).
+inline bool FitsLabel(const QLabel& label, const QString& text) {
+  const int pixels = QFontInfo(label.font()).pixelSize();
+  for (int ratio : {1, 2}) {
+    QFont font = label.font();
+    font.setPixelSize(pixels * ratio);
+    if (QFontMetricsF(font).horizontalAdvance(text) > label.contentsRect().width() * ratio) return false;
+  }
+  return true;
 }
 
 class StoreFixture : public ::testing::Test {

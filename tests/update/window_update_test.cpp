@@ -461,6 +461,22 @@ TEST_F(WindowUpdateTest, CloseOnTheSignInPageClosesWithoutCancelling) {
   EXPECT_FALSE(window->CancelUpdate);
 }
 
+// The texts that end an update with price rows left out fit the status label for totals
+// of up to six digits, and name the clock whenever rows past tomorrow are among them.
+TEST_F(WindowUpdateTest, TheLeftOutTextsFitTheStatusLabel) {
+  const WindowUpdate& w = Open();
+  const struct {
+    int64_t unreadable, afterTomorrow;
+  } counts[] = {{1, 0}, {2, 0}, {999999, 0}, {0, 1}, {0, 2}, {0, 999999}, {1, 1}, {499999, 500000}};
+  for (const auto& c : counts) {
+    const QString text = WindowUpdate::LeftOutText(c.unreadable, c.afterTomorrow);
+    SCOPED_TRACE(text.toStdString());
+    EXPECT_TRUE(FitsLabel(*w.lblStatus(), text));
+    EXPECT_TRUE(text.contains(QString::number(c.unreadable + c.afterTomorrow)));
+    EXPECT_EQ(text.contains("clock"), c.afterTomorrow > 0);
+  }
+}
+
 TEST_F(WindowUpdateTest, GetReturnsTheOpenInstanceUntilItCloses) {
   WindowUpdate* first = WindowUpdate::Get(Context());
   EXPECT_EQ(WindowUpdate::Get(Context()), first);
