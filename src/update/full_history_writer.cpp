@@ -10,20 +10,25 @@
 namespace Quorvant {
 namespace {
 
-// The date of a member name: its leading digits, a fraction dropped.
-bool ReadDayName(const std::string& name, int64_t& date) {
+// The date of a member name: its leading digits, a fraction dropped; NotADay for a name
+// without them or for a date that is no calendar day.
+PriceRow::DayKind ReadDayName(const std::string& name, int64_t tomorrow, int64_t& date) {
   size_t digits = 0;
   while (digits < name.size() && digits < 11 && name[digits] >= '0' && name[digits] <= '9') ++digits;
-  if (digits == 0 || digits > 10) return false;
+  if (digits == 0 || digits > 10) return PriceRow::DayKind::NotADay;
   date = std::stoll(name.substr(0, digits));
-  return date > 0 && date <= int64_t(UINT32_MAX);
+  if (date > int64_t(UINT32_MAX)) return PriceRow::DayKind::NotADay;
+  return PriceRow::KindOfDay(date, tomorrow);
 }
 
-bool ReadDay(const std::string& name, const Halvorsk::Json& value, PriceRecord& record) {
+// A member as a record; NotADay too for a value that is no bar (a malformed day either way).
+PriceRow::DayKind ReadDay(const std::string& name, const Halvorsk::Json& value, int64_t tomorrow,
+                          PriceRecord& record) {
   int64_t date = 0;
-  if (!ReadDayName(name, date)) return false;
+  const PriceRow::DayKind kind = ReadDayName(name, tomorrow, date);
   record.date = static_cast<uint32_t>(date);
-  return PriceRow::ReadBar(value, 0, record);
+  if (kind == PriceRow::DayKind::Day && !PriceRow::ReadBar(value, 0, record)) return PriceRow::DayKind::NotADay;
+  return kind;
 }
 
 }  // namespace
@@ -41,12 +46,16 @@ WriterResult FullHistoryWriter::Write(int64_t securityId, const Halvorsk::Json& 
   std::vector<PriceRecord> records;
   records.reserve(history.size());
   int64_t read = 0;
+  const int64_t tomorrow = PriceRow::Tomorrow();
   for (const auto& day : history.items()) {
     const std::string& name = day.key();
     // The old file stays, and so does its LastDate, until the new one is complete.
     if (mHooks.cancelled && mHooks.cancelled()) return WriterResult::Cancelled();
     PriceRecord record;
-    if (!ReadDay(name, day.value(), record))
+    const PriceRow::DayKind kind = ReadDay(name, day.value(), tomorrow, record);
+    if (kind == PriceRow::DayKind::AfterTomorrow)
+      return WriterResult::Failed(QStringLiteral("Day %1 is past the clock.").arg(record.date));
+    if (kind != PriceRow::DayKind::Day)
       return WriterResult::Failed(
           QStringLiteral("Malformed price history day \"%1\".").arg(QString::fromStdString(name)));
     records.push_back(record);

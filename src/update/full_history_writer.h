@@ -2,9 +2,11 @@
 // Writes one security's whole price history ({"yyyymmdd": [open, high, low, close,
 // volume], ...}) as its price file anew, in date order with one record per date (the last
 // given for a date wins). The new file is written beside the old one and replaces it only
-// when it is complete, so a cancel, a malformed day (a price that is no finite number
-// among them) or a failed write keeps the old file; after a complete rewrite LastDate is
-// the newest date written, also when that is lower than before.
+// when it is complete, so a cancel, a malformed day (a name that is no calendar day, a
+// price that is no finite number among them), a day later than tomorrow by the computer's
+// clock or a failed write keeps the old file and its LastDate; after a complete rewrite
+// LastDate is the newest date written, also when that is lower than before (so a reload
+// mends a LastDate past any real day). Prices are stored as given, zero and below too.
 //
 // Window-free: the update window gives it the cancel test, its progress bar and a call
 // that lets pending events run every 100 days.

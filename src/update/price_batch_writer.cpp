@@ -164,12 +164,16 @@ class PriceFileCursor {
   std::vector<PriceRecord> mRows;  // in the order given
 };
 
-bool ReadRecord(const Halvorsk::Json& row, PriceRecord& record) {
-  if (row.size() != 7) return false;
+// The record of a row of seven values; false for a row left out, with afterTomorrow set
+// when its only fault is a day later than tomorrow.
+bool ReadRecord(const Halvorsk::Json& row, int64_t tomorrow, PriceRecord& record, bool& afterTomorrow) {
+  afterTomorrow = false;
+  if (row.size() != 7 || !PriceRow::ReadBar(row, 2, record)) return false;
   int64_t date = 0;
-  if (!PriceRow::ReadDate(row[1], date)) return false;
+  const PriceRow::DayKind kind = PriceRow::ReadDay(row[1], tomorrow, date);
+  afterTomorrow = kind == PriceRow::DayKind::AfterTomorrow;
   record.date = static_cast<uint32_t>(date);
-  return PriceRow::ReadBar(row, 2, record);
+  return kind == PriceRow::DayKind::Day;
 }
 
 }  // namespace
@@ -215,12 +219,15 @@ WriterResult PriceBatchWriter::Write(const Halvorsk::Json& rows,
     greatest = 0;
     return true;
   };
-  int64_t leftOut = 0;  // rows that could not be read
+  int64_t leftOut = 0;        // rows that could not be read
+  int64_t afterTomorrow = 0;  // rows dated later than tomorrow
   auto end = [&](WriterResult result) {
     mDriver.UpdateLastDates(lastDates);
     result.rowsLeftOut = leftOut;
+    result.rowsAfterTomorrow = afterTomorrow;
     return result;
   };
+  const int64_t tomorrow = PriceRow::Tomorrow();
 
   for (size_t i = 0; i < rows.size(); ++i) {
     if (mHooks.cancelled && mHooks.cancelled()) {
@@ -239,11 +246,12 @@ WriterResult PriceBatchWriter::Write(const Halvorsk::Json& rows,
         if (!file->Open(error)) return end(WriterResult::Failed(error));
       }
       PriceRecord record;
-      if (ReadRecord(row, record)) {
+      bool late = false;
+      if (ReadRecord(row, tomorrow, record, late)) {
         file->Place(record);
         greatest = std::max<int64_t>(greatest, record.date);
       } else {
-        ++leftOut;
+        ++(late ? afterTomorrow : leftOut);
       }
     }
     if (i % 100 == 0 && mHooks.processEvents) mHooks.processEvents();

@@ -44,8 +44,11 @@ class PriceBatchWriter {
 
   // Writes the rows of securities in `allowed` (every security when absent); rows of other
   // securities are skipped. Rows that cannot be read (an id that is not a positive
-  // integer, not exactly seven values, a value that is no number) write nothing and are
-  // counted in rowsLeftOut. A row with a price that is a number but not a finite one fails
+  // integer, not exactly seven values, a value that is no number, a date that is no
+  // calendar day) write nothing and are counted in rowsLeftOut; rows dated later than
+  // tomorrow by the computer's clock write nothing either and are counted apart, in
+  // rowsAfterTomorrow. Prices are stored as given, zero and below zero too. A row left out
+  // moves no last date. A row with a price that is a number but not a finite one fails
   // the call before anything is written. A file that cannot be opened, read or written
   // ends the call with the error; the securities finished before stay written.
   WriterResult Write(const Halvorsk::Json& rows,

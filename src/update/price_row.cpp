@@ -1,7 +1,10 @@
 #include "update/price_row.h"
 
+#include <QDate>
 #include <cmath>
 #include <limits>
+
+#include "platform/clock.h"
 
 namespace Quorvant::PriceRow {
 
@@ -19,6 +22,24 @@ bool ReadId(const Halvorsk::Json& value, int64_t& out) {
 
 bool ReadDate(const Halvorsk::Json& value, int64_t& out) {
   return ReadId(value, out) && out <= int64_t(std::numeric_limits<uint32_t>::max());
+}
+
+int64_t Tomorrow() {
+  const QDate tomorrow = Platform::Clock::Today().addDays(1);
+  return int64_t(tomorrow.year()) * 10000 + tomorrow.month() * 100 + tomorrow.day();
+}
+
+DayKind KindOfDay(int64_t date, int64_t tomorrow) {
+  const int64_t year = date / 10000;
+  // QDate knows no year 0 and counts years before it as negative: those are no days here.
+  if (date < 1 || year < 1 || year > std::numeric_limits<int>::max() ||
+      !QDate::isValid(int(year), int(date / 100 % 100), int(date % 100)))
+    return DayKind::NotADay;
+  return date > tomorrow ? DayKind::AfterTomorrow : DayKind::Day;
+}
+
+DayKind ReadDay(const Halvorsk::Json& value, int64_t tomorrow, int64_t& out) {
+  return ReadDate(value, out) ? KindOfDay(out, tomorrow) : DayKind::NotADay;
 }
 
 bool ReadPrice(const Halvorsk::Json& value, double& out) {

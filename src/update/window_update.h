@@ -47,6 +47,11 @@ class WindowUpdate : public QDialog {
   // Delay of the deferred steps of the chain, in milliseconds.
   static constexpr int StepDelayMs = 100;
 
+  // The status at the end of an update that left price rows out: `unreadable` rows that
+  // could not be read and `afterTomorrow` rows dated past the computer's clock (the clock
+  // named whenever there are any). Short, to fit lblStatus with six-digit counts.
+  static QString LeftOutText(int64_t unreadable, int64_t afterTomorrow);
+
   // Properties of the update chain.
   bool CancelUpdate = false;
   int64_t CurrentExchangeId = 0;
@@ -168,6 +173,7 @@ class WindowUpdate : public QDialog {
   QString mPassword;
   std::unordered_set<int64_t> mBatchIds;  // the securities of the batch in flight
   int64_t mRowsLeftOut = 0;                // price rows of this update that could not be read
+  int64_t mRowsAfterTomorrow = 0;          // and those dated later than tomorrow
   bool mUnshownWrites = false;  // stored data that the chart was not refreshed for
   int64_t mCutTexts = 0;                   // catalogue texts of this update stored cut, not yet told
   bool mOpened = false;

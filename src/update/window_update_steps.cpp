@@ -137,22 +137,29 @@ void WindowUpdate::NextSystemWatchlist() {
   }
   State = 4;
   mRowsLeftOut = 0;
+  mRowsAfterTomorrow = 0;
   SetStatus(QStringLiteral("Updating prices..."), Black);
   NextPriceBatch();
+}
+
+QString WindowUpdate::LeftOutText(int64_t unreadable, int64_t afterTomorrow) {
+  const int64_t rows = unreadable + afterTomorrow;
+  if (afterTomorrow == 0)
+    return rows == 1 ? QStringLiteral("Updated data; 1 price row left out.")
+                     : QStringLiteral("Updated data; %1 price rows left out.").arg(rows);
+  if (unreadable == 0)
+    return rows == 1 ? QStringLiteral("Updated; 1 row past the clock left out.")
+                     : QStringLiteral("Updated; %1 rows past the clock left out.").arg(rows);
+  return QStringLiteral("Updated; %1 rows left out; see the clock.").arg(rows);
 }
 
 void WindowUpdate::NextPriceBatch() {
   if (!InProgress) return;
   if (!Securities.is_array() || Securities.empty()) {
     InProgress = false;
-    if (mRowsLeftOut == 0) {
-      SetStatus(QStringLiteral("Successfully updated data."), Green);
-    } else {
-      SetStatus(mRowsLeftOut == 1 ? QStringLiteral("Updated data, but 1 price row could not be read and was left out.")
-                                  : QStringLiteral("Updated data, but %1 price rows could not be read and were left out.")
-                                        .arg(mRowsLeftOut),
-                Green);
-    }
+    SetStatus(mRowsLeftOut == 0 && mRowsAfterTomorrow == 0 ? QStringLiteral("Successfully updated data.")
+                                                           : LeftOutText(mRowsLeftOut, mRowsAfterTomorrow),
+              Green);
     mProgress->setValue(mProgress->maximum());
     ShowContinue();
     Call(MainWindow.displaySecurities);
@@ -243,6 +250,7 @@ bool WindowUpdate::UpdatePrices(const Json& data) {
                            ProcessEvents});
   const WriterResult result = writer.Write(data, mBatchIds);
   mRowsLeftOut += result.rowsLeftOut;
+  mRowsAfterTomorrow += result.rowsAfterTomorrow;
   return AfterWriter(result, false);
 }
 

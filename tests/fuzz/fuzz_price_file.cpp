@@ -4,6 +4,7 @@
 // the last stored date as it places rows after the stored records or among them. Each
 // must give what the load's rules, written out again here, give for the records, or the
 // run stops.
+#include <QDate>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -11,6 +12,7 @@
 
 #include "fuzz_support.h"
 #include "net/api_reply.h"
+#include "platform/clock.h"
 #include "store/data_driver.h"
 #include "store/price_file.h"
 #include "support/base/walked_back.h"
@@ -93,25 +95,44 @@ QByteArray FileBytes(const QString& path) {
 
 PriceRecord RowRecord(uint32_t date, double close) { return {date, 1.5, 2, 1, close, 100}; }
 
-// The update's rows written over the stored bytes: the file then holds the records with the
-// rows placed as a walk back places them, or, where they changed nothing among the stored
-// ones, the bytes as they were.
+// The update's rule for a row's date: a calendar day (year from 1) no later than tomorrow.
+QDate RowDay(uint32_t date) {
+  const int year = static_cast<int>(date / 10000);
+  const QDate day = year >= 1 ? QDate(year, static_cast<int>(date / 100 % 100), static_cast<int>(date % 100)) : QDate();
+  return day.isValid() && day <= Platform::Clock::Today().addDays(1) ? day : QDate();
+}
+
+uint32_t Packed(const QDate& day) { return static_cast<uint32_t>(day.year() * 10000 + day.month() * 100 + day.day()); }
+
+// The day after a stored date, where that date is a day the update takes; else the next number.
+uint32_t After(uint32_t date) {
+  const QDate day = RowDay(date);
+  return day.isValid() ? Packed(day.addDays(1)) : date + 1;
+}
+
+// The update's rows written over the stored bytes: those of days it takes are placed as a
+// walk back places them, or, where they changed nothing among the stored ones, the bytes
+// stay as they were; the others are left out and counted.
 void Update(Quorvant::DataDriver& driver, const QByteArray& bytes, const std::vector<PriceRecord>& rows) {
   const QString path = driver.PriceFilePath(1);
   Fuzz::Put(path, bytes);
   Check(driver.SetLastDate(1, 0));
   Halvorsk::Json json = Halvorsk::Json::array();
-  for (const PriceRecord& r : rows)
+  std::vector<PriceRecord> taken;
+  for (const PriceRecord& r : rows) {
     json.push_back(Halvorsk::Json::array({1, r.date, r.open, r.high, r.low, r.close, r.volume}));
+    if (RowDay(r.date).isValid()) taken.push_back(r);
+  }
   const Quorvant::WriterResult result = Quorvant::PriceBatchWriter(driver).Write(json);
-  Check(result.ok && result.rowsLeftOut == 0);
+  Check(result.ok && result.rowsLeftOut + result.rowsAfterTomorrow == std::ssize(rows) - std::ssize(taken));
   const std::vector<PriceRecord> stored = Records(bytes);
-  const QByteArray placed = Encoded(TestSupport::WalkedBack(stored, rows));
-  const bool among = !stored.empty() && std::any_of(rows.begin(), rows.end(), [&](const PriceRecord& r) {
+  const QByteArray placed = Encoded(TestSupport::WalkedBack(stored, taken));
+  const bool among = !stored.empty() && std::any_of(taken.begin(), taken.end(), [&](const PriceRecord& r) {
     return r.date <= stored.back().date;
   });
   const QByteArray after = FileBytes(path);
-  Check(after == placed || (among && placed == Encoded(stored) && after == bytes));
+  if (taken.empty()) Check(after == bytes);
+  else Check(after == placed || (among && placed == Encoded(stored) && after == bytes));
 }
 
 }  // namespace
@@ -175,7 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The update's rows: after the last stored record (two of one date, the later kept), and
   // at the first and a middle stored record's dates (at least 1, the least date a row has).
   const uint32_t lastDate = records.empty() ? 0 : records.back().date;
-  if (lastDate < UINT32_MAX) Update(driver, bytes, {RowRecord(lastDate + 1, 1), RowRecord(lastDate + 1, 2)});
+  if (lastDate < UINT32_MAX) Update(driver, bytes, {RowRecord(After(lastDate), 1), RowRecord(After(lastDate), 2)});
   if (!records.empty()) {
     const uint32_t first = std::max<uint32_t>(1, records.front().date);
     const uint32_t middle = std::max<uint32_t>(1, records[records.size() / 2].date);

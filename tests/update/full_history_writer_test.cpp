@@ -1,7 +1,9 @@
 #include "update/full_history_writer.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "update/day_cases.h"
 #include "update/update_fixture.h"
 
 namespace UpdateTest {
@@ -10,10 +12,11 @@ namespace {
 using Quorvant::FullHistoryWriter;
 using Quorvant::PriceRecord;
 
-Json History(int days, int64_t first = 20200101) {
+// Days Day(0) to Day(days - 1).
+Json History(int days) {
   Json history = Json::object();
   for (int i = 0; i < days; ++i)
-    history[std::to_string(first + i)] = Json::array({1.0 + i, 2.0 + i, 0.5 + i, 1.5 + i, 100 + i});
+    history[std::to_string(Day(i))] = Json::array({1.0 + i, 2.0 + i, 0.5 + i, 1.5 + i, 100 + i});
   return history;
 }
 
@@ -21,8 +24,12 @@ class FullHistoryWriterTest : public StoreFixture {
  protected:
   void SetUp() override {
     ASSERT_TRUE(Driver().AddSecurity(5, 1, "S", "S", "S.X"));
+    StoreOld();
+  }
+  // The old file: two days, and LastDate the second.
+  void StoreOld() {
     WriteRecords(Path(), {{20250101, 1, 1, 1, 1, 1}, {20250102, 1, 1, 1, 1, 1}});
-    ASSERT_TRUE(Driver().UpdateLastDate(5, 20250102));
+    ASSERT_TRUE(Driver().SetLastDate(5, 20250102));
   }
   QString Path() { return Driver().PriceFilePath(5); }
 };
@@ -36,8 +43,8 @@ TEST_F(FullHistoryWriterTest, RewritesTheFileAndSetsLastDateEvenWhenLower) {
   const auto records = ReadRecords(Path());
   ASSERT_EQ(records.size(), 250u);
   EXPECT_TRUE(SameRecord(records[0], PriceRecord{20200101, 1, 2, 0.5, 1.5, 100}));
-  EXPECT_EQ(records[249].date, 20200101u + 249);
-  EXPECT_EQ(LastDate(5), 20200101 + 249);
+  EXPECT_EQ(records[249].date, Day(249));
+  EXPECT_EQ(LastDate(5), Day(249));
   EXPECT_EQ(maximum, 250);
   EXPECT_EQ(progress, (std::vector<int64_t>{0, 1, 101, 201}));
 }
@@ -89,6 +96,35 @@ TEST_F(FullHistoryWriterTest, AMalformedDayKeepsTheOldFile) {
     EXPECT_FALSE(writer.Write(5, c.history).ok);
     EXPECT_EQ(ReadRecords(Path()).size(), 2u);
     EXPECT_EQ(LastDate(5), 20250102);
+  }
+}
+
+// A history is written only when every day is a calendar day no later than tomorrow, its
+// prices as sent; any other day fails the reload, and the old file and LastDate stay.
+TEST_F(FullHistoryWriterTest, OnlyHistoriesOfCalendarDaysUpToTomorrowAreWritten) {
+  const FixedClock clock;
+  for (const DayCase& c : DayCases()) {
+    SCOPED_TRACE(c.name);
+    StoreOld();
+    Json history = History(3);
+    history[std::to_string(c.date)] = Json::array({c.price, c.price, c.price, c.price, 7});
+    const Quorvant::WriterResult result = FullHistoryWriter(Driver()).Write(5, history);
+    if (c.fate != DayFate::Stored) {
+      EXPECT_FALSE(result.ok);
+      EXPECT_EQ(result.error, c.fate == DayFate::AfterTomorrow
+                                  ? QStringLiteral("Day %1 is past the clock.").arg(c.date)
+                                  : QStringLiteral("Malformed price history day \"%1\".").arg(c.date));
+      EXPECT_EQ(ReadRecords(Path()).size(), 2u);
+      EXPECT_EQ(LastDate(5), 20250102);
+      continue;
+    }
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    const std::vector<PriceRecord> records = ReadRecords(Path());
+    ASSERT_EQ(records.size(), 4u);
+    const auto day = std::find_if(records.begin(), records.end(), [&](const PriceRecord& r) { return r.date == c.date; });
+    ASSERT_NE(day, records.end());
+    EXPECT_TRUE(SameRecord(*day, PriceRecord{uint32_t(c.date), c.price, c.price, c.price, c.price, 7}));
+    EXPECT_EQ(LastDate(5), std::max<int64_t>(c.date, Day(2)));
   }
 }
 

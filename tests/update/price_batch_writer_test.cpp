@@ -10,6 +10,7 @@
 #include "support/base/file_size_limit.h"
 #include "support/base/special_entries.h"
 #include "support/base/walked_back.h"
+#include "update/day_cases.h"
 #include "update/price_batch_writer.h"
 #include "update/update_fixture.h"
 
@@ -127,7 +128,7 @@ TEST_F(PriceBatchWriterTest, RowsOfAnotherLengthAreSkippedButOpenTheirFile) {
 TEST_F(PriceBatchWriterTest, EventsRunAfterEveryHundredthRowAndACancelStopsBeforeTheNext) {
   AddSecurity(5);
   Json rows = Json::array();
-  for (int i = 0; i < 250; ++i) rows.push_back(Row(5, 20200101 + i, 1));
+  for (int i = 0; i < 250; ++i) rows.push_back(Row(5, Day(i), 1));
   int events = 0;
   bool cancel = false;
   PriceBatchWriter writer(Driver(), {[&] { return cancel; }, nullptr, [&] {
@@ -137,7 +138,7 @@ TEST_F(PriceBatchWriterTest, EventsRunAfterEveryHundredthRowAndACancelStopsBefor
   EXPECT_TRUE(result.cancelled);
   EXPECT_EQ(events, 2);
   EXPECT_EQ(Dates(5).size(), 101u);
-  EXPECT_EQ(LastDate(5), 20200101 + 100);
+  EXPECT_EQ(LastDate(5), Day(100));
 
   events = 0;
   cancel = false;
@@ -248,8 +249,8 @@ TEST_F(PriceBatchWriterTest, RowsAmongStoredRecordsFindTheirPlace) {
   std::vector<PriceRecord> stored;
   Json rows = Json::array();
   for (int i = 0; i < 300; ++i) {
-    stored.push_back(Rec(20200101 + i, i));
-    rows.push_back(Row(5, 20200101 + i, i));
+    stored.push_back(Rec(Day(i), i));
+    rows.push_back(Row(5, Day(i), i));
   }
   WriteRecords(Path(5), stored);
   const ino_t inode = Inode(Path(5));
@@ -257,7 +258,7 @@ TEST_F(PriceBatchWriterTest, RowsAmongStoredRecordsFindTheirPlace) {
   ASSERT_TRUE(writer.Write(rows).ok);
   EXPECT_EQ(Inode(Path(5)), inode) << "nothing changed, nothing written";
   EXPECT_EQ(ReadRecords(Path(5)).size(), 300u);
-  EXPECT_EQ(LastDate(5), 20200101 + 299);
+  EXPECT_EQ(LastDate(5), Day(299));
 
   struct Case {
     const char* name;
@@ -266,10 +267,11 @@ TEST_F(PriceBatchWriterTest, RowsAmongStoredRecordsFindTheirPlace) {
     std::vector<uint32_t> dates;
     std::vector<double> closes;
   } cases[] = {
-      {"in order", {Rec(1, 1), Rec(3, 3), Rec(5, 5)}, Json::array({Row(5, 3, 30), Row(5, 4, 4), Row(5, 0 + 2, 2)}),
-       {1, 2, 3, 4, 5}, {1, 2, 30, 4, 5}},
-      {"out of order", {Rec(3, 3), Rec(1, 1), Rec(5, 5)}, Json::array({Row(5, 1, 10), Row(5, 2, 2)}),
-       {3, 1, 2, 5}, {3, 10, 2, 5}},
+      {"in order", {Rec(Day(1), 1), Rec(Day(3), 3), Rec(Day(5), 5)},
+       Json::array({Row(5, Day(3), 30), Row(5, Day(4), 4), Row(5, Day(2), 2)}),
+       {Day(1), Day(2), Day(3), Day(4), Day(5)}, {1, 2, 30, 4, 5}},
+      {"out of order", {Rec(Day(3), 3), Rec(Day(1), 1), Rec(Day(5), 5)},
+       Json::array({Row(5, Day(1), 10), Row(5, Day(2), 2)}), {Day(3), Day(1), Day(2), Day(5)}, {3, 10, 2, 5}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -333,13 +335,13 @@ TEST_F(PriceBatchWriterTest, TheMergeMatchesAWalkBackOnAnyFile) {
       // Mostly rising, now and then the same date again or an earlier one.
       const uint32_t kind = next(6);
       date = kind == 0 ? date : kind == 1 ? date - std::min(date - 1, next(8)) : date + 1 + next(3);
-      stored.push_back(Rec(date, i));
+      stored.push_back(Rec(Day(date), i));
     }
     std::vector<PriceRecord> rows;
     Json json = Json::array();
     const uint32_t rowCount = 1 + next(8);
     for (uint32_t i = 0; i < rowCount; ++i) {
-      rows.push_back(Rec(1 + next(date + 5), 100 + i));
+      rows.push_back(Rec(Day(1 + next(date + 5)), 100 + i));
       json.push_back(Row(5, rows.back().date, rows.back().close));
     }
     WriteRecords(Path(5), stored);
@@ -434,6 +436,33 @@ TEST_F(PriceBatchWriterTest, RowsThatCannotBeReadAreCounted) {
   EXPECT_EQ(result.rowsLeftOut, 7) << "a security the batch did not ask for is no unreadable row";
   EXPECT_EQ(Dates(5), (std::vector<uint32_t>{20240101, 20240109}));
   EXPECT_EQ(PriceBatchWriter(Driver()).Write(Json::array({Row(5, 20240110, 1)})).rowsLeftOut, 0);
+}
+
+// A row is stored only when its date is a calendar day no later than tomorrow, its prices
+// as sent; the others are left out and counted (those past tomorrow apart), and move no
+// last date, also where they are the latest of the reply.
+TEST_F(PriceBatchWriterTest, OnlyRowsOfCalendarDaysUpToTomorrowAreStored) {
+  const FixedClock clock;
+  AddSecurity(5);
+  for (const DayCase& c : DayCases()) {
+    SCOPED_TRACE(c.name);
+    WriteRecords(Path(5), {Rec(20240102, 1)});
+    ASSERT_TRUE(Driver().SetLastDate(5, 20240102));
+    const Json rows = Json::array({Row(5, 20240103, 2), Json::array({5, c.date, c.price, c.price, c.price, c.price, 7})});
+    const Quorvant::WriterResult result = PriceBatchWriter(Driver()).Write(rows);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    std::vector<PriceRecord> expected = {Rec(20240102, 1), Rec(20240103, 2)};
+    if (c.fate == DayFate::Stored) {
+      expected.push_back({uint32_t(c.date), c.price, c.price, c.price, c.price, 7});
+      std::sort(expected.begin(), expected.end(), [](const PriceRecord& a, const PriceRecord& b) { return a.date < b.date; });
+    }
+    const std::vector<PriceRecord> records = ReadRecords(Path(5));
+    ASSERT_EQ(records.size(), expected.size());
+    for (size_t i = 0; i < records.size(); ++i) EXPECT_TRUE(SameRecord(records[i], expected[i])) << i;
+    EXPECT_EQ(LastDate(5), c.fate == DayFate::Stored ? std::max<int64_t>(c.date, 20240103) : 20240103);
+    EXPECT_EQ(result.rowsLeftOut, c.fate == DayFate::NotADay ? 1 : 0);
+    EXPECT_EQ(result.rowsAfterTomorrow, c.fate == DayFate::AfterTomorrow ? 1 : 0);
+  }
 }
 
 // A price that is no finite number (a reader may take 1e400 for infinity) makes the reply

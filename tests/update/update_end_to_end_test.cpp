@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "support/base/immediate_steps.h"
+#include "update/day_cases.h"
 #include "update/update_fixture.h"
 
 namespace UpdateTest {
@@ -116,12 +117,44 @@ TEST_F(UpdateEndToEndTest, TheEndSaysHowManyPriceRowsWereLeftOut) {
   ASSERT_TRUE(WaitSignedIn());
   window->cmdStart_Action();
   ASSERT_TRUE(WaitEnded());
-  EXPECT_EQ(window->StatusText(), "Updated data, but 2 price rows could not be read and were left out.");
+  EXPECT_EQ(window->lblStatus()->text(), "Updated data; 2 price rows left out.");
   EXPECT_EQ(window->lblStatus()->palette().color(QPalette::WindowText), QColor(0x22, 0x77, 0x22));
   EXPECT_EQ(ReadRecords(Driver().PriceFilePath(100)).size(), 1u);
   EXPECT_EQ(LastDate(100), 20240102);
   window->cmdCancel_Action();
   RunUpdate();  // and ends in plain success
+}
+
+// A reply row dated no calendar day (the largest u32 here) or past tomorrow is left out
+// and moves no last date, so the next update asks for the days after the true one.
+TEST_F(UpdateEndToEndTest, RowsOfNoDayOrPastTomorrowLeaveTheLastDateTrue) {
+  const FixedClock clock;
+  FillMarket(40, kClockDay);
+  const int64_t last = MarketRecords(100).back().date;  // the weekday up to the clock's day
+  RunUpdate();  // the catalogue
+  for (const auto& [id, date] : {std::pair<int64_t, int64_t>{100, 4294967295}, {101, kClockDay + 3}}) {
+    auto& bars = service.Market().prices[id];
+    TestSupport::FakeBar bar = bars.back();
+    bar.date = date;
+    bars.push_back(bar);
+  }
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    service.ClearRequests();
+    Open();
+    ASSERT_TRUE(WaitSignedIn());
+    window->cmdStart_Action();
+    ASSERT_TRUE(WaitEnded());
+    EXPECT_EQ(window->lblStatus()->text(), "Updated; 2 rows left out; see the clock.");
+    for (const int64_t id : {100, 101}) {
+      EXPECT_EQ(ReadRecords(Driver().PriceFilePath(id)).size(), 40u);
+      EXPECT_EQ(LastDate(id), last);
+    }
+    const std::vector<Json> batches = Batches();
+    ASSERT_EQ(batches.size(), 1u);
+    for (const Json& item : batches[0]) EXPECT_EQ(item["lastdate"], run == 0 ? 0 : last);
+    window->cmdCancel_Action();
+  }
 }
 
 TEST_F(UpdateEndToEndTest, SystemWatchlistFilesMatchTheServiceAndStaleOnesGo) {
@@ -315,6 +348,27 @@ TEST_F(UpdateEndToEndTest, AMalformedHistoryKeepsTheOldFileAndEndsAsFailed) {
   EXPECT_EQ(window->StatusText(), "ERROR: Malformed price history day \"20240102\".");
   EXPECT_EQ(window->cmdCancel()->text(), "Continue...");
   EXPECT_EQ(ReadRecords(Driver().PriceFilePath(101)).size(), 1u);
+}
+
+// A history holding a day past tomorrow fails the reload as a malformed one does, and
+// says so in a status that fits its label.
+TEST_F(UpdateEndToEndTest, AHistoryWithADayPastTomorrowKeepsTheOldFileAndEndsAsFailed) {
+  const FixedClock clock;
+  FillMarket(30, kClockDay);
+  RunUpdate();
+  RunUpdate();
+  const std::vector<Quorvant::PriceRecord> before = ReadRecords(Driver().PriceFilePath(101));
+  ASSERT_EQ(before.size(), 30u);
+  service.Market().prices[101].push_back({4294961231, 1, 1, 1, 1, 1});
+  Open(101);
+  ASSERT_TRUE(WaitEnded());
+  EXPECT_EQ(window->lblStatus()->text(), "ERROR: Day 4294961231 is past the clock.");
+  EXPECT_TRUE(FitsLabel(*window->lblStatus(), window->lblStatus()->text()));
+  EXPECT_EQ(window->cmdCancel()->text(), "Continue...");
+  const std::vector<Quorvant::PriceRecord> after = ReadRecords(Driver().PriceFilePath(101));
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < after.size(); ++i) EXPECT_TRUE(SameRecord(after[i], before[i])) << i;
+  EXPECT_EQ(LastDate(101), before.back().date);
 }
 
 // A price file that cannot be written ends the update as a refused reply would.

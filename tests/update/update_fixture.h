@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -40,6 +44,13 @@ inline std::vector<Quorvant::PriceRecord> ReadRecords(const QString& path) {
   return records;
 }
 
+// The packed date `n` days after 1 January 2020 (n = 0 is that day): rising calendar days
+// for rows, which the writers take only when they are days.
+inline uint32_t Day(int64_t n) {
+  const QDate d = QDate(2020, 1, 1).addDays(n);
+  return uint32_t(d.year() * 10000 + d.month() * 100 + d.day());
+}
+
 inline void WriteRecords(const QString& path, const std::vector<Quorvant::PriceRecord>& records) {
   ASSERT_TRUE(Quorvant::WritePriceFile(path, records));
 }
@@ -47,6 +58,18 @@ inline void WriteRecords(const QString& path, const std::vector<Quorvant::PriceR
 inline bool SameRecord(const Quorvant::PriceRecord& a, const Quorvant::PriceRecord& b) {
   return a.date == b.date && a.open == b.open && a.high == b.high && a.low == b.low &&
          a.close == b.close && a.volume == b.volume;
+}
+
+// True when `text` fits the label's contents on one line at device pixel ratios 1 and 2
+// (at ratio 2 it is laid out in the font at twice its pixel size).
+inline bool FitsLabel(const QLabel& label, const QString& text) {
+  const int pixels = QFontInfo(label.font()).pixelSize();
+  for (int ratio : {1, 2}) {
+    QFont font = label.font();
+    font.setPixelSize(pixels * ratio);
+    if (QFontMetricsF(font).horizontalAdvance(text) > label.contentsRect().width() * ratio) return false;
+  }
+  return true;
 }
 
 class StoreFixture : public ::testing::Test {

@@ -362,18 +362,6 @@ TEST_F(WindowUpdateTest, AHugeRefusalEndsTheStatusInAnEllipsisAndShowsTheRespons
   EXPECT_TRUE(window->IsClosed());
 }
 
-// Whether text fits the label at a device pixel ratio: its advance in device pixels, with
-// the label's font at that scale, against the label's width in device pixels.
-bool FitsLabel(const QLabel& label, const QString& text, qreal ratio) {
-  QFont font = label.font();
-  if (font.pixelSize() > 0) {
-    font.setPixelSize(qRound(font.pixelSize() * ratio));
-  } else {
-    font.setPointSizeF(font.pointSizeF() * ratio);
-  }
-  return QFontMetricsF(font).horizontalAdvance(text) <= label.contentsRect().width() * ratio;
-}
-
 // The window's own status texts are read whole: each fits the 280-pixel label. A new text
 // goes into the table; the last row shows that a text wider than the label is caught.
 TEST_F(WindowUpdateTest, TheWindowsOwnStatusTextsFitTheLabel) {
@@ -393,8 +381,6 @@ TEST_F(WindowUpdateTest, TheWindowsOwnStatusTextsFitTheLabel) {
       {"Updating prices...", true},
       {"Updating security...", true},
       {"Successfully updated data.", true},
-      {"Updated data; 1 price row left out.", true},
-      {"Updated data; 3 price rows left out.", true},
       {"Cancelling update. Please wait...", true},
       {"ERROR: Unexpected state!", true},
       {"ERROR: Empty JSON object.", true},
@@ -402,10 +388,8 @@ TEST_F(WindowUpdateTest, TheWindowsOwnStatusTextsFitTheLabel) {
       {"Cancelling update. Please wait... Cancelling update. Please wait...", false},
   };
   for (const Case& c : cases) {
-    for (const qreal ratio : {1.0, 2.0}) {
-      SCOPED_TRACE(c.text.toStdString() + " at ratio " + std::to_string(ratio));
-      EXPECT_EQ(FitsLabel(label, c.text, ratio), c.fits);
-    }
+    SCOPED_TRACE(c.text.toStdString());
+    EXPECT_EQ(FitsLabel(label, c.text), c.fits);
   }
 }
 
@@ -535,6 +519,22 @@ TEST_F(WindowUpdateTest, CloseOnTheSignInPageClosesWithoutCancelling) {
   EXPECT_TRUE(window->IsClosed());
   EXPECT_EQ(window->State, 0);
   EXPECT_FALSE(window->CancelUpdate);
+}
+
+// The texts that end an update with price rows left out fit the status label for totals
+// of up to six digits, and name the clock whenever rows past tomorrow are among them.
+TEST_F(WindowUpdateTest, TheLeftOutTextsFitTheStatusLabel) {
+  const WindowUpdate& w = Open();
+  const struct {
+    int64_t unreadable, afterTomorrow;
+  } counts[] = {{1, 0}, {2, 0}, {999999, 0}, {0, 1}, {0, 2}, {0, 999999}, {1, 1}, {499999, 500000}};
+  for (const auto& c : counts) {
+    const QString text = WindowUpdate::LeftOutText(c.unreadable, c.afterTomorrow);
+    SCOPED_TRACE(text.toStdString());
+    EXPECT_TRUE(FitsLabel(*w.lblStatus(), text));
+    EXPECT_TRUE(text.contains(QString::number(c.unreadable + c.afterTomorrow)));
+    EXPECT_EQ(text.contains("clock"), c.afterTomorrow > 0);
+  }
 }
 
 TEST_F(WindowUpdateTest, GetReturnsTheOpenInstanceUntilItCloses) {
