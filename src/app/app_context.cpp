@@ -290,10 +290,18 @@ std::optional<WholeFile::WriteFailure> AppContext::SaveFailure(void (AppContext:
   return std::nullopt;
 }
 
-bool AppContext::SaveReported(void (AppContext::*writer)(), const QString& note) {
+bool AppContext::SaveTold(void (AppContext::*writer)(), const QString& note, bool unasked) {
   const std::optional<WholeFile::WriteFailure> failure = SaveFailure(writer);
-  if (failure) WholeFile::ReportWriteFailure(*failure, note);
+  if (failure && !(unasked && WholeFile::RefusalTold(*failure))) WholeFile::ReportWriteFailure(*failure, note);
   return !failure;
+}
+
+bool AppContext::SaveReported(void (AppContext::*writer)(), const QString& note) {
+  return SaveTold(writer, note, false);
+}
+
+bool AppContext::SaveUnasked(void (AppContext::*writer)(), const QString& note) {
+  return SaveTold(writer, note, true);
 }
 
 void AppContext::SaveViewedAnnouncements() { WriteAppFile(mViewedAnnouncementsFile, mViewedAnnouncements); }

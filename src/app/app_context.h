@@ -83,6 +83,10 @@ class AppContext {
   // cannot be written is shown in the "File Error" box ("File Permission Error" for a
   // refused access), with note as its last paragraph, and false comes back.
   bool SaveReported(void (AppContext::*writer)(), const QString& note = QString());
+  // SaveReported for a save that no choice of the user's asked for (the main window's
+  // opening applying the stored or default choices): a refusal that the start's box already
+  // named (WholeFile::RefusalTold) is not told again. False all the same.
+  bool SaveUnasked(void (AppContext::*writer)(), const QString& note = QString());
   // Runs one of the Save* writers and gives back why it failed, nothing shown, for a box
   // that tells of several files at once; nothing when it saved.
   std::optional<WholeFile::WriteFailure> SaveFailure(void (AppContext::*writer)());
@@ -151,6 +155,8 @@ class AppContext {
   void SetAside(const QString& path, WholeFile::SavesThere saves = WholeFile::SavesThere::Replace);
   // The one box about the files set aside in this pass, when there are any.
   void ReportSetAside();
+  // SaveReported, or SaveUnasked where unasked.
+  bool SaveTold(void (AppContext::*writer)(), const QString& note, bool unasked);
   // Store steps of the start-up, each behind its own method.
   void OpenCatalogue();
   void OpenDrawingStore();
