@@ -156,6 +156,16 @@ void AppContext::TakeFolder(const QString& product) {
                                         "removed:\n\n") +
                              QDir::toNativeSeparators(blocker));
       throw DataFolderNotLockable(blocker);
+    case Platform::FolderLock::Unopenable:
+      Platform::Ui::Show(Platform::MessageIcon::Stop, QStringLiteral("Quorvant"),
+                         QStringLiteral("The data folder cannot be locked: its lock file can be neither opened nor "
+                                        "removed, though no process holds it:\n\n") +
+                             QDir::toNativeSeparators(blocker) +
+                             QStringLiteral("\n\nRemove the file as its owner or as the superuser, or mend what keeps "
+                                            "Quorvant out: its mode (this user must be able to read it) or its "
+                                            "immutable or append-only flag (the superuser clears them with chattr -i "
+                                            "or chattr -a). Then start Quorvant again."));
+      throw DataFolderNotLockable(blocker);
   }
 }
 

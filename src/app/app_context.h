@@ -40,8 +40,9 @@ class DataFolderInUse : public std::runtime_error {
       : std::runtime_error("The data folder is in use by another process: " + folder.toStdString()) {}
 };
 
-// The start found at the name of the data folder's lock something that is no lock file and
-// that it cannot remove (a folder), said so, and touched nothing there; the program ends.
+// The start found at the name of the data folder's lock something that it cannot remove: no
+// lock file (a folder), or a lock file it cannot open either. It said so, and touched
+// nothing there; the program ends.
 class DataFolderNotLockable : public std::runtime_error {
  public:
   explicit DataFolderNotLockable(const QString& entry)
@@ -57,12 +58,12 @@ class AppContext {
 
   // The start-up: takes the data folder's lock (throws DataFolderInUse after its box when
   // another copy of the program holds it, DataFolderNotLockable after its box when a folder
-  // stands at the lock's name), builds the data folder tree (clearing its
-  // folders of what saves killed part-way left), imports the earlier product's data, reads
-  // the viewed announcements, opens the stores, reads the settings and the chart layout and
-  // loads the templates and watchlists. A file of its own, a template or a watchlist that
-  // cannot be used is set aside and named in one box at the end, and its default taken;
-  // any other failing step ends it with its error.
+  // or a lock file it can neither open nor remove stands at the lock's name), builds the
+  // data folder tree (clearing its folders of what saves killed part-way left), imports the
+  // earlier product's data, reads the viewed announcements, opens the stores, reads the
+  // settings and the chart layout and loads the templates and watchlists. A file of its
+  // own, a template or a watchlist that cannot be used is set aside and named in one box at
+  // the end, and its default taken; any other failing step ends it with its error.
   virtual void Event_Open();
 
   virtual void ImportKorvasiData();

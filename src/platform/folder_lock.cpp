@@ -227,10 +227,10 @@ bool OpenLock(int folder, const char* name, Descriptor* fd) {
 // removes what keeps the lock from being taken; a round more is taken only when something
 // that takes no turn changed the entry meanwhile.
 FolderLock TakeInTurn(int folder, const char* name, const QString& path, QString* blocker, HeldLock* lock) {
-  const auto cannotRemove = [&] {
+  const auto cannotRemove = [&](FolderLock outcome = FolderLock::Blocked) {
     if (!Writable(folder)) return FolderLock::NotTaken;
     if (blocker) *blocker = path;
-    return FolderLock::Blocked;
+    return outcome;
   };
   for (int round = 0; round < 8; ++round) {
     struct stat entry {};
@@ -266,10 +266,11 @@ FolderLock TakeInTurn(int folder, const char* name, const QString& path, QString
     // table says whether a process holds it, matched on its device where the table shows
     // the device stat gives, and by its inode alone elsewhere. Where the table cannot be
     // read, or a lock on another device has its number there, a holder cannot be ruled
-    // out, and two owners are worse than a start refused.
+    // out, and two owners are worse than a start refused. One that no process holds and
+    // that cannot be removed either cannot be held.
     const bool devicesCount = LockTableShowsDevice(folder, entry.st_dev);
     if (HeldInLockTable(entry.st_dev, entry.st_ino, devicesCount) != LockTable::Free) return FolderLock::HeldElsewhere;
-    if (!Remove(folder, name)) return cannotRemove();
+    if (!Remove(folder, name)) return cannotRemove(FolderLock::Unopenable);
   }
   return FolderLock::NotTaken;
 }
