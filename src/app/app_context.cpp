@@ -163,8 +163,8 @@ void AppContext::TakeFolder(const QString& product) {
                              QDir::toNativeSeparators(blocker) +
                              QStringLiteral("\n\nRemove the file as its owner or as the superuser, or mend what keeps "
                                             "Quorvant out: its mode (this user must be able to read it) or its "
-                                            "immutable or append-only flag (the superuser clears them with chattr -i "
-                                            "or chattr -a). Then start Quorvant again."));
+                                            "immutable or append-only flag (the superuser clears them with "
+                                            "chattr\u00A0-i or chattr\u00A0-a). Then start Quorvant again."));
       throw DataFolderNotLockable(blocker);
   }
 }
