@@ -156,6 +156,16 @@ void AppContext::TakeFolder(const QString& product) {
                                         "removed:\n\n") +
                              QDir::toNativeSeparators(blocker));
       throw DataFolderNotLockable(blocker);
+    case Platform::FolderLock::Unopenable:
+      Platform::Ui::Show(Platform::MessageIcon::Stop, QStringLiteral("Quorvant"),
+                         QStringLiteral("The data folder cannot be locked: its lock file can be neither opened nor "
+                                        "removed, though no process holds it:\n\n") +
+                             QDir::toNativeSeparators(blocker) +
+                             QStringLiteral("\n\nRemove the file as its owner or as the superuser, or mend what keeps "
+                                            "Quorvant out: its mode (this user must be able to read it) or its "
+                                            "immutable or append-only flag (the superuser clears them with "
+                                            "chattr\u00A0-i or chattr\u00A0-a). Then start Quorvant again."));
+      throw DataFolderNotLockable(blocker);
   }
 }
 
@@ -290,10 +300,18 @@ std::optional<WholeFile::WriteFailure> AppContext::SaveFailure(void (AppContext:
   return std::nullopt;
 }
 
-bool AppContext::SaveReported(void (AppContext::*writer)(), const QString& note) {
+bool AppContext::SaveTold(void (AppContext::*writer)(), const QString& note, bool unasked) {
   const std::optional<WholeFile::WriteFailure> failure = SaveFailure(writer);
-  if (failure) WholeFile::ReportWriteFailure(*failure, note);
+  if (failure && !(unasked && WholeFile::RefusalTold(*failure))) WholeFile::ReportWriteFailure(*failure, note);
   return !failure;
+}
+
+bool AppContext::SaveReported(void (AppContext::*writer)(), const QString& note) {
+  return SaveTold(writer, note, false);
+}
+
+bool AppContext::SaveUnasked(void (AppContext::*writer)(), const QString& note) {
+  return SaveTold(writer, note, true);
 }
 
 void AppContext::SaveViewedAnnouncements() { WriteAppFile(mViewedAnnouncementsFile, mViewedAnnouncements); }

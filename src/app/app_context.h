@@ -40,8 +40,9 @@ class DataFolderInUse : public std::runtime_error {
       : std::runtime_error("The data folder is in use by another process: " + folder.toStdString()) {}
 };
 
-// The start found at the name of the data folder's lock something that is no lock file and
-// that it cannot remove (a folder), said so, and touched nothing there; the program ends.
+// The start found at the name of the data folder's lock something that it cannot remove: no
+// lock file (a folder), or a lock file it cannot open either. It said so, and touched
+// nothing there; the program ends.
 class DataFolderNotLockable : public std::runtime_error {
  public:
   explicit DataFolderNotLockable(const QString& entry)
@@ -57,12 +58,12 @@ class AppContext {
 
   // The start-up: takes the data folder's lock (throws DataFolderInUse after its box when
   // another copy of the program holds it, DataFolderNotLockable after its box when a folder
-  // stands at the lock's name), builds the data folder tree (clearing its
-  // folders of what saves killed part-way left), imports the earlier product's data, reads
-  // the viewed announcements, opens the stores, reads the settings and the chart layout and
-  // loads the templates and watchlists. A file of its own, a template or a watchlist that
-  // cannot be used is set aside and named in one box at the end, and its default taken;
-  // any other failing step ends it with its error.
+  // or a lock file it can neither open nor remove stands at the lock's name), builds the
+  // data folder tree (clearing its folders of what saves killed part-way left), imports the
+  // earlier product's data, reads the viewed announcements, opens the stores, reads the
+  // settings and the chart layout and loads the templates and watchlists. A file of its
+  // own, a template or a watchlist that cannot be used is set aside and named in one box at
+  // the end, and its default taken; any other failing step ends it with its error.
   virtual void Event_Open();
 
   virtual void ImportKorvasiData();
@@ -83,6 +84,10 @@ class AppContext {
   // cannot be written is shown in the "File Error" box ("File Permission Error" for a
   // refused access), with note as its last paragraph, and false comes back.
   bool SaveReported(void (AppContext::*writer)(), const QString& note = QString());
+  // SaveReported for a save that no choice of the user's asked for (the main window's
+  // opening applying the stored or default choices): a refusal that the start's box already
+  // named (WholeFile::RefusalTold) is not told again. False all the same.
+  bool SaveUnasked(void (AppContext::*writer)(), const QString& note = QString());
   // Runs one of the Save* writers and gives back why it failed, nothing shown, for a box
   // that tells of several files at once; nothing when it saved.
   std::optional<WholeFile::WriteFailure> SaveFailure(void (AppContext::*writer)());
@@ -151,6 +156,8 @@ class AppContext {
   void SetAside(const QString& path, WholeFile::SavesThere saves = WholeFile::SavesThere::Replace);
   // The one box about the files set aside in this pass, when there are any.
   void ReportSetAside();
+  // SaveReported, or SaveUnasked where unasked.
+  bool SaveTold(void (AppContext::*writer)(), const QString& note, bool unasked);
   // Store steps of the start-up, each behind its own method.
   void OpenCatalogue();
   void OpenDrawingStore();

@@ -102,6 +102,7 @@ void WindowMain::ResizeContent(QSize size) {
 
 void WindowMain::Event_Open() {
   Loading = true;
+  mOpening = true;
   setWindowTitle(QStringLiteral("Halvorsk Quorvant v%1.%2.%3")
                      .arg(AppContext::MajorVersion())
                      .arg(AppContext::MinorVersion())
@@ -127,6 +128,7 @@ void WindowMain::Event_Open() {
   SelectPopupRow(mComSignalGenerator, row);
   DisplaySecurities(QString());
   Loading = false;
+  mOpening = false;
   SyncWatchlists();
   actionGettingStarted();
 }
@@ -280,7 +282,7 @@ void WindowMain::comTemplate_Change(QComboBox* popup) {
       mChartMain->SetChartItems(CopyChartItems(*chosen->Layout));
       mChartMain->SetIndicators(std::make_shared<Json>(chosen->Indicators));
       App::Get().ChartLayoutStored() = chosen->Layout && !chosen->Layout->empty();
-      saved = App::Get().SaveReported(&AppContext::SaveChartLayout, notSaved);
+      saved = SaveChoice(&AppContext::SaveChartLayout, notSaved);
     }
   }
   // The name finds the template again when others have been added or removed since.
@@ -292,18 +294,22 @@ void WindowMain::comTemplate_Change(QComboBox* popup) {
       mPaneChangeFailures->push_back(std::move(*failure));
     return;
   }
-  App::Get().SaveReported(&AppContext::SaveSettings, notSaved);
+  SaveChoice(&AppContext::SaveSettings, notSaved);
 }
 
 void WindowMain::comSignalGenerator_Change(QComboBox* popup) {
   static const char* values[] = {"none", "rqc1", "rqc2", "macd", "powersignals", "powersignals2"};
   const int row = popup->currentIndex();
   App::Get().Settings().Set("signalgenerator", row >= 1 && row <= 5 ? values[row] : "none");
-  App::Get().SaveReported(&AppContext::SaveSettings,
-                          QStringLiteral("The chart uses the chosen signal generator, but the choice was not saved."));
+  SaveChoice(&AppContext::SaveSettings,
+             QStringLiteral("The chart uses the chosen signal generator, but the choice was not saved."));
   mChartMain->CalculateData();
   mChartMain->RefreshRQC();
   mChartMain->Invalidate(false);
+}
+
+bool WindowMain::SaveChoice(void (AppContext::*writer)(), const QString& note) {
+  return mOpening ? App::Get().SaveUnasked(writer, note) : App::Get().SaveReported(writer, note);
 }
 
 void WindowMain::ChooseDefaultTemplate() {

@@ -50,6 +50,7 @@ class Socket;
 namespace Quorvant {
 
 class Anchors;
+class AppContext;
 class ScannerFrame;
 class WindowUpdate;
 class Graphics;
@@ -264,6 +265,10 @@ class WindowMain : public QMainWindow {
   // panes are not a layout the user keeps in chartlayout.dat (a first start, or a file that
   // held no panes): a layout built by hand stays when another security is charted.
   void ChooseDefaultTemplate();
+  // A popup's handler saving the choice: told as SaveReported tells, but while the opening
+  // applies the stored or default choices, which the user did not make in this run, as
+  // SaveUnasked tells.
+  bool SaveChoice(void (AppContext::*writer)(), const QString& note);
   // Reads the security and charts it when it has bars; the chart is emptied first.
   void LoadChartSecurity(int64_t securityId);
   // The security with all its bars and series; nothing, after a message naming it and the
@@ -290,6 +295,8 @@ class WindowMain : public QMainWindow {
   // While a pane change resets the template popup: where its handler puts a failed save,
   // for the change's one box.
   std::vector<WholeFile::WriteFailure>* mPaneChangeFailures = nullptr;
+  // While the opening selects the stored rows of the popups.
+  bool mOpening = false;
   // Whether the window has painted once.
   bool mPainted = false;
   int64_t mToldUnreadable = 0;

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -108,18 +109,51 @@ bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b
 
 }  // namespace
 
-LockTable ReadLockTable(int fd, dev_t device, ino_t inode, bool devicesCount) {
+std::optional<std::string> ProcessComm(pid_t pid) {
+  if (pid <= 0) return std::nullopt;
+  const std::string path = "/proc/" + std::to_string(pid) + "/comm";
+  const Descriptor file(OpenAt(AT_FDCWD, path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+  if (!file.IsOpen()) return std::nullopt;
+  char name[64];  // the kernel's names are at most 15 bytes
+  ssize_t got;
+  do {
+    got = ::read(file.Get(), name, sizeof name);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) return std::nullopt;
+  std::string text(name, static_cast<size_t>(got));
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
+LockTable ReadLockTable(int fd, dev_t device, ino_t inode, bool devicesCount, const CommLookup& comm) {
+  // This process's own name, asked once, at the first line that needs it.
+  std::optional<std::optional<std::string>> own;
+  const auto couldBeCopy = [&](const std::string& holder) {
+    char* end = nullptr;
+    const long pid = std::strtol(holder.c_str(), &end, 10);
+    if (end == holder.c_str() || *end != '\0') return true;
+    if (!own) own = comm(::getpid());
+    const std::optional<std::string> name = comm(static_cast<pid_t>(pid));
+    return !name || !*own || *name == **own;
+  };
+  // "1: FLOCK  ADVISORY  WRITE 4242 fe:00:10955825 0 EOF": the holder's id is the word before
+  // the device and inode.
   const auto holds = [&](std::string_view line) {
     if (line.find("->") != std::string_view::npos) return false;
+    std::string previous;
     for (size_t start = 0; start < line.size();) {
       const size_t end = std::min(line.find(' ', start), line.size());
-      const std::string token(line.substr(start, end - start));
+      std::string token(line.substr(start, end - start));
       start = end + 1;
+      if (token.empty()) continue;
       unsigned high = 0, low = 0;
       unsigned long long number = 0;
       char rest = 0;
-      if (std::sscanf(token.c_str(), "%x:%x:%llu%c", &high, &low, &number, &rest) == 3)
-        return number == inode && (!devicesCount || (high == major(device) && low == minor(device)));
+      if (std::sscanf(token.c_str(), "%x:%x:%llu%c", &high, &low, &number, &rest) == 3) {
+        if (number != inode) return false;
+        return devicesCount ? high == major(device) && low == minor(device) : couldBeCopy(previous);
+      }
+      previous = std::move(token);
     }
     return false;
   };
@@ -227,10 +261,10 @@ bool OpenLock(int folder, const char* name, Descriptor* fd) {
 // removes what keeps the lock from being taken; a round more is taken only when something
 // that takes no turn changed the entry meanwhile.
 FolderLock TakeInTurn(int folder, const char* name, const QString& path, QString* blocker, HeldLock* lock) {
-  const auto cannotRemove = [&] {
+  const auto cannotRemove = [&](FolderLock outcome = FolderLock::Blocked) {
     if (!Writable(folder)) return FolderLock::NotTaken;
     if (blocker) *blocker = path;
-    return FolderLock::Blocked;
+    return outcome;
   };
   for (int round = 0; round < 8; ++round) {
     struct stat entry {};
@@ -265,11 +299,13 @@ FolderLock TakeInTurn(int folder, const char* name, const QString& path, QString
     // A file this process cannot open (of another user, or of mode 000): the kernel's
     // table says whether a process holds it, matched on its device where the table shows
     // the device stat gives, and by its inode alone elsewhere. Where the table cannot be
-    // read, or a lock on another device has its number there, a holder cannot be ruled
-    // out, and two owners are worse than a start refused.
+    // read, or a process that could be a copy of this program locks a file of its number
+    // on another device, a holder cannot be ruled out, and two owners are worse than a
+    // start refused. One that no process holds and that cannot be removed either cannot
+    // be held.
     const bool devicesCount = LockTableShowsDevice(folder, entry.st_dev);
     if (HeldInLockTable(entry.st_dev, entry.st_ino, devicesCount) != LockTable::Free) return FolderLock::HeldElsewhere;
-    if (!Remove(folder, name)) return cannotRemove();
+    if (!Remove(folder, name)) return cannotRemove(FolderLock::Unopenable);
   }
   return FolderLock::NotTaken;
 }

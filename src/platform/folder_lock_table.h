@@ -7,15 +7,27 @@
 
 #include <sys/types.h>
 
+#include <functional>
+#include <optional>
+#include <string>
+
 namespace Platform {
 
 enum class LockTable { Held, Free, Unknown };
 
+// The name of a process as /proc/PID/comm gives it, without its line end; nothing when it
+// cannot be read (the process is gone, hidden, or the id is none, as an open-file lock's -1).
+std::optional<std::string> ProcessComm(pid_t pid);
+using CommLookup = std::function<std::optional<std::string>(pid_t)>;
+
 // Whether the table read from fd to its end lists a holder of a lock (an flock, a POSIX or
 // an open-file lock) on the file of that inode: on that device where devicesCount, of any
-// device otherwise. A line far longer than any of the kernel's is passed over. Unknown when
+// device otherwise. Matched by the inode alone, a file of that number on any file system
+// counts, so a line counts only when its process could be a copy of this program: the comm
+// that the lookup gives for it is the one it gives for this process (getpid()), or either
+// cannot be read. A line far longer than any of the kernel's is passed over. Unknown when
 // fd cannot be read.
-LockTable ReadLockTable(int fd, dev_t device, ino_t inode, bool devicesCount);
+LockTable ReadLockTable(int fd, dev_t device, ino_t inode, bool devicesCount, const CommLookup& comm = ProcessComm);
 
 // ReadLockTable of /proc/locks; Unknown when it cannot be opened.
 LockTable HeldInLockTable(dev_t device, ino_t inode, bool devicesCount);

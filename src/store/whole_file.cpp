@@ -113,19 +113,19 @@ namespace {
 // waited for first.
 bool Refused(const QString& path, WriteFailure* failure) {
   WaitForCleanUpOf(path);
+  QString reason;
   if (LinksToNoRegularFile(path)) {
-    if (failure) {
-      *failure = {path, false,
-                  QStringLiteral("The file is a link to something that is not a regular file, so Quorvant "
-                                 "neither writes through it nor replaces it.")};
-    }
-    return true;
+    reason = QStringLiteral("The file is a link to something that is not a regular file, so Quorvant neither "
+                            "writes through it nor replaces it.");
+  } else if (IsWriteHeld(path)) {
+    reason = QStringLiteral("The file could not be used or moved aside, so it is left as it is until Quorvant "
+                            "starts again.");
+  } else {
+    return false;
   }
-  if (!IsWriteHeld(path)) return false;
   if (failure) {
-    *failure = {path, false,
-                QStringLiteral("The file could not be used or moved aside, so it is left as it is until "
-                               "Quorvant starts again.")};
+    *failure = {path, false, reason};
+    failure->refused = true;
   }
   return true;
 }
@@ -523,6 +523,8 @@ bool IsHeld(const QString& path) {
   const QString key = HeldKey(path);
   return held.paths.contains(key) || held.leftAlone.contains(key);
 }
+
+bool RefusalTold(const WriteFailure& failure) { return failure.refused && IsHeld(failure.path); }
 
 std::optional<Platform::MessageRequest> SetAsideMessage(const std::vector<SetAsideResult>& results,
                                                         const QString& folder) {

@@ -25,6 +25,8 @@ struct WriteFailure {
   bool denied = false;  // the folder or the file refuses write access
   QString reason;       // the file layer's error text
   bool tooLarge = false;  // the text is past the bound its reader applies: nothing was written
+  bool refused = false;   // refused before anything was touched: a link to no regular file, or a
+                          // file SetAside could not move
 };
 
 // Bounds of one read of a file of the data folder, in bytes, each far above any real file
@@ -211,6 +213,9 @@ bool IsSetAsideName(const QString& name);
 // Whether the file stayed in place when SetAside was asked to move it in this run (and was
 // not written since): loaders pass it over.
 bool IsHeld(const QString& path);
+// Whether the failure is Write's refusal of a file that SetAside left in place in this run:
+// the box of its pass (SetAsideMessage) has said that saves there are refused.
+bool RefusalTold(const WriteFailure& failure);
 
 // The "Unusable File" box for the files set aside in one pass (the start, a charting): how
 // many, where the bytes of the first few went (named from folder), which could not be

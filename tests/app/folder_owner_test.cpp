@@ -18,8 +18,10 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <utime.h>
 
 #include <cerrno>
@@ -584,6 +586,119 @@ TEST(FolderOwner, AnImmutableOrAppendOnlyLockIsHeldAsItStands) {
     }
     EXPECT_EQ(ReadFile(lock), text);
   }
+}
+
+namespace {
+
+// The box of a start that meets a lock file it can neither open nor remove, up to the file.
+QByteArray UnopenableBox(const QString& lock) {
+  return "box: Quorvant | The data folder cannot be locked: its lock file can be neither opened nor removed, "
+         "though no process holds it:||" +
+         QDir::toNativeSeparators(lock).toUtf8() + "||Remove the file as its owner or as the superuser";
+}
+
+// A start as a user of its own, run as the superuser, in a tree the test gave that user.
+int DroppedStartChild() {
+  if (!TestSupport::DropTo(TestSupport::UnusedId())) return 4;
+  return StartChild();
+}
+const TestSupport::ChildEntry kDroppedStartChild("FolderOwnerDroppedStart", &DroppedStartChild);
+
+// Writes text to a file of /proc/self.
+bool WriteProc(const char* name, const QByteArray& text) {
+  QFile file(QStringLiteral("/proc/self/") + QLatin1String(name));
+  return file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(text) == text.size();
+}
+
+// A start, by any user, on a lock file that is a mount point (which no unlink removes) of
+// a file of mode 000: in a user and mount namespace of its own, whose mounts go with it, as
+// its superuser with no capability, whom the file's mode binds. The data home holds
+// "sealed", the file mounted.
+int BusyLockStartChild() {
+  const uid_t uid = ::geteuid();
+  const gid_t gid = ::getegid();
+  const auto skip = [](const char* step) {
+    TestSupport::ReportLine("skip", QStringLiteral("%1: %2").arg(QLatin1String(step),
+                                                                QString::fromLocal8Bit(std::strerror(errno))));
+    return kNoMounts;
+  };
+  if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return skip("no user and mount namespace of its own");
+  if (!WriteProc("setgroups", "deny") || !WriteProc("uid_map", "0 " + QByteArray::number(uid) + " 1") ||
+      !WriteProc("gid_map", "0 " + QByteArray::number(gid) + " 1"))
+    return skip("no identity in the namespace");
+  const QByteArray root = qgetenv("XDG_DATA_HOME");
+  const QByteArray lock = root + "/Halvorsk/Quorvant/" + kFolderLockName.toUtf8();
+  if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      ::mount((root + "/sealed").constData(), lock.constData(), nullptr, MS_BIND, nullptr) != 0)
+    return skip("no bind mount");
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct none[_LINUX_CAPABILITY_U32S_3]{};
+  if (::syscall(SYS_capset, &header, none) != 0) return 4;
+  return StartChild();
+}
+const TestSupport::ChildEntry kBusyLockStartChild("FolderOwnerBusyLockStart", &BusyLockStartChild);
+
+}  // namespace
+
+// An immutable or append-only lock file that the start, as a user whom modes bind, cannot
+// open either (of mode 000, or the superuser's of mode 0600) can be neither held nor made
+// anew: its box names it as the lock file it is and says what to do, and the start ends,
+// touching nothing. The flag is set by the superuser and cleared when the row ends.
+TEST(FolderOwner, ALockThatCanBeNeitherOpenedNorRemovedIsNamedAsALockFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser sets a file immutable or append-only";
+  const uid_t child = TestSupport::UnusedId();
+  struct Case {
+    const char* name;
+    int flag;
+    bool rootsFile;  // else the child's, of mode 000
+  };
+  for (const Case& c : {Case{"immutable, of mode 000", FS_IMMUTABLE_FL, false},
+                        Case{"immutable, the superuser's", FS_IMMUTABLE_FL, true},
+                        Case{"append-only, of mode 000", FS_APPEND_FL, false},
+                        Case{"append-only, the superuser's", FS_APPEND_FL, true}}) {
+    SCOPED_TRACE(c.name);
+    TestSupport::ScopedDataHome home;
+    const QString lock = QDir(home.Product()).filePath(kFolderLockName);
+    WriteFile(lock, "4242\nQuorvant\nelsewhere\n");
+    const QByteArray lockName = QFile::encodeName(lock);
+    ASSERT_TRUE(TestSupport::GiveTree(QFile::encodeName(home.Root().path()).constData(), child, child));
+    if (c.rootsFile) {
+      ASSERT_EQ(::lchown(lockName.constData(), 0, 0), 0);
+    }
+    ASSERT_EQ(::chmod(lockName.constData(), c.rootsFile ? 0600 : 0), 0);
+    const ScopedFileFlag flagged(lock, c.flag);
+    if (!flagged.IsSet())
+      GTEST_SKIP() << "the temporary folder's file system keeps no such flag: " << std::strerror(flagged.Error());
+    const auto before = Snapshot(home.Root().path());
+
+    const ChildResult next = RunChild("FolderOwnerDroppedStart", home.Root().path());
+    EXPECT_FALSE(next.crashed);
+    EXPECT_EQ(next.code, kNotOpened) << next.out.constData();
+    EXPECT_EQ(next.out.count("box: "), 1) << next.out.constData();
+    EXPECT_TRUE(next.out.contains(UnopenableBox(lock))) << next.out.constData();
+    EXPECT_EQ(Snapshot(home.Root().path()), before);
+  }
+}
+
+// The same for any user, on a lock file that is a mount point of a file of mode 000, in a
+// namespace of the start's own.
+TEST(FolderOwner, ALockMountedOverIsNamedAsALockFileForAnyUser) {
+  TestSupport::ScopedDataHome home;
+  const QString lock = QDir(home.Product()).filePath(kFolderLockName);
+  const QString sealed = home.Root().filePath("sealed");
+  WriteFile(lock, "");
+  WriteFile(sealed, "4242\nQuorvant\nelsewhere\n");
+  ASSERT_EQ(::chmod(QFile::encodeName(sealed).constData(), 0), 0);
+  const auto before = Snapshot(home.Root().path());
+
+  const ChildResult next = RunChild("FolderOwnerBusyLockStart", home.Root().path());
+  if (next.code == kNoMounts) GTEST_SKIP() << next.run.Value("skip").toStdString();
+  EXPECT_FALSE(next.crashed);
+  EXPECT_EQ(next.code, kNotOpened) << next.out.constData();
+  EXPECT_EQ(next.out.count("box: "), 1) << next.out.constData();
+  EXPECT_TRUE(next.out.contains(UnopenableBox(lock))) << next.out.constData();
+  EXPECT_EQ(Snapshot(home.Root().path()), before);
+  EXPECT_FALSE(ReadFile("/proc/self/mountinfo").contains(QFile::encodeName(lock))) << "a mount was left";
 }
 
 // Ten copies started at once on one folder, empty or with what a start must clear at the

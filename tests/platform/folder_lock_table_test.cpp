@@ -15,6 +15,8 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -49,6 +51,9 @@ class TableText {
  private:
   int mFd;
 };
+
+// A lookup that can read no process's name: no line is passed over for its process.
+std::optional<std::string> NoComm(pid_t) { return std::nullopt; }
 
 // A line that the reader's 8 KiB buffer cannot hold, that names the file at its start.
 QByteArray Overlong() { return Line("fe:00").chopped(1) + QByteArray(20000, ' ') + "x\n"; }
@@ -96,10 +101,65 @@ TEST(FolderLockTable, ALineCountsForTheFileOfItsInodeOnItsDevice) {
     for (const bool devicesCount : {true, false}) {
       SCOPED_TRACE(devicesCount ? "devices count" : "the inode alone");
       const TableText table(c.text);
-      EXPECT_EQ(Platform::ReadLockTable(table.Get(), kDevice, kInode, devicesCount),
+      EXPECT_EQ(Platform::ReadLockTable(table.Get(), kDevice, kInode, devicesCount, NoComm),
                 devicesCount ? c.devicesCount : c.inodeAlone);
     }
   }
+}
+
+// Matched by the inode alone, a line counts only when its process could be a copy of this
+// program: its name is this process's, or either name cannot be read. Where the device
+// counts, the device alone decides.
+TEST(FolderLockTable, ByTheInodeAloneOnlyAProcessOfThisProgramsNameHolds) {
+  struct Case {
+    const char* name;
+    QByteArray text;
+    std::map<pid_t, std::string> names;  // without this process's own: "quorvant"
+    bool ownUnread;
+    LockTable inodeAlone;
+  };
+  // The lock's inode on another file system, by process 4242.
+  const QByteArray elsewhere = Line("00:2d");
+  const QByteArray byOther = "1: FLOCK  ADVISORY  WRITE 77 fe:00:10955825 0 EOF\n";
+  const Case cases[] = {
+      {"another program's", elsewhere, {{4242, "btrfs-cleaner"}}, false, LockTable::Free},
+      {"this program's", elsewhere, {{4242, "quorvant"}}, false, LockTable::Held},
+      {"a process whose name cannot be read", elsewhere, {}, false, LockTable::Held},
+      {"another program's, this one's own name unread", elsewhere, {{4242, "btrfs-cleaner"}}, true, LockTable::Held},
+      {"a name that only begins with this one's", elsewhere, {{4242, "quorvant2"}}, false, LockTable::Free},
+      {"an open-file lock, of no process", "1: OFDLCK ADVISORY  WRITE -1 00:2d:10955825 0 EOF\n", {}, false,
+       LockTable::Held},
+      {"another program's, then this program's", elsewhere + byOther, {{4242, "sshd"}, {77, "quorvant"}}, false,
+       LockTable::Held},
+      {"two other programs'", elsewhere + byOther, {{4242, "sshd"}, {77, "cron"}}, false, LockTable::Free},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::map<pid_t, std::string> names = c.names;
+    if (!c.ownUnread) names[::getpid()] = "quorvant";
+    const auto lookup = [&names](pid_t pid) -> std::optional<std::string> {
+      const auto it = names.find(pid);
+      return it == names.end() ? std::nullopt : std::optional(it->second);
+    };
+    for (const bool devicesCount : {true, false}) {
+      SCOPED_TRACE(devicesCount ? "devices count" : "the inode alone");
+      const TableText table(c.text);
+      // On the device fe:00, only the lines on it hold.
+      const LockTable onDevice = c.text.contains(" fe:00:") ? LockTable::Held : LockTable::Free;
+      EXPECT_EQ(Platform::ReadLockTable(table.Get(), kDevice, kInode, devicesCount, lookup),
+                devicesCount ? onDevice : c.inodeAlone);
+    }
+  }
+}
+
+// The real lookup reads this process's name, and none for an id that is no process.
+TEST(FolderLockTable, AProcesssNameIsItsComm) {
+  QFile comm("/proc/self/comm");
+  ASSERT_TRUE(comm.open(QIODevice::ReadOnly));
+  const std::string own = comm.readAll().trimmed().toStdString();
+  EXPECT_EQ(Platform::ProcessComm(::getpid()), std::optional(own));
+  EXPECT_EQ(Platform::ProcessComm(-1), std::nullopt);
+  EXPECT_EQ(Platform::ProcessComm(0), std::nullopt);
 }
 
 TEST(FolderLockTable, ATableThatCannotBeReadRulesOutNoHolder) {
