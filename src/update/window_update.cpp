@@ -20,6 +20,7 @@
 #include "platform/display_text.h"
 #include "platform/ui.h"
 #include "store/data_driver.h"
+#include "update/price_batch_writer.h"
 
 namespace Quorvant {
 namespace {
@@ -83,6 +84,7 @@ void WindowUpdate::CreateControls() {
   mSocket->setObjectName(QStringLiteral("APISocket"));
   mSocket->SetApiUrl(mContext.apiUrl);
   mSocket->SetFromMain(false);
+  mSocket->SetPriceRowTaker([] { return std::make_shared<PriceBatchRows>(); });
   connect(mSocket, &Halvorsk::Socket::Response, this, &WindowUpdate::APISocket_Response);
   connect(mSocket, &Halvorsk::Socket::Error, this, &WindowUpdate::APISocket_Error);
 

@@ -227,7 +227,7 @@ bool WindowUpdate::UpdateSystemWatchlist(int64_t systemWatchlistId, const Json& 
   return true;
 }
 
-bool WindowUpdate::UpdatePrices(const Json& data) {
+bool WindowUpdate::UpdatePrices(const Halvorsk::ApiReply& reply) {
   if (!mContext.dataDriver) return false;
   QPointer<QProgressBar> progress = mProgress;
   // Noted at once: rows written before a failure or a cancel stay written, and a cancel
@@ -241,7 +241,9 @@ bool WindowUpdate::UpdatePrices(const Json& data) {
                              progress->repaint();
                            },
                            ProcessEvents});
-  const WriterResult result = writer.Write(data, mBatchIds);
+  // The rows taken as the reply was parsed; a "data" that was no list is refused as one.
+  const auto* rows = dynamic_cast<const PriceBatchRows*>(reply.Rows().get());
+  const WriterResult result = rows ? writer.Write(*rows, mBatchIds) : writer.Write(reply.Member("data"), mBatchIds);
   mRowsLeftOut += result.rowsLeftOut;
   return AfterWriter(result, false);
 }
