@@ -78,6 +78,7 @@ ApiReply ApiReply::FromBody(const QByteArray& body, std::shared_ptr<ReplyRows> r
   if (trimmed.isEmpty()) return ApiReply();
   // Read in place: the body's bytes are not copied.
   const QByteArray text = QByteArray::fromRawData(trimmed.data(), trimmed.size());
+  if (rows) rows->Expect(text.size());
   Json object = rows ? Quorvant::WholeFile::ParseJsonTaking(
                            text, [&rows](Json&& element) { rows->Take(std::move(element)); }, "data")
                      : Quorvant::WholeFile::ParseJson(text);

@@ -194,6 +194,12 @@ PriceBatchRows PriceBatchRows::FromJson(const Halvorsk::Json& rows) {
   return read;
 }
 
+void PriceBatchRows::Expect(qint64 replyBytes) {
+  // A row of real prices is some 45 bytes or more: a few rows more than there will be, the
+  // room past them never touched.
+  mRows.reserve(static_cast<size_t>(replyBytes / 40));
+}
+
 void PriceBatchRows::Take(Halvorsk::Json&& row) {
   // A discarded value opens a "data" array that replaces the rows taken before.
   if (row.is_discarded()) mRows.clear();

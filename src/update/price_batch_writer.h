@@ -52,6 +52,8 @@ class PriceBatchRows : public Halvorsk::ReplyRows {
   static PriceBatchRows FromJson(const Halvorsk::Json& rows);
 
   void Take(Halvorsk::Json&& row) override;
+  // Room for the rows of a reply of that size, so that the list is not copied as it grows.
+  void Expect(qint64 replyBytes) override;
   const std::vector<Row>& Rows() const { return mRows; }
 
  private:
