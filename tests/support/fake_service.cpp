@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QSslKey>
 #include <QSslServer>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
@@ -278,16 +279,21 @@ void FakeService::WriteStreamed(QTcpSocket* socket, const Script& script) {
                                : QByteArray("Transfer-Encoding: chunked\r\n");
   head += "Connection: keep-alive\r\n\r\n";
   socket->write(head);
-  // The next pieces go whenever the connection has taken all but a megabyte.
-  constexpr qint64 kHeld = 1 << 20;
+  // The next pieces go whenever the connection holds less than 256 kB.
+  constexpr qint64 kHeld = 256 << 10;
   struct State {
     int64_t next = 0;
     bool ended = false;
   };
   auto state = std::make_shared<State>();
   const bool chunked = !script.contentLength;
-  auto more = [guard = QPointer<QTcpSocket>(socket), piece = script.piece, state, chunked] {
-    while (guard && !state->ended && guard->bytesToWrite() < kHeld) {
+  // An encrypted connection counts what it has encrypted and not sent as well.
+  const auto held = [](QTcpSocket* s) {
+    const auto* ssl = qobject_cast<QSslSocket*>(s);
+    return s->bytesToWrite() + (ssl ? ssl->encryptedBytesToWrite() : 0);
+  };
+  auto more = [guard = QPointer<QTcpSocket>(socket), piece = script.piece, state, chunked, held] {
+    while (guard && !state->ended && held(guard) < kHeld) {
       const QByteArray bytes = piece(state->next++);
       state->ended = bytes.isEmpty();
       if (chunked) guard->write(QByteArray::number(bytes.size(), 16) + "\r\n" + bytes + "\r\n");
@@ -295,6 +301,7 @@ void FakeService::WriteStreamed(QTcpSocket* socket, const Script& script) {
     }
   };
   QObject::connect(socket, &QIODevice::bytesWritten, socket, more);
+  if (auto* ssl = qobject_cast<QSslSocket*>(socket)) QObject::connect(ssl, &QSslSocket::encryptedBytesWritten, ssl, more);
   more();
 }
 
