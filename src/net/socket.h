@@ -48,7 +48,7 @@ class Socket : public QObject {
   void SetTimeoutMs(int ms) { mTimeoutMs = ms; }
 
   // The most a reply may hold, in bytes after any decompression. A price batch's rows are
-  // taken one by one as they are parsed (some 60 bytes a row of some 45 bytes); every other
+  // taken one by one as they are parsed (64 bytes a row of some 45 bytes); every other
   // reply is read as a tree, which in its costliest shape (empty arrays) takes some 24
   // bytes a byte: 16 MB stay under 400 MB and far above the largest securities list.
   static constexpr qint64 PriceReplyBound = qint64(64) << 20;
