@@ -1,20 +1,33 @@
 // Speed of the update writers: one getbatch reply of 64 securities x 250 new days into
-// existing price files, and one security's 5,000-day history written anew.
+// existing price files, and one security's 5,000-day history written anew; and the memory
+// and the event loop's longest stall while a price batch reply comes from the fake data
+// service through the socket's reader and parse into the writer.
 #include "bench_main.h"
 
-#include <QCoreApplication>
-#include <QTemporaryDir>
+#include <malloc.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
+#include "net/socket.h"
+#include "platform/app_state.h"
 #include "platform/folders.h"
 #include "store/catalogue_transaction.h"
 #include "store/data_driver.h"
 #include "store/market_generator.h"
+#include "support/fake_service.h"
 #include "update/full_history_writer.h"
 #include "update/price_batch_writer.h"
+#include "update/price_row.h"
 
 namespace {
 
@@ -136,6 +149,163 @@ void BM_WriteFullHistory5000(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(writer.Write(1, history));
 }
 BENCHMARK(BM_WriteFullHistory5000)->Unit(benchmark::kMillisecond);
+
+// A price batch reply as the Update window takes it: asked of the fake data service by a
+// Socket on 127.0.0.1, read as it arrives, its rows taken as it is parsed on the socket's
+// worker thread, then written into new price files with the window's pending events run
+// every 100 rows. Reported: the peak memory above the process's before the request, over
+// the reply's size, and the longest time the event loop went without a turn of a 10 ms
+// timer (that interval included).
+constexpr int64_t FirstReplyId = 1001;
+
+qint64 StatusKiB(const char* key) {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith(key)) return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLongLong();
+  return -1;
+}
+
+// The peak (VmHWM) back to what the process holds now.
+void ResetPeak() {
+  if (std::FILE* file = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", file);
+    std::fclose(file);
+  }
+}
+
+struct PriceReply {
+  QByteArray body;
+  Json batch = Json::array();
+  std::unordered_set<int64_t> ids;
+  int64_t rows = 0;
+};
+
+// Whole histories of `securities` new securities, `days` rows each, the reply cut off before
+// it would pass maxBytes.
+PriceReply MakePriceReply(int securities, int days, qint64 maxBytes) {
+  PriceReply reply;
+  reply.body = "{\"success\":true,\"data\":[";
+  reply.body.reserve(maxBytes);
+  char row[160];
+  bool full = false;
+  for (int s = 0; s < securities && !full; ++s) {
+    const int64_t id = FirstReplyId + s;
+    reply.batch.push_back({{"securityid", id}, {"lastdate", 0}});
+    reply.ids.insert(id);
+    for (const Quorvant::PriceRecord& r : Quorvant::GeneratePriceHistory(uint64_t(id), days, 20241231)) {
+      const int length = std::snprintf(row, sizeof row, "%s[%lld,%u,%.2f,%.2f,%.2f,%.2f,%llu]", reply.rows ? "," : "",
+                                       static_cast<long long>(id), r.date, r.open, r.high, r.low, r.close,
+                                       static_cast<unsigned long long>(r.volume));
+      if (reply.body.size() + length + 2 > maxBytes) {
+        full = true;
+        break;
+      }
+      reply.body.append(row, length);
+      ++reply.rows;
+    }
+  }
+  reply.body += "]}";
+  return reply;
+}
+
+DataDriver& ReplyDriver() {
+  static DataDriver& driver = [&]() -> DataDriver& {
+    DataDriver& d = *Market().driver;
+    Quorvant::CatalogueTransaction transaction(d);
+    for (int64_t id = FirstReplyId; id < FirstReplyId + 64; ++id)
+      d.AddSecurity(id, 1, "Reply security", "R" + QString::number(id), "R.X");
+    transaction.Commit();
+    return d;
+  }();
+  return driver;
+}
+
+void RunPriceReply(benchmark::State& state, const PriceReply& reply, const std::string& name) {
+  DataDriver& driver = ReplyDriver();
+  TestSupport::FakeService service;
+  service.SetRequireToken(false);
+  Platform::AppState::Get().UpdateWindowOpen = true;
+  double worstPeak = 0;
+  double worstStall = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int64_t id : reply.ids) {
+      QFile::remove(driver.PriceFilePath(id));
+      driver.SetLastDate(id, 0);
+    }
+    Halvorsk::Socket socket;
+    socket.SetApiUrl(service.Url());
+    socket.SetPriceRowTaker(
+        [tomorrow = Quorvant::PriceRow::Tomorrow()] { return std::make_shared<Quorvant::PriceBatchRows>(tomorrow); });
+    bool done = false;
+    QString failure;
+    QObject::connect(&socket, &Halvorsk::Socket::Response, [&](Halvorsk::Socket*, const Halvorsk::ApiReply& r) {
+      Quorvant::PriceBatchWriter writer(driver, {{}, {}, [] { QCoreApplication::processEvents(); }});
+      const auto* rows = dynamic_cast<const Quorvant::PriceBatchRows*>(r.Rows().get());
+      const Quorvant::WriterResult result = rows ? writer.Write(*rows, reply.ids) : Quorvant::WriterResult::Failed("no rows");
+      if (!result.ok) failure = result.error;
+      done = true;
+    });
+    QObject::connect(&socket, &Halvorsk::Socket::Error, [&](Halvorsk::Socket*, const QString& message) {
+      failure = message;
+      done = true;
+    });
+    const QByteArray body = reply.body;
+    service.Stream("data/eod/getbatch", [body](int64_t i) { return body.mid(i << 18, 1 << 18); }, body.size());
+    QElapsedTimer clock;
+    qint64 lastTurn = 0;
+    qint64 longest = 0;
+    QTimer ticker;
+    ticker.setInterval(10);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+      const qint64 now = clock.elapsed();
+      longest = std::max(longest, now - lastTurn);
+      lastTurn = now;
+    });
+    malloc_trim(0);
+    ResetPeak();
+    const qint64 before = StatusKiB("VmRSS:");
+    state.ResumeTiming();
+
+    clock.start();
+    ticker.start();
+    socket.GetBatchPrices(reply.batch);
+    while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+
+    state.PauseTiming();
+    const qint64 peak = StatusKiB("VmHWM:");
+    ticker.stop();
+    if (!failure.isEmpty()) {
+      state.SkipWithError(failure.toStdString().c_str());
+      break;
+    }
+    worstPeak = std::max(worstPeak, double(peak - before) * 1024 / double(reply.body.size()));
+    worstStall = std::max(worstStall, double(longest));
+    state.ResumeTiming();
+  }
+  Platform::AppState::Get().UpdateWindowOpen = false;
+  state.counters["reply_mb"] = double(reply.body.size()) / (1 << 20);
+  state.counters["rows"] = double(reply.rows);
+  state.counters["peak_per_reply_byte"] = worstPeak;
+  state.counters["longest_stall_ms"] = worstStall;
+  BenchSupport::Targets::Get().Record(name + ": peak memory over the reply's size", worstPeak, 6, "x");
+  BenchSupport::Targets::Get().Record(name + ": longest stall of the event loop", worstStall, 500, "ms");
+}
+
+// At the price batch's bound: 64 securities' histories of some 20,000 days, cut at 64 MB.
+void BM_PriceReplyAtBound(benchmark::State& state) {
+  static const PriceReply reply = MakePriceReply(64, 21000, Halvorsk::Socket::PriceReplyBound);
+  RunPriceReply(state, reply, "BM_PriceReplyAtBound");
+}
+BENCHMARK(BM_PriceReplyAtBound)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// A first update's usual batch: six whole histories, some 5 MB.
+void BM_PriceReplyUsual(benchmark::State& state) {
+  static const PriceReply reply = MakePriceReply(6, 18000, Halvorsk::Socket::PriceReplyBound);
+  RunPriceReply(state, reply, "BM_PriceReplyUsual");
+}
+BENCHMARK(BM_PriceReplyUsual)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 }  // namespace
 

@@ -29,17 +29,64 @@ ApiReply ApiReply::Fallback(const QString& response) {
   return reply;
 }
 
-ApiReply ApiReply::FromBody(const QByteArray& body) {
-  QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-  QString text = decoder(body);
-  // Invalid UTF-8 cannot be read as JSON; the owner gets what could be decoded.
-  if (decoder.hasError()) return Fallback(text);
+namespace {
 
-  QString trimmed = text.trimmed();
+// The length of the UTF-8 sequence that starts with lead (the body is valid UTF-8).
+int SequenceLength(unsigned char lead) { return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
+
+char32_t CodePoint(const char* at, int length) {
+  const auto byte = [at](int i) { return static_cast<unsigned char>(at[i]); };
+  if (length == 1) return byte(0);
+  char32_t c = byte(0) & (0x7F >> length);
+  for (int i = 1; i < length; ++i) c = (c << 6) | (byte(i) & 0x3F);
+  return c;
+}
+
+// The part of valid UTF-8 bytes without a leading byte order mark (the decoder skips it) and
+// without the white space at both ends that QString::trimmed takes away, found in place.
+QByteArrayView Trimmed(const QByteArray& body) {
+  const char* begin = body.constData();
+  const char* end = begin + body.size();
+  if (body.startsWith("\xEF\xBB\xBF")) begin += 3;
+  while (begin < end) {
+    const int length = SequenceLength(static_cast<unsigned char>(*begin));
+    if (!QChar::isSpace(CodePoint(begin, length))) break;
+    begin += length;
+  }
+  while (end > begin) {
+    const char* lead = end - 1;
+    while (lead > begin && (static_cast<unsigned char>(*lead) & 0xC0) == 0x80) --lead;
+    if (!QChar::isSpace(CodePoint(lead, static_cast<int>(end - lead)))) break;
+    end = lead;
+  }
+  return QByteArrayView(begin, end - begin);
+}
+
+QString Decoded(const QByteArray& body) {
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+  return decoder(body);
+}
+
+}  // namespace
+
+ApiReply ApiReply::FromBody(const QByteArray& body) { return FromBody(body, nullptr); }
+
+ApiReply ApiReply::FromBody(const QByteArray& body, std::shared_ptr<ReplyRows> rows) {
+  // Invalid UTF-8 cannot be read as JSON; the owner gets what could be decoded.
+  if (!QByteArrayView(body).isValidUtf8()) return Fallback(Decoded(body));
+  const QByteArrayView trimmed = Trimmed(body);
   if (trimmed.isEmpty()) return ApiReply();
-  Json object = Quorvant::WholeFile::ParseJson(trimmed.toUtf8());
-  if (!object.is_object()) return Fallback(text);
-  return ApiReply(std::move(object));
+  // Read in place: the body's bytes are not copied.
+  const QByteArray text = QByteArray::fromRawData(trimmed.data(), trimmed.size());
+  if (rows) rows->Expect(text.size());
+  Json object = rows ? Quorvant::WholeFile::ParseJsonTaking(
+                           text, [&rows](Json&& element) { rows->Take(std::move(element)); }, "data")
+                     : Quorvant::WholeFile::ParseJson(text);
+  if (!object.is_object()) return Fallback(Decoded(body));
+  const bool taken = rows && object.contains("data") && object["data"].is_array();
+  ApiReply reply(std::move(object));
+  if (taken) reply.mRows = std::move(rows);
+  return reply;
 }
 
 bool ApiReply::Has(const std::string& key) const { return mObject->contains(key); }

@@ -2,18 +2,32 @@
 // The envelope of every data-service reply: a JSON object with "success", "message",
 // "error_code", "data", "servertime" and "token", shared by the socket and the window
 // that owns it. Copies share one immutable object, so handing a large price reply to a
-// handler copies nothing.
+// handler copies nothing. The elements of a reply's "data" array may instead go one by
+// one, as they are parsed, to a taker that keeps them in a form of its own (ReplyRows).
 
 #include <QByteArray>
 #include <QMetaType>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 
 namespace Halvorsk {
 
 using Json = nlohmann::ordered_json;
+
+// Takes the elements of a reply's "data" array as they are parsed, on the parse's thread.
+class ReplyRows {
+ public:
+  virtual ~ReplyRows() = default;
+  // Each element in order; a discarded value where a "data" array opens: what was taken
+  // before belongs to an earlier "data" member, which the later one replaces.
+  virtual void Take(Json&& element) = 0;
+  // Told once, before the first element, how many bytes the whole reply has.
+  virtual void Expect(qint64 replyBytes) { (void)replyBytes; }
+};
+using ReplyRowsMaker = std::function<std::shared_ptr<ReplyRows>()>;
 
 class ApiReply {
  public:
@@ -24,6 +38,10 @@ class ApiReply {
   // A body that is not a JSON object becomes the fallback reply, whose "response" holds
   // the body text untrimmed.
   static ApiReply FromBody(const QByteArray& body);
+  // FromBody, where the elements of the object's "data" array go to rows as they are read;
+  // "data" then stays an empty array and Rows() holds them. A "data" that is no array stays
+  // in the object, and Rows() is empty.
+  static ApiReply FromBody(const QByteArray& body, std::shared_ptr<ReplyRows> rows);
   // {"success":false,"message":"Invalid JSON response.","error_code":-1,"response":text}
   static ApiReply Fallback(const QString& response);
   // Whether this is the fallback reply made for a body that was no JSON object, rather
@@ -31,6 +49,8 @@ class ApiReply {
   bool IsFallback() const { return mFallback; }
 
   const Json& Object() const { return *mObject; }
+  // The taker that holds the elements of "data", when they were taken as read.
+  const std::shared_ptr<ReplyRows>& Rows() const { return mRows; }
   bool Has(const std::string& key) const;
   // The member, or a null value when it is absent.
   const Json& Member(const std::string& key) const;
@@ -49,6 +69,7 @@ class ApiReply {
 
  private:
   std::shared_ptr<const Json> mObject;
+  std::shared_ptr<ReplyRows> mRows;
   bool mFallback = false;
 };
 

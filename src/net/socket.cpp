@@ -5,7 +5,10 @@
 #include <QNetworkRequest>
 #include <QSslConfiguration>
 #include <QSslSocket>
+#include <QThreadPool>
 #include <QUrl>
+#include <algorithm>
+#include <mutex>
 
 #include "platform/app_state.h"
 #include "quorvant_config.h"
@@ -29,19 +32,86 @@ bool IsAnswered(QNetworkReply* reply) {
          reply->error() != QNetworkReply::ProtocolFailure;
 }
 
+// The one thread that parses replies: replies are handed on in the order they arrived.
+QThreadPool& ParsePool() {
+  static QThreadPool pool;
+  static const bool single = [] {
+    pool.setMaxThreadCount(1);
+    return true;
+  }();
+  (void)single;
+  return pool;
+}
+
 }  // namespace
+
+// What of a reply has arrived: its bytes (after any decompression), read as they come to
+// at most its bound.
+struct Socket::Arrival {
+  qint64 bound = ReplyBound;
+  ReplyRowsMaker taker;  // for the rows of a price batch
+  QByteArray body;
+  bool tooLarge = false;  // set before the abort, which Qt tells as a cancel
+
+  // Whether the reply may go on; false once it is past the bound.
+  bool Read(QNetworkReply* reply) {
+    if (tooLarge) return false;
+    if (body.isEmpty() && body.capacity() == 0 && reply->rawHeader("Content-Encoding").isEmpty()) {
+      // The length the service gives (of the bytes as they arrive, when not compressed)
+      // refuses a reply before its body, and makes room for it at once.
+      bool known = false;
+      const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+      if (known && length > bound) return Refuse();
+      if (known && length > 0) body.reserve(length);
+    }
+    for (qint64 available = reply->bytesAvailable(); available > 0; available = reply->bytesAvailable()) {
+      if (body.size() + available > bound) return Refuse();
+      const qsizetype at = body.size();
+      if (body.capacity() < at + available)
+        body.reserve(std::min<qint64>(bound, std::max<qint64>(at + available, 2 * body.capacity())));
+      body.resize(at + available);
+      const qint64 read = reply->read(body.data() + at, available);
+      body.resize(at + std::max<qint64>(read, 0));
+      if (read <= 0) break;
+    }
+    return true;
+  }
+  bool Refuse() {
+    tooLarge = true;
+    body = QByteArray();
+    return false;
+  }
+};
+
+// Lets a parse find its socket: empty once the socket is gone. Held while a parse hands its
+// result on, so that the socket cannot go at that moment.
+struct Socket::Link {
+  std::mutex mutex;
+  Socket* socket = nullptr;
+};
+
+QString Socket::TooLargeMessage(qint64 bound) {
+  return tr("The data service's reply was larger than %1 MB; nothing of it was used.").arg(bound >> 20);
+}
 
 Socket::Socket(QObject* parent)
     : QObject(parent),
       // A child: deleted after ~QObject has cut our connections, so a reply that ends
       // during teardown reaches no handler.
       mManager(new QNetworkAccessManager(this)),
-      mApiUrl(QString::fromUtf8(QuorvantConfig::ApiUrl)) {
+      mApiUrl(QString::fromUtf8(QuorvantConfig::ApiUrl)),
+      mLink(std::make_shared<Link>()) {
+  mLink->socket = this;
   // Never follow a redirect off https.
   mManager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 }
 
-Socket::~Socket() = default;
+Socket::~Socket() {
+  // A parse under way drops its result; one handing it on right now finishes first, and
+  // ~QObject then removes what it posted.
+  const std::lock_guard<std::mutex> lock(mLink->mutex);
+  mLink->socket = nullptr;
+}
 
 void Socket::AddTrustedCertificates(const QList<QSslCertificate>& certificates) {
   for (const QSslCertificate& c : certificates)
@@ -52,8 +122,8 @@ void Socket::GetAPI(const QString& path, const QByteArray& query) {
   Send("GET", path, query, nullptr);
 }
 
-void Socket::PostAPI(const QString& path, const QByteArray& body) {
-  Send("POST", path, QByteArray(), &body);
+void Socket::PostAPI(const QString& path, const QByteArray& body, ReplyKind kind) {
+  Send("POST", path, QByteArray(), &body, kind);
 }
 
 void Socket::DeleteAPI(const QString& path, const QByteArray& body) {
@@ -61,7 +131,7 @@ void Socket::DeleteAPI(const QString& path, const QByteArray& body) {
 }
 
 void Socket::Send(const QByteArray& method, const QString& path, const QByteArray& query,
-                  const QByteArray* body) {
+                  const QByteArray* body, ReplyKind kind) {
   QString text = mApiUrl + path;
   if (!query.isEmpty()) text += QLatin1Char('?') + QString::fromLatin1(query);
   QUrl url(text, QUrl::StrictMode);
@@ -93,7 +163,19 @@ void Socket::Send(const QByteArray& method, const QString& path, const QByteArra
     Fail(tr("The request could not be started."));
     return;
   }
-  connect(reply, &QNetworkReply::finished, this, [this, reply] { Event_PageReceived(reply); });
+  auto arrival = std::make_shared<Arrival>();
+  if (kind == ReplyKind::PriceRows) {
+    arrival->bound = PriceReplyBound;
+    arrival->taker = mPriceRowTaker;
+  }
+  // Read as it arrives, so that Qt keeps no copy; one past its bound is aborted here, the
+  // Error told once the abort has finished it.
+  const auto read = [reply, arrival] {
+    if (!arrival->Read(reply) && reply->isRunning()) reply->abort();
+  };
+  connect(reply, &QNetworkReply::metaDataChanged, this, read);
+  connect(reply, &QNetworkReply::readyRead, this, read);
+  connect(reply, &QNetworkReply::finished, this, [this, reply, arrival] { Event_PageReceived(reply, *arrival); });
 }
 
 void Socket::Fail(const QString& message) {
@@ -107,8 +189,14 @@ bool Socket::MayDeliver() const {
   return app.UpdateWindowOpen || app.FeedbackWindowOpen || mFromMain;
 }
 
-void Socket::Event_PageReceived(QNetworkReply* reply) {
+void Socket::Event_PageReceived(QNetworkReply* reply, Arrival& arrival) {
   reply->deleteLater();
+  arrival.Read(reply);  // what came with the end
+  if (arrival.tooLarge) {
+    // Told after the abort has ended, as every outcome of this socket is.
+    Fail(TooLargeMessage(arrival.bound));
+    return;
+  }
   if (reply->error() == QNetworkReply::OperationCanceledError) {
     emit Error(this, tr("The data service did not answer in time."));
     return;
@@ -118,10 +206,25 @@ void Socket::Event_PageReceived(QNetworkReply* reply) {
     return;
   }
   if (!MayDeliver()) return;
+  Parse(std::move(arrival.body), std::move(arrival.taker));
+}
 
-  ApiReply result = ApiReply::FromBody(reply->readAll());
-  mJWT = result.Has("token") ? result.LookupText("token", QString()) : QString();
-  emit Response(this, result);
+void Socket::Parse(QByteArray body, ReplyRowsMaker taker) {
+  ParsePool().start([link = mLink, body = std::move(body), taker = std::move(taker)]() mutable {
+    ApiReply reply = taker ? ApiReply::FromBody(body, taker()) : ApiReply::FromBody(body);
+    body = QByteArray();  // the bytes go before the rows are written
+    const std::lock_guard<std::mutex> lock(link->mutex);
+    if (link->socket)
+      QMetaObject::invokeMethod(
+          link->socket, [socket = link->socket, reply] { socket->Deliver(reply); }, Qt::QueuedConnection);
+  });
+}
+
+void Socket::Deliver(const ApiReply& reply) {
+  // The gate again: a window that closed during the parse takes nothing, its token untaken.
+  if (!MayDeliver()) return;
+  mJWT = reply.Has("token") ? reply.LookupText("token", QString()) : QString();
+  emit Response(this, reply);
 }
 
 }  // namespace Halvorsk

@@ -7,12 +7,18 @@
 // could not start, failed, timed out, or the certificate was refused). The socket
 // keeps no request state; an owner keeps one request in flight and names it by its own
 // state. Handlers must not delete the socket they were called by (use deleteLater).
+//
+// A reply is read as it arrives, to a bound counted in bytes after any decompression; one
+// past its bound is aborted there and ends in Error. A reply read whole is parsed on a
+// worker thread and then handed on, back on the UI thread, only if the gate still lets
+// it pass.
 
 #include <QList>
 #include <QObject>
 #include <QSslCertificate>
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 #include "net/api_reply.h"
 
@@ -40,6 +46,20 @@ class Socket : public QObject {
   static constexpr int DefaultTimeoutMs = 60000;
   int TimeoutMs() const { return mTimeoutMs; }
   void SetTimeoutMs(int ms) { mTimeoutMs = ms; }
+
+  // The most a reply may hold, in bytes after any decompression. A price batch's rows are
+  // taken one by one as they are parsed (64 bytes a row of some 45 bytes); every other
+  // reply is read as a tree, which in its costliest shape (empty arrays) takes some 24
+  // bytes a byte: 16 MB stay under 400 MB and far above the largest securities list.
+  static constexpr qint64 PriceReplyBound = qint64(64) << 20;
+  static constexpr qint64 ReplyBound = qint64(16) << 20;
+  // The Error text of a reply past its bound.
+  static QString TooLargeMessage(qint64 bound);
+
+  // What takes the rows of price batch replies (GetBatchPrices) as they are parsed, one
+  // fresh taker a reply; made and fed on the parse's thread. Without one those rows are
+  // read as a tree.
+  void SetPriceRowTaker(ReplyRowsMaker maker) { mPriceRowTaker = std::move(maker); }
 
   // Certificates that every socket of the process accepts as authorities besides the
   // system's, for a service with its own root (the tests' local double). Validation
@@ -74,13 +94,21 @@ class Socket : public QObject {
   void Error(Halvorsk::Socket* socket, const QString& message);
 
  private:
+  struct Arrival;
+  struct Link;
+  // A price batch's reply has rows to take and the larger bound.
+  enum class ReplyKind { Tree, PriceRows };
+
   void GetAPI(const QString& path, const QByteArray& query);
-  void PostAPI(const QString& path, const QByteArray& body);
+  void PostAPI(const QString& path, const QByteArray& body, ReplyKind kind = ReplyKind::Tree);
   void DeleteAPI(const QString& path, const QByteArray& body);
   void Send(const QByteArray& method, const QString& path, const QByteArray& query,
-            const QByteArray* body);
+            const QByteArray* body, ReplyKind kind = ReplyKind::Tree);
   void Fail(const QString& message);
-  void Event_PageReceived(QNetworkReply* reply);
+  void Event_PageReceived(QNetworkReply* reply, Arrival& arrival);
+  // Parsed off the UI thread; the result comes back through Deliver.
+  void Parse(QByteArray body, ReplyRowsMaker taker);
+  void Deliver(const ApiReply& reply);
   // The gate: replies go on only while the Update Data or feedback window is open, or
   // to the main window's client.
   bool MayDeliver() const;
@@ -90,6 +118,9 @@ class Socket : public QObject {
   bool mFromMain = false;
   QString mJWT;  // kept in memory only; never logged or shown
   int mTimeoutMs = DefaultTimeoutMs;
+  ReplyRowsMaker mPriceRowTaker;
+  // Shared with the parses under way, which find it empty once the socket is gone.
+  std::shared_ptr<Link> mLink;
 };
 
 // Connects the socket's Response and Error to the owner's handlers, queued: a handler may

@@ -29,7 +29,7 @@ void Socket::DeleteWatchlist(int64_t watchlistId) {
 }
 
 void Socket::GetBatchPrices(const Json& batch) {
-  PostAPI("data/eod/getbatch", FormText({{"batch", FormJson(batch, "batch")}}));
+  PostAPI("data/eod/getbatch", FormText({{"batch", FormJson(batch, "batch")}}), ReplyKind::PriceRows);
 }
 
 void Socket::ListAnnouncements(const QString& version) {

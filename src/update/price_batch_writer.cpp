@@ -63,9 +63,10 @@ class PriceFileCursor {
   }
 
  private:
-  // The gathered rows in date order, one per date, the later of two rows of a date kept.
-  std::vector<PriceRecord> SortedRows() const {
-    std::vector<PriceRecord> rows = mRows;
+  // The gathered rows put in date order, one per date, the later of two rows of a date
+  // kept: sorted where they lie, the file being closed.
+  const std::vector<PriceRecord>& SortedRows() {
+    std::vector<PriceRecord>& rows = mRows;
     std::stable_sort(rows.begin(), rows.end(),
                      [](const PriceRecord& a, const PriceRecord& b) { return a.date < b.date; });
     size_t kept = 0;
@@ -176,7 +177,39 @@ bool ReadRecord(const Halvorsk::Json& row, int64_t tomorrow, PriceRecord& record
   return kind == PriceRow::DayKind::Day;
 }
 
+// The one reading of a row, for rows taken as parsed and rows of a tree alike.
+PriceBatchRows::Row ReadRow(const Halvorsk::Json& row, int64_t tomorrow) {
+  using Kind = PriceBatchRows::Row::Kind;
+  PriceBatchRows::Row read;
+  if (row.is_array() && row.size() == 7 && PriceRow::HasNonFinitePrice(row, 2)) {
+    read.kind = Kind::NonFinite;
+  } else if (row.is_array() && !row.empty() && PriceRow::ReadId(row[0], read.id)) {
+    bool late = false;
+    read.kind = ReadRecord(row, tomorrow, read.record, late) ? Kind::Record : late ? Kind::AfterTomorrow : Kind::NoRecord;
+  }
+  return read;
+}
+
 }  // namespace
+
+PriceBatchRows PriceBatchRows::FromJson(const Halvorsk::Json& rows, int64_t tomorrow) {
+  PriceBatchRows read(tomorrow);
+  read.mRows.reserve(rows.size());
+  for (const Halvorsk::Json& row : rows) read.mRows.push_back(ReadRow(row, tomorrow));
+  return read;
+}
+
+void PriceBatchRows::Expect(qint64 replyBytes) {
+  // A row of real prices is some 45 bytes or more: a few rows more than there will be, the
+  // room past them never touched.
+  mRows.reserve(static_cast<size_t>(replyBytes / 40));
+}
+
+void PriceBatchRows::Take(Halvorsk::Json&& row) {
+  // A discarded value opens a "data" array that replaces the rows taken before.
+  if (row.is_discarded()) mRows.clear();
+  else mRows.push_back(ReadRow(row, mTomorrow));
+}
 
 PriceBatchWriter::PriceBatchWriter(DataDriver& driver, Hooks hooks)
     : mDriver(driver), mHooks(std::move(hooks)) {}
@@ -195,10 +228,16 @@ std::unordered_set<int64_t> PriceBatchWriter::BatchIds(const Halvorsk::Json& bat
 WriterResult PriceBatchWriter::Write(const Halvorsk::Json& rows,
                                      const std::optional<std::unordered_set<int64_t>>& allowed) {
   if (!rows.is_array()) return WriterResult::Failed(QStringLiteral("The price reply is not a list."));
+  return Write(PriceBatchRows::FromJson(rows, PriceRow::Tomorrow()), allowed);
+}
+
+WriterResult PriceBatchWriter::Write(const PriceBatchRows& batch,
+                                     const std::optional<std::unordered_set<int64_t>>& allowed) {
+  using Kind = PriceBatchRows::Row::Kind;
+  const std::vector<PriceBatchRows::Row>& rows = batch.Rows();
   // A price that is no finite number makes the whole reply malformed: nothing of it is written.
   for (size_t i = 0; i < rows.size(); ++i) {
-    if (rows[i].is_array() && rows[i].size() == 7 && PriceRow::HasNonFinitePrice(rows[i], 2))
-      return WriterResult::Failed(QStringLiteral("Malformed price row %1.").arg(i + 1));
+    if (rows[i].kind == Kind::NonFinite) return WriterResult::Failed(QStringLiteral("Malformed price row %1.").arg(i + 1));
   }
   int64_t current = 0;
   int64_t greatest = 0;
@@ -227,31 +266,27 @@ WriterResult PriceBatchWriter::Write(const Halvorsk::Json& rows,
     result.rowsAfterTomorrow = afterTomorrow;
     return result;
   };
-  const int64_t tomorrow = PriceRow::Tomorrow();
 
   for (size_t i = 0; i < rows.size(); ++i) {
     if (mHooks.cancelled && mHooks.cancelled()) {
       cancelled = true;
       break;
     }
-    const Halvorsk::Json& row = rows[i];
-    int64_t id = 0;
-    if (!(row.is_array() && !row.empty() && PriceRow::ReadId(row[0], id))) {
+    const PriceBatchRows::Row& row = rows[i];
+    if (row.kind == Kind::NoId) {
       ++leftOut;
-    } else if (!allowed || allowed->count(id)) {
-      if (id != current || !file) {
+    } else if (!allowed || allowed->count(row.id)) {
+      if (row.id != current || !file) {
         if (!finishSecurity()) return end(WriterResult::Failed(error));
-        current = id;
-        file.emplace(mDriver.PriceFilePath(id));
+        current = row.id;
+        file.emplace(mDriver.PriceFilePath(row.id));
         if (!file->Open(error)) return end(WriterResult::Failed(error));
       }
-      PriceRecord record;
-      bool late = false;
-      if (ReadRecord(row, tomorrow, record, late)) {
-        file->Place(record);
-        greatest = std::max<int64_t>(greatest, record.date);
+      if (row.kind == Kind::Record) {
+        file->Place(row.record);
+        greatest = std::max<int64_t>(greatest, row.record.date);
       } else {
-        ++(late ? afterTomorrow : leftOut);
+        ++(row.kind == Kind::AfterTomorrow ? afterTomorrow : leftOut);
       }
     }
     if (i % 100 == 0 && mHooks.processEvents) mHooks.processEvents();

@@ -21,13 +21,48 @@
 #include <functional>
 #include <optional>
 #include <unordered_set>
+#include <vector>
 
 #include "net/api_reply.h"
+#include "store/price_file.h"
 #include "update/writer_result.h"
 
 namespace Quorvant {
 
 class DataDriver;
+
+// The rows of a price batch reply as they were read, each in a compact form: the reply's
+// socket hands them in one by one as it parses the reply (on its parse thread), so that no
+// tree of the rows is ever built; the writer reads them in the reply's order.
+class PriceBatchRows : public Halvorsk::ReplyRows {
+ public:
+  struct Row {
+    enum class Kind : uint8_t {
+      Record,     // id and record read
+      NoRecord,   // id read; not exactly seven values, one that is no number, or no day
+      AfterTomorrow,  // id and record read, of a day later than tomorrow
+      NoId,       // no id that is a positive integer
+      NonFinite,  // seven values with a price that is a number but not a finite one
+    };
+    int64_t id = 0;
+    PriceRecord record;
+    Kind kind = Kind::NoId;
+  };
+
+  // tomorrow: the latest day stored (PriceRow::Tomorrow), asked on the UI thread.
+  explicit PriceBatchRows(int64_t tomorrow) : mTomorrow(tomorrow) {}
+  // Each row of a reply read as the writer reads it.
+  static PriceBatchRows FromJson(const Halvorsk::Json& rows, int64_t tomorrow);
+
+  void Take(Halvorsk::Json&& row) override;
+  // Room for the rows of a reply of that size, so that the list is not copied as it grows.
+  void Expect(qint64 replyBytes) override;
+  const std::vector<Row>& Rows() const { return mRows; }
+
+ private:
+  int64_t mTomorrow;
+  std::vector<Row> mRows;
+};
 
 class PriceBatchWriter {
  public:
@@ -52,6 +87,9 @@ class PriceBatchWriter {
   // the call before anything is written. A file that cannot be opened, read or written
   // ends the call with the error; the securities finished before stay written.
   WriterResult Write(const Halvorsk::Json& rows,
+                     const std::optional<std::unordered_set<int64_t>>& allowed = std::nullopt);
+  // The same for rows read as the reply was parsed.
+  WriterResult Write(const PriceBatchRows& rows,
                      const std::optional<std::unordered_set<int64_t>>& allowed = std::nullopt);
 
  private:

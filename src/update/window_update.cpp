@@ -20,6 +20,7 @@
 #include "platform/display_text.h"
 #include "platform/ui.h"
 #include "store/data_driver.h"
+#include "update/price_batch_writer.h"
 
 namespace Quorvant {
 namespace {

@@ -127,7 +127,7 @@ class WindowUpdate : public QDialog {
   // The writers return false when they ended the update as failed.
   bool UpdateExchanges(const Json& data);
   bool UpdateFullEOD(int64_t securityId, const Json& data);
-  bool UpdatePrices(const Json& data);
+  bool UpdatePrices(const Halvorsk::ApiReply& reply);
   bool UpdateSecurities(int64_t exchangeId, const Json& data);
   bool UpdateSystemWatchlist(int64_t systemWatchlistId, const Json& data);
 

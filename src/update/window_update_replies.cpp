@@ -97,7 +97,7 @@ void WindowUpdate::OnSuccess(const Halvorsk::ApiReply& reply) {
       Later(&WindowUpdate::NextSystemWatchlist);
       return;
     case 4:
-      if (!UpdatePrices(data)) return;
+      if (!UpdatePrices(reply)) return;
       Later(&WindowUpdate::NextPriceBatch);
       return;
     case 100: {

@@ -13,6 +13,7 @@
 #include "update/catalogue_writer.h"
 #include "update/full_history_writer.h"
 #include "update/price_batch_writer.h"
+#include "update/price_row.h"
 #include "update/price_work_list.h"
 #include "update/system_watchlist_writer.h"
 #include "update/window_update.h"
@@ -168,6 +169,8 @@ void WindowUpdate::NextPriceBatch() {
   }
   const Json batch = PriceWorkList::TakeBatch(Securities);
   mBatchIds = PriceBatchWriter::BatchIds(batch);
+  // The reply's rows are read on the socket's parse thread, against this batch's tomorrow.
+  mSocket->SetPriceRowTaker([tomorrow = PriceRow::Tomorrow()] { return std::make_shared<PriceBatchRows>(tomorrow); });
   mSocket->GetBatchPrices(batch);
 }
 
@@ -234,7 +237,7 @@ bool WindowUpdate::UpdateSystemWatchlist(int64_t systemWatchlistId, const Json& 
   return true;
 }
 
-bool WindowUpdate::UpdatePrices(const Json& data) {
+bool WindowUpdate::UpdatePrices(const Halvorsk::ApiReply& reply) {
   if (!mContext.dataDriver) return false;
   QPointer<QProgressBar> progress = mProgress;
   // Noted at once: rows written before a failure or a cancel stay written, and a cancel
@@ -248,7 +251,9 @@ bool WindowUpdate::UpdatePrices(const Json& data) {
                              progress->repaint();
                            },
                            ProcessEvents});
-  const WriterResult result = writer.Write(data, mBatchIds);
+  // The rows taken as the reply was parsed; a "data" that was no list is refused as one.
+  const auto* rows = dynamic_cast<const PriceBatchRows*>(reply.Rows().get());
+  const WriterResult result = rows ? writer.Write(*rows, mBatchIds) : writer.Write(reply.Member("data"), mBatchIds);
   mRowsLeftOut += result.rowsLeftOut;
   mRowsAfterTomorrow += result.rowsAfterTomorrow;
   return AfterWriter(result, false);

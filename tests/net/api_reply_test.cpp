@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringDecoder>
+
+#include "store/whole_file.h"
 #include "support/base/hostile_json.h"
 
 namespace {
@@ -69,6 +72,74 @@ TEST(ApiReplyTest, HostileBodiesGiveTheFallbackOrTheirObject) {
     } else if (c.body.startsWith('{')) {
       EXPECT_FALSE(reply.Has("response"));
     }
+  }
+}
+
+// The body is read from its bytes as a reader of its decoded text would read it: the same
+// white space taken away at both ends (Unicode's too), a leading byte order mark skipped.
+TEST(ApiReplyTest, BytesAreReadAsTheirDecodedTextWouldBe) {
+  const auto asText = [](const QByteArray& body) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = decoder(body);
+    if (decoder.hasError()) return Fallback(text.toStdString());
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) return Json(Json::object());
+    const Json object = Quorvant::WholeFile::ParseJson(trimmed.toUtf8());
+    return object.is_object() ? object : Fallback(text.toStdString());
+  };
+  const std::vector<QByteArray> bodies = {
+      "\xC2\xA0{\"success\":true}\xC2\xA0",             // no-break spaces
+      "\xE3\x80\x80{\"success\":true}\xE2\x80\xA8",     // ideographic space, line separator
+      "\xC2\x85\x0B\x0C{\"a\":1}\r\n\xC2\x85",              // next line, vertical tab, form feed
+      "\xEF\xBB\xBF{\"success\":true}",                // a byte order mark
+      "\xEF\xBB\xBF \n",                                 // a mark and white space only
+      " \xEF\xBB\xBF{}",                                  // a mark after white space
+      "{\"message\":\"\xE2\x82\xAC\"}\xE2\x82\xAC",           // a sign after the object
+      "{\"message\":\"\xE3\x80\x80\"}",                    // white space inside a text stays
+      "\xC2\xA0",                                         // white space of two bytes only
+      "{\"a\":1}\xC3",                                    // cut in a sequence
+      "\xF0\x9F\x98\x80",                                 // four bytes, no JSON
+  };
+  for (const QByteArray& body : bodies) {
+    SCOPED_TRACE(body.toHex().toStdString());
+    EXPECT_EQ(ApiReply::FromBody(body).Object(), asText(body));
+  }
+}
+
+// Rows taken as read: the elements of "data" go to the taker in order and "data" stays an
+// empty list; a later "data" replaces what an earlier one handed on; a "data" that is no list,
+// and a body that is no JSON object, leave the reply without taken rows.
+TEST(ApiReplyTest, TheRowsOfDataGoToTheTaker) {
+  class Kept : public Halvorsk::ReplyRows {
+   public:
+    void Take(Json&& row) override {
+      if (row.is_discarded()) rows.clear();
+      else rows.push_back(std::move(row));
+    }
+    std::vector<Json> rows;
+  };
+  struct Case {
+    const char* name;
+    QByteArray body;
+    bool taken;
+    std::vector<Json> rows;
+    Json object;
+  };
+  const std::vector<Case> cases = {
+      {"a list", R"({"success":true,"data":[[1,2],[3]],"token":"t"})", true, {Json::array({1, 2}), Json::array({3})},
+       Json::parse(R"({"success":true,"data":[],"token":"t"})")},
+      {"a repeated list", R"({"data":[[1]],"data":[[2]]})", true, {Json::array({2})}, Json::parse(R"({"data":[]})")},
+      {"an object", R"({"data":{"1":2}})", false, {}, Json::parse(R"({"data":{"1":2}})")},
+      {"no data", R"({"success":false,"message":"m"})", false, {}, Json::parse(R"({"success":false,"message":"m"})")},
+      {"cut off", R"({"data":[[1],[2)", false, {}, Fallback(R"({"data":[[1],[2)")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto kept = std::make_shared<Kept>();
+    const ApiReply reply = ApiReply::FromBody(c.body, kept);
+    EXPECT_EQ(reply.Object(), c.object);
+    EXPECT_EQ(reply.Rows() != nullptr, c.taken);
+    if (c.taken) EXPECT_EQ(kept->rows, c.rows);
   }
 }
 

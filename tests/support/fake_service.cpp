@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QSslKey>
 #include <QSslServer>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
@@ -195,6 +196,14 @@ void FakeService::Trickle(const QString& endpoint, int pieces, int intervalMs, i
   AddScript(script);
 }
 
+void FakeService::Stream(const QString& endpoint, Piece piece, std::optional<qint64> contentLength,
+                         int httpStatus) {
+  Script script{endpoint, ScriptKind::Stream, {httpStatus, "application/json", {}}, {}, false, 0, 1};
+  script.piece = std::move(piece);
+  script.contentLength = contentLength;
+  AddScript(script);
+}
+
 std::optional<FakeService::Script> FakeService::TakeScript(const QString& endpoint) {
   for (auto it = mScripts.begin(); it != mScripts.end(); ++it) {
     if (!it->endpoint.isEmpty() && it->endpoint != endpoint) continue;
@@ -221,6 +230,10 @@ bool FakeService::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
   ++mServerTime;  // one tick per request: changes and replies of one request share it
 
   std::optional<Script> script = TakeScript(r.endpoint);
+  if (script && script->kind == ScriptKind::Stream) {
+    WriteStreamed(socket, *script);
+    return true;
+  }
   if (script && script->kind == ScriptKind::Drop) {
     socket->abort();
     return true;
@@ -258,6 +271,39 @@ QByteArray FakeService::Head(const Answer& answer) {
 }
 
 void FakeService::Write(QTcpSocket* socket, const Answer& answer) { socket->write(Head(answer) + answer.body); }
+
+void FakeService::WriteStreamed(QTcpSocket* socket, const Script& script) {
+  QByteArray head = "HTTP/1.1 " + QByteArray::number(script.answer.status) + " Status\r\n";
+  head += "Content-Type: " + script.answer.contentType + "\r\n";
+  head += script.contentLength ? "Content-Length: " + QByteArray::number(*script.contentLength) + "\r\n"
+                               : QByteArray("Transfer-Encoding: chunked\r\n");
+  head += "Connection: keep-alive\r\n\r\n";
+  socket->write(head);
+  // The next pieces go whenever the connection holds less than 256 kB.
+  constexpr qint64 kHeld = 256 << 10;
+  struct State {
+    int64_t next = 0;
+    bool ended = false;
+  };
+  auto state = std::make_shared<State>();
+  const bool chunked = !script.contentLength;
+  // An encrypted connection counts what it has encrypted and not sent as well.
+  const auto held = [](QTcpSocket* s) {
+    const auto* ssl = qobject_cast<QSslSocket*>(s);
+    return s->bytesToWrite() + (ssl ? ssl->encryptedBytesToWrite() : 0);
+  };
+  auto more = [guard = QPointer<QTcpSocket>(socket), piece = script.piece, state, chunked, held] {
+    while (guard && !state->ended && held(guard) < kHeld) {
+      const QByteArray bytes = piece(state->next++);
+      state->ended = bytes.isEmpty();
+      if (chunked) guard->write(QByteArray::number(bytes.size(), 16) + "\r\n" + bytes + "\r\n");
+      else if (!bytes.isEmpty()) guard->write(bytes);
+    }
+  };
+  QObject::connect(socket, &QIODevice::bytesWritten, socket, more);
+  if (auto* ssl = qobject_cast<QSslSocket*>(socket)) QObject::connect(ssl, &QSslSocket::encryptedBytesWritten, ssl, more);
+  more();
+}
 
 void FakeService::WriteInPieces(QTcpSocket* socket, const Answer& answer, const Script& script) {
   socket->write(Head(answer));

@@ -19,6 +19,7 @@
 #include <QTcpSocket>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -119,6 +120,14 @@ class FakeService : public QAbstractHttpServer {
   // Sends the head of the answer at once and its body in `pieces` parts, one every
   // intervalMs; with stopAfter >= 0 it goes silent after that many parts, never ending.
   void Trickle(const QString& endpoint, int pieces, int intervalMs, int stopAfter = -1);
+  // Answers the next request to the endpoint with a body made piece by piece as the
+  // connection takes it, so that the service holds about a piece at a time: piece(i) gives
+  // the i-th, an empty one ends the body. With contentLength the head gives that length
+  // (the pieces may fall short of it, leaving the answer unfinished); without, the body
+  // goes chunked and no length is known before its end.
+  using Piece = std::function<QByteArray(int64_t index)>;
+  void Stream(const QString& endpoint, Piece piece, std::optional<qint64> contentLength = std::nullopt,
+              int httpStatus = 200);
   void ClearScripts() { mScripts.clear(); }
 
   const std::vector<RecordedRequest>& Requests() const { return mRequests; }
@@ -139,7 +148,7 @@ class FakeService : public QAbstractHttpServer {
     QByteArray contentType = "application/json";
     QByteArray body;
   };
-  enum class ScriptKind { Answer, Envelope, Drop, Hang, Delay, Trickle };
+  enum class ScriptKind { Answer, Envelope, Drop, Hang, Delay, Trickle, Stream };
   struct Script {
     QString endpoint;
     ScriptKind kind = ScriptKind::Answer;
@@ -150,6 +159,8 @@ class FakeService : public QAbstractHttpServer {
     int remaining = 1;
     int pieces = 0;
     int stopAfter = -1;
+    Piece piece;
+    std::optional<qint64> contentLength;
   };
 
   void AddScript(Script script);
@@ -157,6 +168,7 @@ class FakeService : public QAbstractHttpServer {
   static QByteArray Head(const Answer& answer);
   static void Write(QTcpSocket* socket, const Answer& answer);
   void WriteInPieces(QTcpSocket* socket, const Answer& answer, const Script& script);
+  static void WriteStreamed(QTcpSocket* socket, const Script& script);
   QSslConfiguration Configuration(Certificate certificate) const;
 
   // Endpoints (fake_service_endpoints.cpp).

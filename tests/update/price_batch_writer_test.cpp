@@ -12,6 +12,7 @@
 #include "support/base/walked_back.h"
 #include "update/day_cases.h"
 #include "update/price_batch_writer.h"
+#include "update/price_row.h"
 #include "update/update_fixture.h"
 
 namespace UpdateTest {
@@ -483,6 +484,75 @@ TEST_F(PriceBatchWriterTest, APriceThatIsNoFiniteNumberRefusesTheReply) {
       EXPECT_FALSE(QFile::exists(Path(5)));
       EXPECT_EQ(LastDate(4), 0);
     }
+  }
+}
+
+// The rows taken as the reply is parsed write what the same rows read as a tree write: the
+// same files, last dates and result. (The reader refuses a number past a double's range, so
+// such a reply is no JSON either way.)
+TEST_F(PriceBatchWriterTest, RowsTakenAsParsedWriteWhatATreeWrites) {
+  const std::vector<int64_t> ids = {5, 6, 9};
+  for (int64_t id : ids) AddSecurity(id);
+  struct Case {
+    const char* name;
+    std::vector<PriceRecord> stored;  // of security 5
+    const char* rows;
+  };
+  const std::vector<Case> cases = {
+      {"repeated ids", {},
+       "[[5,20240102,1,2,0.5,1.5,10],[6,20240102,3,4,2.5,3.5,20],[5,20240103,1,2,0.5,1.5,10],"
+       "[5,20240102,9,9,9,9,9],[6,20240101,3,4,2.5,3.5,20]]"},
+      {"rows out of order", {},
+       "[[5,20240105,1,2,0.5,1.5,10],[5,20240103,2,2,0.5,1.5,10],[5,20240104,3,2,0.5,1.5,10],"
+       "[5,20240103,4,2,0.5,1.5,10]]"},
+      {"rows before the stored ones", {Rec(20240110, 1), Rec(20240112, 2)},
+       "[[5,20240101,1,2,0.5,1.5,10],[5,20240111,2,2,0.5,1.5,10],[5,20240112,3,2,0.5,1.5,10],"
+       "[5,20240113,4,2,0.5,1.5,10]]"},
+      {"bad rows", {Rec(20240110, 1)},
+       "[[5,20240111,1,2,0.5,1.5,10],[0,20240112,1,2,0.5,1.5,10],[\"6\",20240112,1,2,0.5,1.5,10],"
+       "[6,20240112,1,2],[6,20240113,\"x\",2,0.5,1.5,10],[],7,null,[5,20240114,1,2,0.5,1.5,10],"
+       "[9,20240114,1,2,0.5,1.5,10]]"},
+      {"a non-finite price", {Rec(20240110, 1)}, "[[5,20240111,1,2,0.5,1.5,10],[6,20240111,1e400,2,0.5,1.5,10]]"},
+      {"no rows", {Rec(20240110, 1)}, "[]"},
+  };
+  const auto allowed = PriceBatchWriter::BatchIds(Json::parse(R"([{"securityid":5},{"securityid":6}])"));
+  struct Written {
+    Quorvant::WriterResult result;
+    std::vector<QByteArray> files;
+    std::vector<int64_t> lastDates;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto write = [&](const std::function<Quorvant::WriterResult()>& run) {
+      for (int64_t id : ids) {
+        QFile::remove(Path(id));
+        Driver().SetLastDate(id, 0);
+      }
+      if (!c.stored.empty()) {
+        WriteRecords(Path(5), c.stored);
+        Driver().SetLastDate(5, c.stored.back().date);
+      }
+      Written written{run(), {}, {}};
+      for (int64_t id : ids) {
+        written.files.push_back(QFile::exists(Path(id)) ? Bytes(Path(id)) : QByteArray("<none>"));
+        written.lastDates.push_back(LastDate(id));
+      }
+      return written;
+    };
+    const Written tree = write([&] { return PriceBatchWriter(Driver()).Write(Quorvant::WholeFile::ParseJson(c.rows), allowed); });
+    const Written taken = write([&] {
+      auto rows = std::make_shared<Quorvant::PriceBatchRows>(Quorvant::PriceRow::Tomorrow());
+      const Halvorsk::ApiReply reply =
+          Halvorsk::ApiReply::FromBody(QByteArray("{\"success\":true,\"data\":") + c.rows + "}", rows);
+      // As the window writes it: the rows when they were taken, else what "data" is.
+      return reply.Rows() ? PriceBatchWriter(Driver()).Write(*rows, allowed)
+                          : PriceBatchWriter(Driver()).Write(reply.Member("data"), allowed);
+    });
+    EXPECT_EQ(taken.result.ok, tree.result.ok);
+    EXPECT_EQ(taken.result.error, tree.result.error);
+    EXPECT_EQ(taken.result.rowsLeftOut, tree.result.rowsLeftOut);
+    EXPECT_EQ(taken.files, tree.files);
+    EXPECT_EQ(taken.lastDates, tree.lastDates);
   }
 }
 

@@ -296,6 +296,34 @@ TEST_F(UpdateEndToEndTest, CancelDuringThePriceBatchesStopsBeforeTheNextRow) {
   EXPECT_EQ(LastDate(103), MarketRecords(103).back().date);
 }
 
+// A price batch past its bound ends as a network failure: the box tells why, the window
+// closes, and nothing of the reply is written.
+TEST_F(UpdateEndToEndTest, APriceBatchPastItsBoundClosesTheWindowWritingNothing) {
+  FillMarket(30);
+  RunUpdate();  // the catalogue
+  QByteArray body = "{\"success\":true,\"data\":[";
+  const QByteArray row = "[103,20240102,12.34,12.5,12.1,12.3,123456]";
+  body.reserve(Halvorsk::Socket::PriceReplyBound + row.size() + 2);
+  while (body.size() <= Halvorsk::Socket::PriceReplyBound) body += row + ',';
+  body += row + "]}";
+  service.Stream("data/eod/getbatch", [body](int64_t i) { return body.mid(i << 20, 1 << 20); });
+  Open();
+  ASSERT_TRUE(WaitSignedIn());
+  ui->messages.clear();
+  window->cmdStart_Action();
+  ASSERT_TRUE(WaitFor([this] { return window->IsClosed(); }, 60000));
+  EXPECT_EQ(service.Count("data/eod/getbatch"), 1);
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(ui->messages[0].title, "Network Error");
+  EXPECT_TRUE(ui->messages[0].text.endsWith(
+      "\n\nERROR: The data service's reply was larger than 64 MB; nothing of it was used."))
+      << ui->messages[0].text.toStdString();
+  for (const auto& s : service.Market().securities) {
+    EXPECT_FALSE(QFile::exists(Driver().PriceFilePath(s.id))) << s.id;
+    EXPECT_EQ(LastDate(s.id), 0) << s.id;
+  }
+}
+
 TEST_F(UpdateEndToEndTest, ReloadingOneSecurityRewritesItsHistory) {
   FillMarket(30);
   RunUpdate();

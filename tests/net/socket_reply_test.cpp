@@ -1,0 +1,285 @@
+// How Halvorsk::Socket reads a reply: within its bound as the bytes arrive, parsed on its
+// worker thread, a price batch's rows handed to the taker one by one, and the delivery gate
+// asked again once the parse has ended.
+#include <QPointer>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+#include "socket_fixture.h"
+
+namespace {
+
+using Halvorsk::ApiReply;
+using Halvorsk::Json;
+using Halvorsk::Socket;
+
+constexpr qint64 kPiece = 1 << 20;
+
+// {"success":true,"data":[rows]} of the price batch's row shape, white space after it to
+// exactly size bytes; rows, when given, receives how many it holds.
+QByteArray PriceReply(qint64 size, int64_t* rows = nullptr) {
+  const QByteArray row = "[101,20240102,12.34,12.5,12.1,12.3,123456]";
+  QByteArray body = "{\"success\":true,\"data\":[";
+  body.reserve(size);
+  int64_t count = 0;
+  while (body.size() + row.size() + 3 <= size) {
+    if (count++ > 0) body += ',';
+    body += row;
+  }
+  body += "]}";
+  body += QByteArray(size - body.size(), ' ');
+  if (rows) *rows = count;
+  return body;
+}
+
+// An empty list with white space after it to exactly size bytes.
+QByteArray TreeReply(qint64 size) {
+  QByteArray body = "{\"success\":true,\"data\":[]}";
+  return body + QByteArray(size - body.size(), ' ');
+}
+
+TestSupport::FakeService::Piece PiecesOf(const QByteArray& body) {
+  return [body](int64_t i) { return body.mid(i * kPiece, kPiece); };
+}
+
+// Counts the rows it is handed.
+class CountedRows : public Halvorsk::ReplyRows {
+ public:
+  void Take(Json&& row) override { count = row.is_discarded() ? 0 : count + 1; }
+  int64_t count = 0;
+};
+
+// Holds the parse in its first row until released, and notes when it is gone.
+struct HeldParse {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool made = false;
+  bool started = false;
+  bool released = false;
+  bool gone = false;
+
+  bool Started() {
+    const std::lock_guard<std::mutex> lock(mutex);
+    return started;
+  }
+  bool Gone() {
+    const std::lock_guard<std::mutex> lock(mutex);
+    return gone;
+  }
+  bool Running() {
+    const std::lock_guard<std::mutex> lock(mutex);
+    return made && !gone;
+  }
+  void Release() {
+    const std::lock_guard<std::mutex> lock(mutex);
+    released = true;
+    changed.notify_all();
+  }
+};
+
+class HeldRows : public Halvorsk::ReplyRows {
+ public:
+  explicit HeldRows(std::shared_ptr<HeldParse> held) : mHeld(std::move(held)) {
+    const std::lock_guard<std::mutex> lock(mHeld->mutex);
+    mHeld->made = true;
+  }
+  ~HeldRows() override {
+    const std::lock_guard<std::mutex> lock(mHeld->mutex);
+    mHeld->gone = true;
+  }
+  void Take(Json&&) override {
+    std::unique_lock<std::mutex> lock(mHeld->mutex);
+    mHeld->started = true;
+    mHeld->changed.wait(lock, [this] { return mHeld->released; });
+  }
+
+ private:
+  std::shared_ptr<HeldParse> mHeld;
+};
+
+class SocketReplyTest : public TestSupport::SocketFixture {
+ protected:
+  SocketReplyTest() { parse = std::make_shared<HeldParse>(); }
+  // A held parse never outlives the test, whatever it stopped at.
+  ~SocketReplyTest() override {
+    parse->Release();
+    QTest::qWaitFor([this] { return !parse->Running(); }, 10000);
+  }
+
+  // Signs in, keeps the service's token valid, and returns the header it goes with.
+  QByteArray SignInAndHold() {
+    SignIn();
+    service.SetRotateTokens(false);
+    return "Bearer " + service.LastIssuedToken().toUtf8();
+  }
+  // The Authorization header of one more request.
+  QByteArray NextAuthorization() {
+    const size_t requests = service.Requests().size();
+    Ask([this] { socket.ListExchanges(); });
+    return service.Requests().size() > requests ? service.Last().Header("Authorization") : QByteArray("none sent");
+  }
+  void HoldTheParse() {
+    socket.SetPriceRowTaker([h = parse] { return std::make_shared<HeldRows>(h); });
+  }
+  void AskForPrices() { socket.GetBatchPrices(Json::parse(R"([{"securityid":101,"lastdate":0}])")); }
+
+  std::shared_ptr<HeldParse> parse;
+};
+
+struct BoundCase {
+  const char* name;
+  bool priceBatch;
+  bool lengthGiven;
+};
+
+const std::vector<BoundCase> kBoundCases = {
+    {"price batch, its length given", true, true},
+    {"price batch, chunked", true, false},
+    {"securities list, its length given", false, true},
+    {"securities list, chunked", false, false},
+};
+
+// One byte past the bound ends the request without a reply, told as too large (not as a
+// time-out), and the token stays: chunked, the bytes are counted as they come.
+TEST_F(SocketReplyTest, AReplyPastItsBoundEndsInErrorAndKeepsTheToken) {
+  const QByteArray held = SignInAndHold();
+  socket.SetPriceRowTaker([] { return std::make_shared<CountedRows>(); });
+  for (const BoundCase& c : kBoundCases) {
+    SCOPED_TRACE(c.name);
+    responses.clear();
+    errors.clear();
+    const qint64 bound = c.priceBatch ? Socket::PriceReplyBound : Socket::ReplyBound;
+    const QByteArray body = c.priceBatch ? PriceReply(bound + 1) : TreeReply(bound + 1);
+    const QString endpoint = c.priceBatch ? "data/eod/getbatch" : "data/securities/list";
+    service.Stream(endpoint, PiecesOf(body), c.lengthGiven ? std::optional<qint64>(body.size()) : std::nullopt);
+    if (c.priceBatch) AskForPrices();
+    else socket.ListSecurities(1);
+    ASSERT_TRUE(WaitForOutcomes(1, 60000));
+    EXPECT_EQ(responses.count(), 0);
+    ASSERT_EQ(errors.count(), 1);
+    EXPECT_EQ(ErrorMessage(0), c.priceBatch ? "The data service's reply was larger than 64 MB; nothing of it was used."
+                                            : "The data service's reply was larger than 16 MB; nothing of it was used.");
+    EXPECT_EQ(NextAuthorization(), held);
+  }
+}
+
+// A reply whose head gives a length past the bound is refused there: its body never comes,
+// and the refusal does not wait for the time-out of a minute.
+TEST_F(SocketReplyTest, ALengthPastTheBoundIsRefusedBeforeTheBody) {
+  ASSERT_EQ(socket.TimeoutMs(), 60000);
+  service.SetRequireToken(false);
+  for (const BoundCase& c : kBoundCases) {
+    if (!c.lengthGiven) continue;
+    SCOPED_TRACE(c.name);
+    errors.clear();
+    const qint64 bound = c.priceBatch ? Socket::PriceReplyBound : Socket::ReplyBound;
+    service.Stream(c.priceBatch ? "data/eod/getbatch" : "data/securities/list", [](int64_t) { return QByteArray(); },
+                   bound + 1);
+    if (c.priceBatch) AskForPrices();
+    else socket.ListSecurities(1);
+    ASSERT_TRUE(WaitForOutcomes(1, 20000));
+    ASSERT_EQ(errors.count(), 1);
+    EXPECT_TRUE(ErrorMessage(0).startsWith("The data service's reply was larger than")) << ErrorMessage(0).toStdString();
+    EXPECT_EQ(responses.count(), 0);
+  }
+}
+
+// A reply of exactly its bound is read: the price rows, counted as they arrive without a
+// length, reach the taker one by one, and "data" stays an empty list.
+TEST_F(SocketReplyTest, AReplyAtItsBoundIsRead) {
+  service.SetRequireToken(false);
+  socket.SetPriceRowTaker([] { return std::make_shared<CountedRows>(); });
+  for (const BoundCase& c : kBoundCases) {
+    SCOPED_TRACE(c.name);
+    responses.clear();
+    errors.clear();
+    int64_t rows = 0;
+    const QByteArray body = c.priceBatch ? PriceReply(Socket::PriceReplyBound, &rows) : TreeReply(Socket::ReplyBound);
+    service.Stream(c.priceBatch ? "data/eod/getbatch" : "data/securities/list", PiecesOf(body),
+                   c.lengthGiven ? std::optional<qint64>(body.size()) : std::nullopt);
+    if (c.priceBatch) AskForPrices();
+    else socket.ListSecurities(1);
+    ASSERT_TRUE(WaitForOutcomes(1, 60000));
+    ASSERT_EQ(errors.count(), 0) << ErrorMessage(0).toStdString();
+    const ApiReply reply = LastReply();
+    EXPECT_TRUE(reply.Success());
+    EXPECT_EQ(reply.Member("data"), Json::array());
+    const auto* counted = dynamic_cast<const CountedRows*>(reply.Rows().get());
+    if (c.priceBatch) {
+      ASSERT_NE(counted, nullptr);
+      EXPECT_EQ(counted->count, rows);
+      EXPECT_GT(rows, 1500000);
+    } else {
+      EXPECT_EQ(counted, nullptr);  // only a price batch's rows are taken
+    }
+  }
+}
+
+// A price reply that keeps arriving for longer than the time-out is read whole.
+TEST_F(SocketReplyTest, APriceReplyThatTricklesIsNotTimedOut) {
+  service.SetRequireToken(false);
+  for (int day = 1; day <= 200; ++day) service.Market().prices[101].push_back({20230000 + day, 1, 2, 0.5, 1.5, 10});
+  socket.SetPriceRowTaker([] { return std::make_shared<CountedRows>(); });
+  socket.SetTimeoutMs(1500);
+  service.Trickle("data/eod/getbatch", 20, 200);
+  AskForPrices();
+  ASSERT_TRUE(WaitForOutcomes(1, 20000));
+  ASSERT_EQ(errors.count(), 0) << ErrorMessage(0).toStdString();
+  const auto* counted = dynamic_cast<const CountedRows*>(LastReply().Rows().get());
+  ASSERT_NE(counted, nullptr);
+  EXPECT_EQ(counted->count, 200);
+}
+
+// The gate is asked again when the parse has ended: a window closed meanwhile takes no
+// reply, and the token it carried is not taken.
+TEST_F(SocketReplyTest, AReplyWhoseWindowClosedDuringTheParseIsDropped) {
+  const QByteArray held = SignInAndHold();
+  HoldTheParse();
+  service.RespondRaw("data/eod/getbatch", 200, R"({"success":true,"token":"other","data":[[101,20240102,1,2,0.5,1.5,10]]})",
+                     "application/json");
+  AskForPrices();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return parse->Started(); }, 10000));
+  Platform::AppState::Get().UpdateWindowOpen = false;
+  parse->Release();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return parse->Gone(); }, 10000));
+  QTest::qWait(100);
+  EXPECT_EQ(responses.count(), 1);  // the sign-in's
+  EXPECT_EQ(errors.count(), 0);
+  Platform::AppState::Get().FeedbackWindowOpen = true;
+  EXPECT_EQ(NextAuthorization(), held);
+}
+
+// A socket deleted while its reply is parsed is not called: the result is dropped.
+TEST_F(SocketReplyTest, ASocketDeletedDuringItsParseDropsTheResult) {
+  service.SetRequireToken(false);
+  auto* doomed = new Socket;
+  doomed->SetApiUrl(service.Url());
+  doomed->SetPriceRowTaker([h = parse] { return std::make_shared<HeldRows>(h); });
+  bool answered = false;
+  QObject::connect(doomed, &Socket::Response, [&answered] { answered = true; });
+  service.RespondRaw("data/eod/getbatch", 200, R"({"success":true,"data":[[101,20240102,1,2,0.5,1.5,10]]})",
+                     "application/json");
+  doomed->GetBatchPrices(Json::parse(R"([{"securityid":101,"lastdate":0}])"));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return parse->Started(); }, 10000));
+  delete doomed;
+  parse->Release();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return parse->Gone(); }, 10000));
+  QTest::qWait(100);
+  EXPECT_FALSE(answered);
+}
+
+// The fallback reply carries no token and so clears the held one: a ticket sent again after
+// an error page goes without one.
+TEST_F(SocketReplyTest, TheFallbackReplyClearsTheToken) {
+  SignIn();
+  service.RespondRaw("tickets/create", 500, "<html><body>Internal error</body></html>");
+  const ApiReply failed = Ask([this] { socket.CreateTicket(2, "It broke."); });
+  EXPECT_TRUE(failed.IsFallback());
+  EXPECT_EQ(failed.Message(), "Invalid JSON response.");
+  Ask([this] { socket.CreateTicket(2, "It broke."); });
+  EXPECT_EQ(service.Last().endpoint, "tickets/create");
+  EXPECT_FALSE(service.Last().HasHeader("Authorization"));
+}
+
+}  // namespace
