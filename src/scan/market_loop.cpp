@@ -10,8 +10,6 @@
 #include <thread>
 #include <utility>
 
-#include "store/whole_file.h"
-
 namespace Quorvant {
 namespace {
 
@@ -136,9 +134,6 @@ class WorkerPool {
   }
 
   void Work(const MakeEntryAnalysis& make, size_t worker) {
-    // A price file its load cleans of repeats is saved again: the data folder is synced once,
-    // when the worker stops, not once a file.
-    WholeFile::SyncsAtEnd rewrites;
     // In this order, so the analysis goes first, then the settings view, then its copy.
     std::optional<ScanSources> own;
     std::optional<Platform::ThreadSettings> settings;
