@@ -51,6 +51,21 @@ int OpenPriceFile(const QString& path, bool& created) {
   return handle;
 }
 
+// The last dates of the securities whose files could not be synced stay where they were,
+// so that a later update fetches their rows again; the first such file is told, unless the
+// call had failed before.
+void KeepUnsyncedDates(const std::vector<WholeFile::WriteFailure>& failures, const DataDriver& driver,
+                       std::vector<std::pair<int64_t, int64_t>>& lastDates, WriterResult& result) {
+  if (failures.empty()) return;
+  QSet<QString> unsynced;
+  for (const WholeFile::WriteFailure& failure : failures) unsynced.insert(failure.path);
+  std::erase_if(lastDates, [&](const std::pair<int64_t, int64_t>& date) {
+    return unsynced.contains(driver.PriceFilePath(date.first));
+  });
+  if (result.ok)
+    result = WriterResult::Failed(QStringLiteral("Cannot write %1: %2").arg(failures.front().path, failures.front().reason));
+}
+
 // One price file open for placing records. The rows of a security are gathered in memory
 // and written when its file closes, all in one of two ways:
 //  - rows all later than the last stored record (the usual case) are appended in one
@@ -201,21 +216,6 @@ class PriceFileCursor {
   bool mAmongStored = false;       // a row at or before mLastDate: the rows are merged
   std::vector<PriceRecord> mRows;  // in the order given
 };
-
-// The last dates of the securities whose files could not be synced stay where they were,
-// so that a later update fetches their rows again; the first such file is told, unless the
-// call had failed before.
-void KeepUnsyncedDates(const std::vector<WholeFile::WriteFailure>& failures, const DataDriver& driver,
-                       std::vector<std::pair<int64_t, int64_t>>& lastDates, WriterResult& result) {
-  if (failures.empty()) return;
-  QSet<QString> unsynced;
-  for (const WholeFile::WriteFailure& failure : failures) unsynced.insert(failure.path);
-  std::erase_if(lastDates, [&](const std::pair<int64_t, int64_t>& date) {
-    return unsynced.contains(driver.PriceFilePath(date.first));
-  });
-  if (result.ok)
-    result = WriterResult::Failed(QStringLiteral("Cannot write %1: %2").arg(failures.front().path, failures.front().reason));
-}
 
 bool ReadRecord(const Halvorsk::Json& row, PriceRecord& record) {
   if (row.size() != 7) return false;

@@ -128,9 +128,8 @@ TEST_F(PriceBatchWriterTest, EventsRunAfterEveryHundredthRowAndACancelStopsBefor
   AddSecurity(5);
   Json rows = Json::array();
   for (int i = 0; i < 250; ++i) rows.push_back(Row(5, 20200101 + i, 1));
-  // Events of the rows: those that run while the file, written, is synced are not counted.
   int events = 0;
-  bool cancel = false, written = false;
+  bool cancel = false, written = false;  // events while the file, written, is synced are no row's
   PriceBatchWriter writer(Driver(), {[&] { return cancel; }, [&] { written = true; }, [&] {
                                        if (!written && ++events == 2) cancel = true;  // after row 101
                                      }});
