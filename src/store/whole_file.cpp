@@ -235,7 +235,7 @@ class StagedFile {
     mFolderPath = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
     mTargetName = target.mid(slash + 1);
     mFolder = ::open(mFolderPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    mFolderSynced = mFolder >= 0;
+    mFolderReadable = mFolder >= 0;
     if (mFolder < 0) mFolder = ::open(mFolderPath.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (mFolder < 0) return Fail(errno);
     const bool replaces = ::fstatat(mFolder, mTargetName.constData(), &info, 0) == 0;
@@ -295,7 +295,7 @@ class StagedFile {
   bool Placed(bool mayPutOff) {
     mInPlace = true;
     int error = 0;
-    if (mFolderSynced) {
+    if (mFolderReadable) {
       SyncsAtEnd* later = mayPutOff ? CurrentSyncsAtEnd() : nullptr;
       if (later) later->AddFolder(mFolderPath, mPath);
       else error = SyncFolder(mFolder, QFile::decodeName(mFolderPath));
@@ -323,7 +323,7 @@ class StagedFile {
   QByteArray mStagedName;  // empty while the staged file has no name
   std::optional<mode_t> mMode;  // given to the staged file; none: the usual one
   int mFolder = -1;
-  bool mFolderSynced = false;  // opened for reading: synced once the file is in place
+  bool mFolderReadable = false;  // opened for reading: synced once the file is in place
   int mFd = -1;
   bool mInPlace = false;
   QString mReason;
