@@ -1,7 +1,7 @@
 // Speed of the market store: loading a security (against the raw read of its file and
 // against its series computed alone, in the same run), listing the catalogue and a
 // watchlist of 1,000,000 entries, one list update of 10,000 securities in a single
-// transaction, and the start's clean-up of a price folder of 120,000 files.
+// transaction, the start's clean-up of a price folder of 120,000 files, and two saves.
 #include "bench_main.h"
 #include "big_watchlist.h"
 
@@ -218,6 +218,34 @@ void BM_PriceFolderCleanUp(benchmark::State& state) {
   Targets::Get().Record("Price folder of 120,000 files cleaned of leftovers", timer.MedianSeconds() * 1e3, 1000, "ms");
 }
 BENCHMARK(BM_PriceFolderCleanUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The saves a user waits on, each reported done once its bytes and its name are on the
+// disk (run over a folder on a disk, TMPDIR, for figures that mean anything): the settings
+// file, and a scan's report (some 1,000 rows) with its companion, the companion's name on
+// the disk before the report's.
+void BM_SaveSettingsFile(benchmark::State& state) {
+  const QString path = Platform::ProductFolder().filePath("settings.dat");
+  Platform::Json settings = Platform::Json::object();
+  for (int i = 0; i < 120; ++i) settings["setting" + std::to_string(i)] = "value " + std::to_string(i * 37);
+  const QByteArray text = QByteArray::fromStdString(settings.dump());
+  for (auto _ : state) {
+    if (!Quorvant::WholeFile::Write(path, text, nullptr, Quorvant::WholeFile::kOwnFileBound))
+      state.SkipWithError("not saved");
+  }
+}
+BENCHMARK(BM_SaveSettingsFile)->Unit(benchmark::kMillisecond);
+
+void BM_SaveReportPair(benchmark::State& state) {
+  const QDir folder = Platform::ProductSubfolder("aehistory");
+  const QByteArray report(300 * 1024, 'r'), companion("[\"NYSE\",\"NASDAQ\",\"AMEX\"]");
+  for (auto _ : state) {
+    if (!Quorvant::WholeFile::WritePair(folder.filePath("20241231080000.aer"), report,
+                                        folder.filePath("20241231080000.exchg"), companion, nullptr,
+                                        Quorvant::WholeFile::kReportBound, Quorvant::WholeFile::kCompanionBound))
+      state.SkipWithError("not saved");
+  }
+}
+BENCHMARK(BM_SaveReportPair)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,10 +1,12 @@
 // Speed of the update writers: one getbatch reply of 64 securities x 250 new days into
-// existing price files, and one security's 5,000-day history written anew; and the memory
-// and the event loop's longest stall while a price batch reply comes from the fake data
-// service through the socket's reader and parse into the writer.
+// existing price files, one of 10,000 securities x 1 day, and one security's 5,000-day
+// history written anew; and the memory and the event loop's longest stall while a price
+// batch reply comes from the fake data service through the socket's reader and parse into
+// the writer.
 #include "bench_main.h"
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -139,6 +141,55 @@ BENCHMARK(BM_WriteBatchOverStoredHistory)
     ->Args({5000, 2})
     ->Args({20000, 2})
     ->Unit(benchmark::kMillisecond);
+
+// A day's update of a whole market: one new day for each of 10,000 securities of 250
+// stored days, so that the batch's cost is mostly its files' syncs (run over a folder on a
+// disk, TMPDIR, for figures that mean anything). Each round's files are cut back to their
+// stored days between rounds.
+void BM_WriteBatchReply10000x1(benchmark::State& state) {
+  constexpr int kSecurities = 10000, kStored = 250;
+  DataDriver& driver = *Market().driver;
+  constexpr int64_t kFirst = 100000;  // apart from the 64 of Market()
+  Json reply = Json::array();
+  std::vector<int64_t> lastDates;
+  {
+    Quorvant::CatalogueTransaction transaction(driver);
+    for (int64_t id = kFirst; id < kFirst + kSecurities; ++id)
+      driver.AddSecurity(id, 1, "Security", "T" + QString::number(id), "T.X");
+    transaction.Commit();
+  }
+  for (int64_t id = kFirst; id < kFirst + kSecurities; ++id) {
+    const auto history = Quorvant::GeneratePriceHistory(uint64_t(id), kStored + 1, 20241231);
+    QByteArray bytes(kStored * Quorvant::PriceRecordSize, Qt::Uninitialized);
+    for (int i = 0; i < kStored; ++i) Quorvant::EncodePriceRecord(history[i], bytes.data() + i * Quorvant::PriceRecordSize);
+    QFile file(driver.PriceFilePath(id));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+      state.SkipWithError("no price files");
+      return;
+    }
+    lastDates.push_back(history[kStored - 1].date);
+    const auto& r = history[kStored];
+    reply.push_back(Json::array({id, r.date, r.open, r.high, r.low, r.close, r.volume}));
+  }
+  ::sync();  // the files made here are not the round's to sync
+  Quorvant::PriceBatchWriter writer(driver);
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      Quorvant::CatalogueTransaction transaction(driver);
+      for (int64_t i = 0; i < kSecurities; ++i) {
+        QFile::resize(driver.PriceFilePath(kFirst + i), kStored * Quorvant::PriceRecordSize);
+        driver.SetLastDate(kFirst + i, lastDates[size_t(i)]);
+      }
+      transaction.Commit();
+    }
+    ::sync();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(writer.Write(reply));
+  }
+  state.SetItemsProcessed(state.iterations() * kSecurities);
+}
+BENCHMARK(BM_WriteBatchReply10000x1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_WriteFullHistory5000(benchmark::State& state) {
   DataDriver& driver = *Market().driver;

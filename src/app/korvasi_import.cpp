@@ -60,6 +60,9 @@ bool KorvasiImport::Run() {
   if (markerInfo.exists() || markerInfo.isSymLink()) return true;
 
   mNotCopied.clear();
+  // The copies' folders are synced once, at the end, and before the marker: a marker on the
+  // disk without the copies would keep them from ever being made again.
+  WholeFile::SyncsAtEnd copies;
   QFileInfo source(mSourceFolder);
   // The folder itself may be a link to where the earlier product keeps its data.
   if (source.isSymLink()) source = QFileInfo(source.canonicalFilePath());
@@ -80,6 +83,8 @@ bool KorvasiImport::Run() {
         CopyEntry(entry.filePath(), to.filePath(entry.fileName()), name + '/' + entry.fileName());
     }
   }
+  for (const WholeFile::WriteFailure& failure : copies.Finish())
+    mNotCopied.append(mProductFolder.relativeFilePath(failure.path));
   WriteTextFile(marker, "true", WholeFile::kOwnFileBound);
   if (!mNotCopied.isEmpty()) {
     Platform::Ui::Show(Platform::MessageIcon::Caution, QStringLiteral("Korvasi Import"),

@@ -4,8 +4,11 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <string_view>
 #include <vector>
 
@@ -13,6 +16,18 @@ namespace Platform {
 namespace {
 
 QString CleanAbsolute(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+
+// The new folder's name on the disk, so that the saves into it, each synced with the folder
+// it lies in, are still there after a power cut. A parent that cannot be read or synced
+// leaves the folder made all the same.
+void SyncParentFolder(const QString& path) {
+  const int parent = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                            O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (parent < 0) return;
+  while (::fsync(parent) != 0 && errno == EINTR) {
+  }
+  ::close(parent);
+}
 
 }  // namespace
 
@@ -43,7 +58,10 @@ bool InProductFolder(const QString& path) {
 bool MakePrivateFolder(const QString& path) {
   if (QFileInfo(path).isDir()) return true;
   // The mode given to mkdir is cut by the umask: set again once made.
-  if (QDir().mkdir(path, kPrivateFolder)) QFile::setPermissions(path, kPrivateFolder);
+  if (QDir().mkdir(path, kPrivateFolder)) {
+    QFile::setPermissions(path, kPrivateFolder);
+    SyncParentFolder(path);
+  }
   return QFileInfo(path).isDir();
 }
 

@@ -120,14 +120,24 @@ bool Database::SaveKind(DrawingKind kind, const Security* security,
     ok = false;
   }
   // The files this save has replaced so far, so that a failure part-way puts them back.
+  // Their folder is synced once, when the three are in place.
   size_t replaced = 0;
-  for (; ok && replaced < planned.size(); ++replaced) {
-    const Planned& file = planned[replaced];
-    if (!file.previousParsed) ok = WholeFile::KeepCopy(file.path, *file.previous, &failure);
-    if (ok) ok = WholeFile::Write(file.path, file.text, &failure, WholeFile::kDrawingBound);
-    if (!ok) break;
+  {
+    WholeFile::SyncsAtEnd group;
+    for (; ok && replaced < planned.size(); ++replaced) {
+      const Planned& file = planned[replaced];
+      if (!file.previousParsed) ok = WholeFile::KeepCopy(file.path, *file.previous, &failure);
+      if (ok) ok = WholeFile::Write(file.path, file.text, &failure, WholeFile::kDrawingBound);
+      if (!ok) break;
+    }
+    if (ok) {
+      const std::vector<WholeFile::WriteFailure> unsynced = group.Finish();
+      if (unsynced.empty()) return true;
+      // In place, their names maybe not on the disk: nothing to put back, the failure told.
+      WholeFile::ReportWriteFailure(unsynced.front());
+      return false;
+    }
   }
-  if (ok) return true;
   for (size_t i = 0; i < replaced; ++i) {
     const Planned& file = planned[i];
     if (file.previous) {

@@ -23,6 +23,7 @@
 
 #include "platform/display_text.h"
 #include "platform/folders.h"
+#include "store/whole_file_sync_internal.h"
 
 namespace Quorvant::WholeFile {
 namespace {
@@ -166,14 +167,8 @@ class StagedFile {
 
   // Opens the staged file and writes bytes to it; false with the reason when either fails.
   bool Stage(const QByteArray& bytes) {
-    if (!Open()) return false;
-    for (qsizetype written = 0; written < bytes.size();) {
-      const ssize_t step = ::write(mFd, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
-      if (step < 0 && errno == EINTR) continue;
-      if (step <= 0) return Fail(step < 0 ? errno : ENOSPC);
-      written += step;
-    }
-    return true;
+    mBytes = bytes;
+    return OpenFolder() && OpenStaged(gUnnamedStaging) && WriteBytes();
   }
   // Its bytes on the disk before it takes the file's place.
   bool Sync() {
@@ -181,28 +176,37 @@ class StagedFile {
     do {
       result = ::fdatasync(mFd);
     } while (result != 0 && errno == EINTR);
-    return result == 0 || Fail(errno);
+    if (result != 0) return Fail(errno);
+    const int traced = Traced(SaveStep::DataSynced, mPath);
+    return traced == 0 || Fail(traced);
   }
-  // Puts the staged file in place of the file; stepped, the step hook is told once the
-  // staged file has a name and before it takes the file's.
-  bool Commit(bool stepped) {
+  // Puts the staged file in place of the file, then syncs the folder (put off to the
+  // thread's SyncsAtEnd, where one lives and mayPutOff); stepped, the step hook is told
+  // once the staged file has a name and before it takes the file's.
+  bool Commit(bool stepped, bool mayPutOff) {
     if (mFd < 0) return false;
     if (mStagedName.isEmpty()) {
-      if (Link(mTargetName)) return Done();
-      if (errno != EEXIST) return Fail(errno);
-      for (int tries = 0;; ++tries) {
+      if (Link(mTargetName)) {
+        Traced(SaveStep::Linked, mPath);
+        return Placed(mayPutOff);
+      }
+      // No /proc, and AT_EMPTY_PATH refused: the bytes go again, under a staged name.
+      if (errno == ENOENT) {
+        if (!Restage()) return false;
+      } else if (errno != EEXIST) {
+        return Fail(errno);
+      }
+      for (int tries = 0; mStagedName.isEmpty(); ++tries) {
         const QByteArray name = NewStagedName();
-        if (Link(name)) {
-          mStagedName = name;
-          break;
-        }
-        if (errno != EEXIST || tries == 100) return Fail(errno);
+        if (Link(name)) mStagedName = name;
+        else if (errno != EEXIST || tries == 100) return Fail(errno);
       }
     }
     if (stepped) StepDone();
     if (::renameat(mFolder, mStagedName.constData(), mFolder, mTargetName.constData()) != 0) return Fail(errno);
     mStagedName.clear();
-    return Done();
+    Traced(SaveStep::Renamed, mPath);
+    return Placed(mayPutOff);
   }
   // Takes the staged file away.
   void Cancel() {
@@ -212,9 +216,13 @@ class StagedFile {
   }
   const QString& Reason() const { return mReason; }
   bool Denied() const { return mDenied; }
+  // The file is in place, whatever came after (its folder's sync may have failed).
+  bool InPlace() const { return mInPlace; }
 
  private:
-  bool Open() {
+  // The folder of the file (the target's, for a link), opened for reading so that it can be
+  // synced; one its user may not read is opened for its name alone, and not synced.
+  bool OpenFolder() {
     QByteArray target = QFile::encodeName(mPath);
     struct stat info {};
     if (::lstat(target.constData(), &info) == 0 && S_ISLNK(info.st_mode)) {
@@ -224,18 +232,26 @@ class StagedFile {
       std::free(real);
     }
     const qsizetype slash = target.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
+    mFolderPath = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
     mTargetName = target.mid(slash + 1);
-    mFolder = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    mFolder = ::open(mFolderPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    mFolderReadable = mFolder >= 0;
+    if (mFolder < 0) mFolder = ::open(mFolderPath.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (mFolder < 0) return Fail(errno);
     const bool replaces = ::fstatat(mFolder, mTargetName.constData(), &info, 0) == 0;
     if (replaces && S_ISDIR(info.st_mode)) return Fail(EISDIR);
     // A file its owner made read-only is replaced only by whom modes do not bind.
     if (replaces && S_ISREG(info.st_mode) && ::faccessat(mFolder, mTargetName.constData(), W_OK, AT_EACCESS) != 0)
       return Fail(errno);
+    if (Platform::InProductFolder(mPath)) mMode = Platform::SavedFileMode(mPath);
+    else if (replaces && S_ISREG(info.st_mode)) mMode = info.st_mode & 0777;
+    return true;
+  }
+  // An unnamed file where asked and the file system gives one, else one of a staged name.
+  bool OpenStaged(bool unnamed) {
     constexpr int kFlags = O_WRONLY | O_CLOEXEC | O_NOCTTY;
 #ifdef O_TMPFILE
-    if (gUnnamedStaging) {
+    if (unnamed) {
       mFd = ::openat(mFolder, ".", O_TMPFILE | kFlags, 0666);
       if (mFd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return Fail(errno);
     }
@@ -246,11 +262,26 @@ class StagedFile {
       if (mFd >= 0) mStagedName = name;
       else if (errno != EEXIST || tries == 100) return Fail(errno);
     }
-    std::optional<mode_t> mode;
-    if (Platform::InProductFolder(mPath)) mode = Platform::SavedFileMode(mPath);
-    else if (replaces && S_ISREG(info.st_mode)) mode = info.st_mode & 0777;
-    if (mode && ::fchmod(mFd, *mode) != 0) return Fail(errno);
+    if (mMode && ::fchmod(mFd, *mMode) != 0) return Fail(errno);
     return true;
+  }
+  bool WriteBytes() {
+    for (qsizetype written = 0; written < mBytes.size();) {
+      const ssize_t step = ::write(mFd, mBytes.constData() + written, static_cast<size_t>(mBytes.size() - written));
+      if (step < 0 && errno == EINTR) continue;
+      if (step <= 0) return Fail(step < 0 ? errno : ENOSPC);
+      written += step;
+    }
+    return true;
+  }
+  // The unnamed file given up for one of a staged name, written and synced anew; later
+  // saves of the process are staged under a name at once.
+  bool Restage() {
+    ::close(mFd);
+    mFd = -1;
+    if (!OpenStaged(false)) return false;
+    gUnnamedStaging = false;
+    return WriteBytes() && Sync();
   }
   // Gives the unnamed file a name in the folder.
   bool Link(const QByteArray& name) {
@@ -259,7 +290,17 @@ class StagedFile {
     if (errno != ENOENT) return false;
     return ::linkat(mFd, "", mFolder, name.constData(), AT_EMPTY_PATH) == 0;  // no /proc
   }
-  bool Done() {
+  // The file in place: its name goes to the disk with its folder's sync, now or at the end
+  // of the thread's SyncsAtEnd.
+  bool Placed(bool mayPutOff) {
+    mInPlace = true;
+    int error = 0;
+    if (mFolderReadable) {
+      SyncsAtEnd* later = mayPutOff ? CurrentSyncsAtEnd() : nullptr;
+      if (later) later->AddFolder(mFolderPath, mPath);
+      else error = SyncFolder(mFolder, QFile::decodeName(mFolderPath));
+    }
+    if (error != 0) return Fail(error);
     Close();
     return true;
   }
@@ -276,10 +317,15 @@ class StagedFile {
   }
 
   QString mPath;
+  QByteArray mBytes;
+  QByteArray mFolderPath;
   QByteArray mTargetName;  // in mFolder
   QByteArray mStagedName;  // empty while the staged file has no name
+  std::optional<mode_t> mMode;  // given to the staged file; none: the usual one
   int mFolder = -1;
+  bool mFolderReadable = false;  // opened for reading: synced once the file is in place
   int mFd = -1;
+  bool mInPlace = false;
   QString mReason;
   bool mDenied = false;
 };
@@ -294,11 +340,13 @@ bool Failed(const QString& path, const StagedFile& file, WriteFailure* failure) 
   return false;
 }
 
-// Puts the staged file in place; else the file stays as it was and failure says why.
-bool Commit(StagedFile& file, const QString& path, WriteFailure* failure, bool stepped = false) {
-  if (!file.Commit(stepped)) return Failed(path, file, failure);
-  ForgetLeftAlone(path);
-  return true;
+// Puts the staged file in place and syncs its folder, put off to the thread's SyncsAtEnd
+// where mayPutOff; else failure says why, and the file stays as it was unless it is in
+// place with its folder's sync failed.
+bool Commit(StagedFile& file, const QString& path, WriteFailure* failure, bool stepped, bool mayPutOff) {
+  const bool committed = file.Commit(stepped, mayPutOff);
+  if (file.InPlace()) ForgetLeftAlone(path);
+  return committed || Failed(path, file, failure);
 }
 
 // fdatasync of a staged file on a thread of its own, so that two files go to the disk
@@ -350,9 +398,10 @@ bool Write(const QString& path, const QByteArray& bytes, WriteFailure* failure, 
   if (PastBound(path, bytes, bound, failure) || Refused(path, failure)) return false;
   StagedFile file(path);
   WriteFailure refusal;
-  if (file.Stage(bytes) && file.Sync() && Commit(file, path, &refusal, true)) return true;
+  if (file.Stage(bytes) && file.Sync() && Commit(file, path, &refusal, true, true)) return true;
   Failed(path, file, &refusal);
-  if (Holds(path, bytes)) return true;
+  // In place, its folder's sync failed: what the file holds may not be on the disk.
+  if (!file.InPlace() && Holds(path, bytes)) return true;
   if (failure) *failure = std::move(refusal);
   return false;
 }
@@ -375,14 +424,18 @@ bool WritePair(const QString& path, const QByteArray& bytes, const QString& comp
   // The first file that failed is told.
   if (!synced.get()) return Failed(companionPath, companion, failure);
   if (!fileSynced) return Failed(path, file, failure);
-  if (!Commit(companion, companionPath, failure)) return false;
+  // The companion's name on the disk before the file's rename, whatever guard lives.
+  if (!Commit(companion, companionPath, failure, false, false)) {
+    if (companion.InPlace() && !companionWasThere) QFile::remove(companionPath);
+    return false;
+  }
   StepDone();
-  if (Commit(file, path, failure)) {
+  if (Commit(file, path, failure, false, true)) {
     StepDone();
     return true;
   }
   // A companion this write put where none was goes again, so that none stands alone.
-  if (!companionWasThere) QFile::remove(companionPath);
+  if (!companionWasThere && !file.InPlace()) QFile::remove(companionPath);
   return false;
 }
 

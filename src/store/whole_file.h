@@ -112,8 +112,12 @@ std::optional<QByteArray> Read(const QString& path, qint64 bound, QString* reaso
 // target's, where path is a link to a regular file, which is written through and stays a
 // link) as an unnamed file where the file system gives one, else under a staged name
 // (IsStagedName), synced to the disk, then linked to the name where it is free or renamed
-// over the file. A stop at any moment leaves the old bytes or the new ones, and at most a
-// file of a staged name. On failure the old file is untouched and
+// over the file, then the folder is synced (at the end of a SyncsAtEnd of the thread, where
+// one lives), so that true means the bytes and the name are on the disk. A stop at any
+// moment, a power cut too, leaves the old bytes or the new ones, and at most a file of a
+// staged name. A folder that cannot be opened for reading (one its user may write but not
+// list) or whose file system refuses to sync a folder does not fail a save whose file is in
+// place. On failure the old file is untouched and
 // failure (when given) says why. bytes past bound, the bound the file's reader applies,
 // are refused before anything is touched (failure.tooLarge), so that nothing is written
 // that its reader would refuse. A save that the file system refuses (no write access, a
@@ -129,8 +133,9 @@ std::optional<QByteArray> Read(const QString& path, qint64 bound, QString* reaso
 bool Write(const QString& path, const QByteArray& bytes, WriteFailure* failure = nullptr,
            qint64 bound = kNotReadBack);
 // Writes a file and its companion, each as Write does, the file being the pair's commit
-// point: both are staged and go to the disk together, then the companion is put in place,
-// then the file. A stop at any point leaves no new file without its companion. A failed
+// point: both are staged and go to the disk together, then the companion is put in place
+// and its folder synced, then the file. A stop at any point, a power cut too, leaves no new
+// file without its companion. A failed
 // companion leaves both as they were; a failed file after it takes away a companion that
 // was not there before. failure says which failed (its path) and why. Either text past its
 // bound refuses the pair before anything is touched.
@@ -153,6 +158,56 @@ WriteFailure FailedWrite(const QString& path, const QString& reason);
 using StepHook = void (*)();
 void SetStepHook(StepHook hook);
 void StepDone();
+
+// The steps that put a save on the disk, in their order: the staged bytes synced, the
+// staged file linked to the file's name or renamed over it, then the folder synced, which
+// puts the name on the disk (a stop before then can leave the old file after a power cut).
+enum class SaveStep { DataSynced, Linked, Renamed, FolderSynced };
+// A seam for tests that follow those steps: the trace is told of each step once it is done,
+// on the thread that did it (SyncsAtEnd syncs on threads of its own), with the file's path
+// (the folder's, for FolderSynced). An error number it returns for a sync step counts as
+// that sync's failure, as if the system had returned it (EINVAL: a file system that
+// refuses to sync folders). None is set by default.
+using SaveTrace = int (*)(SaveStep step, const QString& path);
+void SetSaveTrace(SaveTrace trace);
+
+// While one lives, the saves made on its thread (Write, and the report of a WritePair) put
+// off their folder syncs to its end, where each folder is synced once: a loop of saves into
+// one folder pays for one sync. Files written in place (an append) are added to be synced
+// there too. Such a save returns true before its name is on the disk: the loop tells its
+// end only once Finish has returned. Guards nest; a save goes to the innermost.
+class SyncsAtEnd {
+ public:
+  SyncsAtEnd();
+  ~SyncsAtEnd();  // Finish, its failures untold, when it was not called
+  SyncsAtEnd(const SyncsAtEnd&) = delete;
+  SyncsAtEnd& operator=(const SyncsAtEnd&) = delete;
+
+  // A file whose bytes were written in place, to be synced at the end; named, when its name
+  // is new in its folder (the file was created), its folder is synced after it.
+  void AddFile(const QString& path, bool named);
+  // Saves on this thread are no longer put off here. Then the data of every file added is
+  // synced, all at once on threads of their own, then each folder once. Called on the
+  // guard's thread; the syncs run off it, and whileWaiting (when given) is called every few
+  // milliseconds until they have ended. Returns what could not be synced, by file: a file
+  // whose sync failed, and each file whose name was put into a folder whose sync failed.
+  // A folder that cannot be opened for reading, or whose file system refuses to sync a
+  // folder, fails nothing.
+  std::vector<WriteFailure> Finish(const std::function<void()>& whileWaiting = {});
+
+  // For Write: the file's folder (as a path the system takes) is to be synced at the end.
+  void AddFolder(const QByteArray& folder, const QString& file);
+
+ private:
+  struct Folder {
+    QByteArray path;
+    std::vector<QString> files;  // whose names it holds
+  };
+  std::vector<QString> mFiles;
+  std::vector<Folder> mFolders;
+  SyncsAtEnd* mOuter = nullptr;
+  bool mFinished = false;
+};
 
 // Writes all of data to a file opened Unbuffered, going on after a short write, so that
 // a full disk fails with the system's reason in the file's errorString() (a buffered
@@ -320,8 +375,11 @@ void AppendNewMember(Platform::Json& object, const std::string& key, const Platf
 // set-aside or retired copy takes.
 bool IsStagedName(QStringView name);
 bool IsStagedName(std::string_view name);
-// A seam for tests: whether saves may stage unnamed files (the default); false stages
-// every save under a staged name, as on a file system that has no unnamed files.
+// Whether saves may stage unnamed files (the default); false stages every save under a
+// staged name, as on a file system that has no unnamed files. Tests set it; a save whose
+// unnamed file cannot be given a name (no /proc, and a kernel that refuses AT_EMPTY_PATH
+// to whoever lacks CAP_DAC_READ_SEARCH) stages its bytes again under a staged name and
+// sets it false for the rest of the process.
 void SetUnnamedStaging(bool unnamed);
 
 // Removes from folder (not below it) what a save stopped part-way leaves: each regular

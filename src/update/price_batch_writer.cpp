@@ -1,10 +1,14 @@
 #include "update/price_batch_writer.h"
 
 #include <QFile>
+#include <QSet>
 #include <QtEndian>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -23,6 +27,45 @@ bool IsRegularFile(int handle) {
   return ::fstat(handle, &info) == 0 && S_ISREG(info.st_mode);
 }
 
+// The price file opened for reading and writing, made with its owner's bits alone (0600,
+// whatever the umask) where it is missing; created says so. One there keeps only its
+// owner's bits, as a save in the data folder leaves a file (Platform::SavedFileMode).
+// -1 with errno on failure.
+int OpenPriceFile(const QString& path, bool& created) {
+  constexpr int kFlags = O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  const QByteArray name = QFile::encodeName(path);
+  created = false;
+  int handle = ::open(name.constData(), kFlags);
+  if (handle < 0 && errno == ENOENT) {
+    handle = ::open(name.constData(), kFlags | O_CREAT | O_EXCL, 0600);
+    created = handle >= 0;
+  }
+  struct stat info;
+  if (handle >= 0 && !created && ::fstat(handle, &info) == 0 && S_ISREG(info.st_mode) &&
+      (info.st_mode & 07777) != (info.st_mode & 0600) && ::fchmod(handle, info.st_mode & 0600) != 0) {
+    const int error = errno;
+    ::close(handle);
+    errno = error;
+    return -1;
+  }
+  return handle;
+}
+
+// The last dates of the securities whose files could not be synced stay where they were,
+// so that a later update fetches their rows again; the first such file is told, unless the
+// call had failed before.
+void KeepUnsyncedDates(const std::vector<WholeFile::WriteFailure>& failures, const DataDriver& driver,
+                       std::vector<std::pair<int64_t, int64_t>>& lastDates, WriterResult& result) {
+  if (failures.empty()) return;
+  QSet<QString> unsynced;
+  for (const WholeFile::WriteFailure& failure : failures) unsynced.insert(failure.path);
+  std::erase_if(lastDates, [&](const std::pair<int64_t, int64_t>& date) {
+    return unsynced.contains(driver.PriceFilePath(date.first));
+  });
+  if (result.ok)
+    result = WriterResult::Failed(QStringLiteral("Cannot write %1: %2").arg(failures.front().path, failures.front().reason));
+}
+
 // One price file open for placing records. The rows of a security are gathered in memory
 // and written when its file closes, all in one of two ways:
 //  - rows all later than the last stored record (the usual case) are appended in one
@@ -35,11 +78,16 @@ bool IsRegularFile(int handle) {
 // anything is touched, and the file stays as it was, a trailing fragment too.
 class PriceFileCursor {
  public:
-  explicit PriceFileCursor(const QString& path) : mFile(path) {}
+  explicit PriceFileCursor(const QString& path) : mPath(path) {}
 
   bool Open(QString& error) {
+    const int handle = OpenPriceFile(mPath, mCreated);
+    if (handle < 0) return Failed(error, QString::fromLocal8Bit(std::strerror(errno)));
     // Unbuffered: an append is one WriteAll, so that a full disk fails with its reason.
-    if (!mFile.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) return Fail(error);
+    if (!mFile.open(handle, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+      ::close(handle);
+      return Fail(error);
+    }
     if (!IsRegularFile(mFile.handle())) {
       Failed(error, WholeFile::NotRegularReason());
       mFile.close();
@@ -56,9 +104,12 @@ class PriceFileCursor {
     mRows.push_back(record);
   }
 
-  bool Close(QString& error) {
+  // The rows written. An append is added to syncs, to be synced with the batch's others
+  // before any last date moves; a merge is a save, whose folder's sync syncs puts off.
+  bool Close(QString& error, WholeFile::SyncsAtEnd& syncs) {
     const bool written = mRows.empty() || (mAmongStored ? Merge(error) : Append(error));
     mFile.close();
+    if (written && !mRows.empty() && !mAmongStored) syncs.AddFile(mPath, mCreated);
     return written;
   }
 
@@ -105,7 +156,7 @@ class PriceFileCursor {
     const QByteArray merged = Merged(stored, SortedRows());
     if (merged == stored) return true;
     QString reason;
-    return WritePriceBytes(mFile.fileName(), merged, &reason) || Failed(error, reason);
+    return WritePriceBytes(mPath, merged, &reason) || Failed(error, reason);
   }
 
   static uint32_t DateAt(const QByteArray& records, int64_t index) {
@@ -149,7 +200,7 @@ class PriceFileCursor {
     return true;
   }
   bool Failed(QString& error, const QString& reason) {
-    error = QStringLiteral("Cannot write %1: %2").arg(mFile.fileName(), reason);
+    error = QStringLiteral("Cannot write %1: %2").arg(mPath, reason);
     return false;
   }
   bool Fail(QString& error) { return Failed(error, mFile.errorString()); }
@@ -158,7 +209,9 @@ class PriceFileCursor {
     return Failed(error, WholeFile::TooLargeWriteReason(size, WholeFile::kPriceFileBound));
   }
 
-  QFile mFile;
+  QString mPath;
+  QFile mFile;                     // opened on its handle: it knows no name
+  bool mCreated = false;           // by Open: its name is new in the folder
   int64_t mSize = 0;               // whole records stored
   uint32_t mLastDate = 0;          // of the last stored record
   bool mAmongStored = false;       // a row at or before mLastDate: the rows are merged
@@ -246,11 +299,14 @@ WriterResult PriceBatchWriter::Write(const PriceBatchRows& batch,
   bool cancelled = false;
   // Last dates of the securities whose files were closed, moved together at the end.
   std::vector<std::pair<int64_t, int64_t>> lastDates;
+  // The appended files, and the folder of those created and merged, synced before the last
+  // dates move past their rows.
+  WholeFile::SyncsAtEnd syncs;
 
   // Closes the current security's file and notes its last date; false when the close failed.
   auto finishSecurity = [&]() {
     if (!file) return true;
-    const bool closed = file->Close(error);
+    const bool closed = file->Close(error, syncs);
     file.reset();
     if (!closed) return false;
     lastDates.emplace_back(current, greatest);
@@ -261,6 +317,8 @@ WriterResult PriceBatchWriter::Write(const PriceBatchRows& batch,
   int64_t leftOut = 0;        // rows that could not be read
   int64_t afterTomorrow = 0;  // rows dated later than tomorrow
   auto end = [&](WriterResult result) {
+    // Off this thread: the update's window keeps its events while the disk catches up.
+    KeepUnsyncedDates(syncs.Finish(mHooks.processEvents), mDriver, lastDates, result);
     mDriver.UpdateLastDates(lastDates);
     result.rowsLeftOut = leftOut;
     result.rowsAfterTomorrow = afterTomorrow;

@@ -12,10 +12,16 @@
 // reader's bound (WholeFile::kPriceFileBound) fails before anything is touched.
 //
 // A security's last date moves to the greatest date written for it once its rows are
-// written; the dates of one call are stored together in one transaction.
+// written; the dates of one call are stored together in one transaction, on every way out
+// of the call (its end, a cancel, a failure), and only once what they cover is on the
+// disk: the files appended to are synced all at once, then the data folder, which holds
+// the names of the files created and merged. A file that cannot be synced keeps its
+// security's last date, so that a later update fetches its rows again, and fails the call.
+// A new or appended file is its owner's alone (0600), as a merged one is.
 //
 // Window-free: the update window gives it the cancel test, a step of its progress bar
-// per security and a call that lets pending events run every 100 rows.
+// per security and a call that lets pending events run every 100 rows, and while the
+// syncs, which run off its thread, go on.
 
 #include <cstdint>
 #include <functional>

@@ -5,9 +5,12 @@
 #include <QFileInfo>
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "app/app_context.h"
 #include "data_home.h"
 #include "store/whole_file.h"
+#include "support/base/save_trace.h"
 #include "support/base/scripted_ui.h"
 
 using namespace Quorvant;
@@ -258,4 +261,33 @@ TEST(KorvasiImport, AReportsCompanionPastItsOwnBoundIsNotCopied) {
   EXPECT_FALSE(QFileInfo::exists(product.filePath("aehistory/20240101000000.exchg")));
   EXPECT_EQ(QFileInfo(product.filePath("aehistory/20240101000000.aer")).size(), names.size() + 2);
   ASSERT_EQ(ui->messages.size(), 1u);
+}
+
+// The copies are on the disk, each folder synced once, before import.dat is written: a
+// marker that outlived its copies after a power cut would keep them from ever being made.
+// A copy whose folder cannot be synced is named as not copied.
+TEST(KorvasiImport, TheCopiesAreOnTheDiskBeforeTheMarker) {
+  for (const bool failing : {false, true}) {
+    SCOPED_TRACE(failing ? "the watchlists' folder sync failed" : "every sync done");
+    TestSupport::ScopedDataHome home;
+    TestSupport::ScopedScriptedUi ui;
+    const QDir product = ProductTree(home);
+    FillSource(QDir(home.Korvasi()));
+    TestSupport::SaveTrace trace(product.path());
+    if (failing) {
+      trace.Fail(WholeFile::SaveStep::FolderSynced, product.filePath("watchlists"), EIO);
+    }
+    KorvasiImport import(product, home.Korvasi());
+    EXPECT_TRUE(import.Run());
+    const QStringList steps = trace.Steps();
+    const qsizetype marker = steps.indexOf("data synced import.dat");
+    ASSERT_GE(marker, 0) << steps.join(", ").toStdString();
+    QStringList folders = {"folder synced ."};
+    for (const QString& folder : KorvasiImport::FolderItems()) folders << "folder synced " + folder;
+    for (const QString& folder : folders) {
+      EXPECT_EQ(steps.mid(0, marker).count(folder), 1) << folder.toStdString();
+    }
+    EXPECT_EQ(import.NotCopied(), failing ? QStringList{"watchlists/one.txt"} : QStringList{});
+    EXPECT_EQ(ReadFile(product.filePath("import.dat")), QByteArray("true"));
+  }
 }

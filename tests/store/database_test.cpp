@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <cerrno>
 #include <cstring>
 #include <functional>
 
 #include "files_fixture.h"
 #include "support/base/file_size_limit.h"
+#include "support/base/save_trace.h"
 #include "support/base/scripted_ui.h"
 
 using namespace Quorvant;
@@ -373,5 +375,28 @@ TEST_F(DatabaseTest, AListPastItsBoundIsRefusedBeforeAnyFileIsTouched) {
     EXPECT_TRUE(mUi->messages[0].explanation.startsWith("It would be too large to read back"))
         << mUi->messages[0].explanation.toStdString();
     EXPECT_EQ(QDir(Path(c.folder)).entryList(QDir::Files | QDir::Hidden).size(), 2) << "nothing staged";
+  }
+}
+
+// A security's three files of a kind are put in place, then their folder synced once, and
+// only then is the save done; a folder sync that fails is told, and the save is not done.
+TEST_F(DatabaseTest, TheThreeFilesOfASaveSyncTheirFolderOnceBeforeItIsDone) {
+  for (const bool failing : {false, true}) {
+    SCOPED_TRACE(failing ? "the folder's sync failed" : "synced");
+    TestSupport::SaveTrace trace(Path(""));
+    if (failing) {
+      trace.Fail(WholeFile::SaveStep::FolderSynced, Path("tlines"), EIO);
+    }
+    const bool saved = mDb->SaveTrendlines(&mSecurity, Lines("[" + kLineA + "]"), {}, {});
+    trace.Mark("returned");
+    EXPECT_EQ(saved, !failing);
+    QStringList expected;
+    for (const char* ext : {".tld", ".tlw", ".tlm"}) {
+      expected << QStringLiteral("data synced tlines/57") + ext
+               << QStringLiteral("%1 tlines/57%2").arg(failing ? "renamed" : "linked", ext);
+    }
+    expected << "folder synced tlines" << "returned";
+    EXPECT_EQ(trace.Steps(), expected);
+    EXPECT_EQ(mUi->messages.size(), failing ? 1u : 0u);
   }
 }

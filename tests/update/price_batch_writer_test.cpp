@@ -131,9 +131,9 @@ TEST_F(PriceBatchWriterTest, EventsRunAfterEveryHundredthRowAndACancelStopsBefor
   Json rows = Json::array();
   for (int i = 0; i < 250; ++i) rows.push_back(Row(5, Day(i), 1));
   int events = 0;
-  bool cancel = false;
-  PriceBatchWriter writer(Driver(), {[&] { return cancel; }, nullptr, [&] {
-                                       if (++events == 2) cancel = true;  // after row 101
+  bool cancel = false, written = false;  // events while the file, written, is synced are no row's
+  PriceBatchWriter writer(Driver(), {[&] { return cancel; }, [&] { written = true; }, [&] {
+                                       if (!written && ++events == 2) cancel = true;  // after row 101
                                      }});
   const Quorvant::WriterResult result = writer.Write(rows);
   EXPECT_TRUE(result.cancelled);
@@ -142,8 +142,8 @@ TEST_F(PriceBatchWriterTest, EventsRunAfterEveryHundredthRowAndACancelStopsBefor
   EXPECT_EQ(LastDate(5), Day(100));
 
   events = 0;
-  cancel = false;
-  PriceBatchWriter all(Driver(), {nullptr, nullptr, [&] { ++events; }});
+  cancel = written = false;
+  PriceBatchWriter all(Driver(), {nullptr, [&] { written = true; }, [&] { events += written ? 0 : 1; }});
   EXPECT_TRUE(all.Write(rows).ok);
   EXPECT_EQ(events, 3);
 }
@@ -370,6 +370,7 @@ TEST_F(PriceBatchWriterTest, NoWriteTakesThePriceFilePastItsReadersBound) {
     std::vector<uint32_t> dates;
     int64_t size;                  // of the file the write makes, or would make
     std::vector<PriceRecord> tail;  // the last records written; none: refused
+    double close = 7;               // of the rows
   } cases[] = {
       {"an append ending at the last whole record within it", kMost - 2, {}, {kLast + 2, kLast + 1}, kMost * 44,
        {Rec(kLast, 3), Rec(kLast + 1, 7), Rec(kLast + 2, 7)}},
@@ -379,6 +380,8 @@ TEST_F(PriceBatchWriterTest, NoWriteTakesThePriceFilePastItsReadersBound) {
        {PriceRecord{}, Rec(kLast - 1, 7), Rec(kLast, 3)}},
       {"a merge past it", kMost, {}, {kLast - 1}, (kMost + 1) * 44, {}},
       {"a merge into a file already past it", kMost + 1, {}, {kLast}, (kMost + 1) * 44, {}},
+      // Refused before it is read, though the merge would leave the file as it is.
+      {"a merge that changes nothing, into a file already past it", kMost + 1, {}, {kLast}, (kMost + 1) * 44, {}, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -396,7 +399,7 @@ TEST_F(PriceBatchWriterTest, NoWriteTakesThePriceFilePastItsReadersBound) {
     ASSERT_TRUE(Driver().SetLastDate(5, kLast));
     const QByteArray before = Bytes(Path(5));
     Json rows = Json::array();
-    for (const uint32_t date : c.dates) rows.push_back(Row(5, date, 7));
+    for (const uint32_t date : c.dates) rows.push_back(Row(5, date, c.close));
     const Quorvant::WriterResult result = PriceBatchWriter(Driver()).Write(rows);
     if (!c.tail.empty()) {
       EXPECT_TRUE(result.ok) << result.error.toStdString();
