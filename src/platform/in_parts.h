@@ -12,12 +12,14 @@
 
 namespace Platform {
 
-// The parts a long list is cut into: one a core, at most 8. Asked once: the count of cores
-// is read from the system at each asking.
-inline size_t CoreParts() {
-  static const size_t parts = std::min<size_t>(8, std::max(1u, std::thread::hardware_concurrency()));
-  return parts;
-}
+// The cores that work in parts counts with: the system's count, asked once (the system
+// reads it anew at each asking), or the count that a test set.
+size_t CoreCount();
+// Tests: the count that CoreCount gives from now on, 0 for the system's again.
+void SetCoreCount(size_t cores);
+
+// The parts a long list is cut into: one a core, at most 8.
+inline size_t CoreParts() { return std::min<size_t>(8, CoreCount()); }
 
 // The results of work(from, to) over [0, count) cut into at most `parts` ranges of at least
 // minPart items, in the order of the ranges: one range, here, when count is too small to

@@ -1,9 +1,9 @@
 // A price file's bytes as each of its readers takes them: read whole and as a tail, the
 // tally and the bars visited, the loads of a security (whole, which cleans the file of
-// repeats, and of its last bars), the day, week and month counts, and the update's read of
-// the last stored date as it places rows after the stored records or among them. Each
-// must give what the load's rules, written out again here, give for the records, or the
-// run stops.
+// repeats, and of its last bars), the day, week and month counts and the weekly and
+// monthly series, and the update's read of the last stored date as it places rows after
+// the stored records or among them. Each must give what the load's rules, written out
+// again here, give for the records, or the run stops.
 #include <QDate>
 #include <algorithm>
 #include <cmath>
@@ -65,6 +65,54 @@ Expected ByTheRules(const std::vector<PriceRecord>& records) {
   }
   e.tally.bars = static_cast<int64_t>(e.bars.size());
   return e;
+}
+
+// The weekday of a packed date, 1 = Sunday to 7 = Saturday, a month or a day out of range
+// rolled over as a calendar rolls it (month 13 is January of the next year, month 0
+// December of the year before, day 0 the last day of the month before): Zeller's rule for
+// the first of the month, then the days from it.
+int64_t Weekday(int64_t date) {
+  int64_t year = date / 10000;
+  int64_t month = (date / 100) % 100 - 1;  // from 0
+  const int64_t day = date % 100;
+  year += month / 12;
+  month %= 12;
+  if (month < 0) {
+    month += 12;
+    --year;
+  }
+  // The calendar repeats every 400 years: a year of the same place in a positive cycle.
+  year = year % 400 + 400;
+  // Zeller counts January and February as months 13 and 14 of the year before.
+  int64_t m = month + 1;
+  if (m < 3) {
+    m += 12;
+    --year;
+  }
+  const int64_t k = year % 100, j = year / 100;
+  const int64_t first = (1 + 13 * (m + 1) / 5 + k + k / 4 + j / 4 + 5 * j) % 7;  // 0 = Saturday
+  return ((first + 6 + day - 1) % 7 + 7) % 7 + 1;
+}
+
+// The bars that the weekly or the monthly series makes of the daily bars: a week ends
+// before a bar of a lower weekday than the bar before it, a month before a bar of another
+// month number (the year not compared). Each period's bar is dated by its last daily bar
+// and, as the series adds them, counts only when it is dated after every bar made before
+// it (one of the same date replaces that bar).
+int64_t PeriodBars(const std::vector<PriceRecord>& bars, bool weeks) {
+  int64_t made = 0;
+  uint32_t newest = 0;
+  const auto make = [&](uint32_t date) {
+    if (made > 0 && date <= newest) return;
+    ++made;
+    newest = date;
+  };
+  for (size_t i = 1; i < bars.size(); ++i) {
+    const int64_t date = bars[i].date, before = bars[i - 1].date;
+    if (weeks ? Weekday(date) < Weekday(before) : (date / 100) % 100 != (before / 100) % 100) make(bars[i - 1].date);
+  }
+  if (!bars.empty()) make(bars.back().date);
+  return made;
 }
 
 bool SameTally(const PriceBarTally& a, const PriceBarTally& b) {
@@ -169,8 +217,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(SameTally(TallyPriceFile(path), expected.tally));
   Check(prices.DailyBarCount(1) == expected.tally.bars);
   const WholeSeriesBars counts = prices.WholeSeriesBarCounts(1, true, true);
-  Check(counts.days == expected.tally.bars && counts.weeks <= counts.days && counts.months <= counts.days);
-  Check((counts.weeks == 0) == (counts.days == 0) && (counts.months == 0) == (counts.days == 0));
+  Check(counts.days == expected.tally.bars && counts.weeks == PeriodBars(expected.bars, true) &&
+        counts.months == PeriodBars(expected.bars, false));
+  const WholeSeriesBars weeksAlone = prices.WholeSeriesBarCounts(1, true, false);
+  const WholeSeriesBars monthsAlone = prices.WholeSeriesBarCounts(1, false, true);
+  Check(weeksAlone.days == counts.days && weeksAlone.weeks == counts.weeks && weeksAlone.months == 0);
+  Check(monthsAlone.days == counts.days && monthsAlone.weeks == 0 && monthsAlone.months == counts.months);
 
   // Tails of one record, of some chosen by the input's size, and of more than there are.
   for (const int64_t tail : {int64_t(1), 1 + static_cast<int64_t>(size) % (count + 1), count, count + 1}) {
@@ -190,6 +242,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int64_t wholeBars = 0;
   const SecurityPtr loaded = prices.GetSecurityPrices(1, false, 0, &wholeBars);
   Check(loaded && Holds(*loaded, expected.bars) && wholeBars == expected.tally.bars);
+  // The weekly and monthly series the chart shows hold the bars counted.
+  Check(static_cast<int64_t>(loaded->WeekData()->Date.size()) == counts.weeks &&
+        static_cast<int64_t>(loaded->MonthData()->Date.size()) == counts.months);
   const bool cleaned = expected.tally.repeats > 0 && expected.tally.damaged == 0;
   Check(FileBytes(path) == (cleaned ? Encoded(expected.bars) : bytes));
 

@@ -2,9 +2,9 @@
 // main window as the program opens it: every box of the start and its opening is counted.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "app/app.h"
 #include "app/data_folder_modes.h"
@@ -21,18 +21,33 @@ using namespace Quorvant;
 namespace {
 
 constexpr int kNotShown = 5;
+constexpr int kNotOver = 6;
+
+// Runs the event loop until every timer and deferred step of the opening has run: the
+// tooltip timer, the longest of them, stops itself at its first shot (the synchronisation
+// waits for the sign-in, which the service holds, and puts no step off); then once more
+// for the tooltip timer's interval, and a little, so that a step put off by as long from
+// the opening, the first paint's steps, and what a last step put off in turn have run too.
+// False when the timer has not stopped within 10 s.
+bool RunTheOpeningOut(WindowMain* window) {
+  const QTimer* tooltip = window->tmrTooltip();
+  if (!QTest::qWaitFor([tooltip] { return !tooltip->isActive(); }, 10000)) return false;
+  QTest::qWait(tooltip->interval() + 100);
+  return !tooltip->isActive();
+}
 
 // FillDataFolder in its own process, whose lock goes when it ends.
 int FillChild() { return TestSupport::FillDataFolder() ? 0 : 1; }
 const TestSupport::ChildEntry kFillChild("ReadOnlyStartFill", &FillChild);
 
 // A start in the data folder of XDG_DATA_HOME as the program makes it: App::Open, then the
-// main window, shown and opened, until it has painted, its deferred steps have run and
-// its sign-in has reached the data service, which holds it unanswered. The opening applies
-// the stored choices again (the signal generator, a template), and their handlers save
-// them; then the layout and the settings are saved once more. With drop, as a user whom modes bind
-// (the superuser gives the tree to one and becomes it). Prints a line for each box of the
-// whole start and for each of the last two saves that counted as done ("saved=<what>").
+// main window, shown and opened, until it has painted, its sign-in has reached the data
+// service, which holds it unanswered, and every timer and deferred step of its opening has
+// run. The opening applies the stored choices again (the signal generator, a template),
+// and their handlers save them; then the layout and the settings are saved once more. With
+// drop, as a user whom modes bind (the superuser gives the tree to one and becomes it).
+// Prints a line for each box of the whole start and for each of the last two saves that
+// counted as done ("saved=<what>").
 int WindowStart(bool drop) {
   TestSupport::FakeService service;  // before the drop: it reads its certificates
   service.Hang("users/signin", -1);
@@ -45,7 +60,7 @@ int WindowStart(bool drop) {
   window->show();
   window->Event_Open();
   if (!QTest::qWaitForWindowExposed(window) || !service.WaitForRequests(1)) return kNotShown;
-  for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+  if (!RunTheOpeningOut(window)) return kNotOver;
   AppContext& app = App::Get();
   if (app.SaveReported(&AppContext::SaveChartLayout)) TestSupport::ReportLine("saved", "layout");
   if (app.SaveReported(&AppContext::SaveSettings)) TestSupport::ReportLine("saved", "settings");

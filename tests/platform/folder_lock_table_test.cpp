@@ -9,9 +9,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -170,39 +172,82 @@ TEST(FolderLockTable, ATableThatCannotBeReadRulesOutNoHolder) {
   ::close(folder);
 }
 
-// This process's own flock is in the real table, on the device stat gives, while it holds it.
-TEST(FolderLockTable, ThisProcesssFlockIsInTheKernelsTableOnItsDevice) {
-  QTemporaryDir dir;
-  const QByteArray path = QFile::encodeName(dir.filePath("quorvant.lock"));
-  const int folder = ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  const int file = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  ASSERT_GE(folder, 0);
-  ASSERT_GE(file, 0);
+namespace {
+
+// Whether the kernel's table names a file of device fileDevice in the folder by the device
+// stat gives, as the test knows it: on ext2/3/4, xfs and tmpfs both name the file system's
+// own device, so where the file is on the folder's.
+bool TableNamesTheStatDevice(int folder, dev_t fileDevice) {
+  struct statfs system {};
   struct stat info {};
-  ASSERT_EQ(::fstat(file, &info), 0);
-  const bool shown = Platform::LockTableShowsDevice(folder, info.st_dev);
+  EXPECT_EQ(::fstatfs(folder, &system), 0);
+  EXPECT_EQ(::fstat(folder, &info), 0);
+  const bool named = system.f_type == EXT4_SUPER_MAGIC || system.f_type == XFS_SUPER_MAGIC || system.f_type == TMPFS_MAGIC;
+  return named && info.st_dev == fileDevice;
+}
+
+// A file of its own in a temporary folder, open for writing.
+class OwnFile {
+ public:
+  OwnFile()
+      : mFolder(::open(QFile::encodeName(mDir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+        mFd(::open(QFile::encodeName(mDir.filePath("quorvant.lock")).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC,
+                   0600)) {
+    EXPECT_GE(mFolder, 0);
+    EXPECT_GE(mFd, 0);
+    EXPECT_EQ(::fstat(mFd, &mInfo), 0);
+  }
+  ~OwnFile() {
+    ::close(mFd);
+    ::close(mFolder);
+  }
+  int Folder() const { return mFolder; }
+  int Get() const { return mFd; }
+  const struct stat& Info() const { return mInfo; }
+
+ private:
+  QTemporaryDir mDir;
+  int mFolder;
+  int mFd;
+  struct stat mInfo {};
+};
+
+}  // namespace
+
+// This process's own flock is in the real table, on the device stat gives, while it holds
+// it, wherever the folder's file system names that device in both.
+TEST(FolderLockTable, ThisProcesssFlockIsInTheKernelsTableOnItsDevice) {
+  const OwnFile file;
+  ASSERT_GE(file.Get(), 0);
+  const dev_t device = file.Info().st_dev;
+  const bool shown = TableNamesTheStatDevice(file.Folder(), device);
+  EXPECT_EQ(Platform::LockTableShowsDevice(file.Folder(), device), shown);
   // Another device than the folder's is never taken for the table's.
-  EXPECT_FALSE(Platform::LockTableShowsDevice(folder, makedev(major(info.st_dev), minor(info.st_dev) + 1)));
-  ::close(folder);
-  if (!shown) {
-    ::close(file);
+  EXPECT_FALSE(Platform::LockTableShowsDevice(file.Folder(), makedev(major(device), minor(device) + 1)));
+  if (!shown)
     GTEST_SKIP() << "the temporary folder's file system is none of ext2/3/4, xfs and tmpfs, where the table "
                     "of locks shows the device that stat gives";
-  }
-  ASSERT_EQ(::flock(file, LOCK_EX | LOCK_NB), 0);
-  EXPECT_EQ(Platform::HeldInLockTable(info.st_dev, info.st_ino, true), LockTable::Held);
-  ASSERT_EQ(::flock(file, LOCK_UN), 0);
-  EXPECT_EQ(Platform::HeldInLockTable(info.st_dev, info.st_ino, true), LockTable::Free);
-  ::close(file);
+  ASSERT_EQ(::flock(file.Get(), LOCK_EX | LOCK_NB), 0);
+  EXPECT_EQ(Platform::HeldInLockTable(device, file.Info().st_ino, true), LockTable::Held);
+  ASSERT_EQ(::flock(file.Get(), LOCK_UN), 0);
+  EXPECT_EQ(Platform::HeldInLockTable(device, file.Info().st_ino, true), LockTable::Free);
 }
 
 // On a file system whose stat may give another device than the table (here /proc, as a
-// btrfs subvolume or an overlay would), the inode alone decides.
+// btrfs subvolume or an overlay would), the inode alone decides: this process's flock is
+// found under /proc's device though the table lists it under the file's own.
 TEST(FolderLockTable, ElsewhereTheInodeAloneDecides) {
-  const int folder = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ASSERT_GE(folder, 0);
+  const OwnFile file;
+  ASSERT_GE(file.Get(), 0);
+  const int proc = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(proc, 0);
   struct stat info {};
-  ASSERT_EQ(::fstat(folder, &info), 0);
-  EXPECT_FALSE(Platform::LockTableShowsDevice(folder, info.st_dev));
-  ::close(folder);
+  ASSERT_EQ(::fstat(proc, &info), 0);
+  const bool devicesCount = Platform::LockTableShowsDevice(proc, info.st_dev);
+  ::close(proc);
+  ASSERT_NE(info.st_dev, file.Info().st_dev);
+  EXPECT_FALSE(devicesCount);
+  ASSERT_EQ(::flock(file.Get(), LOCK_EX | LOCK_NB), 0);
+  EXPECT_EQ(Platform::HeldInLockTable(info.st_dev, file.Info().st_ino, devicesCount), LockTable::Held);
+  ASSERT_EQ(::flock(file.Get(), LOCK_UN), 0);
 }

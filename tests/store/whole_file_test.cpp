@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/folders.h"
-#include "platform/in_parts.h"
+#include "support/base/core_count.h"
 #include "support/base/file_size_limit.h"
 #include "support/base/hostile_json.h"
 #include "support/base/worst_shapes.h"
@@ -363,15 +363,23 @@ TEST(WholeFile, KeptElementsReadInPartsAreThoseReadWhole) {
 }
 
 // A text long enough for more parts than there are cores to use is read in one part a
-// core, as every other work in parts is (Platform::CoreParts).
+// core, as every other work in parts is (Platform::CoreParts): one a core up to 8, on a
+// machine of any number of cores. The text holds ten parts of the least size a part has.
 TEST(WholeFile, ALongTextIsReadInOnePartACore) {
-  const size_t cores = Platform::CoreParts();
-  const QByteArray text = TestSupport::RepeatedText("[", R"({"a":1})", "]", static_cast<qint64>(cores + 2) * (2 << 20));
-  size_t read = 0;
-  const Platform::Json value = WholeFile::ParseJsonKeepingInParts(
-      text, {{}, {"a"}}, [](size_t) { return [](size_t, Platform::Json&&) {}; }, 0, &read);
-  EXPECT_TRUE(value.is_array());
-  EXPECT_EQ(read, cores);
+  const QByteArray text = TestSupport::RepeatedText("[", R"({"a":1})", "]", 10 * (2 << 20));
+  const struct {
+    size_t cores;
+    size_t parts;
+  } cases[] = {{1, 1}, {3, 3}, {8, 8}, {20, 8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cores);
+    const TestSupport::ScopedCoreCount cores(c.cores);
+    size_t read = 0;
+    const Platform::Json value = WholeFile::ParseJsonKeepingInParts(
+        text, {{}, {"a"}}, [](size_t) { return [](size_t, Platform::Json&&) {}; }, 0, &read);
+    EXPECT_TRUE(value.is_array());
+    EXPECT_EQ(read, c.parts);
+  }
 }
 
 TEST(WholeFile, KeptElementsOfTheTopObjectsArrays) {

@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/in_parts.h"
 #include "scan/windows/report_cells.h"
 #include "scan/windows/spotlight_alerts.h"
 #include "scan/windows/swing_moves_list.h"
 #include "scan/windows/trend_triggers_list.h"
 #include "scan/windows/voderov_izavar_table.h"
 #include "store/whole_file.h"
+#include "support/base/core_count.h"
 
 namespace {
 
@@ -127,17 +127,26 @@ class PartCountingFill : public ReportFill {
 }  // namespace
 
 // A list long enough for more parts than there are cores to use is filled in one part a
-// core, as every other work in parts is (Platform::CoreParts), its rows in its order.
+// core, as every other work in parts is (Platform::CoreParts): one a core up to 8, on a
+// machine of any number of cores, its rows in its order. The list holds ten parts of the
+// least size a part has.
 TEST(ReportFill, ALongListIsFilledInOnePartACore) {
-  const size_t cores = Platform::CoreParts();
   Json items = Json::array();
-  for (size_t i = 0; i < (cores + 2) * 2000; ++i) items.push_back(i);
-  const auto fills = std::make_shared<std::atomic<size_t>>(0);
-  PartCountingFill fill(fills);
-  const Quorvant::ReportRows rows = fill.RowsOf(items);
-  EXPECT_EQ(fills->load(), cores);
-  ASSERT_EQ(rows.rows.size(), items.size());
-  for (size_t row = 0; row < items.size(); row += 997) ASSERT_EQ(rows.rows.Text(row, 0), QString::number(row));
+  for (size_t i = 0; i < 10 * 2000; ++i) items.push_back(i);
+  const struct {
+    size_t cores;
+    size_t fills;
+  } cases[] = {{1, 1}, {3, 3}, {20, 8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cores);
+    const TestSupport::ScopedCoreCount cores(c.cores);
+    const auto fills = std::make_shared<std::atomic<size_t>>(0);
+    PartCountingFill fill(fills);
+    const Quorvant::ReportRows rows = fill.RowsOf(items);
+    EXPECT_EQ(fills->load(), c.fills);
+    ASSERT_EQ(rows.rows.size(), items.size());
+    for (size_t row = 0; row < items.size(); row += 997) ASSERT_EQ(rows.rows.Text(row, 0), QString::number(row));
+  }
 }
 
 TEST(ReportFill, ASavedReportReadLeanGivesTheRowsOfTheWholeReport) {
