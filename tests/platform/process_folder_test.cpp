@@ -116,7 +116,7 @@ const TestSupport::ChildEntry kSignalledChild("ProcessFolderSignalled", &Signall
 // The environment of a test process started on its own, in the temporary folder and home given.
 QProcessEnvironment OnItsOwn(const char* entry, const QString& tmp, const QString& home) {
   QProcessEnvironment env = TestSupport::ChildEnvironment(entry);
-  for (const char* variable : {kFolderVariable, "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
+  for (const char* variable : {kFolderVariable, TestSupport::kRunVariable, "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
                                "XDG_STATE_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
     env.remove(variable);
   env.insert("TMPDIR", tmp);

@@ -6,13 +6,17 @@
 // entries makes its folder inside its parent's, which kFolderVariable names, and keeps the
 // data folder its parent gave it: the folder of a child that is killed or ends at once goes
 // when the parent's does. Any other program a test starts works in the folders it inherits.
-// A process ended by INT, TERM or HUP removes its folder itself (RemoveOnSignals).
+// Under ctest the folder lies in the run's folder (run_folder.h), which the run's last step
+// clears of the folders of killed processes; a process ended by INT, TERM or HUP removes its
+// folder itself (RemoveOnSignals).
 //
-//   <TMPDIR or /tmp>/qv-test-XXXXXX  0711: a child that drops to another user reaches tmp
+//   <TMPDIR or /tmp>/qv-test-XXXXXX  0711: a child that drops to another user reaches tmp;
+//                                    under ctest <TMPDIR or /tmp>/qv-run-<hex>/qv-test-XXXXXX
 //     home config cache state data  0700
 //     runtime                       0700  XDG_RUNTIME_DIR
 //     tmp                           0711  TMPDIR
 //     child-XXXXXX                  a child's folder, laid out the same
+//     mark                          under ctest: the run's token
 // The names are short: the path of a socket that a test makes in the temporary folder holds
 // at most 107 bytes.
 
@@ -29,6 +33,7 @@
 #include <vector>
 
 #include "support/base/remove_tree.h"
+#include "support/base/run_folder.h"
 
 namespace TestSupport {
 
@@ -41,7 +46,9 @@ class ProcessFolder {
   explicit ProcessFolder(bool ownDataHome) : mPid(::getpid()) {
     const char* parent = std::getenv(kFolderVariable);
     const char* tmp = std::getenv("TMPDIR");
-    {
+    const std::string run = parent && *parent ? std::string() : RunFolderPath();
+    if (!run.empty()) mPath = JoinRunFolder(run, mLockFd);
+    if (mPath.empty()) {
       const std::string within = parent && *parent ? std::string(parent) + "/child-XXXXXX"
                                  : tmp && *tmp     ? std::string(tmp) + "/qv-test-XXXXXX"
                                                    : std::string("/tmp/qv-test-XXXXXX");
@@ -72,6 +79,8 @@ class ProcessFolder {
       mError = "cannot lay out " + mPath + ": " + std::strerror(errno);
       RemoveTree(mPath);
       mPath.clear();
+      if (mLockFd >= 0) ::close(mLockFd);
+      mLockFd = -1;
       return;
     }
     ::setenv(kFolderVariable, mPath.c_str(), 1);
@@ -81,6 +90,8 @@ class ProcessFolder {
   void Remove() {
     if (mPath.empty() || ::getpid() != mPid || !RemoveTree(mPath)) return;
     mPath.clear();
+    if (mLockFd >= 0) ::close(mLockFd);
+    mLockFd = -1;
     if (SignalState().owner == mPid) {
       for (int signal : kEndingSignals) ::signal(signal, SIG_DFL);
       SignalState().owner = 0;
@@ -138,6 +149,7 @@ class ProcessFolder {
   }
 
   pid_t mPid;
+  int mLockFd = -1;
   std::string mPath;
   std::string mError;
 };
