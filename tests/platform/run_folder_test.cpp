@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <csignal>
 #include <memory>
 
 #include "support/base/bounded_child.h"
@@ -73,8 +74,8 @@ std::string Path(const QString& path) { return QFile::encodeName(path).toStdStri
 
 // A test process of a run works in the run folder. The folder of one killed outright stays
 // when it dies, and goes at the run's end, or at the start of the next run when the first
-// never reached its end; the folder of one that lives stays, and the run folder goes once
-// nothing but its mark is left.
+// never reached its end; the folder of one that lives stays, and the run folder goes with
+// the last process to leave it.
 TEST(RunFolder, TheFoldersOfKilledProcessesGoByTheRunsEnd) {
   QTemporaryDir tmp;
   ASSERT_TRUE(tmp.isValid());
@@ -116,26 +117,37 @@ TEST(RunFolder, TheFoldersOfKilledProcessesGoByTheRunsEnd) {
   living.closeWriteChannel();
   ASSERT_TRUE(living.waitForFinished(30000));
   EXPECT_EQ(living.exitCode(), 0);
-  EXPECT_EQ(Entries(run), QStringList{"mark"});
+  EXPECT_EQ(Entries(tmp.path()), QStringList());
   const TestSupport::RunFolderResult last = TestSupport::SweepRunFolder(Path(run));
   EXPECT_TRUE(last.ok) << last.message;
-  EXPECT_EQ(Entries(tmp.path()), QStringList());
 }
 
-// Without a run folder (a run's first step not taken, a test executable started by hand) a
-// test process works in TMPDIR, as ever, and leaves nothing.
-TEST(RunFolder, WithoutTheRunFolderATestProcessWorksInTmpdir) {
-  QTemporaryDir tmp;
-  ASSERT_TRUE(tmp.isValid());
-  QProcess child;
-  child.setProcessEnvironment(InRun(tmp.path()));
-  child.start(QCoreApplication::applicationFilePath(), {});
-  QByteArray out;
-  while (!out.contains("holding=1") && child.waitForReadyRead(30000)) out += child.readAllStandardOutput();
-  EXPECT_TRUE(out.contains(("folder=" + tmp.path() + "/qv-test-").toUtf8())) << out.toStdString();
-  child.closeWriteChannel();
-  ASSERT_TRUE(child.waitForFinished(30000));
-  EXPECT_EQ(Entries(tmp.path()), QStringList());
+// A test process makes the run folder when it is missing (a run's first step not taken),
+// and the last process to leave it takes it, however it ends: a run stopped by Ctrl-C, whose
+// last step may never run, leaves nothing.
+TEST(RunFolder, TheLastProcessToLeaveTakesTheRunFolderHoweverItEnds) {
+  const struct {
+    const char* name;
+    int signal;  // 0: its input closes and it ends by itself
+  } cases[] = {{"its end", 0}, {"INT", SIGINT}, {"TERM", SIGTERM}, {"HUP", SIGHUP}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    QProcess child;
+    child.setProcessEnvironment(InRun(tmp.path()));
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QByteArray out;
+    while (!out.contains("holding=1") && child.waitForReadyRead(30000)) out += child.readAllStandardOutput();
+    EXPECT_TRUE(out.contains(("folder=" + tmp.filePath(kRunName) + "/qv-test-").toUtf8())) << out.toStdString();
+    if (c.signal == 0)
+      child.closeWriteChannel();
+    else
+      ::kill(static_cast<pid_t>(child.processId()), c.signal);
+    ASSERT_TRUE(child.waitForFinished(30000));
+    EXPECT_EQ(child.exitStatus(), c.signal == 0 ? QProcess::NormalExit : QProcess::CrashExit);
+    EXPECT_EQ(Entries(tmp.path()), QStringList());
+  }
 }
 
 // What the run did not make stays: a folder without the run's token or with another, a link

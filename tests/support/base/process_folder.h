@@ -48,6 +48,7 @@ class ProcessFolder {
     const char* tmp = std::getenv("TMPDIR");
     const std::string run = parent && *parent ? std::string() : RunFolderPath();
     if (!run.empty()) mPath = JoinRunFolder(run, mLockFd);
+    if (!mPath.empty()) mRun = run;
     if (mPath.empty()) {
       const std::string within = parent && *parent ? std::string(parent) + "/child-XXXXXX"
                                  : tmp && *tmp     ? std::string(tmp) + "/qv-test-XXXXXX"
@@ -92,6 +93,7 @@ class ProcessFolder {
     mPath.clear();
     if (mLockFd >= 0) ::close(mLockFd);
     mLockFd = -1;
+    if (!mRun.empty()) LeaveRunFolder(mRun.c_str());
     if (SignalState().owner == mPid) {
       for (int signal : kEndingSignals) ::signal(signal, SIG_DFL);
       SignalState().owner = 0;
@@ -102,8 +104,9 @@ class ProcessFolder {
   // signal with its default action, so that whoever waits for it sees it end by that signal.
   // A signal the process was started to ignore stays ignored.
   void RemoveOnSignals() {
-    if (mPath.empty() || mPath.size() >= sizeof SignalState().path) return;
+    if (mPath.empty() || mPath.size() >= sizeof SignalState().path || mRun.size() >= sizeof SignalState().run) return;
     std::memcpy(SignalState().path, mPath.c_str(), mPath.size() + 1);
+    std::memcpy(SignalState().run, mRun.c_str(), mRun.size() + 1);
     SignalState().owner = mPid;
     struct sigaction action {};
     action.sa_handler = &ProcessFolder::OnEndingSignal;
@@ -126,6 +129,7 @@ class ProcessFolder {
   // What the handler reads: set before it is installed, never allocated.
   struct Signalled {
     char path[PATH_MAX];
+    char run[PATH_MAX];  // empty outside a run folder
     pid_t owner;
     std::atomic<bool> removing;
   };
@@ -142,7 +146,7 @@ class ProcessFolder {
     if (::getpid() == state.owner) {
       if (state.removing.exchange(true))
         for (;;) ::pause();
-      RemoveTreeAt(AT_FDCWD, state.path);
+      if (RemoveTreeAt(AT_FDCWD, state.path) && state.run[0]) LeaveRunFolder(state.run);
     }
     ::signal(signal, SIG_DFL);
     ::raise(signal);  // held until the handler returns, then ends the process
@@ -151,6 +155,7 @@ class ProcessFolder {
   pid_t mPid;
   int mLockFd = -1;
   std::string mPath;
+  std::string mRun;
   std::string mError;
 };
 

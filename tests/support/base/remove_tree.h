@@ -32,31 +32,37 @@ inline bool IsDotOrDotDot(const char* name) {
 
 }  // namespace RemoveTreeDetail
 
+// Calls visit(name) for each entry of the open folder but "." and "..", from its start; the
+// names live only during the call.
+template <typename Visit>
+void ForEachEntry(int folder, Visit visit) {
+  alignas(8) char buffer[2048];
+  if (::lseek(folder, 0, SEEK_SET) != 0) return;
+  long size;
+  while ((size = ::syscall(SYS_getdents64, folder, buffer, sizeof buffer)) > 0) {
+    for (long offset = 0; offset < size;) {
+      const auto* entry = reinterpret_cast<const RemoveTreeDetail::Entry*>(buffer + offset);
+      offset += entry->length;
+      if (!RemoveTreeDetail::IsDotOrDotDot(entry->name)) visit(static_cast<const char*>(entry->name));
+    }
+  }
+}
+
 // Removes the entry name of the folder at (AT_FDCWD: name is a path). Each folder is first
 // opened to its owner, so that one a test left without write or search access goes too.
 // False when something stays.
 inline bool RemoveTreeAt(int at, const char* name) {
-  using RemoveTreeDetail::Entry;
   struct stat st {};
   if (::fstatat(at, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
   if (!S_ISDIR(st.st_mode)) return ::unlinkat(at, name, 0) == 0 || errno == ENOENT;
   ::fchmodat(at, name, 0700, 0);
   const int fd = ::openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd >= 0) {
-    alignas(8) char buffer[2048];
     // Entries removed while a folder is read may hide others from that reading: it is read
     // again from its start until a reading removes nothing.
     for (bool removedOne = true; removedOne;) {
       removedOne = false;
-      if (::lseek(fd, 0, SEEK_SET) != 0) break;
-      long size;
-      while ((size = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer)) > 0) {
-        for (long offset = 0; offset < size;) {
-          const Entry* entry = reinterpret_cast<const Entry*>(buffer + offset);
-          offset += entry->length;
-          if (!RemoveTreeDetail::IsDotOrDotDot(entry->name) && RemoveTreeAt(fd, entry->name)) removedOne = true;
-        }
-      }
+      ForEachEntry(fd, [&](const char* entry) { removedOne = RemoveTreeAt(fd, entry) || removedOne; });
     }
     ::close(fd);
   }
