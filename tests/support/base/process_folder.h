@@ -82,6 +82,7 @@ class ProcessFolder {
       mPath.clear();
       if (mLockFd >= 0) ::close(mLockFd);
       mLockFd = -1;
+      if (!mRun.empty()) LeaveRunFolder(mRun.c_str());
       return;
     }
     ::setenv(kFolderVariable, mPath.c_str(), 1);
