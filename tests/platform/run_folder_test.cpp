@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr const char* kRunName = "qv-run-0a1b2c3d";
+constexpr const char* kRunName = "qv-run-0a1b";
 
 QStringList Entries(const QString& folder) {
   QStringList entries;
@@ -103,7 +103,7 @@ TEST(RunFolder, TheFoldersOfKilledProcessesGoByTheRunsEnd) {
   QByteArray out;
   while (!out.contains("holding=1") && living.waitForReadyRead(30000)) out += living.readAllStandardOutput();
   const QString livingFolder = QString::fromUtf8(out.mid(out.indexOf("folder=") + 7).split('\n').value(0));
-  ASSERT_TRUE(livingFolder.startsWith(run + "/qv-test-")) << out.toStdString();
+  ASSERT_TRUE(livingFolder.startsWith(run + "/t-")) << out.toStdString();
 
   // The next run's first step, then this run's last: neither touches the living one's.
   const TestSupport::RunFolderResult taken = TestSupport::MakeRunFolder(Path(run));
@@ -139,7 +139,7 @@ TEST(RunFolder, TheLastProcessToLeaveTakesTheRunFolderHoweverItEnds) {
     child.start(QCoreApplication::applicationFilePath(), {});
     QByteArray out;
     while (!out.contains("holding=1") && child.waitForReadyRead(30000)) out += child.readAllStandardOutput();
-    EXPECT_TRUE(out.contains(("folder=" + tmp.filePath(kRunName) + "/qv-test-").toUtf8())) << out.toStdString();
+    EXPECT_TRUE(out.contains(("folder=" + tmp.filePath(kRunName) + "/t-").toUtf8())) << out.toStdString();
     if (c.signal == 0)
       child.closeWriteChannel();
     else

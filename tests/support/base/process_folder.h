@@ -11,7 +11,7 @@
 // folder itself (RemoveOnSignals).
 //
 //   <TMPDIR or /tmp>/qv-test-XXXXXX  0711: a child that drops to another user reaches tmp;
-//                                    under ctest <TMPDIR or /tmp>/qv-run-<hex>/qv-test-XXXXXX
+//                                    under ctest <TMPDIR or /tmp>/qv-run-<hex>/t-XXXXXX
 //     home config cache state data  0700
 //     runtime                       0700  XDG_RUNTIME_DIR
 //     tmp                           0711  TMPDIR

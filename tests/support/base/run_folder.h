@@ -6,11 +6,12 @@
 // itself (SweepRunFolder). A test process makes it too when it is missing, and the last one
 // to leave it removes it (LeaveRunFolder): a run stopped by Ctrl-C leaves nothing either. ctest names it to every test by kRunVariable: a name, which is
 // looked for in TMPDIR (or /tmp), so that a run as another user with a TMPDIR of its own
-// has a run folder of its own too.
+// has a run folder of its own too. The names are short, for the sockets that tests make
+// (process_folder.h).
 //
 //   <TMPDIR or /tmp>/qv-run-<hex>   0711, the running user's own
 //     mark                          a random token, written by the step that made the folder
-//     qv-test-XXXXXX                a test process's folder: a copy of the token in its own
+//     t-XXXXXX                      a test process's folder: a copy of the token in its own
 //                                   "mark", and a lock on the folder while the process lives
 // Only a folder that carries the token and is locked by no living process is removed, never
 // one known by its name alone: what a person puts there stays. A folder of that name that is
@@ -218,7 +219,7 @@ inline std::string JoinRunFolder(const std::string& path, int& lockFd) {
   const int run = RunFolderDetail::OpenRun(path, true, token, why);
   if (run < 0) return {};
   std::string made;
-  std::string name = path + "/qv-test-XXXXXX";
+  std::string name = path + "/t-XXXXXX";
   if (::mkdtemp(name.data())) {
     const int own = RunFolderDetail::OpenOwnFolder(AT_FDCWD, name.c_str());
     if (own >= 0 && ::flock(own, LOCK_EX) == 0 && RunFolderDetail::WriteToken(own, token)) {
