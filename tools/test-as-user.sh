@@ -6,12 +6,17 @@
 # closed to others, such as /root), the run happens in a mount namespace of its own in which
 # the closed folder is covered by an open one that holds only the way to the sources.
 #
-# Only a build tree of these sources is taken: one whose CMakeCache.txt names them, never /
-# nor the sources themselves nor a folder that holds them. Before the tree is given away,
-# its owner is written to BUILD/.test-as-user, which the tree's giving back removes: a run
-# after one that was killed gives the tree back to the owner it had before that one, and
-# first ends the tests the killed run left running. On TERM, HUP or INT the tests (the whole
-# ctest session) end before the tree is given back.
+# Only a build tree of these sources is taken: one whose CMakeCache.txt names them and was
+# written in that tree (a copied or moved tree's tests would run the original's programs),
+# never / nor the sources themselves nor a folder that holds them. One run at a time: a run
+# holds the kernel's lock on BUILD/.test-as-user.lock, and a second run on the tree while it
+# lives is refused. Before the tree is given away, the owner of each of its files is written
+# to BUILD/.test-as-user.owners (kept the superuser's) and the tree's own to
+# BUILD/.test-as-user; the giving back gives each file its own owner again and removes both:
+# a run after one that was killed gives the tree back as it was before that one, and first
+# ends the tests the killed run left running. On TERM, HUP or INT the tests (the whole ctest
+# session) end before the tree is given back; once the giving back has begun, those signals
+# are ignored and a failed step of it does not keep the next from being done.
 #   tools/test-as-user.sh BUILD [JOBS]
 set -euo pipefail
 
@@ -42,6 +47,20 @@ made_from=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$cache")
 if [ -z "$made_from" ] || [ "$(stat -L -c %d:%i "$made_from" 2>/dev/null)" != "$(stat -c %d:%i "$src")" ]; then
   refuse "$build is no build tree of $src (its CMakeCache.txt names ${made_from:-no sources})"
 fi
+# The tree the cache was written in, by device and inode: a copy's or a moved tree's names
+# another, whose programs its tests' files (CTestTestfile.cmake) would run.
+written_in=$(sed -n 's/^CMAKE_CACHEFILE_DIR:INTERNAL=//p' "$cache")
+if [ -z "$written_in" ] || [ "$(stat -L -c %d:%i "$written_in" 2>/dev/null)" != "$(stat -c %d:%i "$build")" ]; then
+  refuse "$build is a copy or a move of the build tree ${written_in:-its CMakeCache.txt does not name}: configure it anew (cmake -S $src -B $build) or give that tree"
+fi
+
+# One run at a time. The lock is held by this shell alone, never by the tests (their session
+# is started without it), so that tests a killed run left running do not hold it.
+lock=$build/.test-as-user.lock
+if [ -L "$lock" ] || { [ -e "$lock" ] && [ ! -f "$lock" ]; }; then refuse "$lock is not a file of this script's"; fi
+[ -e "$lock" ] || (set -C && : >"$lock") 2>/dev/null || [ -f "$lock" ] || refuse "cannot make $lock"
+exec {lock_fd}<"$lock"
+flock -n "$lock_fd" || refuse "another run on $build is under way (it holds $lock): wait for its end"
 
 # The processes of a ctest session, but those that are only waiting to be reaped; with a
 # user id, only that user's.
@@ -73,7 +92,9 @@ end_session() {
 }
 
 record=$build/.test-as-user
+owners=$build/.test-as-user.owners
 owner=
+fresh=
 if [ -f "$record" ] && [ ! -L "$record" ]; then
   # Left by a run that was killed; the tree's user may have written to it, so each value is
   # taken only in its own shape.
@@ -97,6 +118,15 @@ elif [ -e "$record" ]; then
   refuse "$record is not a file of this script's"
 else
   owner=$(stat -c %u:%g "$build")
+  fresh=1
+fi
+
+# Each file's owner, as "uid:gid path" records ended by a NUL (a name may hold any other
+# byte), written whole before the tree is given away and kept the superuser's.
+if [ -n "$fresh" ]; then
+  next=$(mktemp "$build/.test-as-user.owners.XXXXXX")
+  find "$build" -printf '%U:%G %p\0' >"$next"
+  mv -f "$next" "$owners"
 fi
 
 id=60000
@@ -112,27 +142,72 @@ write_record() {
 }
 write_record
 
+# Every file back to the tree's owner, then those that had another their own again. Only the
+# owners record of the superuser's is read, and only the files a walk of the tree finds
+# (one that follows no link) are given: no name in it leads out of the tree.
+give_owners_back() {
+  local failed=0 entry path
+  local -A own=()
+  chown -R -h "$owner" "$build" || failed=1
+  if [ -f "$owners" ] && [ ! -L "$owners" ] && [ "$(stat -c %u "$owners")" = 0 ]; then
+    while IFS= read -r -d '' entry; do
+      path=${entry#* }
+      [[ ${entry%% *} =~ ^[0-9]+:[0-9]+$ ]] && [ "${entry%% *}" != "$owner" ] && own[$path]=${entry%% *}
+    done <"$owners"
+  elif [ -e "$owners" ] || [ -L "$owners" ]; then
+    echo "test-as-user: $owners is not the superuser's record: every file goes to $owner" >&2
+  fi
+  if [ "${#own[@]}" -gt 0 ]; then
+    while IFS= read -r -d '' path; do
+      if [ -n "${own[$path]+set}" ]; then chown -h "${own[$path]}" -- "$path" || failed=1; fi
+    done < <(find "$build" -print0)
+  fi
+  return "$failed"
+}
+
+# Once begun, nothing stops the giving back, and each step is tried whatever became of the
+# one before; the records stay for the next run when the tree was not given back whole.
 given_back=
 give_back() {
   [ -z "$given_back" ] || return 0
   given_back=1
-  if [ -n "$session" ]; then end_session "$session" || true; fi
-  rm -rf "$home"
-  chown -R "$owner" "$build" && rm -f "$record"
+  trap '' TERM HUP INT
+  set +e
+  local failed=
+  if [ -n "$session" ]; then end_session "$session" || failed="$failed, ending the tests"; fi
+  rm -rf "$home" || failed="$failed, removing $home"
+  if give_owners_back; then
+    rm -f "$record" "$owners" || failed="$failed, removing $record"
+  else
+    failed="$failed, giving the files back ($record is kept for the next run)"
+  fi
+  [ -n "$failed" ] || return 0
+  echo "test-as-user: giving $build back failed at:${failed#,}" >&2
+  return 1
+}
+on_exit() {
+  local code=$?
+  trap '' TERM HUP INT
+  give_back || [ "$code" -ne 0 ] || code=1
+  exit "$code"
 }
 stop() {
   trap '' TERM HUP INT
   echo "test-as-user: $1: ending the tests, giving $build back to $owner" >&2
-  give_back
+  give_back || true
   exit "$2"
 }
-trap give_back EXIT
+trap on_exit EXIT
 trap 'stop TERM 143' TERM
 trap 'stop HUP 129' HUP
 trap 'stop INT 130' INT
 
 mkdir -m 0700 "$home/runtime"
+kept_owners=
+if [ -f "$owners" ] && [ ! -L "$owners" ] && [ "$(stat -c %u "$owners")" = 0 ]; then kept_owners=1; fi
 chown -R "$id:$id" "$home" "$build"
+chown 0:0 "$lock"
+if [ -n "$kept_owners" ]; then chown 0:0 "$owners"; fi
 
 as_user=(setpriv --reuid="$id" --regid="$id" --clear-groups
          env HOME="$home" TMPDIR="$home" XDG_RUNTIME_DIR="$home/runtime" QT_QPA_PLATFORM=offscreen)
@@ -174,7 +249,7 @@ if ! reaches "$src"; then
 fi
 
 # In a session of its own, so that all the tests started can be ended together.
-setsid "${run_tests[@]}" &
+setsid "${run_tests[@]}" {lock_fd}<&- &
 session=$!
 write_record
 status=0

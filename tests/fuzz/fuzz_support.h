@@ -1,7 +1,7 @@
 #pragma once
-// What every fuzz target shares: a data folder of its own under the system's temporary
-// folder, folders in it emptied for each input, a Ui that answers every box with its
-// default, and the input as bytes.
+// What every fuzz target shares: a data folder of its own (in the test process's folder over
+// the seeds, in memory under the fuzzing engine), folders in it emptied for each input, a Ui
+// that answers every box with its default, and the input as bytes.
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "platform/ui.h"
+#include "support/base/process_folder.h"
 
 namespace Fuzz {
 
@@ -28,9 +29,12 @@ class SilentUi : public Platform::Ui {
 // Set up once per process: the data folder (XDG_DATA_HOME), the application object that
 // Qt's file classes want, and the silent Ui.
 inline QDir Home() {
-  // In memory where the system has such a folder: every input is written to a file.
-  static QTemporaryDir dir(QDir("/dev/shm").exists() ? QStringLiteral("/dev/shm/quorvant-fuzz-XXXXXX")
-                                                     : QDir::tempPath() + QStringLiteral("/quorvant-fuzz-XXXXXX"));
+  // Over the seeds, in the process's folder (seed_main.cpp), which goes with the process
+  // however it ends. Under the engine in memory where the system has such a folder: every
+  // input is written to a file.
+  static QTemporaryDir dir(!qEnvironmentVariableIsEmpty(TestSupport::kFolderVariable) || !QDir("/dev/shm").exists()
+                               ? QDir::tempPath() + QStringLiteral("/quorvant-fuzz-XXXXXX")
+                               : QStringLiteral("/dev/shm/quorvant-fuzz-XXXXXX"));
   static bool ready = [] {
     qputenv("XDG_DATA_HOME", dir.path().toLocal8Bit());
     qputenv("QT_QPA_PLATFORM", "offscreen");

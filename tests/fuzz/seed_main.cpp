@@ -2,7 +2,9 @@
 // given on the command line to the target, then crafted inputs of the shapes that trouble
 // readers (deep, wide, huge, invalid UTF-8). Each crafted value goes through every
 // --wrap TEXT given, "@" in TEXT standing for the value, so that it reaches the reader
-// behind an envelope or a selector byte; without a wrap it goes in as it is.
+// behind an envelope or a selector byte; without a wrap it goes in as it is. It works in a
+// test process's own folder (HOME, the XDG folders and TMPDIR in it), which goes when it
+// ends, by a signal too.
 // Usage: fuzz_<target> [--wrap TEXT]... PATH...
 #include <QByteArray>
 #include <QDir>
@@ -13,6 +15,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "support/base/process_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
@@ -46,9 +50,7 @@ int Feed(const QByteArray& input) {
   return LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(input.constData()), static_cast<size_t>(input.size()));
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int FeedAll(int argc, char** argv) {
   std::vector<QByteArray> wraps;
   std::vector<QString> files;
   for (int i = 1; i < argc; ++i) {
@@ -91,4 +93,19 @@ int main(int argc, char** argv) {
   }
   std::printf("%d inputs\n", count);
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Static, so that an exit() from a target removes it too.
+  static TestSupport::ProcessFolder folder(true);
+  if (folder.Path().empty()) {
+    std::fprintf(stderr, "fuzz seeds: %s\n", folder.Error().c_str());
+    return 2;
+  }
+  folder.RemoveOnSignals();
+  const int code = FeedAll(argc, argv);
+  folder.Remove();
+  return code;
 }

@@ -14,8 +14,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <csignal>
+
 #include "support/base/bounded_child.h"
 #include "support/base/child_entry.h"
+#include "support/base/killed_child.h"
 
 namespace {
 
@@ -52,10 +55,14 @@ int EndAtOnceChild() {
 }
 const TestSupport::ChildEntry kEndAtOnceChild("ProcessFolderEndAtOnce", &EndAtOnceChild);
 
+// Holds until its standard input closes: its parent's end, however it comes, ends it.
 int HoldChild() {
   ReportFolders();
   ReportLine("holding", "1");
-  for (;;) ::pause();
+  char byte;
+  while (::read(STDIN_FILENO, &byte, 1) > 0) {
+  }
+  return 0;
 }
 const TestSupport::ChildEntry kHoldChild("ProcessFolderHold", &HoldChild);
 
@@ -85,6 +92,53 @@ int ParentChild() {
 }
 const TestSupport::ChildEntry kParentChild("ProcessFolderParent", &ParentChild);
 
+// Mid-way through its work when a signal comes: a closed folder in its temporary folder and a
+// held child (its folder inside this one's) that ends once this process has.
+int SignalledChild() {
+  ReportFolders();
+  const QString closed = QDir::temp().filePath("closed");
+  QDir().mkpath(closed + "/deeper");
+  QFile(closed + "/deeper/file").open(QIODevice::WriteOnly);
+  ::chmod(QFile::encodeName(closed).constData(), 0);
+  QProcess held;
+  held.setProcessEnvironment(TestSupport::ChildEnvironment("ProcessFolderHold"));
+  held.start(QCoreApplication::applicationFilePath(), {});
+  QByteArray out;
+  while (!out.contains("holding=") && held.waitForReadyRead(30000)) out += held.readAllStandardOutput();
+  for (const QByteArray& line : out.split('\n'))
+    if (line.startsWith("folder=")) ReportLine("held", QString::fromUtf8(line.mid(7)));
+  ReportLine("heldPid", QString::number(held.processId()));
+  ReportLine("ready", "1");
+  for (;;) ::pause();
+}
+const TestSupport::ChildEntry kSignalledChild("ProcessFolderSignalled", &SignalledChild);
+
+// The environment of a test process started on its own, in the temporary folder and home given.
+QProcessEnvironment OnItsOwn(const char* entry, const QString& tmp, const QString& home) {
+  QProcessEnvironment env = TestSupport::ChildEnvironment(entry);
+  for (const char* variable : {kFolderVariable, TestSupport::kRunVariable, "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
+                               "XDG_STATE_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
+    env.remove(variable);
+  env.insert("TMPDIR", tmp);
+  env.insert("HOME", home);
+  return env;
+}
+
+// Whether the process runs: one that ended but is not yet reaped (state Z) does not.
+bool Lives(pid_t pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return false;
+  const QByteArray text = stat.readAll();
+  const qsizetype state = text.lastIndexOf(')') + 2;
+  return state > 1 && state < text.size() && text[state] != 'Z';
+}
+
+QString Reported(const QByteArray& out, const QString& key) {
+  for (const QByteArray& line : out.split('\n'))
+    if (line.startsWith((key + '=').toUtf8())) return QString::fromUtf8(line.mid(key.size() + 1));
+  return {};
+}
+
 }  // namespace
 
 // HOME, the XDG folders and the temporary folder are the process's own, in its folder.
@@ -113,13 +167,8 @@ TEST(ProcessFolder, TheFoldersOfChildrenThatEndAtOnceOrAreKilledGoWithTheParents
   QTemporaryDir tmp;
   QTemporaryDir home;
   ASSERT_TRUE(tmp.isValid() && home.isValid());
-  QProcessEnvironment env = TestSupport::ChildEnvironment("ProcessFolderParent");
-  for (const char* variable : {kFolderVariable, "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME",
-                               "XDG_RUNTIME_DIR"})
-    env.remove(variable);
-  env.insert("TMPDIR", tmp.path());
-  env.insert("HOME", home.path());
-  const TestSupport::ChildRun run = TestSupport::RunBoundedChild(env);
+  const TestSupport::ChildRun run =
+      TestSupport::RunBoundedChild(OnItsOwn("ProcessFolderParent", tmp.path(), home.path()));
   ASSERT_TRUE(run.ended);
   ASSERT_EQ(run.exitCode, 0) << run.lines.join('\n').toStdString();
 
@@ -134,6 +183,38 @@ TEST(ProcessFolder, TheFoldersOfChildrenThatEndAtOnceOrAreKilledGoWithTheParents
   EXPECT_EQ(run.Value("endedData").toStdString(), run.Value("data").toStdString());
   EXPECT_EQ(Entries(tmp.path()).join('\n').toStdString(), "");
   EXPECT_EQ(Entries(home.path()).join('\n').toStdString(), "");
+}
+
+// A test process ended by INT, TERM or HUP mid-way removes its folder, a closed folder and a
+// running child's folder in it, and still ends by that signal; its child ends with it.
+TEST(ProcessFolder, AProcessEndedByASignalRemovesItsFolder) {
+  const struct {
+    const char* name;
+    int signal;
+  } cases[] = {{"INT", SIGINT}, {"TERM", SIGTERM}, {"HUP", SIGHUP}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir tmp;
+    QTemporaryDir home;
+    ASSERT_TRUE(tmp.isValid() && home.isValid());
+    TestSupport::KilledChild child;
+    child.killAfterMs = 0;
+    child.signal = c.signal;
+    child.Start(OnItsOwn("ProcessFolderSignalled", tmp.path(), home.path()), "ready=1");
+    TestSupport::WaitForAll({&child});
+    ASSERT_TRUE(child.Printed("ready=1")) << child.out.toStdString();
+    EXPECT_EQ(child.process.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(child.process.exitCode(), c.signal);
+
+    const QString folder = Reported(child.out, "folder");
+    EXPECT_EQ(QFileInfo(folder).path().toStdString(), tmp.path().toStdString());
+    EXPECT_TRUE(Reported(child.out, "held").startsWith(folder + "/child-")) << child.out.toStdString();
+    EXPECT_EQ(Entries(tmp.path()).join('\n').toStdString(), "");
+    EXPECT_EQ(Entries(home.path()).join('\n').toStdString(), "");
+    const pid_t held = static_cast<pid_t>(Reported(child.out, "heldPid").toLongLong());
+    ASSERT_GT(held, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Lives(held); }, 30000)) << "the held child lives on";
+  }
 }
 
 // The clean-up removes folders that a test left closed and read-only, and what a link in

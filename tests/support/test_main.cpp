@@ -3,7 +3,7 @@
 // object that Qt needs for fonts and pictures, and the program's deferred steps run without
 // their waits (ImmediateSteps). A child started for one of the executable's child entries
 // runs that entry instead, in the data folder its parent gave it and a folder inside its
-// parent's.
+// parent's. INT, TERM or HUP remove the folder before they end the process.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "test main: %s\n", folder.Error().c_str());
     return 2;
   }
+  folder.RemoveOnSignals();
   int code = 0;
   {
     TestApplication app(argc, argv);

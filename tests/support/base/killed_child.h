@@ -1,7 +1,8 @@
 #pragma once
 // A child process of the running test executable (one of its child entries, named in the
-// environment by ChildEnvironment) that is killed (SIGKILL) a given time after it prints a marker line, and a
-// runner of several such children side by side, within a time bound.
+// environment by ChildEnvironment) that is killed (SIGKILL, or the signal given) a given time
+// after it prints a marker line, and a runner of several such children side by side, within
+// a time bound.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <csignal>
 #include <memory>
 #include <vector>
 
@@ -19,6 +21,7 @@ namespace TestSupport {
 struct KilledChild {
   QProcess process;
   qint64 killAfterMs = -1;  // after the marker; never when negative
+  int signal = SIGKILL;
   QByteArray out;
   QElapsedTimer sinceMarker;
   qint64 markerToEndMs = -1;  // from the marker to the end or the kill
@@ -32,7 +35,18 @@ struct KilledChild {
       out += process.readAllStandardOutput();
       if (sinceMarker.isValid() || !out.contains(marker)) return;
       sinceMarker.start();
-      if (killAfterMs >= 0) QTimer::singleShot(killAfterMs, &process, [this] { process.kill(); });
+      if (killAfterMs < 0) return;
+      QTimer::singleShot(killAfterMs, &process, [this] {
+        // QProcess's own calls for its signals; another only while the child runs, never
+        // to a pid of one that ended.
+        if (signal == SIGKILL) {
+          process.kill();
+        } else if (signal == SIGTERM) {
+          process.terminate();
+        } else if (const qint64 pid = process.processId(); pid > 0 && process.state() == QProcess::Running) {
+          ::kill(static_cast<pid_t>(pid), signal);
+        }
+      });
     });
     QObject::connect(&process, &QProcess::finished, [this] {
       out += process.readAllStandardOutput();
