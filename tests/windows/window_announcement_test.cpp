@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -83,7 +84,7 @@ class WindowAnnouncementTest : public ::testing::Test {
   }
 
   TestSupport::ScopedScriptedUi ui;
-  WindowAnnouncement* window = nullptr;
+  QPointer<WindowAnnouncement> window;  // a test may close it, which deletes it later
 };
 
 QByteArray ReadBytes(const QString& path) {
