@@ -6,6 +6,7 @@
 #include <QSysInfo>
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -125,15 +126,31 @@ std::optional<std::string> ProcessComm(pid_t pid) {
   return text;
 }
 
-LockTable ReadLockTable(int fd, dev_t device, ino_t inode, bool devicesCount, const CommLookup& comm) {
+bool ProcessGone(pid_t pid) { return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+LockTable ReadLockTable(int fd, dev_t device, ino_t inode, bool devicesCount, const CommLookup& comm,
+                        const GoneLookup& gone) {
   // This process's own name, asked once, at the first line that needs it.
   std::optional<std::optional<std::string>> own;
-  const auto couldBeCopy = [&](const std::string& holder) {
+  // The holder's id as the line gives it; nothing for a word that is no number.
+  const auto holderId = [](const std::string& holder) -> std::optional<pid_t> {
     char* end = nullptr;
+    errno = 0;
     const long pid = std::strtol(holder.c_str(), &end, 10);
-    if (end == holder.c_str() || *end != '\0') return true;
+    if (end == holder.c_str() || *end != '\0' || errno == ERANGE || pid != static_cast<pid_t>(pid)) return std::nullopt;
+    return static_cast<pid_t>(pid);
+  };
+  // A holder that may be running: any but one whose id no process has. An id of 0 (a
+  // process the table's namespace cannot name) or -1 (an open-file lock) names none.
+  const auto couldRun = [&](const std::string& holder) {
+    const std::optional<pid_t> pid = holderId(holder);
+    return !pid || *pid <= 0 || !gone(*pid);
+  };
+  const auto couldBeCopy = [&](const std::string& holder) {
+    const std::optional<pid_t> pid = holderId(holder);
+    if (!pid) return true;
     if (!own) own = comm(::getpid());
-    const std::optional<std::string> name = comm(static_cast<pid_t>(pid));
+    const std::optional<std::string> name = comm(*pid);
     return !name || !*own || *name == **own;
   };
   // "1: FLOCK  ADVISORY  WRITE 4242 fe:00:10955825 0 EOF": the holder's id is the word before
@@ -151,7 +168,8 @@ LockTable ReadLockTable(int fd, dev_t device, ino_t inode, bool devicesCount, co
       char rest = 0;
       if (std::sscanf(token.c_str(), "%x:%x:%llu%c", &high, &low, &number, &rest) == 3) {
         if (number != inode) return false;
-        return devicesCount ? high == major(device) && low == minor(device) : couldBeCopy(previous);
+        if (devicesCount) return high == major(device) && low == minor(device) && couldRun(previous);
+        return couldRun(previous) && couldBeCopy(previous);
       }
       previous = std::move(token);
     }

@@ -20,14 +20,23 @@ enum class LockTable { Held, Free, Unknown };
 std::optional<std::string> ProcessComm(pid_t pid);
 using CommLookup = std::function<std::optional<std::string>(pid_t)>;
 
+// Whether no process has the id: kill(pid, 0) fails with ESRCH. False for an id of 0 or
+// below and for a process that exists but may not be signalled or looked at.
+bool ProcessGone(pid_t pid);
+using GoneLookup = std::function<bool(pid_t)>;
+
 // Whether the table read from fd to its end lists a holder of a lock (an flock, a POSIX or
 // an open-file lock) on the file of that inode: on that device where devicesCount, of any
-// device otherwise. Matched by the inode alone, a file of that number on any file system
-// counts, so a line counts only when its process could be a copy of this program: the comm
-// that the lookup gives for it is the one it gives for this process (getpid()), or either
-// cannot be read. A line far longer than any of the kernel's is passed over. Unknown when
-// fd cannot be read.
-LockTable ReadLockTable(int fd, dev_t device, ino_t inode, bool devicesCount, const CommLookup& comm = ProcessComm);
+// device otherwise. A line whose process id no process has counts for nothing: the lock is
+// held by a process that the one that took it started, which is no copy of this program (the
+// program's lock descriptor is closed at an exec). Matched by the inode alone, a file of that
+// number on any file system counts, so a line counts only when its process could be a copy
+// of this program: the comm that the lookup gives for it is the one it gives for this
+// process (getpid()), or either cannot be read while the process is there (hidden, of
+// another user). A line far longer than any of the kernel's is passed over. Unknown when fd
+// cannot be read.
+LockTable ReadLockTable(int fd, dev_t device, ino_t inode, bool devicesCount, const CommLookup& comm = ProcessComm,
+                        const GoneLookup& gone = ProcessGone);
 
 // ReadLockTable of /proc/locks; Unknown when it cannot be opened.
 LockTable HeldInLockTable(dev_t device, ino_t inode, bool devicesCount);

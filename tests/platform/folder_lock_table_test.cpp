@@ -15,9 +15,11 @@
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <map>
+#include <set>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -56,6 +58,8 @@ class TableText {
 
 // A lookup that can read no process's name: no line is passed over for its process.
 std::optional<std::string> NoComm(pid_t) { return std::nullopt; }
+// A lookup for which every process is there (the table's ids are made up).
+bool NoneGone(pid_t) { return false; }
 
 // A line that the reader's 8 KiB buffer cannot hold, that names the file at its start.
 QByteArray Overlong() { return Line("fe:00").chopped(1) + QByteArray(20000, ' ') + "x\n"; }
@@ -103,7 +107,7 @@ TEST(FolderLockTable, ALineCountsForTheFileOfItsInodeOnItsDevice) {
     for (const bool devicesCount : {true, false}) {
       SCOPED_TRACE(devicesCount ? "devices count" : "the inode alone");
       const TableText table(c.text);
-      EXPECT_EQ(Platform::ReadLockTable(table.Get(), kDevice, kInode, devicesCount, NoComm),
+      EXPECT_EQ(Platform::ReadLockTable(table.Get(), kDevice, kInode, devicesCount, NoComm, NoneGone),
                 devicesCount ? c.devicesCount : c.inodeAlone);
     }
   }
@@ -148,10 +152,64 @@ TEST(FolderLockTable, ByTheInodeAloneOnlyAProcessOfThisProgramsNameHolds) {
       const TableText table(c.text);
       // On the device fe:00, only the lines on it hold.
       const LockTable onDevice = c.text.contains(" fe:00:") ? LockTable::Held : LockTable::Free;
-      EXPECT_EQ(Platform::ReadLockTable(table.Get(), kDevice, kInode, devicesCount, lookup),
+      EXPECT_EQ(Platform::ReadLockTable(table.Get(), kDevice, kInode, devicesCount, lookup, NoneGone),
                 devicesCount ? onDevice : c.inodeAlone);
     }
   }
+}
+
+// A line whose process id no process has is a lock that a process it started keeps, no
+// copy of this program's (whose lock descriptor an exec closes): it counts for nothing, on
+// the device as by the inode alone. A holder whose name cannot be read for another cause
+// (hidden, another user's), an id of 0 (a process the table's namespace cannot name) and an
+// open-file lock's -1 still hold.
+TEST(FolderLockTable, AHolderWhoseProcessIsGoneHoldsNothing) {
+  struct Case {
+    const char* name;
+    QByteArray text;
+    std::set<pid_t> gone;
+    LockTable table;
+  };
+  const QByteArray by4242 = Line("fe:00");
+  const QByteArray by77 = "1: FLOCK  ADVISORY  WRITE 77 fe:00:10955825 0 EOF\n";
+  const Case cases[] = {
+      {"a holder that is gone", by4242, {4242}, LockTable::Free},
+      {"a holder that is there, its name unread", by4242, {}, LockTable::Held},
+      {"a gone holder, then one that is there", by4242 + by77, {4242}, LockTable::Held},
+      {"two gone holders", by4242 + by77, {4242, 77}, LockTable::Free},
+      {"an id of 0", "1: FLOCK  ADVISORY  WRITE 0 fe:00:10955825 0 EOF\n", {0}, LockTable::Held},
+      {"an open-file lock, of no process", "1: OFDLCK ADVISORY  WRITE -1 fe:00:10955825 0 EOF\n", {-1},
+       LockTable::Held},
+      {"another file's holder that is gone", Line("fe:00", "5"), {4242}, LockTable::Free},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Asked only for an id the kernel could give a process.
+    const auto gone = [&c](pid_t pid) {
+      EXPECT_GT(pid, 0);
+      return c.gone.count(pid) > 0;
+    };
+    for (const bool devicesCount : {true, false}) {
+      SCOPED_TRACE(devicesCount ? "devices count" : "the inode alone");
+      const TableText table(c.text);
+      EXPECT_EQ(Platform::ReadLockTable(table.Get(), kDevice, kInode, devicesCount, NoComm, gone), c.table);
+    }
+  }
+}
+
+// The real lookup: this process is there, and so is process 1 (which a normal user may not
+// signal); a child that ended and was reaped is gone; ids of 0 and below are never gone.
+TEST(FolderLockTable, AProcessIsGoneWhenNoProcessHasItsId) {
+  EXPECT_FALSE(Platform::ProcessGone(::getpid()));
+  EXPECT_FALSE(Platform::ProcessGone(1));
+  EXPECT_FALSE(Platform::ProcessGone(0));
+  EXPECT_FALSE(Platform::ProcessGone(-1));
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(Platform::ProcessGone(child));
 }
 
 // The real lookup reads this process's name, and none for an id that is no process.
@@ -204,6 +262,7 @@ class OwnFile {
   int Folder() const { return mFolder; }
   int Get() const { return mFd; }
   const struct stat& Info() const { return mInfo; }
+  QByteArray Path() const { return QFile::encodeName(mDir.filePath("quorvant.lock")); }
 
  private:
   QTemporaryDir mDir;
@@ -250,4 +309,65 @@ TEST(FolderLockTable, ElsewhereTheInodeAloneDecides) {
   ASSERT_EQ(::flock(file.Get(), LOCK_EX | LOCK_NB), 0);
   EXPECT_EQ(Platform::HeldInLockTable(info.st_dev, file.Info().st_ino, devicesCount), LockTable::Held);
   ASSERT_EQ(::flock(file.Get(), LOCK_UN), 0);
+}
+
+// A lock whose taker has ended while a process that shares its open file keeps it, as a
+// child of the program that took the lock would: the table names the taker, which no
+// process is now, and the lock counts for nothing, by the inode alone as on the device.
+TEST(FolderLockTable, ALockKeptAfterItsTakerEndedIsNoCopysLock) {
+  const OwnFile file;
+  ASSERT_GE(file.Get(), 0);
+  const QByteArray path = file.Path();
+  int ready[2];
+  int release[2];
+  ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
+  ASSERT_EQ(::pipe2(release, O_CLOEXEC), 0);
+  // The keeper opens the file, its child (the taker) locks it and ends, the keeper reaps it,
+  // says its id and keeps the file open until it is released.
+  const pid_t keeper = ::fork();
+  ASSERT_GE(keeper, 0);
+  if (keeper == 0) {
+    ::close(ready[0]);
+    ::close(release[1]);
+    const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+    const pid_t taker = fd < 0 ? -1 : ::fork();
+    if (taker == 0) ::_exit(::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : 1);
+    int status = 1;
+    const pid_t said = taker > 0 && ::waitpid(taker, &status, 0) == taker && status == 0 ? taker : -1;
+    if (::write(ready[1], &said, sizeof said) != sizeof said) ::_exit(1);
+    char byte;
+    while (::read(release[0], &byte, 1) > 0) {
+    }
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  ::close(release[0]);
+  pid_t taker = -1;
+  const bool said = ::read(ready[0], &taker, sizeof taker) == sizeof taker;
+  ::close(ready[0]);
+  QFile locks("/proc/locks");
+  const bool opened = locks.open(QIODevice::ReadOnly);
+  const QByteArray table = opened ? locks.readAll() : QByteArray();
+  const QByteArray inode = ':' + QByteArray::number(static_cast<qulonglong>(file.Info().st_ino)) + ' ';
+  QByteArray line;
+  for (const QByteArray& l : table.split('\n'))
+    if (l.contains(inode) && !l.contains("->")) line = l;
+  const bool named = line.contains(' ' + QByteArray::number(taker) + ' ');
+  const LockTable byInode = Platform::HeldInLockTable(file.Info().st_dev, file.Info().st_ino, false);
+  const bool shown = TableNamesTheStatDevice(file.Folder(), file.Info().st_dev);
+  const LockTable onDevice = Platform::HeldInLockTable(file.Info().st_dev, file.Info().st_ino, true);
+  ::close(release[1]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(keeper, &status, 0), keeper);
+  ASSERT_TRUE(said);
+  ASSERT_GT(taker, 0) << "the taker could not lock the file";
+  ASSERT_TRUE(opened);
+  ASSERT_FALSE(line.isEmpty()) << "the kept lock is not in the table";
+  if (!named)
+    GTEST_SKIP() << "the table names the lock's taker otherwise (another process namespace): " << line.constData();
+  EXPECT_TRUE(Platform::ProcessGone(taker));
+  EXPECT_EQ(byInode, LockTable::Free) << line.constData();
+  if (shown) {
+    EXPECT_EQ(onDevice, LockTable::Free) << line.constData();
+  }
 }
