@@ -21,16 +21,6 @@ PriceRow::DayKind ReadDayName(const std::string& name, int64_t tomorrow, int64_t
   return PriceRow::KindOfDay(date, tomorrow);
 }
 
-// A member as a record; NotADay too for a value that is no bar (a malformed day either way).
-PriceRow::DayKind ReadDay(const std::string& name, const Halvorsk::Json& value, int64_t tomorrow,
-                          PriceRecord& record) {
-  int64_t date = 0;
-  const PriceRow::DayKind kind = ReadDayName(name, tomorrow, date);
-  record.date = static_cast<uint32_t>(date);
-  if (kind == PriceRow::DayKind::Day && !PriceRow::ReadBar(value, 0, record)) return PriceRow::DayKind::NotADay;
-  return kind;
-}
-
 }  // namespace
 
 FullHistoryWriter::FullHistoryWriter(DataDriver& driver, Hooks hooks)
@@ -51,13 +41,17 @@ WriterResult FullHistoryWriter::Write(int64_t securityId, const Halvorsk::Json& 
     const std::string& name = day.key();
     // The old file stays, and so does its LastDate, until the new one is complete.
     if (mHooks.cancelled && mHooks.cancelled()) return WriterResult::Cancelled();
-    PriceRecord record;
-    const PriceRow::DayKind kind = ReadDay(name, day.value(), tomorrow, record);
+    // Each text shows a day of a usual length whole on the status line.
+    int64_t date = 0;
+    const PriceRow::DayKind kind = ReadDayName(name, tomorrow, date);
     if (kind == PriceRow::DayKind::AfterTomorrow)
-      return WriterResult::Failed(QStringLiteral("Day %1 is past the clock.").arg(record.date));
+      return WriterResult::Failed(QStringLiteral("Day %1 is past the clock.").arg(date));
     if (kind != PriceRow::DayKind::Day)
-      return WriterResult::Failed(
-          QStringLiteral("Malformed price history day \"%1\".").arg(QString::fromStdString(name)));
+      return WriterResult::Failed(QStringLiteral("Day \"%1\" is no day.").arg(QString::fromStdString(name)));
+    PriceRecord record;
+    record.date = static_cast<uint32_t>(date);
+    if (!PriceRow::ReadBar(day.value(), 0, record))
+      return WriterResult::Failed(QStringLiteral("Malformed prices on day %1.").arg(date));
     records.push_back(record);
     if (read++ % 100 == 0) {
       if (mHooks.setProgress) mHooks.setProgress(read);

@@ -113,7 +113,7 @@ TEST_F(FullHistoryWriterTest, OnlyHistoriesOfCalendarDaysUpToTomorrowAreWritten)
       EXPECT_FALSE(result.ok);
       EXPECT_EQ(result.error, c.fate == DayFate::AfterTomorrow
                                   ? QStringLiteral("Day %1 is past the clock.").arg(c.date)
-                                  : QStringLiteral("Malformed price history day \"%1\".").arg(c.date));
+                                  : QStringLiteral("Day \"%1\" is no day.").arg(c.date));
       EXPECT_EQ(ReadRecords(Path()).size(), 2u);
       EXPECT_EQ(LastDate(5), 20250102);
       continue;

@@ -373,7 +373,8 @@ TEST_F(UpdateEndToEndTest, AMalformedHistoryKeepsTheOldFileAndEndsAsFailed) {
                       {{"success", true}, {"data", {{"20240102", {1, 2}}}}});
   Open(101);
   ASSERT_TRUE(WaitEnded());
-  EXPECT_EQ(window->StatusText(), "ERROR: Malformed price history day \"20240102\".");
+  EXPECT_EQ(window->StatusText(), "ERROR: Malformed prices on day 20240102.");
+  EXPECT_EQ(window->lblStatus()->text(), window->StatusText());
   EXPECT_EQ(window->cmdCancel()->text(), "Continue...");
   EXPECT_EQ(ReadRecords(Driver().PriceFilePath(101)).size(), 1u);
 }

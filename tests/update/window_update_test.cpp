@@ -11,6 +11,8 @@
 #include "platform/display_text.h"
 #include "support/base/file_size_limit.h"
 #include "support/base/sign_in_store_failures.h"
+#include "update/day_cases.h"
+#include "update/full_history_writer.h"
 #include "update/update_fixture.h"
 
 namespace UpdateTest {
@@ -362,12 +364,22 @@ TEST_F(WindowUpdateTest, AHugeRefusalEndsTheStatusInAnEllipsisAndShowsTheRespons
   EXPECT_TRUE(window->IsClosed());
 }
 
-// The window's own status texts are read whole: each fits the 280-pixel label. A new text
-// goes into the table; the last row shows that a text wider than the label is caught.
+// The window's own status texts are read whole: each fits the 280-pixel label, and so do
+// the reload's failures with a day of a usual length (eight digits, or ten). A new text
+// goes into the table; the last rows show that a text wider than the label is caught, and
+// that a day name of the service's longer than a day keeps the label's cut.
 TEST_F(WindowUpdateTest, TheWindowsOwnStatusTextsFitTheLabel) {
   WindowUpdate w(Context());
   const QLabel& label = *w.lblStatus();
   ASSERT_EQ(label.geometry(), QRect(20, 211, 280, 20));
+  const FixedClock clock;
+  // The status of a reload of one day's history, as the writer fails it.
+  const auto reload = [this](const std::string& day, const Json& bar) {
+    const Quorvant::WriterResult result = Quorvant::FullHistoryWriter(Driver()).Write(5, Json{{day, bar}});
+    EXPECT_FALSE(result.ok) << day;
+    return QStringLiteral("ERROR: ") + result.error;
+  };
+  const Json bar = Json::array({1, 2, 0.5, 1.5, 100});
   struct Case {
     QString text;
     bool fits;
@@ -385,7 +397,13 @@ TEST_F(WindowUpdateTest, TheWindowsOwnStatusTextsFitTheLabel) {
       {"ERROR: Unexpected state!", true},
       {"ERROR: Empty JSON object.", true},
       {"ERROR: Invalid JSON response.", true},
+      {reload("20250231", bar), true},
+      {reload("4294967295", bar), true},
+      {reload("2024-01-02", bar), true},
+      {reload("20240102", Json::array({1, 2})), true},
+      {reload("4294961231", bar), true},
       {"Cancelling update. Please wait... Cancelling update. Please wait...", false},
+      {reload("the second day of January 2024, a name", bar), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text.toStdString());
