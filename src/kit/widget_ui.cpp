@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextBoundaryFinder>
 
 namespace Quorvant {
 namespace {
@@ -22,6 +23,41 @@ QMessageBox::Icon BoxIcon(Platform::MessageIcon icon) {
   return QMessageBox::NoIcon;
 }
 
+// The box's label wraps a line only where a break is allowed, and clips a longer run of
+// characters without one (a path, a word of the service's, a text cut with "…") at the
+// box's width, its end unseen. A run of more than this many units is given a break
+// opportunity (a zero-width space) between each two of its characters.
+constexpr qsizetype kLongestRun = 24;
+constexpr QChar kBreak(0x200B);
+
+void AppendRun(QString& out, QStringView run) {
+  if (run.size() <= kLongestRun) {
+    out += run;
+    return;
+  }
+  // Between characters as the user sees them: never inside a pair of units or before a mark.
+  QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, run.data(), run.size());
+  qsizetype from = 0;
+  for (qsizetype to = characters.toNextBoundary(); to > 0; to = characters.toNextBoundary()) {
+    out += run.mid(from, to - from);
+    if (to < run.size()) out += kBreak;
+    from = to;
+  }
+}
+
+QString Breakable(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  qsizetype start = 0;
+  for (qsizetype i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && !text.at(i).isSpace()) continue;
+    AppendRun(out, QStringView(text).mid(start, i - start));
+    if (i < text.size()) out += text.at(i);
+    start = i + 1;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::unique_ptr<QMessageBox> WidgetUi::BuildMessageBox(const Platform::MessageRequest& request) {
@@ -29,9 +65,9 @@ std::unique_ptr<QMessageBox> WidgetUi::BuildMessageBox(const Platform::MessageRe
   box->setIcon(BoxIcon(request.icon));
   box->setWindowTitle(request.title);
   box->setTextFormat(Qt::PlainText);
-  box->setText(request.text);
+  box->setText(Breakable(request.text));
   if (!request.explanation.isEmpty()) {
-    box->setInformativeText(request.explanation);
+    box->setInformativeText(Breakable(request.explanation));
     if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
       label->setTextFormat(Qt::PlainText);
   }

@@ -17,7 +17,8 @@ class WidgetUi : public Platform::Ui {
   QString SaveFile(const Platform::SaveRequest& request) override;
   bool OpenUrl(const QUrl& url) override;
 
-  // The box a request is shown in; its buttons stand in the request's order.
+  // The box a request is shown in; its buttons stand in the request's order. Its texts wrap
+  // within its width, a long run without a space between any two characters.
   static std::unique_ptr<QMessageBox> BuildMessageBox(const Platform::MessageRequest& request);
   // The save dialog of a request: it asks before replacing a file and adds the request's
   // suffix to a name typed without one.

@@ -6,8 +6,11 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 
+#include "platform/display_text.h"
 #include "support/base/process_folder.h"
 
 using namespace Quorvant;
@@ -38,6 +41,67 @@ TEST(WidgetUi, MessageBoxShowsPlainTextAndButtonsInOrder) {
   QStringList shown;
   for (auto* b : buttons) shown << b->text();
   EXPECT_EQ(shown, r.buttons);
+}
+
+namespace {
+
+// Whether the label's text, wrapped where it may be, fits the label's width and height: no
+// part of it, its end included, is clipped.
+bool ShownWhole(const QLabel& label) {
+  const QRect room = label.contentsRect();
+  const QRect needed = label.fontMetrics().boundingRect(QRect(0, 0, room.width(), 1 << 20),
+                                                        Qt::TextWordWrap | label.alignment(), label.text());
+  return needed.width() <= room.width() && needed.height() <= room.height();
+}
+
+QString Unbroken(QString shown) { return shown.remove(QChar(0x200B)); }
+
+}  // namespace
+
+// A long run without a space (a path, a word of the service's), cut by the program with
+// "…", wraps within the box, so its end and the "…" are seen: the run gets a break
+// opportunity between each two characters, never inside a pair of UTF-16 units. Short
+// words are left as they are.
+TEST(WidgetUi, AMessageBoxWrapsALongUnbrokenRunSoItsEndIsSeen) {
+  const QString pair = QString::fromUcs4(U"\U0001F600");
+  const QString path = "/home/ann/.local/share/Halvorsk/Quorvant/watchlists/" + QString(300, 'w') + ".wl";
+  struct Case {
+    const char* name;
+    QString text;
+    QString explanation;
+  };
+  const std::vector<Case> cases = {
+      {"a path cut for a box", "Please make sure you have write permissions on the following file:\n" +
+                                   Platform::CutForBox(path), QString()},
+      {"a word of the service's", "ERROR: " + Platform::CutForBox(QString(3000, 'm')), QString()},
+      {"pairs of units", "Closed " + Platform::CutForBox(QString(200, 'a') + pair.repeated(50)), QString()},
+      {"a long explanation", "The file could not be read.", Platform::CutForBox(QString(500, 'e'))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Platform::MessageRequest r;
+    r.icon = Platform::MessageIcon::Stop;
+    r.title = "File Permission Error";
+    r.text = c.text;
+    r.explanation = c.explanation;
+    auto box = WidgetUi::BuildMessageBox(r);
+    box->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+    EXPECT_EQ(Unbroken(box->text()), c.text);
+    EXPECT_TRUE(box->text().endsWith(QChar(0x2026)) || !c.explanation.isEmpty());
+    EXPECT_FALSE(box->text().contains(QString(pair.at(0)) + QChar(0x200B)));
+    for (const char* name : {"qt_msgbox_label", "qt_msgbox_informativelabel"}) {
+      SCOPED_TRACE(name);
+      const auto* label = box->findChild<QLabel*>(name);
+      if (QString(name) == "qt_msgbox_informativelabel" && c.explanation.isEmpty()) continue;
+      ASSERT_TRUE(label);
+      EXPECT_TRUE(ShownWhole(*label)) << label->contentsRect().width() << " pixels";
+    }
+    EXPECT_TRUE(box->screen()->availableGeometry().contains(box->frameGeometry()));
+  }
+  Platform::MessageRequest r;
+  r.text = "Save the changes to watchlist \"Banks\"? They are lost otherwise.";
+  EXPECT_EQ(WidgetUi::BuildMessageBox(r)->text(), r.text);
 }
 
 TEST(WidgetUi, EveryMessageIconHasItsBoxIcon) {
