@@ -49,10 +49,12 @@ inline const std::vector<DayCase>& DayCases() {
   return cases;
 }
 
-// The clock fixed late on kClockDay for the life of the object.
+// The clock fixed late on kClockDay (or at now) for the life of the object.
 class FixedClock {
  public:
-  FixedClock() { Platform::Clock::SetFixed(QDateTime(QDate(2026, 3, 14), QTime(23, 30))); }
+  explicit FixedClock(const QDateTime& now = QDateTime(QDate(2026, 3, 14), QTime(23, 30))) {
+    Platform::Clock::SetFixed(now);
+  }
   ~FixedClock() { Platform::Clock::SetFixed(std::nullopt); }
   FixedClock(const FixedClock&) = delete;
   FixedClock& operator=(const FixedClock&) = delete;
