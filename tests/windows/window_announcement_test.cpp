@@ -430,6 +430,11 @@ TEST_F(WindowAnnouncementTest, ACutFallsOutsideLinksAndTheShownLinksWork) {
       {"a label that ends at the cut stays whole", upTo(view - 14) + crossing + QString(5000, 'z'), view,
        {{"0:5", "http://a.b/first"}, {QStringLiteral("%1:14").arg(view - 14), "http://a.b/cross"}}},
       {"a label that starts at the cut goes", upTo(view) + crossing, view, {{"0:5", "http://a.b/first"}}},
+      // The cut one character inside a label, after its first or before its last.
+      {"a label whose first character is in front of the cut goes whole", upTo(view - 1) + crossing,
+       view - 1, {{"0:5", "http://a.b/first"}}},
+      {"a label whose last character is past the cut goes whole", upTo(view - 13) + crossing + QString(5000, 'z'),
+       view - 13, {{"0:5", "http://a.b/first"}}},
       {"a link's markup counts for nothing", upTo(view - 20) + "[url=http://a.b/long/address/" + QString(500, 'q') +
            "]x[/url]" + QString(19, 'z') + "after",
        view, {{"0:5", "http://a.b/first"}, {QStringLiteral("%1:1").arg(view - 20), "http://a.b/long/address/" + QString(500, 'q')}}},
