@@ -2,9 +2,11 @@
 // main window as the program opens it: every box of the start and its opening is counted.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 
 #include "app/app.h"
 #include "app/data_folder_modes.h"
@@ -22,6 +24,10 @@ namespace {
 
 constexpr int kNotShown = 5;
 constexpr int kNotOver = 6;
+
+// How long after its beginning a start is watched for boxes at least: a box put off by a
+// timer of the opening within it is counted, however the opening's steps are timed.
+constexpr qint64 kWatchedMs = 3000;
 
 // Runs the event loop until every timer and deferred step of the opening has run: the
 // tooltip timer, the longest of them, stops itself at its first shot (the synchronisation
@@ -46,9 +52,11 @@ const TestSupport::ChildEntry kFillChild("ReadOnlyStartFill", &FillChild);
 // run. The opening applies the stored choices again (the signal generator, a template),
 // and their handlers save them; then the layout and the settings are saved once more. With
 // drop, as a user whom modes bind (the superuser gives the tree to one and becomes it).
-// Prints a line for each box of the whole start and for each of the last two saves that
-// counted as done ("saved=<what>").
+// Prints a line for each box of the whole start, the first kWatchedMs of it at least, and
+// for each of the last two saves that counted as done ("saved=<what>").
 int WindowStart(bool drop) {
+  QElapsedTimer started;
+  started.start();
   TestSupport::FakeService service;  // before the drop: it reads its certificates
   service.Hang("users/signin", -1);
   if (drop && !TestSupport::GiveTreeAndDropTo(qgetenv("XDG_DATA_HOME").constData(), TestSupport::UnusedId()))
@@ -61,6 +69,7 @@ int WindowStart(bool drop) {
   window->Event_Open();
   if (!QTest::qWaitForWindowExposed(window) || !service.WaitForRequests(1)) return kNotShown;
   if (!RunTheOpeningOut(window)) return kNotOver;
+  QTest::qWait(static_cast<int>(std::max<qint64>(kWatchedMs - started.elapsed(), 0)) + 100);
   AppContext& app = App::Get();
   if (app.SaveReported(&AppContext::SaveChartLayout)) TestSupport::ReportLine("saved", "layout");
   if (app.SaveReported(&AppContext::SaveSettings)) TestSupport::ReportLine("saved", "settings");
