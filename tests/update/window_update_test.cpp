@@ -137,7 +137,9 @@ TEST_F(WindowUpdateTest, AStoreThatCannotBeWrittenIsToldAndTheSignInGoesOn) {
     SCOPED_TRACE(c.name);
     ui->messages.clear();
     QFile::remove(TestSupport::UserDbPath());
-    if (c.storedPassword) ASSERT_TRUE(Driver().SetSignInDetails("ann", c.storedPassword));
+    if (c.storedPassword) {
+      ASSERT_TRUE(Driver().SetSignInDetails("ann", c.storedPassword));
+    }
     {
       const TestSupport::FileSizeLimit limit(TestSupport::kStoreFailureLimit);
       Open();
