@@ -27,9 +27,10 @@ using GoneLookup = std::function<bool(pid_t)>;
 
 // Whether the table read from fd to its end lists a holder of a lock (an flock, a POSIX or
 // an open-file lock) on the file of that inode: on that device where devicesCount, of any
-// device otherwise. A line whose process id no process has counts for nothing: the lock is
-// held by a process that the one that took it started, which is no copy of this program (the
-// program's lock descriptor is closed at an exec). Matched by the inode alone, a file of that
+// device otherwise. A line whose process id no process has counts for nothing: its taker
+// has ended, and another process that shares its open file (one the taker started) keeps
+// it, which is no copy of this program (the program's lock descriptor is closed at an
+// exec). Matched by the inode alone, a file of that
 // number on any file system counts, so a line counts only when its process could be a copy
 // of this program: the comm that the lookup gives for it is the one it gives for this
 // process (getpid()), or either cannot be read while the process is there (hidden, of
