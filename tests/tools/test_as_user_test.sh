@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # tools/test-as-user.sh on small build trees of its own, made in a scratch folder that goes
-# at the end: a copied or moved tree is refused, a second run on a tree while the first lives
-# is refused and leaves the first alone, and the giving back gives each file its own owner
-# (names with odd bytes too), is not stopped by TERM, HUP or INT, and goes on past a step that
-# fails. Only the superuser runs the script; for anyone else the test is skipped (77).
+# at the end: a copied or moved tree is refused with advice that works, a second run on a tree
+# while the first lives is refused and leaves the first alone, and the giving back gives each
+# file its own owner (names with odd bytes too), whoever owns the tree, is not stopped by
+# TERM, HUP or INT, and goes on past a step that fails. Only the superuser runs the script;
+# for anyone else the test is skipped (77).
 #   tests/tools/test_as_user_test.sh SOURCES
 set -uo pipefail
 
@@ -56,9 +57,9 @@ owners() { (cd "$1" && find . -printf '%U:%G %p\n' | LC_ALL=C sort); }
 # the lock) must be the tree's owner's.
 made=(-e '^[0-9:]* \./Testing' -e '^[0-9:]* \./\.test-as-user\.lock$')
 kept_owners() { owners "$1" | grep -av "${made[@]}"; }
-check_made() {
+check_made() {  # tree what [owner]
   local others
-  others=$(owners "$1" | grep -a "${made[@]}" | grep -av '^0:0 ')
+  others=$(owners "$1" | grep -a "${made[@]}" | grep -av "^${3:-0:0} ")
   [ -z "$others" ] || fail "$2: what the run made is not the tree's owner's: $others"
 }
 
@@ -76,6 +77,18 @@ for copy in copy moved; do
   expect "$copy: exit" "$?" 2
   [[ $out == *"is a copy or a move"* ]] || fail "$copy: no reason given: $out"
   expect "$copy: owners after" "$(owners "$scratch/$copy")" "$copy_before"
+  # The advice, but for its build: the tree is then one that the script takes.
+  advice=${out##*build it: }
+  advice=${advice% && cmake --build *}
+  if [[ $advice != "rm $scratch/$copy/CMakeCache.txt && cmake -S $src -B $scratch/$copy "* ]]; then
+    fail "$copy: no advice to configure it anew: $out"
+  elif [ "$copy" = copy ]; then
+    (eval "$advice") >"$scratch/advice.out" 2>&1 || fail "$copy: the advice fails: $(tail -5 "$scratch/advice.out")"
+    expect "$copy: the sources after the advice" \
+      "$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$scratch/$copy/CMakeCache.txt")" "$src"
+    expect "$copy: the tree after the advice" \
+      "$(sed -n 's/^CMAKE_CACHEFILE_DIR:INTERNAL=//p' "$scratch/$copy/CMakeCache.txt")" "$scratch/$copy"
+  fi
 done
 
 # Runs the script on the tree in the background, with the PATH given.
@@ -137,6 +150,19 @@ expect "run with a failing step: exit" "$?" 1
 grep -q "removing /tmp/qv-user-tests" "$scratch/run.out" || fail "the failing step is not told: $(cat "$scratch/run.out")"
 expect "owners after a failing step" "$(kept_owners "$tree")" "$before"
 check_made "$tree" "after a failing step"
+
+# A tree of another user than the superuser, holding a file of the superuser's and one of a
+# third user's: each is given back to its own owner, the tree to its own.
+other=$scratch/other
+make_tree "$other"
+touch "$other/superusers"
+chown 60126:60127 "$other" "$other/CMakeCache.txt" "$other/CTestTestfile.cmake"
+other_before=$(owners "$other")
+"$script" "$other" 1 >"$scratch/other.out" 2>&1
+expect "a tree of another user: exit" "$?" 0
+expect "owners after a run on a tree of another user" "$(kept_owners "$other")" "$other_before"
+check_made "$other" "a tree of another user" 60126:60127
+if grep -q "not the superuser's record" "$scratch/other.out"; then fail "the record was not trusted: $(cat "$scratch/other.out")"; fi
 
 [ "$failures" -eq 0 ] || exit 1
 echo "passed"
