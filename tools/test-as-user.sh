@@ -51,7 +51,13 @@ fi
 # another, whose programs its tests' files (CTestTestfile.cmake) would run.
 written_in=$(sed -n 's/^CMAKE_CACHEFILE_DIR:INTERNAL=//p' "$cache")
 if [ -z "$written_in" ] || [ "$(stat -L -c %d:%i "$written_in" 2>/dev/null)" != "$(stat -c %d:%i "$build")" ]; then
-  refuse "$build is a copy or a move of the build tree ${written_in:-its CMakeCache.txt does not name}: configure it anew (cmake -S $src -B $build) or give that tree"
+  # cmake refuses to configure a tree over a cache written in another: it goes first, and the
+  # tree is configured anew with the generator and build type the copy's cache names.
+  generator=$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$cache")
+  [[ $generator =~ ^[A-Za-z0-9\ ]+$ ]] || generator=Ninja
+  type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$cache")
+  [[ $type =~ ^[A-Za-z]*$ ]] || type=
+  refuse "$build is a copy or a move of the build tree ${written_in:-its CMakeCache.txt does not name}: give that tree, or configure this one anew and build it: rm $build/CMakeCache.txt && cmake -S $src -B $build -G '$generator'${type:+ -DCMAKE_BUILD_TYPE=$type} && cmake --build $build"
 fi
 
 # One run at a time. The lock is held by this shell alone, never by the tests (their session
@@ -122,10 +128,11 @@ else
 fi
 
 # Each file's owner, as "uid:gid path" records ended by a NUL (a name may hold any other
-# byte), written whole before the tree is given away and kept the superuser's.
+# byte), written whole before the tree is given away and kept the superuser's. The lock is
+# the run's own, and goes to the tree's owner with what the run made.
 if [ -n "$fresh" ]; then
   next=$(mktemp "$build/.test-as-user.owners.XXXXXX")
-  find "$build" -printf '%U:%G %p\0' >"$next"
+  find "$build" -samefile "$lock" -o -printf '%U:%G %p\0' >"$next"
   mv -f "$next" "$owners"
 fi
 
@@ -143,20 +150,24 @@ write_record() {
 write_record
 
 # Every file back to the tree's owner, then those that had another their own again. Only the
-# owners record of the superuser's is read, and only the files a walk of the tree finds
-# (one that follows no link) are given: no name in it leads out of the tree.
+# owners record of the superuser's is read, through the one descriptor whose owner is checked,
+# and before anything is given (the giving of the tree gives the record too); only the files
+# a walk of the tree finds (one that follows no link) are given: no name in it leads out of
+# the tree.
 give_owners_back() {
-  local failed=0 entry path
+  local failed=0 entry path record_fd=
   local -A own=()
-  chown -R -h "$owner" "$build" || failed=1
-  if [ -f "$owners" ] && [ ! -L "$owners" ] && [ "$(stat -c %u "$owners")" = 0 ]; then
+  if [ ! -L "$owners" ] && [ -f "$owners" ] && exec {record_fd}<"$owners" &&
+     [ "$(stat -L -c %u "/dev/fd/$record_fd")" = 0 ] && [ -f "/dev/fd/$record_fd" ]; then
     while IFS= read -r -d '' entry; do
       path=${entry#* }
       [[ ${entry%% *} =~ ^[0-9]+:[0-9]+$ ]] && [ "${entry%% *}" != "$owner" ] && own[$path]=${entry%% *}
-    done <"$owners"
+    done <&"$record_fd"
   elif [ -e "$owners" ] || [ -L "$owners" ]; then
     echo "test-as-user: $owners is not the superuser's record: every file goes to $owner" >&2
   fi
+  if [ -n "$record_fd" ]; then exec {record_fd}<&-; fi
+  chown -R -h "$owner" "$build" || failed=1
   if [ "${#own[@]}" -gt 0 ]; then
     while IFS= read -r -d '' path; do
       if [ -n "${own[$path]+set}" ]; then chown -h "${own[$path]}" -- "$path" || failed=1; fi

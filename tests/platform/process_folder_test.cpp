@@ -1,6 +1,8 @@
 #include "support/base/process_folder.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <cstring>
 
 #include "support/base/bounded_child.h"
 #include "support/base/child_entry.h"
@@ -245,4 +248,134 @@ TEST(ProcessFolder, RemoveTreeTakesClosedFoldersAndNoLinksTarget) {
   EXPECT_EQ(Entries(outside), (QStringList{outside + "/file", outside + "/folder", outside + "/folder/file"}))
       << Entries(outside).join('\n').toStdString();
   EXPECT_TRUE(TestSupport::RemoveTree(QFile::encodeName(dir.filePath("absent")).toStdString()));
+}
+
+// A test process's leave of the run folder (run_folder.h) met by a signal at each point of
+// it: the seam of kLeaveFaultVariable has the process send itself the signal just there, as
+// one from outside would come.
+namespace {
+
+constexpr const char* kRunName = "qv-run-1e5f";
+
+// Reports its folder and ends: its leave is what the tests try.
+int LeaveChild() {
+  TestSupport::ReportLine("folder", qEnvironmentVariable(TestSupport::kFolderVariable));
+  return 0;
+}
+const TestSupport::ChildEntry kLeaveChild("RunFolderLeave", &LeaveChild);
+
+// A test process of a run in tmp, alone in it unless others are started, that sends itself
+// the signal at the point given ("" for none).
+TestSupport::ChildRun RunInRun(const QString& tmp, const QString& fault) {
+  QProcessEnvironment env = TestSupport::ChildEnvironment("RunFolderLeave");
+  env.remove(TestSupport::kFolderVariable);
+  env.insert(TestSupport::kRunVariable, kRunName);
+  env.insert("TMPDIR", tmp);
+  if (!fault.isEmpty()) env.insert(TestSupport::kLeaveFaultVariable, fault);
+  // A hang holds up every later process of the run: the bound catches it.
+  return TestSupport::RunBoundedChild(env, 15000);
+}
+
+// The points of a process's making of its folder and of its leave: after its folder is made
+// and before its mark, once it holds the run folder's lock, and after each entry removed
+// (its folder holds eight: the seven folders and the mark; the ninth removal is its folder,
+// the tenth the run folder's mark).
+struct Point {
+  const char* name;
+  int count;
+};
+constexpr Point kPoints[] = {{"joined", 1},  {"locked", 1},  {"removed", 1}, {"removed", 2},
+                             {"removed", 3}, {"removed", 4}, {"removed", 5}, {"removed", 6},
+                             {"removed", 7}, {"removed", 8}, {"removed", 9}, {"removed", 10}};
+
+QString Fault(const Point& point, int signal) {
+  return QStringLiteral("%1:%2:%3").arg(point.name).arg(signal).arg(point.count);
+}
+
+}  // namespace
+
+// INT, TERM or HUP wherever they meet a process's leave (its own lock on the run folder held
+// among them) end it by that signal, and it leaves nothing; the next process of the run runs.
+TEST(RunFolderLeave, ASignalAnywhereInTheLeaveEndsTheProcessAndLeavesNothing) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const Point& point : kPoints) {
+      const QString fault = Fault(point, signal);
+      SCOPED_TRACE(fault.toStdString());
+      QTemporaryDir tmp;
+      ASSERT_TRUE(tmp.isValid());
+      const TestSupport::ChildRun signalled = RunInRun(tmp.path(), fault);
+      EXPECT_TRUE(signalled.ended) << "it hangs";
+      EXPECT_EQ(signalled.exitCode, -1) << "it did not end by the signal";
+      EXPECT_EQ(Entries(tmp.path()).join('\n').toStdString(), "");
+      const TestSupport::ChildRun next = RunInRun(tmp.path(), {});
+      EXPECT_TRUE(next.ended) << "the next process hangs";
+      EXPECT_EQ(next.exitCode, 0);
+      EXPECT_EQ(Entries(tmp.path()).join('\n').toStdString(), "");
+    }
+  }
+}
+
+// A process killed outright wherever it is in making its folder or leaving leaves what the
+// run's sweep (or the next run's first step) knows as the run's and removes.
+TEST(RunFolderLeave, AProcessKilledAnywhereInItsLeaveLeavesWhatTheSweepRemoves) {
+  for (const bool nextRun : {false, true}) {
+    for (const Point& point : kPoints) {
+      const QString fault = Fault(point, SIGKILL);
+      SCOPED_TRACE(fault.toStdString() + (nextRun ? ", the next run" : ", the run's sweep"));
+      QTemporaryDir tmp;
+      ASSERT_TRUE(tmp.isValid());
+      const TestSupport::ChildRun killed = RunInRun(tmp.path(), fault);
+      EXPECT_TRUE(killed.ended);
+      EXPECT_EQ(killed.exitCode, -1) << "not killed";
+      const std::string run = QFile::encodeName(tmp.filePath(kRunName)).toStdString();
+      if (nextRun) {
+        const TestSupport::RunFolderResult made = TestSupport::MakeRunFolder(run);
+        EXPECT_TRUE(made.ok) << made.message;
+        EXPECT_EQ(Entries(QString::fromStdString(run)).join('\n').toStdString(), run + "/mark") << made.message;
+      }
+      const TestSupport::RunFolderResult swept = TestSupport::SweepRunFolder(run);
+      EXPECT_TRUE(swept.ok) << swept.message;
+      EXPECT_EQ(Entries(tmp.path()).join('\n').toStdString(), "") << swept.message;
+    }
+  }
+}
+
+// A folder swapped for a link to another just after it was found a folder (a test's own
+// link, or another process's): neither the folder the link leads to nor its mode is touched,
+// whether the folder was open or closed to its owner.
+TEST(ProcessFolder, RemoveTreeNeverFollowsALinkPutInAFoldersPlace) {
+  for (const mode_t mode : {mode_t(0700), mode_t(0)}) {
+    SCOPED_TRACE(mode);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray outside = QFile::encodeName(dir.filePath("outside"));
+    const QByteArray tree = QFile::encodeName(dir.filePath("tree"));
+    ASSERT_EQ(::mkdir(outside.constData(), 0700), 0);
+    QFile kept(dir.filePath("outside/kept"));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.close();
+    ASSERT_EQ(::chmod(outside.constData(), 0500), 0);
+    ASSERT_EQ(::mkdir(tree.constData(), 0700), 0);
+    ASSERT_EQ(::mkdir((tree + "/folder").constData(), mode), 0);
+    // Made only then, so that the removal does not meet it first; beside the folder, which
+    // may not move to another (it may be closed).
+    static QByteArray target;
+    target = outside;
+    static int swaps;
+    swaps = 0;
+    TestSupport::RemoveTreeFolderFound() = [](int at, const char* name) {
+      if (std::strcmp(name, "folder") == 0 && swaps == 0 && ::symlinkat(target.constData(), at, "link") == 0)
+        swaps += ::renameat2(at, "folder", at, "link", RENAME_EXCHANGE) == 0;
+    };
+    TestSupport::RemoveTree(tree.toStdString());
+    TestSupport::RemoveTreeFolderFound() = nullptr;
+    EXPECT_EQ(swaps, 1);
+    EXPECT_TRUE(TestSupport::RemoveTree(tree.toStdString()));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("tree")));
+    struct stat st {};
+    ASSERT_EQ(::stat(outside.constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0500u) << "the link was followed";
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("outside/kept")));
+    ::chmod(outside.constData(), 0700);
+  }
 }

@@ -4,18 +4,23 @@
 // time-out) are gone by the run's end: the run's first step makes it (MakeRunFolder), its
 // last removes what ended processes left and then, when nothing else is left, the folder
 // itself (SweepRunFolder). A test process makes it too when it is missing, and the last one
-// to leave it removes it (LeaveRunFolder): a run stopped by Ctrl-C leaves nothing either. ctest names it to every test by kRunVariable: a name, which is
-// looked for in TMPDIR (or /tmp), so that a run as another user with a TMPDIR of its own
-// has a run folder of its own too. The names are short, for the sockets that tests make
-// (process_folder.h).
+// to leave it removes it (LeaveRunFolder): a run stopped by Ctrl-C leaves nothing either.
+// ctest names it to every test by kRunVariable: a name, which is looked for in TMPDIR (or
+// /tmp), so that a run as another user with a TMPDIR of its own has a run folder of its own
+// too. The names are short, for the sockets that tests make (process_folder.h).
 //
 //   <TMPDIR or /tmp>/qv-run-<hex>   0711, the running user's own
 //     mark                          a random token, written by the step that made the folder
 //     t-XXXXXX                      a test process's folder: a copy of the token in its own
 //                                   "mark", and a lock on the folder while the process lives
 // Only a folder that carries the token and is locked by no living process is removed, never
-// one known by its name alone: what a person puts there stays. A folder of that name that is
-// a link, another user's or no folder is never used.
+// one known by its name alone: what a person puts there stays. A process keeps its mark
+// until everything else of its folder is gone, so that one killed while it removes its
+// folder leaves one that still carries the token, or an empty one; an empty folder of a
+// process's name that no process locks (its mark removed, or not yet written whole) is
+// removed too, and so is an empty run folder, with no mark, of a process killed as it took
+// the run folder away: an empty folder holds nothing a person put there. A folder of that
+// name that is a link, another user's or no folder is never used.
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -23,6 +28,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -132,7 +138,9 @@ inline int OpenRun(const std::string& path, bool make, std::string& token, std::
     if (!Names(run).empty()) {
       why = path + " holds entries but no mark of the tests: it is left as it is; remove it";
     } else if (!make) {
-      why = path + " has no mark of the tests: left as it is";
+      // Left by a process killed between the removal of the mark and of the folder.
+      why = ::rmdir(path.c_str()) == 0 ? path + " was empty and is removed"
+                                       : path + " has no mark of the tests: left as it is";
     } else if (token = NewToken(); token.empty() || !WriteToken(run, token) || ::fchmod(run, 0711) != 0) {
       why = "cannot write the mark of " + path + ": " + std::strerror(errno);
     } else {
@@ -150,15 +158,41 @@ struct Swept {
   int kept = 0;  // the mark aside
 };
 
-// Removes the folders in the run folder that carry its token and that no living process
-// locks.
+// Whether the name is of a process's folder, "t-" and mkdtemp's six letters or digits.
+inline bool IsProcessName(const std::string& name) {
+  if (name.size() != 8 || name.compare(0, 2, "t-") != 0) return false;
+  for (size_t i = 2; i < name.size(); ++i)
+    if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+  return true;
+}
+
+// Whether the folder holds nothing, or nothing but an empty mark: what a process leaves that
+// is killed after it made its folder and before it wrote the mark, or after it removed the
+// mark and before the folder.
+inline bool HoldsNothing(int folder) {
+  int entries = 0;
+  bool emptyMark = false;
+  ForEachEntry(folder, [&](const char* name) {
+    ++entries;
+    struct stat st {};
+    emptyMark = std::strcmp(name, kMarkName) == 0 && ::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISREG(st.st_mode) && st.st_size == 0;
+  });
+  return entries == 0 || (entries == 1 && emptyMark);
+}
+
+// Removes the folders in the run folder that carry its token, or that hold nothing under a
+// process's name, and that no living process locks. The caller holds the run folder's lock,
+// under which each process makes its folder and writes its mark: an empty one is no
+// process's being made.
 inline Swept Sweep(int run, const std::string& token) {
   Swept swept;
   for (const std::string& name : Names(run)) {
     if (name == kMarkName) continue;
     const int fd = OpenOwnFolder(run, name.c_str());
-    const bool ended = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ReadToken(fd) == token;
-    ++(ended && RemoveTreeAt(run, name.c_str()) ? swept.removed : swept.kept);
+    const bool ended = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+                       (ReadToken(fd) == token || (IsProcessName(name) && HoldsNothing(fd)));
+    ++(ended && RemoveTreeAt(run, name.c_str(), kMarkName) ? swept.removed : swept.kept);
     if (fd >= 0) ::close(fd);
   }
   return swept;
@@ -195,7 +229,7 @@ inline RunFolderResult SweepRunFolder(const std::string& path) {
   if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) return {true, "no run folder " + path + " is left"};
   std::string token, why;
   const int run = RunFolderDetail::OpenRun(path, false, token, why);
-  if (run < 0) return {false, why};
+  if (run < 0) return {::lstat(path.c_str(), &st) != 0 && errno == ENOENT, why};
   RunFolderResult result;
   const RunFolderDetail::Swept swept = RunFolderDetail::Sweep(run, token);
   if (swept.kept > 0) {
@@ -221,13 +255,14 @@ inline std::string JoinRunFolder(const std::string& path, int& lockFd) {
   std::string made;
   std::string name = path + "/t-XXXXXX";
   if (::mkdtemp(name.data())) {
+    PassLeavePoint(LeaveFault::kJoined);
     const int own = RunFolderDetail::OpenOwnFolder(AT_FDCWD, name.c_str());
     if (own >= 0 && ::flock(own, LOCK_EX) == 0 && RunFolderDetail::WriteToken(own, token)) {
       made = name;
       lockFd = own;
     } else {
       if (own >= 0) ::close(own);
-      RemoveTree(name);
+      RemoveTree(name, kMarkName);
     }
   }
   ::close(run);
@@ -236,7 +271,8 @@ inline std::string JoinRunFolder(const std::string& path, int& lockFd) {
 
 // For a test process whose folder is gone: the run folder goes too when nothing but its
 // mark is left, so that the run's last process takes it and a run stopped by Ctrl-C, whose
-// last step may never run, leaves nothing. Only calls that a signal handler may make.
+// last step may never run, leaves nothing. Only calls that a signal handler may make; it
+// waits for the run folder's lock, which a caller must never hold.
 inline void LeaveRunFolder(const char* path) {
   const int run = RunFolderDetail::OpenOwnFolder(AT_FDCWD, path);
   if (run < 0) return;
@@ -244,13 +280,13 @@ inline void LeaveRunFolder(const char* path) {
   struct stat st {};
   if (::flock(run, LOCK_EX) == 0 && ::fstat(run, &st) == 0 && st.st_nlink > 0 &&
       RunFolderDetail::ReadTokenInto(run, token)) {
+    PassLeavePoint(LeaveFault::kLocked);
     int others = 0;
-    ForEachEntry(run, [&](const char* name) {
-      const char* mark = kMarkName;
-      while (*name && *name == *mark) ++name, ++mark;
-      if (*name || *mark) ++others;
-    });
-    if (others == 0 && ::unlinkat(run, kMarkName, 0) == 0) ::unlinkat(AT_FDCWD, path, AT_REMOVEDIR);
+    ForEachEntry(run, [&](const char* name) { others += RemoveTreeDetail::SameName(name, kMarkName) ? 0 : 1; });
+    if (others == 0 && ::unlinkat(run, kMarkName, 0) == 0) {
+      PassLeavePoint(LeaveFault::kRemoved);
+      ::unlinkat(AT_FDCWD, path, AT_REMOVEDIR);
+    }
   }
   ::close(run);
 }
