@@ -9,6 +9,8 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
+#include <zlib.h>
+
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -64,6 +66,42 @@ QByteArray MethodText(QHttpServerRequest::Method method) {
 
 const QString BasePath = QStringLiteral("/api/");
 
+// zlib's windowBits for a packing: gzip, zlib-wrapped or raw deflate.
+int WindowBits(FakeService::Packing packing) {
+  return packing == FakeService::Packing::Gzip ? 15 + 16 : packing == FakeService::Packing::Deflate ? 15 : -15;
+}
+
+// Compresses the pieces of one body as they go.
+class Packer {
+ public:
+  explicit Packer(FakeService::Packing packing) {
+    if (deflateInit2(&mStream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, WindowBits(packing), 8, Z_DEFAULT_STRATEGY) != Z_OK)
+      throw std::runtime_error("zlib could not start");
+  }
+  ~Packer() { deflateEnd(&mStream); }
+  Packer(const Packer&) = delete;
+  Packer& operator=(const Packer&) = delete;
+
+  // What the piece adds to the compressed stream; the last piece ends it.
+  QByteArray Add(const QByteArray& piece, bool last) {
+    QByteArray out;
+    mStream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.constData()));
+    mStream.avail_in = uInt(piece.size());
+    char buffer[1 << 16];
+    int rc = Z_OK;
+    do {
+      mStream.next_out = reinterpret_cast<Bytef*>(buffer);
+      mStream.avail_out = sizeof buffer;
+      rc = deflate(&mStream, last ? Z_FINISH : Z_NO_FLUSH);
+      out.append(buffer, qsizetype(sizeof buffer - mStream.avail_out));
+    } while (mStream.avail_out == 0 || (last && rc != Z_STREAM_END));
+    return out;
+  }
+
+ private:
+  z_stream mStream{};
+};
+
 }  // namespace
 
 QByteArray RecordedRequest::Header(const QByteArray& name) const {
@@ -108,6 +146,24 @@ FakeService::FakeService(Certificate certificate) {
 }
 
 FakeService::~FakeService() = default;
+
+QByteArray FakeService::Pack(const QByteArray& body, Packing packing) {
+  if (packing == Packing::None) return body;
+  return Packer(packing).Add(body, true);
+}
+
+QByteArray FakeService::EncodingName(Packing packing) {
+  switch (packing) {
+    case Packing::None:
+      return QByteArray();
+    case Packing::Gzip:
+      return "gzip";
+    case Packing::Deflate:
+    case Packing::RawDeflate:
+      return "deflate";
+  }
+  return QByteArray();
+}
 
 void FakeService::SetCertificate(Certificate certificate) {
   const QSslConfiguration configuration = Configuration(certificate);
@@ -158,49 +214,65 @@ bool FakeService::WaitForRequests(size_t count, int timeoutMs) const {
   return QTest::qWaitFor([&] { return mRequests.size() >= count; }, timeoutMs);
 }
 
+FakeService::Script FakeService::Scripted(const QString& endpoint, ScriptKind kind, int times) {
+  Script script;
+  script.endpoint = endpoint;
+  script.kind = kind;
+  script.remaining = times;
+  return script;
+}
+
 void FakeService::AddScript(Script script) { mScripts.push_back(std::move(script)); }
 
 void FakeService::Refuse(const QString& endpoint, const QString& message, int64_t errorCode,
                          int httpStatus, int times) {
-  Json refusal = {
-      {"success", false}, {"message", message.toStdString()}, {"error_code", errorCode}};
-  AddScript({endpoint, ScriptKind::Envelope, {httpStatus, {}, {}}, refusal, true, 0, times});
+  Script script = Scripted(endpoint, ScriptKind::Envelope, times);
+  script.answer.status = httpStatus;
+  script.envelope = {{"success", false}, {"message", message.toStdString()}, {"error_code", errorCode}};
+  script.addServerTime = true;
+  AddScript(script);
 }
 
 void FakeService::RespondJson(const QString& endpoint, const Json& object, int httpStatus,
                               int times) {
-  AddScript({endpoint, ScriptKind::Envelope, {httpStatus, {}, {}}, object, false, 0, times});
+  Script script = Scripted(endpoint, ScriptKind::Envelope, times);
+  script.answer.status = httpStatus;
+  script.envelope = object;
+  AddScript(script);
 }
 
 void FakeService::RespondRaw(const QString& endpoint, int httpStatus, const QByteArray& body,
-                             const QByteArray& contentType, int times) {
-  AddScript({endpoint, ScriptKind::Answer, {httpStatus, contentType, body}, {}, false, 0, times});
+                             const QByteArray& contentType, int times, const QByteArray& contentEncoding) {
+  Script script = Scripted(endpoint, ScriptKind::Answer, times);
+  script.answer = {httpStatus, contentType, body, contentEncoding};
+  AddScript(script);
 }
 
-void FakeService::Drop(const QString& endpoint, int times) {
-  AddScript({endpoint, ScriptKind::Drop, {}, {}, false, 0, times});
-}
+void FakeService::Drop(const QString& endpoint, int times) { AddScript(Scripted(endpoint, ScriptKind::Drop, times)); }
 
-void FakeService::Hang(const QString& endpoint, int times) {
-  AddScript({endpoint, ScriptKind::Hang, {}, {}, false, 0, times});
-}
+void FakeService::Hang(const QString& endpoint, int times) { AddScript(Scripted(endpoint, ScriptKind::Hang, times)); }
 
 void FakeService::Delay(const QString& endpoint, int ms, int times) {
-  AddScript({endpoint, ScriptKind::Delay, {}, {}, false, ms, times});
+  Script script = Scripted(endpoint, ScriptKind::Delay, times);
+  script.delayMs = ms;
+  AddScript(script);
 }
 
 void FakeService::Trickle(const QString& endpoint, int pieces, int intervalMs, int stopAfter) {
-  Script script{endpoint, ScriptKind::Trickle, {}, {}, false, intervalMs, 1};
+  Script script = Scripted(endpoint, ScriptKind::Trickle, 1);
+  script.delayMs = intervalMs;
   script.pieces = pieces;
   script.stopAfter = stopAfter;
   AddScript(script);
 }
 
-void FakeService::Stream(const QString& endpoint, Piece piece, std::optional<qint64> contentLength,
-                         int httpStatus) {
-  Script script{endpoint, ScriptKind::Stream, {httpStatus, "application/json", {}}, {}, false, 0, 1};
+void FakeService::Stream(const QString& endpoint, Piece piece, std::optional<qint64> contentLength, int httpStatus,
+                         Packing packing) {
+  Script script = Scripted(endpoint, ScriptKind::Stream, 1);
+  script.answer.status = httpStatus;
   script.piece = std::move(piece);
   script.contentLength = contentLength;
+  script.packing = packing;
   AddScript(script);
 }
 
@@ -259,12 +331,13 @@ bool FakeService::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
 }
 
 void FakeService::missingHandler(const QHttpServerRequest&, QTcpSocket* socket) {
-  Write(socket, {404, "text/plain", "not found"});
+  Write(socket, {404, "text/plain", "not found", {}});
 }
 
 QByteArray FakeService::Head(const Answer& answer) {
   QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + " Status\r\n";
   head += "Content-Type: " + answer.contentType + "\r\n";
+  if (!answer.contentEncoding.isEmpty()) head += "Content-Encoding: " + answer.contentEncoding + "\r\n";
   head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
   head += "Connection: keep-alive\r\n\r\n";
   return head;
@@ -275,6 +348,7 @@ void FakeService::Write(QTcpSocket* socket, const Answer& answer) { socket->writ
 void FakeService::WriteStreamed(QTcpSocket* socket, const Script& script) {
   QByteArray head = "HTTP/1.1 " + QByteArray::number(script.answer.status) + " Status\r\n";
   head += "Content-Type: " + script.answer.contentType + "\r\n";
+  if (script.packing != Packing::None) head += "Content-Encoding: " + EncodingName(script.packing) + "\r\n";
   head += script.contentLength ? "Content-Length: " + QByteArray::number(*script.contentLength) + "\r\n"
                                : QByteArray("Transfer-Encoding: chunked\r\n");
   head += "Connection: keep-alive\r\n\r\n";
@@ -286,18 +360,23 @@ void FakeService::WriteStreamed(QTcpSocket* socket, const Script& script) {
     bool ended = false;
   };
   auto state = std::make_shared<State>();
+  std::shared_ptr<Packer> packer;
+  if (script.packing != Packing::None) packer = std::make_shared<Packer>(script.packing);
   const bool chunked = !script.contentLength;
   // An encrypted connection counts what it has encrypted and not sent as well.
   const auto held = [](QTcpSocket* s) {
     const auto* ssl = qobject_cast<QSslSocket*>(s);
     return s->bytesToWrite() + (ssl ? ssl->encryptedBytesToWrite() : 0);
   };
-  auto more = [guard = QPointer<QTcpSocket>(socket), piece = script.piece, state, chunked, held] {
+  auto more = [guard = QPointer<QTcpSocket>(socket), piece = script.piece, state, chunked, held, packer] {
     while (guard && !state->ended && held(guard) < kHeld) {
-      const QByteArray bytes = piece(state->next++);
+      QByteArray bytes = piece(state->next++);
       state->ended = bytes.isEmpty();
-      if (chunked) guard->write(QByteArray::number(bytes.size(), 16) + "\r\n" + bytes + "\r\n");
-      else if (!bytes.isEmpty()) guard->write(bytes);
+      if (packer) bytes = packer->Add(bytes, state->ended);
+      // An empty chunk ends the body: a piece that packs to nothing goes as no chunk.
+      if (chunked && !bytes.isEmpty()) guard->write(QByteArray::number(bytes.size(), 16) + "\r\n" + bytes + "\r\n");
+      if (chunked && state->ended) guard->write("0\r\n\r\n");
+      if (!chunked && !bytes.isEmpty()) guard->write(bytes);
     }
   };
   QObject::connect(socket, &QIODevice::bytesWritten, socket, more);
