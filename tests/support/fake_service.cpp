@@ -171,6 +171,10 @@ void FakeService::SetCertificate(Certificate certificate) {
   // The servers are made by listen() with the configuration of that moment.
   for (QTcpServer* server : servers())
     if (auto* ssl = qobject_cast<QSslServer*>(server)) ssl->setSslConfiguration(configuration);
+  CutConnections();
+}
+
+void FakeService::CutConnections() {
   for (const QPointer<QTcpSocket>& connection : mConnections)
     if (connection) connection->abort();
   mConnections.clear();

@@ -79,6 +79,8 @@ class FakeService : public QAbstractHttpServer {
   // Presents the other certificate from the next connection on; the open connections are
   // ended, so that the client's next request shakes hands anew.
   void SetCertificate(Certificate certificate);
+  // Ends every open connection at once, an answer under way too.
+  void CutConnections();
   static QSslCertificate ServiceCertificate();
   static void TrustServiceCertificate();
 
