@@ -124,6 +124,13 @@ class SocketReplyTest : public TestSupport::SocketFixture {
     socket.SetPriceRowTaker([h = parse] { return std::make_shared<HeldRows>(h); });
   }
   void AskForPrices() { socket.GetBatchPrices(Json::parse(R"([{"securityid":101,"lastdate":0}])")); }
+  // The next answer to the endpoint: the body, compressed as the packing says, streamed
+  // with its length or chunked.
+  void Serve(const QString& endpoint, const QByteArray& body, bool lengthGiven, Packing packing = Packing::None) {
+    const QByteArray sent = TestSupport::FakeService::Pack(body, packing);
+    service.Stream(endpoint, PiecesOf(sent), lengthGiven ? std::optional<qint64>(sent.size()) : std::nullopt, 200,
+                   TestSupport::FakeService::EncodingName(packing));
+  }
   // A price batch or a securities list.
   static QString EndpointOf(bool priceBatch) { return priceBatch ? "data/eod/getbatch" : "data/securities/list"; }
   void AskFor(bool priceBatch) {
@@ -154,7 +161,7 @@ struct BoundCase {
   const char* name;
   bool priceBatch;
   bool lengthGiven;
-  Packing packing;  // compressed whole with its length given, else as it goes, chunked
+  Packing packing;
 };
 
 const std::vector<BoundCase> kBoundCases = {
@@ -188,13 +195,7 @@ TEST_F(SocketReplyTest, AReplyPastItsBoundEndsInErrorAndKeepsTheToken) {
     errors.clear();
     const qint64 bound = c.priceBatch ? Socket::PriceReplyBound : Socket::ReplyBound;
     const QByteArray body = c.priceBatch ? PriceReply(bound + 1) : TreeReply(bound + 1);
-    const QString endpoint = EndpointOf(c.priceBatch);
-    if (c.packing == Packing::None || !c.lengthGiven)
-      service.Stream(endpoint, PiecesOf(body), c.lengthGiven ? std::optional<qint64>(body.size()) : std::nullopt, 200,
-                     c.packing);
-    else
-      service.RespondRaw(endpoint, 200, TestSupport::FakeService::Pack(body, c.packing), "application/json", 1,
-                         TestSupport::FakeService::EncodingName(c.packing));
+    Serve(EndpointOf(c.priceBatch), body, c.lengthGiven, c.packing);
     AskFor(c.priceBatch);
     ASSERT_TRUE(WaitForOutcomes(1, 60000));
     EXPECT_EQ(responses.count(), 0);
@@ -237,8 +238,7 @@ TEST_F(SocketReplyTest, AReplyAtItsBoundIsRead) {
     errors.clear();
     int64_t rows = 0;
     const QByteArray body = c.priceBatch ? PriceReply(Socket::PriceReplyBound, &rows) : TreeReply(Socket::ReplyBound);
-    service.Stream(EndpointOf(c.priceBatch), PiecesOf(body),
-                   c.lengthGiven ? std::optional<qint64>(body.size()) : std::nullopt);
+    Serve(EndpointOf(c.priceBatch), body, c.lengthGiven);
     AskFor(c.priceBatch);
     ExpectReadWhole(c.priceBatch, rows);
     if (c.priceBatch) {
@@ -348,7 +348,7 @@ TEST_F(SocketReplyTest, ACompressedReplyWithinItsBoundIsReadWhole) {
     if (c.size == 11 << 20) {
       EXPECT_LT(TestSupport::FakeService::Pack(body, c.packing).size(), 100 << 10);
     }
-    service.Stream(EndpointOf(c.priceBatch), PiecesOf(body), std::nullopt, 200, c.packing);
+    Serve(EndpointOf(c.priceBatch), body, false, c.packing);
     AskFor(c.priceBatch);
     ExpectReadWhole(c.priceBatch, rows);
   }
@@ -392,8 +392,7 @@ TEST_F(SocketReplyTest, ACompressedBodyThatCannotBeInflatedEndsInErrorAndKeepsTh
   }
 }
 
-// A body cut off before its end is no reply, compressed or not (here a whole gzip stream
-// short of the length its head gave): Error, the token kept.
+// A body cut off before its end is no reply, compressed or not: Error, the token kept.
 TEST_F(SocketReplyTest, ABodyCutOffEndsInErrorAndKeepsTheToken) {
   const QByteArray held = SignInAndHold();
   const QByteArray body = TreeReply(1 << 20);
@@ -402,8 +401,9 @@ TEST_F(SocketReplyTest, ABodyCutOffEndsInErrorAndKeepsTheToken) {
     responses.clear();
     errors.clear();
     const size_t requests = service.Requests().size();
-    service.Stream("data/securities/list", [body](int64_t i) { return i == 0 ? body.left(body.size() / 2) : QByteArray(); },
-                   body.size(), 200, packing);
+    const QByteArray sent = TestSupport::FakeService::Pack(body, packing);
+    service.Stream("data/securities/list", [sent](int64_t i) { return i == 0 ? sent.left(sent.size() / 2) : QByteArray(); },
+                   sent.size(), 200, TestSupport::FakeService::EncodingName(packing));
     socket.ListSecurities(1);
     ASSERT_TRUE(service.WaitForRequests(requests + 1));
     QTest::qWait(300);  // the head and the first part have come

@@ -66,42 +66,6 @@ QByteArray MethodText(QHttpServerRequest::Method method) {
 
 const QString BasePath = QStringLiteral("/api/");
 
-// zlib's windowBits for a packing: gzip, zlib-wrapped or raw deflate.
-int WindowBits(FakeService::Packing packing) {
-  return packing == FakeService::Packing::Gzip ? 15 + 16 : packing == FakeService::Packing::Deflate ? 15 : -15;
-}
-
-// Compresses the pieces of one body as they go.
-class Packer {
- public:
-  explicit Packer(FakeService::Packing packing) {
-    if (deflateInit2(&mStream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, WindowBits(packing), 8, Z_DEFAULT_STRATEGY) != Z_OK)
-      throw std::runtime_error("zlib could not start");
-  }
-  ~Packer() { deflateEnd(&mStream); }
-  Packer(const Packer&) = delete;
-  Packer& operator=(const Packer&) = delete;
-
-  // What the piece adds to the compressed stream; the last piece ends it.
-  QByteArray Add(const QByteArray& piece, bool last) {
-    QByteArray out;
-    mStream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.constData()));
-    mStream.avail_in = uInt(piece.size());
-    char buffer[1 << 16];
-    int rc = Z_OK;
-    do {
-      mStream.next_out = reinterpret_cast<Bytef*>(buffer);
-      mStream.avail_out = sizeof buffer;
-      rc = deflate(&mStream, last ? Z_FINISH : Z_NO_FLUSH);
-      out.append(buffer, qsizetype(sizeof buffer - mStream.avail_out));
-    } while (mStream.avail_out == 0 || (last && rc != Z_STREAM_END));
-    return out;
-  }
-
- private:
-  z_stream mStream{};
-};
-
 }  // namespace
 
 QByteArray RecordedRequest::Header(const QByteArray& name) const {
@@ -149,7 +113,20 @@ FakeService::~FakeService() = default;
 
 QByteArray FakeService::Pack(const QByteArray& body, Packing packing) {
   if (packing == Packing::None) return body;
-  return Packer(packing).Add(body, true);
+  const int windowBits = packing == Packing::Gzip ? 15 + 16 : packing == Packing::Deflate ? 15 : -15;
+  z_stream stream{};
+  if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    throw std::runtime_error("zlib could not start");
+  QByteArray out(qsizetype(deflateBound(&stream, uLong(body.size()))), Qt::Uninitialized);
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.constData()));
+  stream.avail_in = uInt(body.size());
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.avail_out = uInt(out.size());
+  const int rc = deflate(&stream, Z_FINISH);
+  out.resize(out.size() - qsizetype(stream.avail_out));
+  deflateEnd(&stream);
+  if (rc != Z_STREAM_END) throw std::runtime_error("zlib could not compress");
+  return out;
 }
 
 QByteArray FakeService::EncodingName(Packing packing) {
@@ -271,12 +248,12 @@ void FakeService::Trickle(const QString& endpoint, int pieces, int intervalMs, i
 }
 
 void FakeService::Stream(const QString& endpoint, Piece piece, std::optional<qint64> contentLength, int httpStatus,
-                         Packing packing) {
+                         const QByteArray& contentEncoding) {
   Script script = Scripted(endpoint, ScriptKind::Stream, 1);
   script.answer.status = httpStatus;
+  script.answer.contentEncoding = contentEncoding;
   script.piece = std::move(piece);
   script.contentLength = contentLength;
-  script.packing = packing;
   AddScript(script);
 }
 
@@ -352,7 +329,7 @@ void FakeService::Write(QTcpSocket* socket, const Answer& answer) { socket->writ
 void FakeService::WriteStreamed(QTcpSocket* socket, const Script& script) {
   QByteArray head = "HTTP/1.1 " + QByteArray::number(script.answer.status) + " Status\r\n";
   head += "Content-Type: " + script.answer.contentType + "\r\n";
-  if (script.packing != Packing::None) head += "Content-Encoding: " + EncodingName(script.packing) + "\r\n";
+  if (!script.answer.contentEncoding.isEmpty()) head += "Content-Encoding: " + script.answer.contentEncoding + "\r\n";
   head += script.contentLength ? "Content-Length: " + QByteArray::number(*script.contentLength) + "\r\n"
                                : QByteArray("Transfer-Encoding: chunked\r\n");
   head += "Connection: keep-alive\r\n\r\n";
@@ -364,23 +341,18 @@ void FakeService::WriteStreamed(QTcpSocket* socket, const Script& script) {
     bool ended = false;
   };
   auto state = std::make_shared<State>();
-  std::shared_ptr<Packer> packer;
-  if (script.packing != Packing::None) packer = std::make_shared<Packer>(script.packing);
   const bool chunked = !script.contentLength;
   // An encrypted connection counts what it has encrypted and not sent as well.
   const auto held = [](QTcpSocket* s) {
     const auto* ssl = qobject_cast<QSslSocket*>(s);
     return s->bytesToWrite() + (ssl ? ssl->encryptedBytesToWrite() : 0);
   };
-  auto more = [guard = QPointer<QTcpSocket>(socket), piece = script.piece, state, chunked, held, packer] {
+  auto more = [guard = QPointer<QTcpSocket>(socket), piece = script.piece, state, chunked, held] {
     while (guard && !state->ended && held(guard) < kHeld) {
-      QByteArray bytes = piece(state->next++);
+      const QByteArray bytes = piece(state->next++);
       state->ended = bytes.isEmpty();
-      if (packer) bytes = packer->Add(bytes, state->ended);
-      // An empty chunk ends the body: a piece that packs to nothing goes as no chunk.
-      if (chunked && !bytes.isEmpty()) guard->write(QByteArray::number(bytes.size(), 16) + "\r\n" + bytes + "\r\n");
-      if (chunked && state->ended) guard->write("0\r\n\r\n");
-      if (!chunked && !bytes.isEmpty()) guard->write(bytes);
+      if (chunked) guard->write(QByteArray::number(bytes.size(), 16) + "\r\n" + bytes + "\r\n");
+      else if (!bytes.isEmpty()) guard->write(bytes);
     }
   };
   QObject::connect(socket, &QIODevice::bytesWritten, socket, more);

@@ -130,13 +130,12 @@ class FakeService : public QAbstractHttpServer {
   // the i-th, an empty one ends the body. With contentLength the head gives that length
   // (the pieces may fall short of it, leaving the answer unfinished); without, the body
   // goes chunked and no length is known before its end.
-  // With a packing, the pieces are compressed as they go (a length given is then the
-  // head's claim only).
+  // With a contentEncoding, the pieces go under that Content-Encoding header.
   using Piece = std::function<QByteArray(int64_t index)>;
-  enum class Packing { None, Gzip, Deflate, RawDeflate };  // Deflate zlib-wrapped; both told "deflate"
   void Stream(const QString& endpoint, Piece piece, std::optional<qint64> contentLength = std::nullopt,
-              int httpStatus = 200, Packing packing = Packing::None);
-  // The body compressed as the packing says, and the Content-Encoding it goes under.
+              int httpStatus = 200, const QByteArray& contentEncoding = QByteArray());
+  // A body compressed as the packing says, and the Content-Encoding it goes under.
+  enum class Packing { None, Gzip, Deflate, RawDeflate };  // Deflate zlib-wrapped; both told "deflate"
   static QByteArray Pack(const QByteArray& body, Packing packing);
   static QByteArray EncodingName(Packing packing);
   void ClearScripts() { mScripts.clear(); }
@@ -173,7 +172,6 @@ class FakeService : public QAbstractHttpServer {
     int stopAfter = -1;
     Piece piece;
     std::optional<qint64> contentLength;
-    Packing packing = Packing::None;
   };
 
   static Script Scripted(const QString& endpoint, ScriptKind kind, int times);
