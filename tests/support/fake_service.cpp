@@ -102,9 +102,9 @@ QSslConfiguration FakeService::Configuration(Certificate certificate) const {
   return configuration;
 }
 
-FakeService::FakeService(Certificate certificate) {
+FakeService::FakeService(Certificate certificate, quint16 port) {
   sslSetup(Configuration(certificate));
-  mPort = listen(QHostAddress::LocalHost, 0);
+  mPort = listen(QHostAddress::LocalHost, port);
   if (mPort == 0) throw std::runtime_error("the fake data service could not listen");
   TrustServiceCertificate();
 }

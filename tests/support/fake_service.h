@@ -71,7 +71,8 @@ struct FakeTicket {
 class FakeService : public QAbstractHttpServer {
  public:
   enum class Certificate { Trusted, Untrusted };
-  explicit FakeService(Certificate certificate = Certificate::Trusted);
+  // On a port of its own, or on the one given (tools/fake_data_service).
+  explicit FakeService(Certificate certificate = Certificate::Trusted, quint16 port = 0);
   ~FakeService() override;
 
   // https://127.0.0.1:<port>/api/
