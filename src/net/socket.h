@@ -111,8 +111,8 @@ class Socket : public QObject {
   void Fail(const QString& message);
   void Event_PageReceived(QNetworkReply* reply, Arrival& arrival);
   // Inflated (to the bound) and parsed off the UI thread; the result comes back through
-  // Deliver, a body that cannot be read through Error. A reply the gate let not pass on
-  // arrival is only inflated, for a failure to tell.
+  // Deliver, a body that cannot be inflated through Error. A compressed reply that the gate
+  // stops on arrival is still inflated, so that its failure is told.
   void Parse(Arrival& arrival, bool deliver);
   void Deliver(const ApiReply& reply);
   // The gate: replies go on only while the Update Data or feedback window is open, or
