@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 DEB_PACKAGES := g++ cmake ninja-build pkg-config qt6-base-dev qt6-httpserver-dev \
   libsqlcipher-dev nlohmann-json3-dev libboost-stacktrace-dev libgtest-dev libgmock-dev \
   libbenchmark-dev fonts-liberation2 libgl1-mesa-dev qt6-websockets-dev libxkbcommon-dev \
-  ca-certificates
+  ca-certificates zlib1g-dev
 
 # The fuzz targets of the readers (tests/fuzz), built by clang with AddressSanitizer in
 # their own build folder and run FUZZ_SECONDS each, FUZZ_JOBS at a time.

@@ -272,7 +272,9 @@ DataDriver& ReplyDriver() {
   return driver;
 }
 
-void RunPriceReply(benchmark::State& state, const PriceReply& reply, const std::string& name) {
+// With gzip given, those bytes are sent in its place, under "Content-Encoding: gzip".
+void RunPriceReply(benchmark::State& state, const PriceReply& reply, const std::string& name,
+                   const QByteArray& gzip = QByteArray()) {
   DataDriver& driver = ReplyDriver();
   TestSupport::FakeService service;
   service.SetRequireToken(false);
@@ -302,8 +304,9 @@ void RunPriceReply(benchmark::State& state, const PriceReply& reply, const std::
       failure = message;
       done = true;
     });
-    const QByteArray body = reply.body;
-    service.Stream("data/eod/getbatch", [body](int64_t i) { return body.mid(i << 18, 1 << 18); }, body.size());
+    const QByteArray body = gzip.isEmpty() ? reply.body : gzip;
+    service.Stream("data/eod/getbatch", [body](int64_t i) { return body.mid(i << 18, 1 << 18); }, body.size(), 200,
+                   gzip.isEmpty() ? QByteArray() : QByteArray("gzip"));
     QElapsedTimer clock;
     qint64 lastTurn = 0;
     qint64 longest = 0;
@@ -357,6 +360,17 @@ void BM_PriceReplyUsual(benchmark::State& state) {
   RunPriceReply(state, reply, "BM_PriceReplyUsual");
 }
 BENCHMARK(BM_PriceReplyUsual)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// A price reply of 63 MB sent gzip-compressed: read compressed, inflated and parsed on the
+// socket's thread, written with events run. gzip_mb: the size sent.
+void BM_PriceReplyGzip(benchmark::State& state) {
+  using TestSupport::FakeService;
+  static const PriceReply reply = MakePriceReply(64, 21000, qint64(63) << 20);
+  static const QByteArray gzip = FakeService::Pack(reply.body, FakeService::Packing::Gzip);
+  RunPriceReply(state, reply, "BM_PriceReplyGzip", gzip);
+  state.counters["gzip_mb"] = double(gzip.size()) / (1 << 20);
+}
+BENCHMARK(BM_PriceReplyGzip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 

@@ -7,6 +7,8 @@
 #include <QSslSocket>
 #include <QThreadPool>
 #include <QUrl>
+#include <zlib.h>
+
 #include <algorithm>
 #include <mutex>
 
@@ -24,12 +26,78 @@ QList<QSslCertificate>& TrustedCertificates() {
 
 // Qt reports HTTP statuses of 400 and above as errors of the content, protocol or server
 // kind although the service did answer; those replies count like any other. Transport
-// errors (refused, cut off, TLS, cancelled) ended without a reply, even after a status.
+// errors (refused, cut off, TLS, cancelled) ended without a reply, even after a status, and
+// so did an error of the content kind under a status below 400 (a body Qt could not read).
 bool IsAnswered(QNetworkReply* reply) {
   if (reply->error() == QNetworkReply::NoError) return true;
-  if (!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) return false;
+  const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+  if (!status.isValid() || status.toInt() < 400) return false;
   return reply->error() >= QNetworkReply::ContentAccessDenied &&
          reply->error() != QNetworkReply::ProtocolFailure;
+}
+
+// How a reply's body came: as it is, or compressed in one of the encodings asked for.
+enum class Encoding { Identity, Gzip, Deflate, Unknown };
+
+Encoding EncodingOf(QNetworkReply* reply) {
+  const QByteArray name = reply->rawHeader("Content-Encoding").trimmed().toLower();
+  if (name.isEmpty() || name == "identity") return Encoding::Identity;
+  if (name == "gzip" || name == "x-gzip") return Encoding::Gzip;
+  if (name == "deflate") return Encoding::Deflate;
+  return Encoding::Unknown;
+}
+
+enum class Inflated { Whole, TooLarge, Broken };
+
+// Inflates `in` into `out`, to at most `bound` bytes. windowBits as zlib takes them: 15 + 16
+// a gzip stream (members one after another), 15 a zlib one, -15 a raw deflate stream.
+Inflated InflateAs(const QByteArray& in, int windowBits, qint64 bound, QByteArray& out) {
+  z_stream stream{};
+  if (inflateInit2(&stream, windowBits) != Z_OK) return Inflated::Broken;
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
+  stream.avail_in = uInt(in.size());  // within the bound, far below 4 GB
+  // One byte past the bound is room enough to tell a body past it.
+  out.resize(std::min<qint64>(bound + 1, std::max<qint64>(qint64(in.size()) * 4, 1 << 16)));
+  qint64 size = 0;
+  Inflated result = Inflated::Broken;
+  for (;;) {
+    if (size == out.size()) out.resize(std::min<qint64>(bound + 1, 2 * size));
+    stream.next_out = reinterpret_cast<Bytef*>(out.data() + size);
+    stream.avail_out = uInt(std::min<qint64>(out.size() - size, qint64(1) << 30));
+    const uInt room = stream.avail_out;
+    const int rc = inflate(&stream, Z_NO_FLUSH);
+    size += room - stream.avail_out;
+    if (size > bound) {
+      result = Inflated::TooLarge;
+      break;
+    }
+    if (rc == Z_STREAM_END) {
+      // A gzip body may hold several members; anything else after the end is damage.
+      const bool member = windowBits > 15 && stream.avail_in >= 2 && stream.next_in[0] == 0x1f &&
+                          stream.next_in[1] == 0x8b;
+      if (member && inflateReset(&stream) == Z_OK) continue;
+      if (stream.avail_in == 0) result = Inflated::Whole;
+      break;
+    }
+    // Z_BUF_ERROR with room left: the stream ended before its end (a body cut short).
+    if (rc != Z_OK && !(rc == Z_BUF_ERROR && stream.avail_out == 0)) break;
+  }
+  inflateEnd(&stream);
+  out.resize(size);
+  return result;
+}
+
+// A deflate body as it is meant (zlib-wrapped), or raw as some servers send it.
+Inflated Inflate(Encoding encoding, const QByteArray& in, qint64 bound, QByteArray& out) {
+  if (encoding == Encoding::Gzip) return InflateAs(in, 15 + 16, bound, out);
+  const auto cmf = in.size() >= 2 ? uchar(in[0]) : 0;
+  const auto flg = in.size() >= 2 ? uchar(in[1]) : 0;
+  const bool zlibHead = (cmf & 0x0f) == 8 && (cmf >> 4) <= 7 && (cmf * 256 + flg) % 31 == 0;
+  if (zlibHead) {
+    const Inflated wrapped = InflateAs(in, 15, bound, out);
+    if (wrapped != Inflated::Broken) return wrapped;
+  }
+  return InflateAs(in, -15, bound, out);
 }
 
 // The one thread that parses replies: replies are handed on in the order they arrived.
@@ -45,19 +113,20 @@ QThreadPool& ParsePool() {
 
 }  // namespace
 
-// What of a reply has arrived: its bytes (after any decompression), read as they come to
-// at most its bound.
+// What of a reply has arrived: its bytes as they came (compressed or not), read as they
+// come to at most its bound.
 struct Socket::Arrival {
   qint64 bound = ReplyBound;
   ReplyRowsMaker taker;  // for the rows of a price batch
   QByteArray body;
+  Encoding encoding = Encoding::Identity;  // known once the reply has ended
   bool tooLarge = false;  // set before the abort, which Qt tells as a cancel
 
   // Whether the reply may go on; false once it is past the bound.
   bool Read(QNetworkReply* reply) {
     if (tooLarge) return false;
-    if (body.isEmpty() && body.capacity() == 0 && reply->rawHeader("Content-Encoding").isEmpty()) {
-      // The length the service gives (of the bytes as they arrive, when not compressed)
+    if (body.isEmpty() && body.capacity() == 0) {
+      // The length the service gives (of the bytes as they arrive, compressed or not)
       // refuses a reply before its body, and makes room for it at once.
       bool known = false;
       const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
@@ -153,6 +222,9 @@ void Socket::Send(const QByteArray& method, const QString& path, const QByteArra
   // never cut, a silent one is aborted (reported as OperationCanceledError).
   request.setTransferTimeout(mTimeoutMs);
   if (!mJWT.isEmpty()) request.setRawHeader("Authorization", "Bearer " + mJWT.toUtf8());
+  // Set here, so that Qt offers none of its own encodings and inflates nothing: every body
+  // comes to the bounded read as it was sent.
+  request.setRawHeader("Accept-Encoding", AcceptedEncodings);
   if (body)
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QByteArrayLiteral("application/x-www-form-urlencoded"));
@@ -205,18 +277,50 @@ void Socket::Event_PageReceived(QNetworkReply* reply, Arrival& arrival) {
     emit Error(this, reply->errorString());
     return;
   }
-  if (!MayDeliver()) return;
-  Parse(std::move(arrival.body), std::move(arrival.taker));
+  // Qt tells a body cut short as a transport error; this holds whatever the protocol.
+  bool known = false;
+  const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+  if (known && length != arrival.body.size()) {
+    emit Error(this, tr("The data service's reply did not arrive whole."));
+    return;
+  }
+  arrival.encoding = EncodingOf(reply);
+  if (arrival.encoding == Encoding::Unknown) {
+    emit Error(this, tr("The data service's reply came in an encoding this program cannot read."));
+    return;
+  }
+  const bool deliver = MayDeliver();
+  if (!deliver && arrival.encoding == Encoding::Identity) return;
+  Parse(arrival, deliver);
 }
 
-void Socket::Parse(QByteArray body, ReplyRowsMaker taker) {
-  ParsePool().start([link = mLink, body = std::move(body), taker = std::move(taker)]() mutable {
+void Socket::Parse(Arrival& arrival, bool deliver) {
+  ParsePool().start([link = mLink, body = std::move(arrival.body), taker = std::move(arrival.taker), bound = arrival.bound,
+                     encoding = arrival.encoding, deliver]() mutable {
+    // Told back on the socket's thread, unless the socket is gone.
+    const auto tell = [&link](auto outcome) {
+      const std::lock_guard<std::mutex> lock(link->mutex);
+      if (link->socket)
+        QMetaObject::invokeMethod(
+            link->socket, [socket = link->socket, outcome] { outcome(socket); }, Qt::QueuedConnection);
+    };
+    if (encoding != Encoding::Identity) {
+      QByteArray inflated;
+      const Inflated result = Inflate(encoding, body, bound, inflated);
+      body = QByteArray();  // the compressed bytes go before the parse
+      if (result != Inflated::Whole) {
+        const QString message = result == Inflated::TooLarge
+                                    ? TooLargeMessage(bound)
+                                    : tr("The data service's reply arrived damaged; nothing of it was used.");
+        tell([message](Socket* socket) { emit socket->Error(socket, message); });
+        return;
+      }
+      body = std::move(inflated);
+    }
+    if (!deliver) return;
     ApiReply reply = taker ? ApiReply::FromBody(body, taker()) : ApiReply::FromBody(body);
     body = QByteArray();  // the bytes go before the rows are written
-    const std::lock_guard<std::mutex> lock(link->mutex);
-    if (link->socket)
-      QMetaObject::invokeMethod(
-          link->socket, [socket = link->socket, reply] { socket->Deliver(reply); }, Qt::QueuedConnection);
+    tell([reply](Socket* socket) { socket->Deliver(reply); });
   });
 }
 

@@ -8,10 +8,12 @@
 // keeps no request state; an owner keeps one request in flight and names it by its own
 // state. Handlers must not delete the socket they were called by (use deleteLater).
 //
-// A reply is read as it arrives, to a bound counted in bytes after any decompression; one
-// past its bound is aborted there and ends in Error. A reply read whole is parsed on a
-// worker thread and then handed on, back on the UI thread, only if the gate still lets
-// it pass.
+// A reply is read as it arrives, to a bound counted in bytes; one past its bound is aborted
+// there and ends in Error. The socket asks only for the encodings it inflates itself (gzip,
+// deflate), so that the network layer hands every body on as it came. A reply read whole
+// is inflated, to the same bound, and parsed on a worker thread, and then handed on, back
+// on the UI thread, only if the gate still lets it pass. A compressed body past its bound
+// or that cannot be inflated ends in Error, told from the worker as well.
 
 #include <QList>
 #include <QObject>
@@ -47,14 +49,16 @@ class Socket : public QObject {
   int TimeoutMs() const { return mTimeoutMs; }
   void SetTimeoutMs(int ms) { mTimeoutMs = ms; }
 
-  // The most a reply may hold, in bytes after any decompression. A price batch's rows are
-  // taken one by one as they are parsed (64 bytes a row of some 45 bytes); every other
-  // reply is read as a tree, which in its costliest shape (empty arrays) takes some 24
-  // bytes a byte: 16 MB stay under 400 MB and far above the largest securities list.
+  // The most a reply may hold, in bytes as they arrive and again once inflated. A price
+  // batch's rows are taken one by one as they are parsed; every other reply is read as a
+  // tree, whose costliest shapes (elements of `[]` or `{}`) take some 22 to 26 bytes a byte:
+  // 16 MB stay under 512 MB and far above the largest securities list.
   static constexpr qint64 PriceReplyBound = qint64(64) << 20;
   static constexpr qint64 ReplyBound = qint64(16) << 20;
   // The Error text of a reply past its bound.
   static QString TooLargeMessage(qint64 bound);
+  // What the socket asks for in Accept-Encoding: only what it inflates itself.
+  static constexpr const char* AcceptedEncodings = "gzip, deflate";
 
   // What takes the rows of price batch replies (GetBatchPrices) as they are parsed, one
   // fresh taker a reply; made and fed on the parse's thread. Without one those rows are
@@ -106,8 +110,10 @@ class Socket : public QObject {
             const QByteArray* body, ReplyKind kind = ReplyKind::Tree);
   void Fail(const QString& message);
   void Event_PageReceived(QNetworkReply* reply, Arrival& arrival);
-  // Parsed off the UI thread; the result comes back through Deliver.
-  void Parse(QByteArray body, ReplyRowsMaker taker);
+  // Inflated (to the bound) and parsed off the UI thread; the result comes back through
+  // Deliver, a body that cannot be inflated through Error. A compressed reply that the gate
+  // stops on arrival is still inflated, so that its failure is told.
+  void Parse(Arrival& arrival, bool deliver);
   void Deliver(const ApiReply& reply);
   // The gate: replies go on only while the Update Data or feedback window is open, or
   // to the main window's client.

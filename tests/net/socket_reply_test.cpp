@@ -1,6 +1,6 @@
-// How Halvorsk::Socket reads a reply: within its bound as the bytes arrive, parsed on its
-// worker thread, a price batch's rows handed to the taker one by one, and the delivery gate
-// asked again once the parse has ended.
+// How Halvorsk::Socket reads a reply: within its bound as the bytes arrive and again as a
+// compressed one inflates, parsed on its worker thread, a price batch's rows handed to the
+// taker one by one, and the delivery gate asked again once the parse has ended.
 #include <QPointer>
 #include <condition_variable>
 #include <memory>
@@ -13,6 +13,7 @@ namespace {
 using Halvorsk::ApiReply;
 using Halvorsk::Json;
 using Halvorsk::Socket;
+using Packing = TestSupport::FakeService::Packing;
 
 constexpr qint64 kPiece = 1 << 20;
 
@@ -104,7 +105,7 @@ class SocketReplyTest : public TestSupport::SocketFixture {
   // A held parse never outlives the test, whatever it stopped at.
   ~SocketReplyTest() override {
     parse->Release();
-    QTest::qWaitFor([this] { return !parse->Running(); }, 10000);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !parse->Running(); }, 10000));
   }
 
   // Signs in, keeps the service's token valid, and returns the header it goes with.
@@ -123,6 +124,35 @@ class SocketReplyTest : public TestSupport::SocketFixture {
     socket.SetPriceRowTaker([h = parse] { return std::make_shared<HeldRows>(h); });
   }
   void AskForPrices() { socket.GetBatchPrices(Json::parse(R"([{"securityid":101,"lastdate":0}])")); }
+  // The next answer to the endpoint: the body, compressed as the packing says, streamed
+  // with its length or chunked.
+  void Serve(const QString& endpoint, const QByteArray& body, bool lengthGiven, Packing packing = Packing::None) {
+    const QByteArray sent = TestSupport::FakeService::Pack(body, packing);
+    service.Stream(endpoint, PiecesOf(sent), lengthGiven ? std::optional<qint64>(sent.size()) : std::nullopt, 200,
+                   TestSupport::FakeService::EncodingName(packing));
+  }
+  // A price batch or a securities list.
+  static QString EndpointOf(bool priceBatch) { return priceBatch ? "data/eod/getbatch" : "data/securities/list"; }
+  void AskFor(bool priceBatch) {
+    if (priceBatch) AskForPrices();
+    else socket.ListSecurities(1);
+  }
+  // The one outcome is a successful reply whose "data" stays an empty list, with a price
+  // batch's rows all handed to the taker.
+  void ExpectReadWhole(bool priceBatch, int64_t rows) {
+    ASSERT_TRUE(WaitForOutcomes(1, 60000));
+    ASSERT_EQ(errors.count(), 0) << ErrorMessage(0).toStdString();
+    const ApiReply reply = LastReply();
+    EXPECT_TRUE(reply.Success());
+    EXPECT_EQ(reply.Member("data"), Json::array());
+    const auto* counted = dynamic_cast<const CountedRows*>(reply.Rows().get());
+    if (priceBatch) {
+      ASSERT_NE(counted, nullptr);
+      EXPECT_EQ(counted->count, rows);
+    } else {
+      EXPECT_EQ(counted, nullptr);  // only a price batch's rows are taken
+    }
+  }
 
   std::shared_ptr<HeldParse> parse;
 };
@@ -131,30 +161,42 @@ struct BoundCase {
   const char* name;
   bool priceBatch;
   bool lengthGiven;
+  Packing packing;
 };
 
 const std::vector<BoundCase> kBoundCases = {
-    {"price batch, its length given", true, true},
-    {"price batch, chunked", true, false},
-    {"securities list, its length given", false, true},
-    {"securities list, chunked", false, false},
+    {"price batch, its length given", true, true, Packing::None},
+    {"price batch, chunked", true, false, Packing::None},
+    {"securities list, its length given", false, true, Packing::None},
+    {"securities list, chunked", false, false, Packing::None},
+};
+
+// A compressed reply is counted as it inflates, so that few bytes may come past the bound.
+const std::vector<BoundCase> kPackedCases = {
+    {"price batch, gzip", true, false, Packing::Gzip},
+    {"price batch, gzip, its length given", true, true, Packing::Gzip},
+    {"price batch, deflate", true, false, Packing::Deflate},
+    {"securities list, gzip", false, false, Packing::Gzip},
+    {"securities list, deflate, its length given", false, true, Packing::Deflate},
+    {"securities list, raw deflate", false, false, Packing::RawDeflate},
 };
 
 // One byte past the bound ends the request without a reply, told as too large (not as a
-// time-out), and the token stays: chunked, the bytes are counted as they come.
+// time-out, never as a reply), and the token stays: chunked, the bytes are counted as they
+// come, a compressed reply's as it inflates.
 TEST_F(SocketReplyTest, AReplyPastItsBoundEndsInErrorAndKeepsTheToken) {
   const QByteArray held = SignInAndHold();
   socket.SetPriceRowTaker([] { return std::make_shared<CountedRows>(); });
-  for (const BoundCase& c : kBoundCases) {
+  std::vector<BoundCase> cases = kBoundCases;
+  cases.insert(cases.end(), kPackedCases.begin(), kPackedCases.end());
+  for (const BoundCase& c : cases) {
     SCOPED_TRACE(c.name);
     responses.clear();
     errors.clear();
     const qint64 bound = c.priceBatch ? Socket::PriceReplyBound : Socket::ReplyBound;
     const QByteArray body = c.priceBatch ? PriceReply(bound + 1) : TreeReply(bound + 1);
-    const QString endpoint = c.priceBatch ? "data/eod/getbatch" : "data/securities/list";
-    service.Stream(endpoint, PiecesOf(body), c.lengthGiven ? std::optional<qint64>(body.size()) : std::nullopt);
-    if (c.priceBatch) AskForPrices();
-    else socket.ListSecurities(1);
+    Serve(EndpointOf(c.priceBatch), body, c.lengthGiven, c.packing);
+    AskFor(c.priceBatch);
     ASSERT_TRUE(WaitForOutcomes(1, 60000));
     EXPECT_EQ(responses.count(), 0);
     ASSERT_EQ(errors.count(), 1);
@@ -196,22 +238,11 @@ TEST_F(SocketReplyTest, AReplyAtItsBoundIsRead) {
     errors.clear();
     int64_t rows = 0;
     const QByteArray body = c.priceBatch ? PriceReply(Socket::PriceReplyBound, &rows) : TreeReply(Socket::ReplyBound);
-    service.Stream(c.priceBatch ? "data/eod/getbatch" : "data/securities/list", PiecesOf(body),
-                   c.lengthGiven ? std::optional<qint64>(body.size()) : std::nullopt);
-    if (c.priceBatch) AskForPrices();
-    else socket.ListSecurities(1);
-    ASSERT_TRUE(WaitForOutcomes(1, 60000));
-    ASSERT_EQ(errors.count(), 0) << ErrorMessage(0).toStdString();
-    const ApiReply reply = LastReply();
-    EXPECT_TRUE(reply.Success());
-    EXPECT_EQ(reply.Member("data"), Json::array());
-    const auto* counted = dynamic_cast<const CountedRows*>(reply.Rows().get());
+    Serve(EndpointOf(c.priceBatch), body, c.lengthGiven);
+    AskFor(c.priceBatch);
+    ExpectReadWhole(c.priceBatch, rows);
     if (c.priceBatch) {
-      ASSERT_NE(counted, nullptr);
-      EXPECT_EQ(counted->count, rows);
       EXPECT_GT(rows, 1500000);
-    } else {
-      EXPECT_EQ(counted, nullptr);  // only a price batch's rows are taken
     }
   }
 }
@@ -280,6 +311,144 @@ TEST_F(SocketReplyTest, TheFallbackReplyClearsTheToken) {
   Ask([this] { socket.CreateTicket(2, "It broke."); });
   EXPECT_EQ(service.Last().endpoint, "tickets/create");
   EXPECT_FALSE(service.Last().HasHeader("Authorization"));
+}
+
+// The request asks only for what the socket inflates itself, so that nothing else inflates
+// a reply before its count.
+TEST_F(SocketReplyTest, TheRequestAsksForGzipAndDeflateOnly) {
+  service.SetRequireToken(false);
+  Ask([this] { socket.ListExchanges(); });
+  EXPECT_EQ(service.Last().Header("Accept-Encoding"), "gzip, deflate");
+}
+
+struct WithinCase {
+  const char* name;
+  bool priceBatch;
+  qint64 size;
+  Packing packing;
+};
+
+// A reply compressed at any ratio is read whole when it inflates within its bound (the 11 MB
+// comes from some 33 kB, a ratio Qt itself refuses), at its bound exactly too.
+TEST_F(SocketReplyTest, ACompressedReplyWithinItsBoundIsReadWhole) {
+  service.SetRequireToken(false);
+  socket.SetPriceRowTaker([] { return std::make_shared<CountedRows>(); });
+  const std::vector<WithinCase> cases = {
+      {"price batch of 11 MB, gzip", true, 11 << 20, Packing::Gzip},
+      {"price batch at its bound, gzip", true, Socket::PriceReplyBound, Packing::Gzip},
+      {"securities list at its bound, deflate", false, Socket::ReplyBound, Packing::Deflate},
+      {"securities list at its bound, raw deflate", false, Socket::ReplyBound, Packing::RawDeflate},
+  };
+  for (const WithinCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    responses.clear();
+    errors.clear();
+    int64_t rows = 0;
+    const QByteArray body = c.priceBatch ? PriceReply(c.size, &rows) : TreeReply(c.size);
+    if (c.size == 11 << 20) {
+      EXPECT_LT(TestSupport::FakeService::Pack(body, c.packing).size(), 100 << 10);
+    }
+    Serve(EndpointOf(c.priceBatch), body, false, c.packing);
+    AskFor(c.priceBatch);
+    ExpectReadWhole(c.priceBatch, rows);
+  }
+}
+
+// A compressed body that cannot be inflated whole, or one in an encoding not asked for, is a
+// request without a reply: Error, the token kept, nothing of the body shown.
+TEST_F(SocketReplyTest, ACompressedBodyThatCannotBeInflatedEndsInErrorAndKeepsTheToken) {
+  const QByteArray held = SignInAndHold();
+  const QByteArray body = R"({"success":true,"token":"other","data":[)" + QByteArray(100000, ' ') + "]}";
+  const QByteArray gzip = TestSupport::FakeService::Pack(body, Packing::Gzip);
+  QByteArray badCheck = gzip;
+  badCheck[badCheck.size() - 6] = char(badCheck[badCheck.size() - 6] ^ 0x5a);  // its CRC
+  const QString damaged = "The data service's reply arrived damaged; nothing of it was used.";
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    QByteArray encoding;
+    QString message;
+  } cases[] = {
+      {"a gzip stream with a wrong check", badCheck, "gzip", damaged},
+      {"a gzip stream cut in half", gzip.left(gzip.size() / 2), "gzip", damaged},
+      {"a gzip stream with bytes after it", gzip + "trailing", "gzip", damaged},
+      {"plain text told as gzip", body, "gzip", damaged},
+      {"a deflate stream cut in half", TestSupport::FakeService::Pack(body, Packing::RawDeflate).left(40), "deflate",
+       damaged},
+      {"an encoding not asked for", body, "br",
+       "The data service's reply came in an encoding this program cannot read."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    responses.clear();
+    errors.clear();
+    service.RespondRaw("data/exchanges/list", 200, c.bytes, "application/json", 1, c.encoding);
+    socket.ListExchanges();
+    ASSERT_TRUE(WaitForOutcomes(1));
+    EXPECT_EQ(responses.count(), 0);
+    ASSERT_EQ(errors.count(), 1);
+    EXPECT_EQ(ErrorMessage(0), c.message);
+    EXPECT_EQ(NextAuthorization(), held);
+  }
+}
+
+// A body cut off before its end is no reply, compressed or not: Error, the token kept.
+TEST_F(SocketReplyTest, ABodyCutOffEndsInErrorAndKeepsTheToken) {
+  const QByteArray held = SignInAndHold();
+  const QByteArray body = TreeReply(1 << 20);
+  for (const Packing packing : {Packing::None, Packing::Gzip}) {
+    SCOPED_TRACE(TestSupport::FakeService::EncodingName(packing).toStdString());
+    responses.clear();
+    errors.clear();
+    const size_t requests = service.Requests().size();
+    const QByteArray sent = TestSupport::FakeService::Pack(body, packing);
+    service.Stream("data/securities/list", [sent](int64_t i) { return i == 0 ? sent.left(sent.size() / 2) : QByteArray(); },
+                   sent.size(), 200, TestSupport::FakeService::EncodingName(packing));
+    socket.ListSecurities(1);
+    ASSERT_TRUE(service.WaitForRequests(requests + 1));
+    QTest::qWait(300);  // the head and the first part have come
+    service.CutConnections();
+    ASSERT_TRUE(WaitForOutcomes(1));
+    EXPECT_EQ(responses.count(), 0);
+    EXPECT_EQ(errors.count(), 1);
+    EXPECT_EQ(NextAuthorization(), held);
+  }
+}
+
+// A compressed reply that its window no longer takes is dropped after it is inflated, its
+// token untaken.
+TEST_F(SocketReplyTest, ACompressedReplyOfAClosedWindowIsDropped) {
+  const QByteArray held = SignInAndHold();
+  Platform::AppState::Get().UpdateWindowOpen = false;
+  const QByteArray body = R"({"success":true,"token":"other","data":[]})";
+  service.RespondRaw("data/exchanges/list", 200, TestSupport::FakeService::Pack(body, Packing::Gzip),
+                     "application/json", 1, "gzip");
+  socket.ListExchanges();
+  ASSERT_TRUE(service.WaitForRequests(2));
+  QTest::qWait(500);
+  EXPECT_EQ(responses.count(), 1);  // the sign-in's
+  EXPECT_EQ(errors.count(), 0);
+  Platform::AppState::Get().FeedbackWindowOpen = true;
+  EXPECT_EQ(NextAuthorization(), held);
+}
+
+// An HTTP error status with a whole compressed JSON body is a reply like any other.
+TEST_F(SocketReplyTest, AnErrorStatusWithACompressedJsonBodyIsAReply) {
+  SignIn();
+  for (const Packing packing : {Packing::Gzip, Packing::RawDeflate}) {
+    SCOPED_TRACE(TestSupport::FakeService::EncodingName(packing).toStdString());
+    responses.clear();
+    errors.clear();
+    const QByteArray body = R"({"success":false,"message":"Token expired.","error_code":1001})";
+    service.RespondRaw("data/exchanges/list", 401, TestSupport::FakeService::Pack(body, packing), "application/json",
+                       1, TestSupport::FakeService::EncodingName(packing));
+    socket.ListExchanges();
+    ASSERT_TRUE(WaitForOutcomes(1));
+    ASSERT_EQ(errors.count(), 0) << ErrorMessage(0).toStdString();
+    ASSERT_EQ(responses.count(), 1);
+    EXPECT_FALSE(LastReply().Success());
+    EXPECT_EQ(LastReply().Message(), "Token expired.");
+  }
 }
 
 }  // namespace

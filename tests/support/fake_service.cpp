@@ -9,6 +9,8 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
+#include <zlib.h>
+
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -100,14 +102,45 @@ QSslConfiguration FakeService::Configuration(Certificate certificate) const {
   return configuration;
 }
 
-FakeService::FakeService(Certificate certificate) {
+FakeService::FakeService(Certificate certificate, quint16 port) {
   sslSetup(Configuration(certificate));
-  mPort = listen(QHostAddress::LocalHost, 0);
+  mPort = listen(QHostAddress::LocalHost, port);
   if (mPort == 0) throw std::runtime_error("the fake data service could not listen");
   TrustServiceCertificate();
 }
 
 FakeService::~FakeService() = default;
+
+QByteArray FakeService::Pack(const QByteArray& body, Packing packing) {
+  if (packing == Packing::None) return body;
+  const int windowBits = packing == Packing::Gzip ? 15 + 16 : packing == Packing::Deflate ? 15 : -15;
+  z_stream stream{};
+  if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    throw std::runtime_error("zlib could not start");
+  QByteArray out(qsizetype(deflateBound(&stream, uLong(body.size()))), Qt::Uninitialized);
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.constData()));
+  stream.avail_in = uInt(body.size());
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.avail_out = uInt(out.size());
+  const int rc = deflate(&stream, Z_FINISH);
+  out.resize(out.size() - qsizetype(stream.avail_out));
+  deflateEnd(&stream);
+  if (rc != Z_STREAM_END) throw std::runtime_error("zlib could not compress");
+  return out;
+}
+
+QByteArray FakeService::EncodingName(Packing packing) {
+  switch (packing) {
+    case Packing::None:
+      return QByteArray();
+    case Packing::Gzip:
+      return "gzip";
+    case Packing::Deflate:
+    case Packing::RawDeflate:
+      return "deflate";
+  }
+  return QByteArray();
+}
 
 void FakeService::SetCertificate(Certificate certificate) {
   const QSslConfiguration configuration = Configuration(certificate);
@@ -115,6 +148,10 @@ void FakeService::SetCertificate(Certificate certificate) {
   // The servers are made by listen() with the configuration of that moment.
   for (QTcpServer* server : servers())
     if (auto* ssl = qobject_cast<QSslServer*>(server)) ssl->setSslConfiguration(configuration);
+  CutConnections();
+}
+
+void FakeService::CutConnections() {
   for (const QPointer<QTcpSocket>& connection : mConnections)
     if (connection) connection->abort();
   mConnections.clear();
@@ -158,47 +195,63 @@ bool FakeService::WaitForRequests(size_t count, int timeoutMs) const {
   return QTest::qWaitFor([&] { return mRequests.size() >= count; }, timeoutMs);
 }
 
+FakeService::Script FakeService::Scripted(const QString& endpoint, ScriptKind kind, int times) {
+  Script script;
+  script.endpoint = endpoint;
+  script.kind = kind;
+  script.remaining = times;
+  return script;
+}
+
 void FakeService::AddScript(Script script) { mScripts.push_back(std::move(script)); }
 
 void FakeService::Refuse(const QString& endpoint, const QString& message, int64_t errorCode,
                          int httpStatus, int times) {
-  Json refusal = {
-      {"success", false}, {"message", message.toStdString()}, {"error_code", errorCode}};
-  AddScript({endpoint, ScriptKind::Envelope, {httpStatus, {}, {}}, refusal, true, 0, times});
+  Script script = Scripted(endpoint, ScriptKind::Envelope, times);
+  script.answer.status = httpStatus;
+  script.envelope = {{"success", false}, {"message", message.toStdString()}, {"error_code", errorCode}};
+  script.addServerTime = true;
+  AddScript(script);
 }
 
 void FakeService::RespondJson(const QString& endpoint, const Json& object, int httpStatus,
                               int times) {
-  AddScript({endpoint, ScriptKind::Envelope, {httpStatus, {}, {}}, object, false, 0, times});
+  Script script = Scripted(endpoint, ScriptKind::Envelope, times);
+  script.answer.status = httpStatus;
+  script.envelope = object;
+  AddScript(script);
 }
 
 void FakeService::RespondRaw(const QString& endpoint, int httpStatus, const QByteArray& body,
-                             const QByteArray& contentType, int times) {
-  AddScript({endpoint, ScriptKind::Answer, {httpStatus, contentType, body}, {}, false, 0, times});
+                             const QByteArray& contentType, int times, const QByteArray& contentEncoding) {
+  Script script = Scripted(endpoint, ScriptKind::Answer, times);
+  script.answer = {httpStatus, contentType, body, contentEncoding};
+  AddScript(script);
 }
 
-void FakeService::Drop(const QString& endpoint, int times) {
-  AddScript({endpoint, ScriptKind::Drop, {}, {}, false, 0, times});
-}
+void FakeService::Drop(const QString& endpoint, int times) { AddScript(Scripted(endpoint, ScriptKind::Drop, times)); }
 
-void FakeService::Hang(const QString& endpoint, int times) {
-  AddScript({endpoint, ScriptKind::Hang, {}, {}, false, 0, times});
-}
+void FakeService::Hang(const QString& endpoint, int times) { AddScript(Scripted(endpoint, ScriptKind::Hang, times)); }
 
 void FakeService::Delay(const QString& endpoint, int ms, int times) {
-  AddScript({endpoint, ScriptKind::Delay, {}, {}, false, ms, times});
+  Script script = Scripted(endpoint, ScriptKind::Delay, times);
+  script.delayMs = ms;
+  AddScript(script);
 }
 
 void FakeService::Trickle(const QString& endpoint, int pieces, int intervalMs, int stopAfter) {
-  Script script{endpoint, ScriptKind::Trickle, {}, {}, false, intervalMs, 1};
+  Script script = Scripted(endpoint, ScriptKind::Trickle, 1);
+  script.delayMs = intervalMs;
   script.pieces = pieces;
   script.stopAfter = stopAfter;
   AddScript(script);
 }
 
-void FakeService::Stream(const QString& endpoint, Piece piece, std::optional<qint64> contentLength,
-                         int httpStatus) {
-  Script script{endpoint, ScriptKind::Stream, {httpStatus, "application/json", {}}, {}, false, 0, 1};
+void FakeService::Stream(const QString& endpoint, Piece piece, std::optional<qint64> contentLength, int httpStatus,
+                         const QByteArray& contentEncoding) {
+  Script script = Scripted(endpoint, ScriptKind::Stream, 1);
+  script.answer.status = httpStatus;
+  script.answer.contentEncoding = contentEncoding;
   script.piece = std::move(piece);
   script.contentLength = contentLength;
   AddScript(script);
@@ -259,12 +312,13 @@ bool FakeService::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
 }
 
 void FakeService::missingHandler(const QHttpServerRequest&, QTcpSocket* socket) {
-  Write(socket, {404, "text/plain", "not found"});
+  Write(socket, {404, "text/plain", "not found", {}});
 }
 
 QByteArray FakeService::Head(const Answer& answer) {
   QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + " Status\r\n";
   head += "Content-Type: " + answer.contentType + "\r\n";
+  if (!answer.contentEncoding.isEmpty()) head += "Content-Encoding: " + answer.contentEncoding + "\r\n";
   head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
   head += "Connection: keep-alive\r\n\r\n";
   return head;
@@ -275,6 +329,7 @@ void FakeService::Write(QTcpSocket* socket, const Answer& answer) { socket->writ
 void FakeService::WriteStreamed(QTcpSocket* socket, const Script& script) {
   QByteArray head = "HTTP/1.1 " + QByteArray::number(script.answer.status) + " Status\r\n";
   head += "Content-Type: " + script.answer.contentType + "\r\n";
+  if (!script.answer.contentEncoding.isEmpty()) head += "Content-Encoding: " + script.answer.contentEncoding + "\r\n";
   head += script.contentLength ? "Content-Length: " + QByteArray::number(*script.contentLength) + "\r\n"
                                : QByteArray("Transfer-Encoding: chunked\r\n");
   head += "Connection: keep-alive\r\n\r\n";

@@ -3,7 +3,8 @@
 // with a port of its own, serving every endpoint from a FakeMarket and the users,
 // tokens and watchlists it keeps. Every request is recorded. Scripts let a test make
 // the next requests fail: a refusal, any status and body, a dropped connection, a
-// delay or no answer at all.
+// delay or no answer at all. A scripted body may go compressed (gzip or deflate); what a
+// client asks for in Accept-Encoding is in its recorded headers.
 //
 // It presents a self-signed test certificate; TrustServiceCertificate() makes the
 // process's sockets accept it as an authority, so validation stays on in every test.
@@ -70,7 +71,8 @@ struct FakeTicket {
 class FakeService : public QAbstractHttpServer {
  public:
   enum class Certificate { Trusted, Untrusted };
-  explicit FakeService(Certificate certificate = Certificate::Trusted);
+  // On a port of its own, or on the one given (tools/fake_data_service).
+  explicit FakeService(Certificate certificate = Certificate::Trusted, quint16 port = 0);
   ~FakeService() override;
 
   // https://127.0.0.1:<port>/api/
@@ -78,6 +80,8 @@ class FakeService : public QAbstractHttpServer {
   // Presents the other certificate from the next connection on; the open connections are
   // ended, so that the client's next request shakes hands anew.
   void SetCertificate(Certificate certificate);
+  // Ends every open connection at once, an answer under way too.
+  void CutConnections();
   static QSslCertificate ServiceCertificate();
   static void TrustServiceCertificate();
 
@@ -112,8 +116,10 @@ class FakeService : public QAbstractHttpServer {
               int httpStatus = 200, int times = 1);
   void RespondJson(const QString& endpoint, const Json& object, int httpStatus = 200,
                    int times = 1);
+  // The body goes as given; with a contentEncoding, under that Content-Encoding header.
   void RespondRaw(const QString& endpoint, int httpStatus, const QByteArray& body,
-                  const QByteArray& contentType = "text/html", int times = 1);
+                  const QByteArray& contentType = "text/html", int times = 1,
+                  const QByteArray& contentEncoding = QByteArray());
   void Drop(const QString& endpoint, int times = 1);
   void Hang(const QString& endpoint, int times = 1);
   void Delay(const QString& endpoint, int ms, int times = 1);
@@ -125,9 +131,14 @@ class FakeService : public QAbstractHttpServer {
   // the i-th, an empty one ends the body. With contentLength the head gives that length
   // (the pieces may fall short of it, leaving the answer unfinished); without, the body
   // goes chunked and no length is known before its end.
+  // With a contentEncoding, the pieces go under that Content-Encoding header.
   using Piece = std::function<QByteArray(int64_t index)>;
   void Stream(const QString& endpoint, Piece piece, std::optional<qint64> contentLength = std::nullopt,
-              int httpStatus = 200);
+              int httpStatus = 200, const QByteArray& contentEncoding = QByteArray());
+  // A body compressed as the packing says, and the Content-Encoding it goes under.
+  enum class Packing { None, Gzip, Deflate, RawDeflate };  // Deflate zlib-wrapped; both told "deflate"
+  static QByteArray Pack(const QByteArray& body, Packing packing);
+  static QByteArray EncodingName(Packing packing);
   void ClearScripts() { mScripts.clear(); }
 
   const std::vector<RecordedRequest>& Requests() const { return mRequests; }
@@ -147,6 +158,7 @@ class FakeService : public QAbstractHttpServer {
     int status = 200;
     QByteArray contentType = "application/json";
     QByteArray body;
+    QByteArray contentEncoding;
   };
   enum class ScriptKind { Answer, Envelope, Drop, Hang, Delay, Trickle, Stream };
   struct Script {
@@ -163,6 +175,7 @@ class FakeService : public QAbstractHttpServer {
     std::optional<qint64> contentLength;
   };
 
+  static Script Scripted(const QString& endpoint, ScriptKind kind, int times);
   void AddScript(Script script);
   std::optional<Script> TakeScript(const QString& endpoint);
   static QByteArray Head(const Answer& answer);

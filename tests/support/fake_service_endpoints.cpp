@@ -96,7 +96,7 @@ FakeService::Answer FakeService::Envelope(const RecordedRequest& r, Json object,
     }
     object["token"] = Utf8(token);
   }
-  return Answer{status, "application/json", QByteArray::fromStdString(object.dump())};
+  return Answer{status, "application/json", QByteArray::fromStdString(object.dump()), {}};
 }
 
 FakeService::Answer FakeService::Serve(const RecordedRequest& r) {
