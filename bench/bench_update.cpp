@@ -288,13 +288,15 @@ void RunPriceReply(benchmark::State& state, const PriceReply& reply, const std::
     Halvorsk::Socket socket;
     socket.SetApiUrl(service.Url());
     socket.SetPriceRowTaker(
-        [tomorrow = Quorvant::PriceRow::Tomorrow()] { return std::make_shared<Quorvant::PriceBatchRows>(tomorrow); });
+        [tomorrow = Quorvant::PriceRow::Tomorrow(), ids = reply.ids] {
+          return std::make_shared<Quorvant::PriceBatchRows>(tomorrow, ids);
+        });
     bool done = false;
     QString failure;
     QObject::connect(&socket, &Halvorsk::Socket::Response, [&](Halvorsk::Socket*, const Halvorsk::ApiReply& r) {
       Quorvant::PriceBatchWriter writer(driver, {{}, {}, [] { QCoreApplication::processEvents(); }});
       const auto* rows = dynamic_cast<const Quorvant::PriceBatchRows*>(r.Rows().get());
-      const Quorvant::WriterResult result = rows ? writer.Write(*rows, reply.ids) : Quorvant::WriterResult::Failed("no rows");
+      const Quorvant::WriterResult result = rows ? writer.Write(*rows) : Quorvant::WriterResult::Failed("no rows");
       if (!result.ok) failure = result.error;
       done = true;
     });
