@@ -308,17 +308,18 @@ const uint8_t* GetPrice(const uint8_t* at, double& v) {
 
 PriceBatchRows PriceBatchRows::FromJson(const Halvorsk::Json& rows, int64_t tomorrow, Ids allowed) {
   PriceBatchRows read(tomorrow, std::move(allowed));
-  for (const Halvorsk::Json& row : rows) read.Take(Halvorsk::Json(row));
+  for (const Halvorsk::Json& row : rows) read.Add(row);
   return read;
 }
 
 void PriceBatchRows::Take(Halvorsk::Json&& json) {
-  using Kind = Row::Kind;
   // A discarded value opens a "data" array that replaces the rows taken before.
-  if (json.is_discarded()) {
-    *this = PriceBatchRows(mTomorrow, std::move(mAllowed));
-    return;
-  }
+  if (json.is_discarded()) *this = PriceBatchRows(mTomorrow, std::move(mAllowed));
+  else Add(json);
+}
+
+void PriceBatchRows::Add(const Halvorsk::Json& json) {
+  using Kind = Row::Kind;
   const int64_t index = mRead++;
   if (mFirstNonFinite) return;  // nothing of this reply is written
   Row row = ReadRow(json, mTomorrow);

@@ -133,6 +133,8 @@ class PriceBatchRows : public Halvorsk::ReplyRows {
 
  private:
   using Block = std::unique_ptr<uint8_t[]>;
+  // The next row of the reply: counted, or kept as far as the writer needs it.
+  void Add(const Halvorsk::Json& row);
   void Keep(const Row& row, bool newId);
 
   int64_t mTomorrow;
