@@ -100,7 +100,7 @@ class PriceBatchRows : public Halvorsk::ReplyRows {
 
     const PriceBatchRows* mRows;
     size_t mNumber;      // of the row read, among those kept
-    size_t mBlock = 0;   // where the next row's bytes start
+    size_t mBlock = 0;   // the block and the place in it where the next row's bytes start
     size_t mAt = 0;
     Row mRow;
   };
@@ -151,7 +151,8 @@ class PriceBatchRows : public Halvorsk::ReplyRows {
 class PriceBatchWriter {
  public:
   struct Hooks {
-    std::function<bool()> cancelled;        // tested before every row
+    // tested before every row kept, and once more before the rows not kept at the end
+    std::function<bool()> cancelled;
     std::function<void()> securityWritten;  // once per run of rows of one security
     // after rows 0, 100, 200, ...: after each row kept whose row number in the reply is in
     // a hundred that no row before it was in
