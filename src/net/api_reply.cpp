@@ -78,7 +78,6 @@ ApiReply ApiReply::FromBody(const QByteArray& body, std::shared_ptr<ReplyRows> r
   if (trimmed.isEmpty()) return ApiReply();
   // Read in place: the body's bytes are not copied.
   const QByteArray text = QByteArray::fromRawData(trimmed.data(), trimmed.size());
-  if (rows) rows->Expect(text.size());
   static const std::vector<std::string> kEnvelope = {"success", "message", "error_code", "servertime", "token"};
   Json object = rows ? Quorvant::WholeFile::ParseJsonReply(
                            text, kEnvelope, "data", ReplyRows::kRowValues,

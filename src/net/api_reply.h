@@ -28,8 +28,6 @@ class ReplyRows {
   // element as null. A discarded value where a "data" array opens: what was taken before
   // belongs to an earlier "data" member, which the later one replaces.
   virtual void Take(Json&& element) = 0;
-  // Told once, before the first element, how many bytes the whole reply has.
-  virtual void Expect(qint64 replyBytes) { (void)replyBytes; }
 };
 using ReplyRowsMaker = std::function<std::shared_ptr<ReplyRows>()>;
 
