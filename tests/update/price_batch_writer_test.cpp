@@ -627,6 +627,24 @@ TEST_F(PriceBatchWriterTest, RowsLeftOutAreCountedAndOnlyRunStartsKept) {
   }
 }
 
+// A "data" that is no list, an object of rows among them, is refused as no list, as the
+// window writes it: no rows taken, the member itself handed to the writer.
+TEST_F(PriceBatchWriterTest, ADataThatIsNoListIsRefusedAsOne) {
+  AddSecurity(5);
+  for (const QByteArray body : {R"({"success":true,"data":{"a":[[5,20240102,1,2,0.5,1.5,10]]}})",
+                                R"({"success":true,"data":5})", R"({"success":true})",
+                                R"({"success":true,"data":[[5,20240102,1,2,0.5,1.5,10]],"data":{}})"}) {
+    SCOPED_TRACE(body.toStdString());
+    auto rows = std::make_shared<Quorvant::PriceBatchRows>(Quorvant::PriceRow::Tomorrow());
+    const Halvorsk::ApiReply reply = Halvorsk::ApiReply::FromBody(body, rows);
+    EXPECT_FALSE(reply.IsFallback());
+    EXPECT_EQ(reply.Rows(), nullptr);
+    const Quorvant::WriterResult result = PriceBatchWriter(Driver()).Write(reply.Member("data"));
+    EXPECT_EQ(result.error, "The price reply is not a list.");
+    EXPECT_FALSE(QFile::exists(Path(5)));
+  }
+}
+
 // The cancel test comes before each row kept, the rows not kept before it counted only
 // once it passed, and once more before those after the last row kept; events run after a
 // row kept whose row number is in a hundred no row kept before it was in.
