@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -245,24 +246,193 @@ PriceBatchRows::Row ReadRow(const Halvorsk::Json& row, int64_t tomorrow) {
 
 }  // namespace
 
-PriceBatchRows PriceBatchRows::FromJson(const Halvorsk::Json& rows, int64_t tomorrow) {
-  PriceBatchRows read(tomorrow);
-  read.mRows.reserve(rows.size());
-  for (const Halvorsk::Json& row : rows) read.mRows.push_back(ReadRow(row, tomorrow));
+// The packed form of a row kept: a tag, then what it says follows. Numbers are varints
+// (7 bits a byte); a price that is a whole number of less than 2^52 goes as its zigzag
+// varint shifted left once, any other as the varint 1 and its eight bytes, so that a row
+// of small whole prices takes some ten bytes and one of any prices under fifty.
+namespace {
+namespace Packed {
+
+enum Tag : uint8_t {
+  kNewId = 1,          // the id follows: the row's id is not that of the row before
+  kRecord = 2,         // a record follows; else the row is one left out
+  kAfterTomorrow = 4,  // a row left out as later than tomorrow; else as unreadable
+  kDropped = 8,        // rows not kept before it: how many, how many left out, how many later
+};
+constexpr size_t kBlockBytes = 64 * 1024;
+constexpr size_t kMostBytes = 1 + 10 + 3 * 10 + 5 + 4 * 10 + 10;  // one row at most
+
+uint8_t* PutVarint(uint8_t* at, uint64_t v) {
+  while (v >= 0x80) {
+    *at++ = static_cast<uint8_t>(v | 0x80);
+    v >>= 7;
+  }
+  *at++ = static_cast<uint8_t>(v);
+  return at;
+}
+
+const uint8_t* GetVarint(const uint8_t* at, uint64_t& v) {
+  v = 0;
+  for (int shift = 0;; shift += 7) {
+    const uint8_t byte = *at++;
+    v |= uint64_t(byte & 0x7F) << shift;
+    if (byte < 0x80) return at;
+  }
+}
+
+uint8_t* PutPrice(uint8_t* at, double v) {
+  constexpr double kWhole = 4503599627370496.0;  // 2^52
+  if (std::fabs(v) < kWhole && v == std::trunc(v) && !(v == 0 && std::signbit(v))) {
+    const int64_t i = static_cast<int64_t>(v);
+    return PutVarint(at, ((static_cast<uint64_t>(i) << 1) ^ static_cast<uint64_t>(i >> 63)) << 1);
+  }
+  *at++ = 1;
+  std::memcpy(at, &v, sizeof v);
+  return at + sizeof v;
+}
+
+const uint8_t* GetPrice(const uint8_t* at, double& v) {
+  uint64_t u = 0;
+  at = GetVarint(at, u);
+  if (u & 1) {
+    std::memcpy(&v, at, sizeof v);
+    return at + sizeof v;
+  }
+  const uint64_t z = u >> 1;
+  v = static_cast<double>(static_cast<int64_t>((z >> 1) ^ (~(z & 1) + 1)));
+  return at;
+}
+
+}  // namespace Packed
+}  // namespace
+
+PriceBatchRows PriceBatchRows::FromJson(const Halvorsk::Json& rows, int64_t tomorrow, Ids allowed) {
+  PriceBatchRows read(tomorrow, std::move(allowed));
+  for (const Halvorsk::Json& row : rows) read.Add(row);
   return read;
 }
 
-void PriceBatchRows::Expect(qint64 replyBytes) {
-  // A row of real prices is some 45 bytes or more: a few rows more than there will be, the
-  // room past them never touched.
-  mRows.reserve(static_cast<size_t>(replyBytes / 40));
+void PriceBatchRows::Take(Halvorsk::Json&& json) {
+  // A discarded value opens a "data" array that replaces the rows taken before.
+  if (json.is_discarded()) *this = PriceBatchRows(mTomorrow, std::move(mAllowed));
+  else Add(json);
 }
 
-void PriceBatchRows::Take(Halvorsk::Json&& row) {
-  // A discarded value opens a "data" array that replaces the rows taken before.
-  if (row.is_discarded()) mRows.clear();
-  else mRows.push_back(ReadRow(row, mTomorrow));
+void PriceBatchRows::Add(const Halvorsk::Json& json) {
+  using Kind = Row::Kind;
+  const int64_t index = mRead++;
+  if (mFirstNonFinite) return;  // nothing of this reply is written
+  Row row = ReadRow(json, mTomorrow);
+  row.index = index;
+  if (row.kind == Kind::NonFinite) {
+    mFirstNonFinite = index;
+    mBlocks.clear();
+    mKept = 0;
+    return;
+  }
+  const bool counted = row.kind != Kind::NoId && (!mAllowed || mAllowed->count(row.id));
+  const bool newId = counted && mCurrent != row.id;
+  // A row left out is kept only where it starts a run: its file is opened as for any run.
+  if (!counted || (row.kind != Kind::Record && !newId)) {
+    ++mDropped.rows;
+    if (row.kind == Kind::NoId || (counted && row.kind == Kind::NoRecord)) ++mDropped.leftOut;
+    else if (counted) ++mDropped.afterTomorrow;
+    return;
+  }
+  Keep(row, newId);
+  mCurrent = row.id;
+  mDropped = Dropped();
 }
+
+void PriceBatchRows::Keep(const Row& row, bool newId) {
+  if (mBlocks.empty() || Packed::kBlockBytes - mUsed < Packed::kMostBytes) {
+    mBlocks.push_back(std::make_unique<uint8_t[]>(Packed::kBlockBytes));
+    mUsed = 0;
+  }
+  uint8_t* const start = mBlocks.back().get() + mUsed;
+  uint8_t* at = start + 1;
+  uint8_t tag = 0;
+  if (newId) {
+    tag |= Packed::kNewId;
+    at = Packed::PutVarint(at, static_cast<uint64_t>(row.id));
+  }
+  if (mDropped.rows > 0) {
+    tag |= Packed::kDropped;
+    at = Packed::PutVarint(at, static_cast<uint64_t>(mDropped.rows));
+    at = Packed::PutVarint(at, static_cast<uint64_t>(mDropped.leftOut));
+    at = Packed::PutVarint(at, static_cast<uint64_t>(mDropped.afterTomorrow));
+  }
+  if (row.kind == Row::Kind::Record) {
+    tag |= Packed::kRecord;
+    at = Packed::PutVarint(at, row.record.date);
+    for (double price : {row.record.open, row.record.high, row.record.low, row.record.close})
+      at = Packed::PutPrice(at, price);
+    at = Packed::PutVarint(at, row.record.volume);
+  } else if (row.kind == Row::Kind::AfterTomorrow) {
+    tag |= Packed::kAfterTomorrow;
+  }
+  *start = tag;
+  mUsed += static_cast<size_t>(at - start);
+  ++mKept;
+}
+
+PriceBatchRows::Iterator::Iterator(const PriceBatchRows* rows, size_t number) : mRows(rows), mNumber(number) {
+  mRow.index = -1;
+  if (mNumber < mRows->mKept) Read();
+}
+
+void PriceBatchRows::Iterator::Read() {
+  const uint8_t* const start = mRows->mBlocks[mBlock].get() + mAt;
+  const uint8_t tag = *start;
+  const uint8_t* at = start + 1;
+  uint64_t v = 0;
+  if (tag & Packed::kNewId) {
+    at = Packed::GetVarint(at, v);
+    mRow.id = static_cast<int64_t>(v);
+  }
+  int64_t skipped = 0;
+  mRow.leftOutBefore = mRow.afterTomorrowBefore = 0;
+  if (tag & Packed::kDropped) {
+    at = Packed::GetVarint(at, v);
+    skipped = static_cast<int64_t>(v);
+    at = Packed::GetVarint(at, v);
+    mRow.leftOutBefore = static_cast<int64_t>(v);
+    at = Packed::GetVarint(at, v);
+    mRow.afterTomorrowBefore = static_cast<int64_t>(v);
+  }
+  mRow.index += 1 + skipped;
+  if (tag & Packed::kRecord) {
+    mRow.kind = Row::Kind::Record;
+    at = Packed::GetVarint(at, v);
+    mRow.record.date = static_cast<uint32_t>(v);
+    for (double* price : {&mRow.record.open, &mRow.record.high, &mRow.record.low, &mRow.record.close})
+      at = Packed::GetPrice(at, *price);
+    at = Packed::GetVarint(at, mRow.record.volume);
+  } else {
+    mRow.kind = tag & Packed::kAfterTomorrow ? Row::Kind::AfterTomorrow : Row::Kind::NoRecord;
+    mRow.record = PriceRecord();
+  }
+  mAt += static_cast<size_t>(at - start);
+  if (Packed::kBlockBytes - mAt < Packed::kMostBytes) {
+    ++mBlock;
+    mAt = 0;
+  }
+}
+
+PriceBatchRows::Iterator& PriceBatchRows::Iterator::operator++() {
+  if (++mNumber < mRows->mKept) Read();
+  return *this;
+}
+
+PriceBatchRows::Iterator PriceBatchRows::Iterator::operator++(int) {
+  Iterator before = *this;
+  ++*this;
+  return before;
+}
+
+PriceBatchRows::Iterator PriceBatchRows::Sequence::begin() const { return Iterator(&mRows, 0); }
+PriceBatchRows::Iterator PriceBatchRows::Sequence::end() const { return Iterator(&mRows, mRows.mKept); }
+size_t PriceBatchRows::Sequence::size() const { return mRows.mKept; }
 
 PriceBatchWriter::PriceBatchWriter(DataDriver& driver, Hooks hooks)
     : mDriver(driver), mHooks(std::move(hooks)) {}
@@ -281,17 +451,15 @@ std::unordered_set<int64_t> PriceBatchWriter::BatchIds(const Halvorsk::Json& bat
 WriterResult PriceBatchWriter::Write(const Halvorsk::Json& rows,
                                      const std::optional<std::unordered_set<int64_t>>& allowed) {
   if (!rows.is_array()) return WriterResult::Failed(QStringLiteral("The price reply is not a list."));
-  return Write(PriceBatchRows::FromJson(rows, PriceRow::Tomorrow()), allowed);
+  return Write(PriceBatchRows::FromJson(rows, PriceRow::Tomorrow(), allowed));
 }
 
-WriterResult PriceBatchWriter::Write(const PriceBatchRows& batch,
-                                     const std::optional<std::unordered_set<int64_t>>& allowed) {
+WriterResult PriceBatchWriter::Write(const PriceBatchRows& batch) {
   using Kind = PriceBatchRows::Row::Kind;
-  const std::vector<PriceBatchRows::Row>& rows = batch.Rows();
+  const PriceBatchRows::Sequence rows = batch.Rows();
   // A price that is no finite number makes the whole reply malformed: nothing of it is written.
-  for (size_t i = 0; i < rows.size(); ++i) {
-    if (rows[i].kind == Kind::NonFinite) return WriterResult::Failed(QStringLiteral("Malformed price row %1.").arg(i + 1));
-  }
+  if (const std::optional<int64_t> bad = batch.FirstNonFinite())
+    return WriterResult::Failed(QStringLiteral("Malformed price row %1.").arg(*bad + 1));
   int64_t current = 0;
   int64_t greatest = 0;
   std::optional<PriceFileCursor> file;
@@ -325,29 +493,40 @@ WriterResult PriceBatchWriter::Write(const PriceBatchRows& batch,
     return result;
   };
 
-  for (size_t i = 0; i < rows.size(); ++i) {
+  // The rows not kept (left out, or of securities not asked for) are counted as the writer
+  // reaches the row kept after them, and those after the last row at the end; the cancel
+  // test before each row is made before each row kept, and once before those at the end.
+  int64_t hundred = -1;  // of the reply's row number at the last turn of events
+  for (const PriceBatchRows::Row& row : rows) {
     if (mHooks.cancelled && mHooks.cancelled()) {
       cancelled = true;
       break;
     }
-    const PriceBatchRows::Row& row = rows[i];
-    if (row.kind == Kind::NoId) {
-      ++leftOut;
-    } else if (!allowed || allowed->count(row.id)) {
-      if (row.id != current || !file) {
-        if (!finishSecurity()) return end(WriterResult::Failed(error));
-        current = row.id;
-        file.emplace(mDriver.PriceFilePath(row.id));
-        if (!file->Open(error)) return end(WriterResult::Failed(error));
-      }
-      if (row.kind == Kind::Record) {
-        file->Place(row.record);
-        greatest = std::max<int64_t>(greatest, row.record.date);
-      } else {
-        ++(row.kind == Kind::AfterTomorrow ? afterTomorrow : leftOut);
-      }
+    leftOut += row.leftOutBefore;
+    afterTomorrow += row.afterTomorrowBefore;
+    if (row.id != current || !file) {
+      if (!finishSecurity()) return end(WriterResult::Failed(error));
+      current = row.id;
+      file.emplace(mDriver.PriceFilePath(row.id));
+      if (!file->Open(error)) return end(WriterResult::Failed(error));
     }
-    if (i % 100 == 0 && mHooks.processEvents) mHooks.processEvents();
+    if (row.kind == Kind::Record) {
+      file->Place(row.record);
+      greatest = std::max<int64_t>(greatest, row.record.date);
+    } else {
+      ++(row.kind == Kind::AfterTomorrow ? afterTomorrow : leftOut);
+    }
+    if (row.index / 100 != hundred && mHooks.processEvents) {
+      hundred = row.index / 100;
+      mHooks.processEvents();
+    }
+  }
+  if (!cancelled && batch.Trailing().rows > 0) {
+    cancelled = mHooks.cancelled && mHooks.cancelled();
+    if (!cancelled) {
+      leftOut += batch.Trailing().leftOut;
+      afterTomorrow += batch.Trailing().afterTomorrow;
+    }
   }
   if (!finishSecurity()) return end(WriterResult::Failed(error));
   return end(cancelled ? WriterResult::Cancelled() : WriterResult());
