@@ -171,50 +171,79 @@ void DataDriver::Rollback() {
   mTransactionFailed = false;
 }
 
-std::optional<SqliteStatement> DataDriver::PrepareUpsert(const char* findSql,
-                                                        const char* updateSql,
-                                                        const char* insertSql, int64_t id) {
-  if (mTransactionFailed) return std::nullopt;
-  SqliteStatement find = mDb.Prepare(findSql);
-  find.Bind(1, id);
-  const auto found = find.Step();
-  if (found == SqliteStatement::StepResult::Error) {
-    NoteFailure();
-    return std::nullopt;
+// The insert of a table's row, ignored when a row has its id, and its update, each
+// prepared at its first use and run again after a reset. Both take the same values: ?1
+// the id, then the row's.
+struct DataDriver::ListWrite::Upsert {
+  const char* insertSql;
+  const char* updateSql;
+  SqliteStatement insert, update;
+
+  // The row inserted, or updated when its id was there: the primary key is the table's one
+  // constraint, so an insert is ignored only for that. bind gives a statement the values.
+  template <typename Bind>
+  bool Write(DataDriver& driver, Bind bind) {
+    if (driver.mTransactionFailed) return false;
+    if (!driver.RunWrite(bind(Ready(driver, insert, insertSql)))) return false;
+    if (sqlite3_changes(driver.mDb.Handle()) > 0) return true;
+    return driver.RunWrite(bind(Ready(driver, update, updateSql)));
   }
-  return mDb.Prepare(found == SqliteStatement::StepResult::Row ? updateSql : insertSql);
+
+ private:
+  static SqliteStatement& Ready(const DataDriver& driver, SqliteStatement& st, const char* sql) {
+    if (st.IsValid()) {
+      st.Reset();
+    } else {
+      st = driver.mDb.Prepare(sql);
+    }
+    return st;
+  }
+};
+
+DataDriver::ListWrite::ListWrite(DataDriver& driver) : mDriver(driver) {}
+
+DataDriver::ListWrite::~ListWrite() = default;
+
+bool DataDriver::ListWrite::AddExchange(int64_t exchangeId, const QString& name, const QString& symbol) {
+  if (!mExchanges) {
+    mExchanges.reset(new Upsert{
+        "INSERT OR IGNORE INTO KXExchange (KXExchangeID, ExchangeName, ExchangeSymbol, Removed) "
+        "VALUES (?1, ?2, ?3, 0)",
+        "UPDATE KXExchange SET ExchangeName = ?2, ExchangeSymbol = ?3, Removed = 0 "
+        "WHERE KXExchangeID = ?1",
+        {}, {}});
+  }
+  const std::string nameText = name.trimmed().toStdString(), symbolText = symbol.trimmed().toStdString();
+  return mExchanges->Write(mDriver, [&](SqliteStatement& st) -> SqliteStatement& {
+    return st.Bind(1, exchangeId).Bind(2, nameText).Bind(3, symbolText);
+  });
+}
+
+bool DataDriver::ListWrite::AddSecurity(int64_t securityId, int64_t exchangeId, const QString& name,
+                                        const QString& symbol, const QString& fullSymbol) {
+  // A new row's LastDate is 0; a refreshed one keeps its own.
+  if (!mSecurities) {
+    mSecurities.reset(new Upsert{
+        "INSERT OR IGNORE INTO KXSecurity (KXSecurityID, KXExchangeFK, SecurityName, SecuritySymbol, "
+        "FullSymbol, LastDate, Removed) VALUES (?1, ?2, ?3, ?4, ?5, 0, 0)",
+        "UPDATE KXSecurity SET KXExchangeFK = ?2, SecurityName = ?3, SecuritySymbol = ?4, "
+        "FullSymbol = ?5, Removed = 0 WHERE KXSecurityID = ?1",
+        {}, {}});
+  }
+  const std::string nameText = name.trimmed().toStdString(), symbolText = symbol.trimmed().toStdString(),
+                    fullText = fullSymbol.trimmed().toStdString();
+  return mSecurities->Write(mDriver, [&](SqliteStatement& st) -> SqliteStatement& {
+    return st.Bind(1, securityId).Bind(2, exchangeId).Bind(3, nameText).Bind(4, symbolText).Bind(5, fullText);
+  });
 }
 
 bool DataDriver::AddExchange(int64_t exchangeId, const QString& name, const QString& symbol) {
-  auto write = PrepareUpsert(
-      "SELECT KXExchangeID FROM KXExchange WHERE KXExchangeID = ?",
-      "UPDATE KXExchange SET ExchangeName = ?2, ExchangeSymbol = ?3, Removed = 0 "
-      "WHERE KXExchangeID = ?1",
-      "INSERT INTO KXExchange (KXExchangeID, ExchangeName, ExchangeSymbol, Removed) "
-      "VALUES (?1, ?2, ?3, 0)",
-      exchangeId);
-  if (!write) return false;
-  write->Bind(1, exchangeId).Bind(2, name.trimmed()).Bind(3, symbol.trimmed());
-  return RunWrite(*write);
+  return ListWrite(*this).AddExchange(exchangeId, name, symbol);
 }
 
 bool DataDriver::AddSecurity(int64_t securityId, int64_t exchangeId, const QString& name,
                              const QString& symbol, const QString& fullSymbol) {
-  // A refreshed row keeps its LastDate.
-  auto write = PrepareUpsert(
-      "SELECT KXSecurityID FROM KXSecurity WHERE KXSecurityID = ?",
-      "UPDATE KXSecurity SET KXExchangeFK = ?2, SecurityName = ?3, SecuritySymbol = ?4, "
-      "FullSymbol = ?5, Removed = 0 WHERE KXSecurityID = ?1",
-      "INSERT INTO KXSecurity (KXSecurityID, KXExchangeFK, SecurityName, SecuritySymbol, "
-      "FullSymbol, LastDate, Removed) VALUES (?1, ?2, ?3, ?4, ?5, 0, 0)",
-      securityId);
-  if (!write) return false;
-  write->Bind(1, securityId)
-      .Bind(2, exchangeId)
-      .Bind(3, name.trimmed())
-      .Bind(4, symbol.trimmed())
-      .Bind(5, fullSymbol.trimmed());
-  return RunWrite(*write);
+  return ListWrite(*this).AddSecurity(securityId, exchangeId, name, symbol, fullSymbol);
 }
 
 bool DataDriver::MarkExchangesRemoved() {
