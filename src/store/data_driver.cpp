@@ -66,6 +66,9 @@ void DataDriver::InitDatabase() {
     ShowDatabaseError(mDb.ErrorMessage());
     return;
   }
+  // Another process reading the catalogue (a copy, a backup, a viewer) holds its lock for
+  // a moment: a write waits for it rather than failing, so the last dates of a batch move.
+  mDb.SetBusyTimeout(kBusyTimeoutMs);
   // SQLite opens lazily: a file that is not a database fails at the first read.
   bool failed = false;
   mDb.HasSchemaObject("table", "KXExchange", &failed);

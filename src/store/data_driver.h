@@ -65,6 +65,9 @@ class PriceFolder {
 
 class DataDriver {
  public:
+  // How long a catalogue statement waits for another connection's lock before it fails.
+  static constexpr int kBusyTimeoutMs = 1000;
+
   // Opens or creates the catalogue (InitDatabase).
   DataDriver();
   virtual ~DataDriver();

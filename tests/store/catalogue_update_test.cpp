@@ -1,5 +1,9 @@
 #include <QFile>
 
+#include <chrono>
+#include <future>
+#include <thread>
+
 #include "store/catalogue_transaction.h"
 #include "store_fixture.h"
 
@@ -161,6 +165,28 @@ TEST_F(CatalogueUpdate, LockedCatalogueRefusesTheWholeStep) {
             (Rows{{"11", "0"}, {"12", "0"}}));
   EXPECT_TRUE(UpdateExchange(1, {11}));  // the next step runs normally
   EXPECT_EQ(Query("SELECT KXSecurityID FROM KXSecurity"), (Rows{{"11"}}));
+}
+
+// Another process reads the catalogue for a moment as a batch ends: the last dates wait
+// for its lock instead of failing.
+TEST_F(CatalogueUpdate, LastDatesWaitForAReaderOfTheCatalogue) {
+  EXPECT_TRUE(UpdateExchange(1, {11, 12}));
+  std::promise<void> locked;
+  std::thread reader([path = DataPath("securities.db").toStdString(), &locked] {
+    sqlite3* other = nullptr;
+    sqlite3_open_v2(path.c_str(), &other, SQLITE_OPEN_READONLY, nullptr);
+    // A read inside a transaction holds the shared lock until its end.
+    sqlite3_exec(other, "BEGIN; SELECT count(*) FROM KXSecurity", nullptr, nullptr, nullptr);
+    locked.set_value();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+  });
+  locked.get_future().wait();
+  EXPECT_TRUE(Driver().UpdateLastDates({{11, 20240110}, {12, 20240111}}));
+  reader.join();
+  EXPECT_EQ(Query("SELECT LastDate FROM KXSecurity ORDER BY 1"), (Rows{{"20240110"}, {"20240111"}}));
+  EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(CatalogueUpdate, RefusedBeginSpoilsTheStep) {
