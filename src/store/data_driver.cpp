@@ -189,10 +189,13 @@ struct DataDriver::ListWrite::Upsert {
     if (driver.mTransactionFailed) return false;
     if (!driver.RunWrite(bind(Ready(driver, insert, insertSql)))) return false;
     if (sqlite3_changes(driver.mDb.Handle()) > 0) return true;
+    return Update(driver, bind);
+  }
+  template <typename Bind>
+  bool Update(DataDriver& driver, Bind bind) {
     return driver.RunWrite(bind(Ready(driver, update, updateSql)));
   }
 
- private:
   static SqliteStatement& Ready(const DataDriver& driver, SqliteStatement& st, const char* sql) {
     if (st.IsValid()) {
       st.Reset();
@@ -200,6 +203,18 @@ struct DataDriver::ListWrite::Upsert {
       st = driver.mDb.Prepare(sql);
     }
     return st;
+  }
+};
+
+// A security of the list, waiting for the rows that are inserted with it.
+struct DataDriver::ListWrite::HeldSecurity {
+  int64_t id = 0;
+  int64_t exchangeId = 0;
+  std::string name, symbol, fullSymbol;
+
+  // The values as the statements take them, from ?first on.
+  SqliteStatement& Bind(SqliteStatement& st, int first = 1) const {
+    return st.Bind(first, id).Bind(first + 1, exchangeId).Bind(first + 2, name).Bind(first + 3, symbol).Bind(first + 4, fullSymbol);
   }
 };
 
@@ -224,6 +239,25 @@ bool DataDriver::ListWrite::AddExchange(int64_t exchangeId, const QString& name,
 
 bool DataDriver::ListWrite::AddSecurity(int64_t securityId, int64_t exchangeId, const QString& name,
                                         const QString& symbol, const QString& fullSymbol) {
+  if (!mOk) return false;
+  if (mHeld.empty()) mHeld.resize(kHeldRows);
+  HeldSecurity& held = mHeld[mHeldCount++];
+  held.id = securityId;
+  held.exchangeId = exchangeId;
+  held.name = name.trimmed().toStdString();
+  held.symbol = symbol.trimmed().toStdString();
+  held.fullSymbol = fullSymbol.trimmed().toStdString();
+  if (mHeldCount == kHeldRows) mOk = WriteHeld();
+  return mOk;
+}
+
+bool DataDriver::ListWrite::Finish() {
+  if (mOk && mHeldCount > 0) mOk = WriteHeld();
+  mHeldCount = 0;
+  return mOk;
+}
+
+bool DataDriver::ListWrite::WriteHeld() {
   // A new row's LastDate is 0; a refreshed one keeps its own.
   if (!mSecurities) {
     mSecurities.reset(new Upsert{
@@ -233,11 +267,34 @@ bool DataDriver::ListWrite::AddSecurity(int64_t securityId, int64_t exchangeId, 
         "FullSymbol = ?5, Removed = 0 WHERE KXSecurityID = ?1",
         {}, {}});
   }
-  const std::string nameText = name.trimmed().toStdString(), symbolText = symbol.trimmed().toStdString(),
-                    fullText = fullSymbol.trimmed().toStdString();
-  return mSecurities->Write(mDriver, [&](SqliteStatement& st) -> SqliteStatement& {
-    return st.Bind(1, securityId).Bind(2, exchangeId).Bind(3, nameText).Bind(4, symbolText).Bind(5, fullText);
-  });
+  const size_t count = std::exchange(mHeldCount, 0);
+  const auto bindRow = [](const HeldSecurity& row) {
+    return [&row](SqliteStatement& st) -> SqliteStatement& { return row.Bind(st); };
+  };
+  if (count < kHeldRows) {
+    for (size_t i = 0; i < count; ++i)
+      if (!mSecurities->Write(mDriver, bindRow(mHeld[i]))) return false;
+    return true;
+  }
+  // One statement inserts the whole batch; when it ignored any row (an id already there,
+  // or one the batch holds twice) each row is refreshed in order, which gives a row just
+  // inserted its own values again.
+  if (mDriver.mTransactionFailed) return false;
+  if (!mBatchInsert.IsValid()) {
+    std::string sql =
+        "INSERT OR IGNORE INTO KXSecurity (KXSecurityID, KXExchangeFK, SecurityName, SecuritySymbol, "
+        "FullSymbol, LastDate, Removed) VALUES ";
+    for (size_t i = 0; i < kHeldRows; ++i) sql += i ? ",(?,?,?,?,?,0,0)" : "(?,?,?,?,?,0,0)";
+    mBatchInsert = mDriver.mDb.Prepare(sql.c_str());
+  } else {
+    mBatchInsert.Reset();
+  }
+  for (size_t i = 0; i < kHeldRows; ++i) mHeld[i].Bind(mBatchInsert, static_cast<int>(5 * i + 1));
+  if (!mDriver.RunWrite(mBatchInsert)) return false;
+  if (sqlite3_changes(mDriver.mDb.Handle()) == static_cast<int>(kHeldRows)) return true;
+  for (size_t i = 0; i < kHeldRows; ++i)
+    if (!mSecurities->Update(mDriver, bindRow(mHeld[i]))) return false;
+  return true;
 }
 
 bool DataDriver::AddExchange(int64_t exchangeId, const QString& name, const QString& symbol) {
@@ -246,7 +303,8 @@ bool DataDriver::AddExchange(int64_t exchangeId, const QString& name, const QStr
 
 bool DataDriver::AddSecurity(int64_t securityId, int64_t exchangeId, const QString& name,
                              const QString& symbol, const QString& fullSymbol) {
-  return ListWrite(*this).AddSecurity(securityId, exchangeId, name, symbol, fullSymbol);
+  ListWrite write(*this);
+  return write.AddSecurity(securityId, exchangeId, name, symbol, fullSymbol) && write.Finish();
 }
 
 bool DataDriver::MarkExchangesRemoved() {

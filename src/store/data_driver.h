@@ -103,24 +103,36 @@ class DataDriver {
                    const QString& symbol, const QString& fullSymbol);
 
   // The adds of one list, inside its transaction, with each statement prepared once for
-  // as long as the object lives instead of at every row; each add leaves what the
-  // driver's own would.
+  // as long as the object lives instead of at every row; the rows left are those the
+  // driver's own adds leave. Securities are held back and inserted a batch at a time:
+  // Finish writes the last of them, and a write's failure may be told at a later add.
   class ListWrite {
    public:
     explicit ListWrite(DataDriver& driver);
+    // Securities held back and not finished are dropped.
     ~ListWrite();
     ListWrite(const ListWrite&) = delete;
     ListWrite& operator=(const ListWrite&) = delete;
 
     bool AddExchange(int64_t exchangeId, const QString& name, const QString& symbol);
+    // False once any write of the securities failed.
     bool AddSecurity(int64_t securityId, int64_t exchangeId, const QString& name,
                      const QString& symbol, const QString& fullSymbol);
+    bool Finish();
 
    private:
     struct Upsert;
+    struct HeldSecurity;
+    static constexpr size_t kHeldRows = 32;
+    bool WriteHeld();
+
     DataDriver& mDriver;
     std::unique_ptr<Upsert> mExchanges;
     std::unique_ptr<Upsert> mSecurities;
+    std::vector<HeldSecurity> mHeld;
+    size_t mHeldCount = 0;
+    SqliteStatement mBatchInsert;
+    bool mOk = true;
   };
   bool MarkExchangesRemoved();
   bool MarkSecuritiesRemoved(int64_t exchangeId);

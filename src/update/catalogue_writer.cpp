@@ -74,6 +74,7 @@ WriterResult Rewrite(DataDriver& driver, const Halvorsk::Json& rows, const char*
   {
     DataDriver::ListWrite write(driver);
     for (size_t i = 0; ok && i < rows.size(); ++i) ok = add(rows[i], write, written[i]);
+    ok = ok && write.Finish();
   }
   ok = ok && sweep();
   // Commit rolls a failed step back and shows "Database error: " with the message.

@@ -172,6 +172,24 @@ TEST_F(RepeatedIdsTest, TheLastRowOfAnIdIsTheOneStored) {
   }
 }
 
+// A list longer than the rows written by one statement: new ids, ids the catalogue holds
+// and ids named again, far apart and close together.
+TEST_F(RepeatedIdsTest, ALongListLeavesWhatTheRowByRowAddsLeave) {
+  Json rows = Json::array({{{"securityid", 20}, {"exchangeid", 2}, {"securityname", "Moved"}}});
+  for (int i = 0; i < 200; ++i) {
+    const int64_t id = i % 7 == 0 && i < 50 ? 10 + (i / 7) % 2 : 100 + (i * 37) % 90;
+    rows.push_back({{"securityid", id}, {"exchangeid", 1 + i % 3}, {"securityname", "Name " + std::to_string(i)},
+                    {"securitysymbol", "S" + std::to_string(i)}});
+  }
+  Start();
+  ASSERT_TRUE(Writer::WriteSecurities(Driver(), 1, rows).ok);
+  const std::vector<std::string> written = Catalogue();
+  EXPECT_EQ(written.size(), 93u);  // 90 new, 10, 11 and 20
+  EXPECT_EQ(written.front(), "10|1|Name 42|S42||20240105|0");
+  EXPECT_EQ(written.back(), "189|3|Name 197|S197||0|0");
+  EXPECT_EQ(written, RowByRow(rows));
+}
+
 // A refused row rolls the whole list back, whichever row of a repeated id it is: an insert
 // of a new id, or the refresh of one the catalogue holds.
 TEST_F(RepeatedIdsTest, ARefusedRowRollsBackTheWholeList) {
