@@ -134,6 +134,7 @@ class DataDriver {
     SqliteStatement mBatchInsert;
     bool mOk = true;
   };
+
   bool MarkExchangesRemoved();
   bool MarkSecuritiesRemoved(int64_t exchangeId);
   bool VacuumExchanges();
