@@ -27,6 +27,7 @@
 #include "store/data_driver.h"
 #include "store/market_generator.h"
 #include "support/fake_service.h"
+#include "update/catalogue_writer.h"
 #include "update/full_history_writer.h"
 #include "update/price_batch_writer.h"
 #include "update/price_row.h"
@@ -488,6 +489,122 @@ BENCHMARK_CAPTURE(BM_ReplyShapesOther, empty_objects, "{}", "empty_objects")
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK_CAPTURE(BM_ReplyShapesOther, empty_lists, "[]", "empty_lists")
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+}  // namespace
+
+// ---- A securities list at its bound ----
+namespace {
+
+// The kinds of entries a securities list of 16 MB may be made of.
+enum class ListEntries { Real, EmptyObjects, DistinctIds };
+
+// A securities reply just under the 16 MB bound of a reply, of one kind of entries.
+QByteArray SecurityListBody(ListEntries kind, int64_t& entries) {
+  static const char* const kWords[] = {"Varnholt", "Mining", "Nordic", "Bancorp", "Kessler", "Energy",
+                                       "Orvik",    "Group",  "Talmar", "Holdings", "Brask", "Pharma"};
+  static const char* const kEndings[] = {" Inc", " Holdings", " Corp."};
+  QByteArray body = R"({"success":true,"message":"","data":[)";
+  const qint64 room = Halvorsk::Socket::ReplyBound - 2;
+  body.reserve(Halvorsk::Socket::ReplyBound);
+  char entry[256];
+  for (entries = 0;; ++entries) {
+    const char* comma = entries ? "," : "";
+    int length = 0;
+    if (kind == ListEntries::EmptyObjects) {
+      length = std::snprintf(entry, sizeof entry, "%s{}", comma);
+    } else if (kind == ListEntries::DistinctIds) {
+      length = std::snprintf(entry, sizeof entry, R"(%s{"securityid":%lld})", comma, static_cast<long long>(entries + 1));
+    } else {
+      // As the service sends them: seven-digit ids, a name of two or three words, a symbol
+      // of four letters and the full symbol of the exchange's.
+      char symbol[5];
+      for (int k = 0, v = static_cast<int>(entries); k < 4; ++k, v /= 26) symbol[k] = char('A' + v % 26);
+      symbol[4] = 0;
+      const size_t w = static_cast<size_t>(entries);
+      length = std::snprintf(entry, sizeof entry,
+                             R"(%s{"securityid":%lld,"exchangeid":7,"securityname":"%s %s%s","securitysymbol":"%s","fullsymbol":"NYSE:%s"})",
+                             comma, static_cast<long long>(2000000 + entries), kWords[w % 12], kWords[(w / 12) % 12],
+                             kEndings[w % 3], symbol, symbol);
+    }
+    if (body.size() + length > room) break;
+    body.append(entry, length);
+  }
+  body += "]}";
+  return body;
+}
+
+// A catalogue of its own, empty, in a data folder of its own: the lists' ids are none of
+// the other benchmarks' rows.
+struct ListCatalogue {
+  QTemporaryDir home;
+  std::unique_ptr<DataDriver> driver;
+
+  void Renew() {
+    driver.reset();
+    QDir(home.path()).removeRecursively();
+    QDir().mkpath(home.path());
+    const QByteArray kept = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+    // Made, then opened again as every start but the first opens it; the driver keeps
+    // its folder.
+    driver = std::make_unique<DataDriver>();
+    driver = std::make_unique<DataDriver>();
+    qputenv("XDG_DATA_HOME", kept);
+  }
+};
+
+// The reply parsed from its body as the socket parses it (on its worker thread), then
+// written by the catalogue writer into an empty catalogue, as the Update window writes it
+// in its reply handler. longest_stall_ms is the time the writer holds the thread, the
+// median of five rounds (a round's commit waits on the disk, which other work may share);
+// reply_freed_ms the time the parsed reply takes to go afterwards.
+void BM_CatalogueListAtBound(benchmark::State& state, ListEntries kind, const char* row, double boundMs) {
+  int64_t entries = 0;
+  const QByteArray body = SecurityListBody(kind, entries);
+  ListCatalogue catalogue;
+  BenchSupport::RoundTimer timer, freed;
+  for (auto _ : state) {
+    state.PauseTiming();
+    catalogue.Renew();
+    auto reply = std::make_unique<Halvorsk::ApiReply>(Halvorsk::ApiReply::FromBody(body));
+    state.ResumeTiming();
+    Quorvant::WriterResult result;
+    state.SetIterationTime(timer.Round([&] {
+      result = Quorvant::CatalogueWriter::WriteSecurities(*catalogue.driver, 7, reply->Member("data"));
+    }));
+    state.PauseTiming();
+    // The reply's last copy goes after the handler, on the same thread.
+    freed.Round([&] { reply.reset(); });
+    if (!result.ok) {
+      state.SkipWithError(result.error.toStdString().c_str());
+      break;
+    }
+    const int64_t expected = kind == ListEntries::EmptyObjects ? 1 : entries;
+    if (catalogue.driver->SecuritiesUpdateList(0).size() != size_t(expected)) {
+      state.SkipWithError("not every security written");
+      break;
+    }
+    state.ResumeTiming();
+  }
+  state.counters["reply_mb"] = double(body.size()) / (1 << 20);
+  state.counters["entries"] = double(entries);
+  state.counters["longest_stall_ms"] = timer.MedianSeconds() * 1e3;
+  state.counters["reply_freed_ms"] = freed.MedianSeconds() * 1e3;
+  BenchSupport::Targets::Get().Record(std::string("BM_CatalogueListAtBound/") + row + ": writer's hold",
+                                      timer.MedianSeconds() * 1e3, boundMs, "ms");
+}
+BENCHMARK_CAPTURE(BM_CatalogueListAtBound, real_entries, ListEntries::Real, "real_entries", 500.0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_CatalogueListAtBound, empty_objects, ListEntries::EmptyObjects, "empty_objects", 500.0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_CatalogueListAtBound, distinct_ids, ListEntries::DistinctIds, "distinct_ids", 2000.0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 
 }  // namespace
 

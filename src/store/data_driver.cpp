@@ -66,6 +66,9 @@ void DataDriver::InitDatabase() {
     ShowDatabaseError(mDb.ErrorMessage());
     return;
   }
+  // Another process reading the catalogue (a copy, a backup, a viewer) holds its lock for
+  // a moment: a write waits for it rather than failing, so the last dates of a batch move.
+  mDb.SetBusyTimeout(kBusyTimeoutMs);
   // SQLite opens lazily: a file that is not a database fails at the first read.
   bool failed = false;
   mDb.HasSchemaObject("table", "KXExchange", &failed);
@@ -171,50 +174,137 @@ void DataDriver::Rollback() {
   mTransactionFailed = false;
 }
 
-std::optional<SqliteStatement> DataDriver::PrepareUpsert(const char* findSql,
-                                                        const char* updateSql,
-                                                        const char* insertSql, int64_t id) {
-  if (mTransactionFailed) return std::nullopt;
-  SqliteStatement find = mDb.Prepare(findSql);
-  find.Bind(1, id);
-  const auto found = find.Step();
-  if (found == SqliteStatement::StepResult::Error) {
-    NoteFailure();
-    return std::nullopt;
+// The insert of a table's row, ignored when a row has its id, and its update, each
+// prepared at its first use and run again after a reset. Both take the same values: ?1
+// the id, then the row's.
+struct DataDriver::ListWrite::Upsert {
+  const char* insertSql;
+  const char* updateSql;
+  SqliteStatement insert, update;
+
+  // The row inserted, or updated when its id was there: the primary key is the table's one
+  // constraint, so an insert is ignored only for that. bind gives a statement the values.
+  template <typename Bind>
+  bool Write(DataDriver& driver, Bind bind) {
+    if (driver.mTransactionFailed) return false;
+    if (!driver.RunWrite(bind(Ready(driver, insert, insertSql)))) return false;
+    if (sqlite3_changes(driver.mDb.Handle()) > 0) return true;
+    return Update(driver, bind);
   }
-  return mDb.Prepare(found == SqliteStatement::StepResult::Row ? updateSql : insertSql);
+  template <typename Bind>
+  bool Update(DataDriver& driver, Bind bind) {
+    return driver.RunWrite(bind(Ready(driver, update, updateSql)));
+  }
+
+  static SqliteStatement& Ready(const DataDriver& driver, SqliteStatement& st, const char* sql) {
+    if (st.IsValid()) {
+      st.Reset();
+    } else {
+      st = driver.mDb.Prepare(sql);
+    }
+    return st;
+  }
+};
+
+// A security of the list, waiting for the rows that are inserted with it.
+struct DataDriver::ListWrite::HeldSecurity {
+  int64_t id = 0;
+  int64_t exchangeId = 0;
+  std::string name, symbol, fullSymbol;
+
+  // The values as the statements take them, from ?first on.
+  SqliteStatement& Bind(SqliteStatement& st, int first = 1) const {
+    return st.Bind(first, id).Bind(first + 1, exchangeId).Bind(first + 2, name).Bind(first + 3, symbol).Bind(first + 4, fullSymbol);
+  }
+};
+
+DataDriver::ListWrite::ListWrite(DataDriver& driver) : mDriver(driver) {}
+
+DataDriver::ListWrite::~ListWrite() = default;
+
+bool DataDriver::ListWrite::AddExchange(int64_t exchangeId, const QString& name, const QString& symbol) {
+  if (!mExchanges) {
+    mExchanges.reset(new Upsert{
+        "INSERT OR IGNORE INTO KXExchange (KXExchangeID, ExchangeName, ExchangeSymbol, Removed) "
+        "VALUES (?1, ?2, ?3, 0)",
+        "UPDATE KXExchange SET ExchangeName = ?2, ExchangeSymbol = ?3, Removed = 0 "
+        "WHERE KXExchangeID = ?1",
+        {}, {}});
+  }
+  const std::string nameText = name.trimmed().toStdString(), symbolText = symbol.trimmed().toStdString();
+  return mExchanges->Write(mDriver, [&](SqliteStatement& st) -> SqliteStatement& {
+    return st.Bind(1, exchangeId).Bind(2, nameText).Bind(3, symbolText);
+  });
+}
+
+bool DataDriver::ListWrite::AddSecurity(int64_t securityId, int64_t exchangeId, const QString& name,
+                                        const QString& symbol, const QString& fullSymbol) {
+  if (!mOk) return false;
+  if (mHeld.empty()) mHeld.resize(kHeldRows);
+  HeldSecurity& held = mHeld[mHeldCount++];
+  held.id = securityId;
+  held.exchangeId = exchangeId;
+  held.name = name.trimmed().toStdString();
+  held.symbol = symbol.trimmed().toStdString();
+  held.fullSymbol = fullSymbol.trimmed().toStdString();
+  if (mHeldCount == kHeldRows) mOk = WriteHeld();
+  return mOk;
+}
+
+bool DataDriver::ListWrite::Finish() {
+  if (mOk && mHeldCount > 0) mOk = WriteHeld();
+  mHeldCount = 0;
+  return mOk;
+}
+
+bool DataDriver::ListWrite::WriteHeld() {
+  // A new row's LastDate is 0; a refreshed one keeps its own.
+  if (!mSecurities) {
+    mSecurities.reset(new Upsert{
+        "INSERT OR IGNORE INTO KXSecurity (KXSecurityID, KXExchangeFK, SecurityName, SecuritySymbol, "
+        "FullSymbol, LastDate, Removed) VALUES (?1, ?2, ?3, ?4, ?5, 0, 0)",
+        "UPDATE KXSecurity SET KXExchangeFK = ?2, SecurityName = ?3, SecuritySymbol = ?4, "
+        "FullSymbol = ?5, Removed = 0 WHERE KXSecurityID = ?1",
+        {}, {}});
+  }
+  const size_t count = std::exchange(mHeldCount, 0);
+  const auto bindRow = [](const HeldSecurity& row) {
+    return [&row](SqliteStatement& st) -> SqliteStatement& { return row.Bind(st); };
+  };
+  if (count < kHeldRows) {
+    for (size_t i = 0; i < count; ++i)
+      if (!mSecurities->Write(mDriver, bindRow(mHeld[i]))) return false;
+    return true;
+  }
+  // One statement inserts the whole batch; when it ignored any row (an id already there,
+  // or one the batch holds twice) each row is refreshed in order, which gives a row just
+  // inserted its own values again.
+  if (mDriver.mTransactionFailed) return false;
+  if (!mBatchInsert.IsValid()) {
+    std::string sql =
+        "INSERT OR IGNORE INTO KXSecurity (KXSecurityID, KXExchangeFK, SecurityName, SecuritySymbol, "
+        "FullSymbol, LastDate, Removed) VALUES ";
+    for (size_t i = 0; i < kHeldRows; ++i) sql += i ? ",(?,?,?,?,?,0,0)" : "(?,?,?,?,?,0,0)";
+    mBatchInsert = mDriver.mDb.Prepare(sql.c_str());
+  } else {
+    mBatchInsert.Reset();
+  }
+  for (size_t i = 0; i < kHeldRows; ++i) mHeld[i].Bind(mBatchInsert, static_cast<int>(5 * i + 1));
+  if (!mDriver.RunWrite(mBatchInsert)) return false;
+  if (sqlite3_changes(mDriver.mDb.Handle()) == static_cast<int>(kHeldRows)) return true;
+  for (size_t i = 0; i < kHeldRows; ++i)
+    if (!mSecurities->Update(mDriver, bindRow(mHeld[i]))) return false;
+  return true;
 }
 
 bool DataDriver::AddExchange(int64_t exchangeId, const QString& name, const QString& symbol) {
-  auto write = PrepareUpsert(
-      "SELECT KXExchangeID FROM KXExchange WHERE KXExchangeID = ?",
-      "UPDATE KXExchange SET ExchangeName = ?2, ExchangeSymbol = ?3, Removed = 0 "
-      "WHERE KXExchangeID = ?1",
-      "INSERT INTO KXExchange (KXExchangeID, ExchangeName, ExchangeSymbol, Removed) "
-      "VALUES (?1, ?2, ?3, 0)",
-      exchangeId);
-  if (!write) return false;
-  write->Bind(1, exchangeId).Bind(2, name.trimmed()).Bind(3, symbol.trimmed());
-  return RunWrite(*write);
+  return ListWrite(*this).AddExchange(exchangeId, name, symbol);
 }
 
 bool DataDriver::AddSecurity(int64_t securityId, int64_t exchangeId, const QString& name,
                              const QString& symbol, const QString& fullSymbol) {
-  // A refreshed row keeps its LastDate.
-  auto write = PrepareUpsert(
-      "SELECT KXSecurityID FROM KXSecurity WHERE KXSecurityID = ?",
-      "UPDATE KXSecurity SET KXExchangeFK = ?2, SecurityName = ?3, SecuritySymbol = ?4, "
-      "FullSymbol = ?5, Removed = 0 WHERE KXSecurityID = ?1",
-      "INSERT INTO KXSecurity (KXSecurityID, KXExchangeFK, SecurityName, SecuritySymbol, "
-      "FullSymbol, LastDate, Removed) VALUES (?1, ?2, ?3, ?4, ?5, 0, 0)",
-      securityId);
-  if (!write) return false;
-  write->Bind(1, securityId)
-      .Bind(2, exchangeId)
-      .Bind(3, name.trimmed())
-      .Bind(4, symbol.trimmed())
-      .Bind(5, fullSymbol.trimmed());
-  return RunWrite(*write);
+  ListWrite write(*this);
+  return write.AddSecurity(securityId, exchangeId, name, symbol, fullSymbol) && write.Finish();
 }
 
 bool DataDriver::MarkExchangesRemoved() {

@@ -65,6 +65,9 @@ class PriceFolder {
 
 class DataDriver {
  public:
+  // How long a catalogue statement waits for another connection's lock before it fails.
+  static constexpr int kBusyTimeoutMs = 1000;
+
   // Opens or creates the catalogue (InitDatabase).
   DataDriver();
   virtual ~DataDriver();
@@ -92,9 +95,46 @@ class DataDriver {
   // The database's message of the last failure, empty when none.
   const QString& LastError() const { return mLastError; }
 
+  // Each inserts the row of its id or, when the catalogue holds one, refreshes it and
+  // clears its Removed flag; a second call with the same id refreshes what the first left.
+  // A refreshed security keeps its LastDate, a new one has 0.
   bool AddExchange(int64_t exchangeId, const QString& name, const QString& symbol);
   bool AddSecurity(int64_t securityId, int64_t exchangeId, const QString& name,
                    const QString& symbol, const QString& fullSymbol);
+
+  // The adds of one list, inside its transaction, with each statement prepared once for
+  // as long as the object lives instead of at every row; the rows left are those the
+  // driver's own adds leave. Securities are held back and inserted a batch at a time:
+  // Finish writes the last of them, and a write's failure may be told at a later add.
+  class ListWrite {
+   public:
+    explicit ListWrite(DataDriver& driver);
+    // Securities held back and not finished are dropped.
+    ~ListWrite();
+    ListWrite(const ListWrite&) = delete;
+    ListWrite& operator=(const ListWrite&) = delete;
+
+    bool AddExchange(int64_t exchangeId, const QString& name, const QString& symbol);
+    // False once any write of the securities failed.
+    bool AddSecurity(int64_t securityId, int64_t exchangeId, const QString& name,
+                     const QString& symbol, const QString& fullSymbol);
+    bool Finish();
+
+   private:
+    struct Upsert;
+    struct HeldSecurity;
+    static constexpr size_t kHeldRows = 32;
+    bool WriteHeld();
+
+    DataDriver& mDriver;
+    std::unique_ptr<Upsert> mExchanges;
+    std::unique_ptr<Upsert> mSecurities;
+    std::vector<HeldSecurity> mHeld;
+    size_t mHeldCount = 0;
+    SqliteStatement mBatchInsert;
+    bool mOk = true;
+  };
+
   bool MarkExchangesRemoved();
   bool MarkSecuritiesRemoved(int64_t exchangeId);
   bool VacuumExchanges();
@@ -197,10 +237,6 @@ class DataDriver {
   bool CommitStep(const QString& note);
   // Runs a write; records the failure and spoils an open transaction.
   bool RunWrite(SqliteStatement& statement);
-  // The update when a row with the id (?1) exists, else the insert; nothing when the
-  // lookup failed or the transaction is spoilt.
-  std::optional<SqliteStatement> PrepareUpsert(const char* findSql, const char* updateSql,
-                                               const char* insertSql, int64_t id);
   bool NoteFailure();
 
   // The listing of every security (the rows of ListSecurities without a filter, by

@@ -50,6 +50,10 @@ bool SqliteDb::Key(const std::string& key) {
   return sqlite3_key(mHandle, key.data(), static_cast<int>(key.size())) == SQLITE_OK;
 }
 
+void SqliteDb::SetBusyTimeout(int milliseconds) {
+  if (mHandle) sqlite3_busy_timeout(mHandle, milliseconds);
+}
+
 void SqliteDb::Close() {
   mCache.clear();
   if (mHandle) {

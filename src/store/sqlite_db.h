@@ -30,6 +30,9 @@ class SqliteDb {
   bool Open(const QString& path, OpenMode mode);
   // Gives the encryption key (before the first statement). False when refused.
   bool Key(const std::string& key);
+  // How long a statement waits for a lock another connection holds before it fails as
+  // busy (none by default).
+  void SetBusyTimeout(int milliseconds);
   void Close();
 
   bool IsOpen() const { return mHandle != nullptr; }

@@ -3,7 +3,9 @@
 // securities, each as one transaction that flags the rows in scope removed, adds or
 // revives every listed row and deletes what is still flagged. Every step is checked; the
 // first failure stops the rewrite, which is rolled back with the "Database error: " box
-// (DataDriver::Commit), and the result carries the database's message.
+// (DataDriver::Commit), and the result carries the database's message. An id that a list
+// names more than once is written once, as its last row leaves it, with each statement of
+// the list prepared once: a list costs its distinct rows.
 
 #include <QtGlobal>
 #include <cstdint>

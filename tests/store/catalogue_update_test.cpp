@@ -1,5 +1,9 @@
 #include <QFile>
 
+#include <chrono>
+#include <future>
+#include <thread>
+
 #include "store/catalogue_transaction.h"
 #include "store_fixture.h"
 
@@ -52,6 +56,54 @@ TEST_F(CatalogueUpdate, AddSecurityKeepsLastDateAndMovesExchange) {
             (Rows{{"0", "1", "Zero", "Z", "A:Z", "0", "0"},
                   {"5", "2", "", "FV2", "B:FV2", "20240315", "0"}}));
   EXPECT_EQ(Query("SELECT count(*) FROM KXSecurity WHERE SecurityName IS NULL"), (Rows{{"0"}}));
+}
+
+// The adds of a list through one ListWrite, rows inserted many at a time, leave the rows
+// that one AddSecurity a row leaves: ids named twice within a batch and across batches,
+// ids already there with their last dates, a list that ends inside a batch.
+TEST_F(CatalogueUpdate, AListWriteLeavesWhatItsRowsAddedOneByOneLeave) {
+  const auto listed = [](int i) { return int64_t(i % 5 == 0 ? 1 + i % 3 : 1000 + (i * 7) % 61); };
+  const auto write = [&](bool asList) {
+    driver.reset();
+    Platform::ProductFolder().removeRecursively();
+    auto& d = Driver();
+    d.AddSecurity(1, 9, "One", "ONE", "A:ONE");
+    d.AddSecurity(2, 9, "Two", "TWO", "A:TWO");
+    d.UpdateLastDate(1, 20240110);
+    EXPECT_TRUE(d.BeginTransaction());
+    Quorvant::DataDriver::ListWrite list(d);
+    for (int i = 0; i < 150; ++i) {
+      const QString text = QString::number(i);
+      const bool added = asList ? list.AddSecurity(listed(i), i % 4, " N" + text, "S" + text, "F" + text)
+                                : d.AddSecurity(listed(i), i % 4, " N" + text, "S" + text, "F" + text);
+      EXPECT_TRUE(added);
+    }
+    EXPECT_TRUE(list.Finish());
+    EXPECT_TRUE(d.Commit());
+    return Query("SELECT * FROM KXSecurity ORDER BY 1");
+  };
+  const Rows oneByOne = write(false);
+  EXPECT_EQ(oneByOne.size(), 64u);
+  EXPECT_EQ(oneByOne[0], (std::vector<std::string>{"1", "3", "N135", "S135", "F135", "20240110", "0"}));
+  EXPECT_EQ(write(true), oneByOne);
+  EXPECT_TRUE(Messages().empty());
+}
+
+// A refused row among those a ListWrite inserts at once fails the list's step.
+TEST_F(CatalogueUpdate, ARefusedRowOfAListWriteSpoilsTheStep) {
+  FailInsertsOf(666);
+  auto& d = Driver();
+  ASSERT_TRUE(d.BeginTransaction());
+  bool added = true;
+  {
+    Quorvant::DataDriver::ListWrite list(d);
+    for (int64_t id = 600; id < 700; ++id) added = list.AddSecurity(id, 1, "N", "S", "F") && added;
+    added = list.Finish() && added;
+  }
+  EXPECT_FALSE(added);
+  EXPECT_FALSE(d.Commit());
+  EXPECT_EQ(Messages(), (std::vector<QString>{"Database error: simulated write failure"}));
+  EXPECT_EQ(Query("SELECT count(*) FROM KXSecurity"), (Rows{{"0"}}));
 }
 
 TEST_F(CatalogueUpdate, UpdateLastDateOnlyRaises) {
@@ -161,6 +213,28 @@ TEST_F(CatalogueUpdate, LockedCatalogueRefusesTheWholeStep) {
             (Rows{{"11", "0"}, {"12", "0"}}));
   EXPECT_TRUE(UpdateExchange(1, {11}));  // the next step runs normally
   EXPECT_EQ(Query("SELECT KXSecurityID FROM KXSecurity"), (Rows{{"11"}}));
+}
+
+// Another process reads the catalogue for a moment as a batch ends: the last dates wait
+// for its lock instead of failing.
+TEST_F(CatalogueUpdate, LastDatesWaitForAReaderOfTheCatalogue) {
+  EXPECT_TRUE(UpdateExchange(1, {11, 12}));
+  std::promise<void> locked;
+  std::thread reader([path = DataPath("securities.db").toStdString(), &locked] {
+    sqlite3* other = nullptr;
+    sqlite3_open_v2(path.c_str(), &other, SQLITE_OPEN_READONLY, nullptr);
+    // A read inside a transaction holds the shared lock until its end.
+    sqlite3_exec(other, "BEGIN; SELECT count(*) FROM KXSecurity", nullptr, nullptr, nullptr);
+    locked.set_value();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+  });
+  locked.get_future().wait();
+  EXPECT_TRUE(Driver().UpdateLastDates({{11, 20240110}, {12, 20240111}}));
+  reader.join();
+  EXPECT_EQ(Query("SELECT LastDate FROM KXSecurity ORDER BY 1"), (Rows{{"20240110"}, {"20240111"}}));
+  EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(CatalogueUpdate, RefusedBeginSpoilsTheStep) {

@@ -73,6 +73,152 @@ TEST_F(CatalogueWriterTest, ARefusedStepRollsBackAndReports) {
   EXPECT_EQ(names, (std::vector<std::vector<std::string>>{{"A", "0"}}));
 }
 
+// A list that names an id more than once leaves the catalogue the adds row by row leave
+// (the first row inserts or refreshes, each later one refreshes), and counts the cut texts
+// of every row sent.
+class RepeatedIdsTest : public CatalogueWriterTest {
+ protected:
+  // 10 and 11 of exchange 1 (10 with a last date), 20 of exchange 2.
+  void Start() {
+    driver.reset();
+    Platform::ProductFolder().removeRecursively();
+    driver = std::make_unique<Quorvant::DataDriver>();
+    ASSERT_TRUE(Driver().AddSecurity(10, 1, "A", "A", "X:A"));
+    ASSERT_TRUE(Driver().AddSecurity(11, 1, "B", "B", "X:B"));
+    ASSERT_TRUE(Driver().AddSecurity(20, 2, "C", "C", "Y:C"));
+    ASSERT_TRUE(Driver().UpdateLastDates({{10, 20240105}, {20, 20240201}}));
+  }
+  std::vector<std::string> Catalogue() {
+    std::vector<std::string> rows;
+    for (const auto& row : StoreTest::RawQuery(Driver().DatabasePath(), "SELECT * FROM KXSecurity ORDER BY 1")) {
+      std::string text;
+      for (const std::string& field : row) text += (text.empty() ? "" : "|") + field;
+      rows.push_back(text);
+    }
+    return rows;
+  }
+  // The list written by the driver's own adds, one call a row in reply order.
+  std::vector<std::string> RowByRow(const Json& rows) {
+    Start();
+    Quorvant::DataDriver& d = Driver();
+    EXPECT_TRUE(d.BeginTransaction());
+    d.MarkSecuritiesRemoved(1);
+    for (const Json& row : rows) {
+      const auto text = [&](const char* key) {
+        const std::string value = row.value(key, std::string());
+        return QString::fromStdString(value).trimmed().left(Writer::kStoredTextLength);
+      };
+      d.AddSecurity(row.value("securityid", int64_t(0)), row.value("exchangeid", int64_t(0)), text("securityname"),
+                    text("securitysymbol"), QString::fromStdString(row.value("fullsymbol", std::string())));
+    }
+    d.VacuumSecurities();
+    EXPECT_TRUE(d.Commit());
+    return Catalogue();
+  }
+};
+
+TEST_F(RepeatedIdsTest, TheLastRowOfAnIdIsTheOneStored) {
+  const std::string huge(1500, 'N');
+  const std::string kept(1000, 'N');
+  struct Case {
+    const char* name;
+    Json rows;
+    std::vector<std::string> catalogue;  // KXSecurity after the list, by id
+    int64_t cut;
+  };
+  const std::vector<Case> cases = {
+      {"an id twice, its second row of another exchange",
+       Json::parse(R"([{"securityid":10,"exchangeid":1,"securityname":"A1","securitysymbol":"S1","fullsymbol":"X:S1"},
+                       {"securityid":11,"exchangeid":1,"securityname":"B"},
+                       {"securityid":10,"exchangeid":3,"securityname":" A2 ","securitysymbol":"S2","fullsymbol":"Z:S2"}])"),
+       {"10|3|A2|S2|Z:S2|20240105|0", "11|1|B|||0|0", "20|2|C|C|Y:C|20240201|0"},
+       0},
+      {"a new id three times, rows between",
+       Json::parse(R"([{"securityid":12,"exchangeid":1,"securityname":"N1","securitysymbol":"N1"},
+                       {"securityid":11,"exchangeid":1,"securityname":"B"},
+                       {"securityid":12,"exchangeid":2,"securityname":"N2"},
+                       {"securityid":10,"exchangeid":1,"securityname":"A"},
+                       {"securityid":12,"exchangeid":1,"securityname":"N3","fullsymbol":"X:N3"}])"),
+       {"10|1|A|||20240105|0", "11|1|B|||0|0", "12|1|N3||X:N3|0|0", "20|2|C|C|Y:C|20240201|0"},
+       0},
+      {"another exchange's security moved here and back",
+       Json::parse(R"([{"securityid":20,"exchangeid":1,"securityname":"C1"},
+                       {"securityid":20,"exchangeid":2,"securityname":"C2"}])"),
+       {"20|2|C2|||20240201|0"},
+       0},
+      {"an id repeated with a cut name, the cut row first",
+       Json{{{"securityid", 11}, {"exchangeid", 1}, {"securityname", huge}, {"securitysymbol", huge}},
+            {{"securityid", 11}, {"exchangeid", 1}, {"securityname", "B2"}}},
+       {"11|1|B2|||0|0", "20|2|C|C|Y:C|20240201|0"},
+       2},
+      {"an id repeated with a cut name, the cut row last",
+       Json{{{"securityid", 11}, {"exchangeid", 1}, {"securityname", "B2"}},
+            {{"securityid", 11}, {"exchangeid", 1}, {"securityname", huge}}},
+       {"11|1|" + kept + "|||0|0", "20|2|C|C|Y:C|20240201|0"},
+       1},
+      {"rows without an id", Json::parse(R"([{}, {"securityname":"Zero"}, {"exchangeid":1}, {}])"),
+       {"0|0||||0|0", "20|2|C|C|Y:C|20240201|0"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start();
+    const Quorvant::WriterResult result = Writer::WriteSecurities(Driver(), 1, c.rows);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(result.cut, c.cut);
+    const std::vector<std::string> written = Catalogue();
+    EXPECT_EQ(written, c.catalogue);
+    EXPECT_EQ(written, RowByRow(c.rows));
+    EXPECT_TRUE(MessageTexts().empty());
+  }
+}
+
+// A list longer than the rows written by one statement: new ids, ids the catalogue holds
+// and ids named again, far apart and close together.
+TEST_F(RepeatedIdsTest, ALongListLeavesWhatTheRowByRowAddsLeave) {
+  Json rows = Json::array({{{"securityid", 20}, {"exchangeid", 2}, {"securityname", "Moved"}}});
+  for (int i = 0; i < 200; ++i) {
+    const int64_t id = i % 7 == 0 && i < 50 ? 10 + (i / 7) % 2 : 100 + (i * 37) % 90;
+    rows.push_back({{"securityid", id}, {"exchangeid", 1 + i % 3}, {"securityname", "Name " + std::to_string(i)},
+                    {"securitysymbol", "S" + std::to_string(i)}});
+  }
+  Start();
+  ASSERT_TRUE(Writer::WriteSecurities(Driver(), 1, rows).ok);
+  const std::vector<std::string> written = Catalogue();
+  EXPECT_EQ(written.size(), 93u);  // 90 new, 10, 11 and 20
+  EXPECT_EQ(written.front(), "10|1|Name 42|S42||20240105|0");
+  EXPECT_EQ(written.back(), "189|3|Name 197|S197||0|0");
+  EXPECT_EQ(written, RowByRow(rows));
+}
+
+// A refused row rolls the whole list back, whichever row of a repeated id it is: an insert
+// of a new id, or the refresh of one the catalogue holds.
+TEST_F(RepeatedIdsTest, ARefusedRowRollsBackTheWholeList) {
+  const std::vector<std::pair<const char*, const char*>> refusals = {
+      {"an insert", "CREATE TRIGGER refuse BEFORE INSERT ON KXSecurity WHEN NEW.KXSecurityID = 99 "
+                    "BEGIN SELECT RAISE(ABORT, 'refused'); END"},
+      {"a refresh", "CREATE TRIGGER refuse BEFORE UPDATE ON KXSecurity WHEN NEW.KXSecurityID = 11 "
+                    "AND NEW.Removed = 0 BEGIN SELECT RAISE(ABORT, 'refused'); END"},
+  };
+  for (const auto& [name, trigger] : refusals) {
+    SCOPED_TRACE(name);
+    Start();
+    const std::vector<std::string> before = Catalogue();
+    ui->messages.clear();
+    ASSERT_TRUE(StoreTest::RawExec(Driver().DatabasePath(), trigger));
+    const Quorvant::WriterResult result = Writer::WriteSecurities(Driver(), 1, Json::parse(R"([
+        {"securityid": 10, "exchangeid": 1, "securityname": "A2"},
+        {"securityid": 99, "exchangeid": 1, "securityname": "X"},
+        {"securityid": 11, "exchangeid": 1, "securityname": "B2"},
+        {"securityid": 99, "exchangeid": 1, "securityname": "Y"},
+        {"securityid": 10, "exchangeid": 1, "securityname": "A3"}])"));
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, "Database error: refused");
+    EXPECT_EQ(MessageTexts(), (std::vector<QString>{"Database error: refused"}));
+    EXPECT_EQ(Catalogue(), before);  // no refresh, no flag, nothing swept
+    EXPECT_FALSE(Driver().InTransaction());
+  }
+}
+
 TEST_F(CatalogueWriterTest, ARowThatIsNoObjectFailsBeforeAnyWrite) {
   ASSERT_TRUE(Driver().AddExchange(1, "Kept", "K"));
   EXPECT_FALSE(Writer::WriteExchanges(Driver(), Json::parse(R"([{"exchangeid": 2}, 5])")).ok);
