@@ -347,7 +347,10 @@ WriterResult PriceBatchWriter::Write(const PriceBatchRows& batch,
         ++(row.kind == Kind::AfterTomorrow ? afterTomorrow : leftOut);
       }
     }
-    if (i % 100 == 0 && mHooks.processEvents) mHooks.processEvents();
+    if (i % 100 == 0 && mHooks.processEvents) {
+      const WholeFile::SyncsAtEnd::EventsRun events;  // a handler's saves are synced as its own
+      mHooks.processEvents();
+    }
   }
   if (!finishSecurity()) return end(WriterResult::Failed(error));
   return end(cancelled ? WriterResult::Cancelled() : WriterResult());
