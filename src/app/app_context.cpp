@@ -38,12 +38,13 @@ const QVersionNumber& Version() {
   return version;
 }
 
-// The entry of a folder, created as a folder when missing. A failed creation shows only
-// when a file inside it is used.
+// The entry of a folder, created as a private folder when missing, its name synced into
+// the folder. A failed creation shows only when a file inside it is used.
 QString Subfolder(const QString& parent, const QString& name) {
-  QDir dir(parent);
-  if (!QFileInfo::exists(dir.filePath(name))) dir.mkdir(name);
-  return dir.filePath(name);
+  const QString path = QDir(parent).filePath(name);
+  const QFileInfo entry(path);
+  if (!entry.exists() && !entry.isSymLink()) Platform::MakePrivateFolder(path);
+  return path;
 }
 
 // The writers need the start-up's file names; without them nothing is written anywhere.
