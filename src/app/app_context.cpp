@@ -14,6 +14,7 @@
 #include "app/korvasi_import.h"
 #include "app/template_loader.h"
 #include "app/watchlist_folder.h"
+#include "kit/file_error_box.h"
 #include "platform/folder_lock.h"
 #include "platform/folders.h"
 #include "platform/ui.h"
@@ -90,6 +91,7 @@ ChartItemListPtr AppContext::BuildDefaultTemplate() {
 QString AppContext::ProductFolder() const { return QFileInfo(mDataFolder).path(); }
 
 void AppContext::Event_Open() {
+  TellWriteFailuresInBoxes();
   mDefaultTemplate = BuildDefaultTemplate();
   BuildFolderTree();
   // The import runs before any file of the data folder is read, so that what it copies is
@@ -303,7 +305,7 @@ std::optional<WholeFile::WriteFailure> AppContext::SaveFailure(void (AppContext:
 
 bool AppContext::SaveTold(void (AppContext::*writer)(), const QString& note, bool unasked) {
   const std::optional<WholeFile::WriteFailure> failure = SaveFailure(writer);
-  if (failure && !(unasked && WholeFile::RefusalTold(*failure))) WholeFile::ReportWriteFailure(*failure, note);
+  if (failure && !(unasked && WholeFile::RefusalTold(*failure))) ReportWriteFailure(*failure, note);
   return !failure;
 }
 

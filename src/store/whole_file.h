@@ -2,7 +2,7 @@
 // Whole-file reading and writing for the files of the data folder. A write is staged in a
 // file of its own and put in place whole, so a failed or interrupted write leaves the
 // previous file as it was. A write failure is described by WriteFailure and shown to the
-// user by ReportWriteFailure.
+// user by the layer that shows boxes (kit/file_error_box.h).
 
 #include <QByteArray>
 #include <QFileDevice>
@@ -240,22 +240,12 @@ int SyncFolderOf(const QString& path);
 // write can report success for bytes that never reached the file).
 bool WriteAll(QFileDevice& file, const char* data, qint64 size);
 
-// The message shown for a failed write: the permission box for a refused access, a
-// "File Error" box with the file layer's reason otherwise (for a text too large to read
-// back, that it would be so and the file is left as it was); note, when given, closes the
-// text as a paragraph of its own.
-Platform::MessageRequest WriteFailureMessage(const WriteFailure& failure, const QString& note = QString());
-void ReportWriteFailure(const WriteFailure& failure, const QString& note = QString());
-// The one box for the failed writes of one action: WriteFailureMessage for one; for
-// several, the permission box naming each file when every one was a refused access, else
-// the "File Error" box naming each file, with each reason (one, when all are the same).
-Platform::MessageRequest WriteFailuresMessage(const std::vector<WriteFailure>& failures,
-                                              const QString& note = QString());
-// The stop box for a file that exists but could not be read: the file and the reason.
-Platform::MessageRequest ReadFailureMessage(const QString& path, const QString& reason);
-// Deletes the file (a link, not what it points to). True when it is gone, also when it was
-// gone before; a file that stays is named with the reason in a "File Error" box.
-bool RemoveReported(const QString& path);
+// Where the saves that tell their own failures (a watchlist's, a security's drawings) tell
+// them: the layer that shows boxes sets it (TellWriteFailuresInBoxes); none set, they are
+// told to nobody.
+using WriteFailureTeller = void (*)(const WriteFailure& failure);
+void SetWriteFailureTeller(WriteFailureTeller teller);
+void TellWriteFailure(const WriteFailure& failure);
 
 // Keeps bytes that are about to be replaced beside the file, as path + ".bad" (or ".bad2",
 // ".bad3", ... when that name holds something else). A copy with the same bytes already
