@@ -443,17 +443,30 @@ bool Unchanged(const QString& path, const QByteArray& bytes) {
 
 void NoteUnsynced(const QString& path) { SetUnsynced(path, true); }
 
-bool Write(const QString& path, const QByteArray& bytes, WriteFailure* failure, qint64 bound) {
+namespace {
+
+// Write; anew, the file is written whatever it holds, and a failure is one whatever it holds.
+bool WriteWhole(const QString& path, const QByteArray& bytes, WriteFailure* failure, qint64 bound, bool anew) {
   if (PastBound(path, bytes, bound, failure) || Refused(path, failure)) return false;
-  if (Unchanged(path, bytes)) return true;
+  if (!anew && Unchanged(path, bytes)) return true;
   StagedFile file(path);
   WriteFailure refusal;
   if (file.Stage(bytes) && file.Sync() && Commit(file, path, &refusal, true, true)) return true;
   Failed(path, file, &refusal);
   // In place, its folder's sync failed: what the file holds may not be on the disk.
-  if (!file.InPlace() && Holds(path, bytes)) return true;
+  if (!anew && !file.InPlace() && Holds(path, bytes)) return true;
   if (failure) *failure = std::move(refusal);
   return false;
+}
+
+}  // namespace
+
+bool Write(const QString& path, const QByteArray& bytes, WriteFailure* failure, qint64 bound) {
+  return WriteWhole(path, bytes, failure, bound, false);
+}
+
+bool WriteAnew(const QString& path, const QByteArray& bytes, WriteFailure* failure, qint64 bound) {
+  return WriteWhole(path, bytes, failure, bound, true);
 }
 
 bool WritePair(const QString& path, const QByteArray& bytes, const QString& companionPath,

@@ -137,6 +137,11 @@ std::optional<QByteArray> Read(const QString& path, qint64 bound, QString* reaso
 // usual one.
 bool Write(const QString& path, const QByteArray& bytes, WriteFailure* failure = nullptr,
            qint64 bound = kNotReadBack);
+// Write, even where the file already holds these bytes, and failing whatever the file
+// holds: for a file whose bytes may lie in the page cache alone (after a write-back error
+// the pages may be clean and still not on the disk), which only a new file puts there.
+bool WriteAnew(const QString& path, const QByteArray& bytes, WriteFailure* failure = nullptr,
+               qint64 bound = kNotReadBack);
 // Writes a file and its companion, each as Write does, the file being the pair's commit
 // point: both are staged and go to the disk together, then the companion is put in place
 // and its folder synced, then the file. A stop at any point, a power cut too, leaves no new

@@ -393,7 +393,7 @@ TEST(WholeFileSync, ANewFileWhoseFolderSyncFailsIsTakenAwayAgain) {
 
 // A save of the bytes a file of mode 0600 holds writes nothing and is done; one over a file
 // of another mode, of other bytes, or whose last save in this run was not synced, is
-// written.
+// written, and so is one made anew.
 TEST(WholeFileSync, ASaveOfTheBytesAFileHoldsWritesNothing) {
   QTemporaryDir dir;
   const QString path = dir.filePath("settings.dat");
@@ -420,6 +420,11 @@ TEST(WholeFileSync, ASaveOfTheBytesAFileHoldsWritesNothing) {
   trace.Clear();
   EXPECT_TRUE(WholeFile::Write(path, "third"));
   EXPECT_EQ(trace.Steps(), QStringList{});
+  // WriteAnew writes them all the same, for a file whose bytes may not be on the disk.
+  trace.Clear();
+  EXPECT_TRUE(WholeFile::WriteAnew(path, "third"));
+  EXPECT_EQ(trace.Steps(), (QStringList{"data synced settings.dat", "renamed settings.dat", "folder synced ."}));
+  trace.Clear();
   // A link to a file of those bytes is written through, as before.
   ASSERT_TRUE(QFile::link(path, dir.filePath("link.dat")));
   EXPECT_TRUE(WholeFile::Write(dir.filePath("link.dat"), "third"));
