@@ -14,6 +14,7 @@
 #include "app/korvasi_import.h"
 #include "app/template_loader.h"
 #include "app/watchlist_folder.h"
+#include "kit/file_error_box.h"
 #include "platform/folder_lock.h"
 #include "platform/folders.h"
 #include "platform/ui.h"
@@ -38,12 +39,13 @@ const QVersionNumber& Version() {
   return version;
 }
 
-// The entry of a folder, created as a folder when missing. A failed creation shows only
-// when a file inside it is used.
+// The entry of a folder, created as a private folder when missing, its name synced into
+// the folder. A failed creation shows only when a file inside it is used.
 QString Subfolder(const QString& parent, const QString& name) {
-  QDir dir(parent);
-  if (!QFileInfo::exists(dir.filePath(name))) dir.mkdir(name);
-  return dir.filePath(name);
+  const QString path = QDir(parent).filePath(name);
+  const QFileInfo entry(path);
+  if (!entry.exists() && !entry.isSymLink()) Platform::MakePrivateFolder(path);
+  return path;
 }
 
 // The writers need the start-up's file names; without them nothing is written anywhere.
@@ -89,6 +91,7 @@ ChartItemListPtr AppContext::BuildDefaultTemplate() {
 QString AppContext::ProductFolder() const { return QFileInfo(mDataFolder).path(); }
 
 void AppContext::Event_Open() {
+  TellWriteFailuresInBoxes();
   mDefaultTemplate = BuildDefaultTemplate();
   BuildFolderTree();
   // The import runs before any file of the data folder is read, so that what it copies is
@@ -302,7 +305,7 @@ std::optional<WholeFile::WriteFailure> AppContext::SaveFailure(void (AppContext:
 
 bool AppContext::SaveTold(void (AppContext::*writer)(), const QString& note, bool unasked) {
   const std::optional<WholeFile::WriteFailure> failure = SaveFailure(writer);
-  if (failure && !(unasked && WholeFile::RefusalTold(*failure))) WholeFile::ReportWriteFailure(*failure, note);
+  if (failure && !(unasked && WholeFile::RefusalTold(*failure))) ReportWriteFailure(*failure, note);
   return !failure;
 }
 

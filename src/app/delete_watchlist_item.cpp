@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/main_menu_bar.h"
+#include "kit/file_error_box.h"
 #include "platform/ui.h"
 #include "store/watchlist.h"
 #include "store/whole_file.h"
@@ -29,7 +30,7 @@ void DeleteWatchlistItem::DeleteWatchlist(int64_t index) {
   auto& lists = App::Get().Watchlists();
   const std::shared_ptr<Watchlist> list = lists[static_cast<size_t>(index)];
   // A file that stays is told and keeps its watchlist, as the next start would read it.
-  if (!WholeFile::RemoveReported(list->File)) return;
+  if (!RemoveReported(list->File)) return;
   lists.erase(lists.begin() + index);
   App::Get().LoadWatchlists();
   if (Deleted()) Deleted()(list->WatchlistID);

@@ -17,7 +17,7 @@ namespace Quorvant {
 // widens past WholeFile::ParseJson's limits, throws the parser's parse_error.
 std::optional<Platform::Json> ReadJsonFile(const QString& path, qint64 bound);
 // A file that could not be written, with what the file layer said; its old content is
-// still in place. Shown to the user with WholeFile::ReportWriteFailure.
+// still in place. Shown to the user with ReportWriteFailure (kit/file_error_box.h).
 class FileWriteError : public std::runtime_error {
  public:
   explicit FileWriteError(WholeFile::WriteFailure failure);

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <stdexcept>
 
+#include "kit/file_error_box.h"
 #include "platform/pictures.h"
 #include "chart/chart_canvas.h"
 #include "chart_core/graphics.h"
@@ -48,9 +49,9 @@ void QuorvantChart::TakeSnapshot() {
   failure.path = path;
   if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG")) {
     failure.reason = QStringLiteral("The picture could not be made into a PNG image.");
-    Quorvant::WholeFile::ReportWriteFailure(failure);
+    Quorvant::ReportWriteFailure(failure);
     return;
   }
   // Written whole or not at all: a file of that name stays as it was on a failure.
-  if (!Quorvant::WholeFile::Write(path, bytes, &failure)) Quorvant::WholeFile::ReportWriteFailure(failure);
+  if (!Quorvant::WholeFile::Write(path, bytes, &failure)) Quorvant::ReportWriteFailure(failure);
 }

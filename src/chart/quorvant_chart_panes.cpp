@@ -9,6 +9,7 @@
 #include "chart/quorvant_chart.h"
 
 #include "chart_core/chart_calculation.h"
+#include "kit/file_error_box.h"
 #include "platform/ui.h"
 #include "store/whole_file.h"
 
@@ -115,7 +116,7 @@ void QuorvantChart::RemoveTemplate(int64_t index) {
   const QString path =
       Quorvant::TemplateFilePath(Quorvant::App::Get().TemplatesFolder(), templates[static_cast<size_t>(index)]->FileName);
   // A file that stays is told and keeps its template, as the next start would read it.
-  if (!path.isEmpty() && QFileInfo(path).isFile() && !Quorvant::WholeFile::RemoveReported(path)) return;
+  if (!path.isEmpty() && QFileInfo(path).isFile() && !Quorvant::RemoveReported(path)) return;
   templates.erase(templates.begin() + index);
   emit RemovedTemplate();
 }

@@ -1,6 +1,7 @@
 // Construction, the global instance, the opening and first activation, and the chart
 // hosting that the opening relies on (templates, signal generator, developer mode and
 // the selected security).
+#include "kit/file_error_box.h"
 #include "main/window_main.h"
 
 #include <QApplication>
@@ -243,7 +244,7 @@ void WindowMain::chartMain_ChartLayoutChanged(QuorvantChart*, const ChartItemLis
     const QScopedValueRollback collecting(mPaneChangeFailures, &failures);
     mComTemplate->setCurrentIndex(-1);
   }
-  if (!failures.empty()) Platform::Ui::Get().Message(WholeFile::WriteFailuresMessage(failures));
+  if (!failures.empty()) Platform::Ui::Get().Message(WriteFailuresMessage(failures));
 }
 
 void WindowMain::chartMain_SaveTemplate(QuorvantChart* chart, const ChartItemListPtr& layout) {

@@ -1,3 +1,4 @@
+#include "kit/file_error_box.h"
 #include "options/settings_fields.h"
 
 #include <QLineEdit>
@@ -87,7 +88,7 @@ bool SettingsFields::Store() {
   } catch (const FileWriteError& error) {
     // Nothing of this OK stays in memory, where the next save by any window would write it.
     settings.Object() = std::move(before);
-    WholeFile::ReportWriteFailure(error.Failure());
+    ReportWriteFailure(error.Failure());
     return false;
   } catch (...) {
     settings.Object() = std::move(before);

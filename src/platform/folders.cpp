@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cerrno>
 #include <string_view>
 #include <vector>
@@ -17,19 +18,38 @@ namespace {
 
 QString CleanAbsolute(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
 
-// The new folder's name on the disk, so that the saves into it, each synced with the folder
-// it lies in, are still there after a power cut. A parent that cannot be read or synced
-// leaves the folder made all the same.
+std::atomic<SyncSeam> gSyncSeam{nullptr};
+
+// The new folder's name on the disk.
 void SyncParentFolder(const QString& path) {
-  const int parent = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
-                            O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const QByteArray parentPath = FolderAndName(QFile::encodeName(QFileInfo(path).absoluteFilePath())).first;
+  const int parent = ::open(parentPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (parent < 0) return;
-  while (::fsync(parent) != 0 && errno == EINTR) {
-  }
+  Sync(parent, SyncOf::Folder, QFile::decodeName(parentPath));
   ::close(parent);
 }
 
 }  // namespace
+
+int SystemSync(int fd, SyncOf what) {
+  int result;
+  do {
+    result = what == SyncOf::Data ? ::fdatasync(fd) : ::fsync(fd);
+  } while (result != 0 && errno == EINTR);
+  return result == 0 ? 0 : errno;
+}
+
+void SetSyncSeam(SyncSeam seam) { gSyncSeam = seam; }
+
+int Sync(int fd, SyncOf what, const QString& path) {
+  const SyncSeam seam = gSyncSeam;
+  return seam ? seam(fd, what, path) : SystemSync(fd, what);
+}
+
+std::pair<QByteArray, QByteArray> FolderAndName(const QByteArray& path) {
+  const qsizetype slash = path.lastIndexOf('/');
+  return {slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash), path.mid(slash + 1)};
+}
 
 QString ProductFolderPath() {
   return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
@@ -38,7 +58,9 @@ QString ProductFolderPath() {
 
 QDir ProductFolder() {
   const QString path = ProductFolderPath();
-  QDir().mkpath(QFileInfo(path).path());
+  const QString maker = QFileInfo(path).path();
+  QDir().mkpath(QFileInfo(maker).path());
+  MakePrivateFolder(maker);
   MakePrivateFolder(path);
   return QDir(path);
 }

@@ -14,6 +14,8 @@
 #include <QStringList>
 #include <sys/types.h>
 
+#include <utility>
+
 namespace Platform {
 
 inline constexpr QFileDevice::Permissions kPrivateFolder =
@@ -31,8 +33,25 @@ QString ProductFolderPath();
 // (links are not resolved).
 bool InProductFolder(const QString& path);
 
-// Makes the folder (its parent exists) with mode 0700; a folder already there is left as
-// it is. Whether a folder stands at path afterwards.
+// What a sync puts on the disk: a file's data (fdatasync) or a folder's names (fsync).
+enum class SyncOf { Data, Folder };
+// The system's sync of the descriptor, made again when a signal cuts it short: 0 or the
+// error number.
+int SystemSync(int fd, SyncOf what);
+// Every sync of a save and of a folder made goes through here: SystemSync, or in its place
+// the seam that tests set, handed the descriptor and the path synced, which syncs and
+// returns the result (or an error of its own). None is set by default.
+using SyncSeam = int (*)(int fd, SyncOf what, const QString& path);
+void SetSyncSeam(SyncSeam seam);
+int Sync(int fd, SyncOf what, const QString& path);
+
+// The folder of path as the system takes it, and its last name: "a" lies in ".", "/a" in "/".
+std::pair<QByteArray, QByteArray> FolderAndName(const QByteArray& path);
+
+// Makes the folder (its parent exists) with mode 0700 and syncs its parent, so that the
+// saves into it, each synced with the folder it lies in, are still there after a power cut
+// (a parent that cannot be read or synced leaves the folder made all the same); a folder
+// already there is left as it is. Whether a folder stands at path afterwards.
 bool MakePrivateFolder(const QString& path);
 // Creates an empty file of mode 0600; false, with the system's reason, when a file is
 // there already or none can be made.

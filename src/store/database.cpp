@@ -134,7 +134,7 @@ bool Database::SaveKind(DrawingKind kind, const Security* security,
       const std::vector<WholeFile::WriteFailure> unsynced = group.Finish();
       if (unsynced.empty()) return true;
       // In place, their names maybe not on the disk: nothing to put back, the failure told.
-      WholeFile::ReportWriteFailure(unsynced.front());
+      WholeFile::TellWriteFailure(unsynced.front());
       return false;
     }
   }
@@ -146,7 +146,7 @@ bool Database::SaveKind(DrawingKind kind, const Security* security,
       QFile::remove(file.path);
     }
   }
-  WholeFile::ReportWriteFailure(failure);
+  WholeFile::TellWriteFailure(failure);
   return false;
 }
 

@@ -67,7 +67,8 @@ class Database {
   // A text past WholeFile::kDrawingBound, which the loader would refuse, refuses the save
   // before any file is touched. The first failure stops the save: files written before it
   // get their old text back (a file that was not there goes again), so that all three stay
-  // as they were; the failure is shown through Platform::Ui and the saver returns false.
+  // as they were; the failure is told (WholeFile::TellWriteFailure) and the saver returns
+  // false.
   // The lists are not changed.
   virtual bool SaveGainRulers(const Security* security, const GainRulerList& day, const GainRulerList& week,
                               const GainRulerList& month) const;

@@ -152,7 +152,7 @@ bool Watchlist::Save(const QString& file) {
   }
   if (ok) ok = WholeFile::Write(File, text, &failure, WholeFile::kWatchlistBound);
   if (!ok) {
-    WholeFile::ReportWriteFailure(failure);
+    WholeFile::TellWriteFailure(failure);
     return false;
   }
   mKeepOldText = false;

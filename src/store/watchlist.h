@@ -68,8 +68,8 @@ class Watchlist {
   bool HasWatchlistShape() const { return mWatchlistShape; }
 
   // Writes the file form to file (which becomes File) or, when none is given, to File.
-  // Atomic; a failure is shown through Platform::Ui ("File Permission Error" for a refused
-  // access) and returns false, with the old file untouched and the watchlist unchanged.
+  // Atomic; a failure is told (WholeFile::TellWriteFailure: the box of a failed write) and
+  // returns false, with the old file untouched and the watchlist unchanged.
   // Returns false without writing when there is no file at all.
   virtual bool Save(const QString& file = QString());
 

@@ -19,6 +19,7 @@
 #include <mutex>
 #include <string_view>
 #include <system_error>
+#include <tuple>
 #include <utility>
 
 #include "platform/display_text.h"
@@ -42,6 +43,7 @@ struct HeldFiles {
   QMutex mutex;
   QSet<QString> paths;      // writes refused
   QSet<QString> leftAlone;  // not read again; a write replaces the entry
+  QSet<QString> unsynced;   // in place, their sync failed: written again even when unchanged
 };
 
 HeldFiles& Held() {
@@ -63,6 +65,20 @@ void ForgetLeftAlone(const QString& path) {
   HeldFiles& held = Held();
   const QMutexLocker lock(&held.mutex);
   if (!held.leftAlone.isEmpty()) held.leftAlone.remove(HeldKey(path));
+}
+
+// Whether the file's last save in this run put it in place without syncing it.
+bool Unsynced(const QString& path) {
+  HeldFiles& held = Held();
+  const QMutexLocker lock(&held.mutex);
+  return !held.unsynced.isEmpty() && held.unsynced.contains(HeldKey(path));
+}
+
+void SetUnsynced(const QString& path, bool unsynced) {
+  HeldFiles& held = Held();
+  const QMutexLocker lock(&held.mutex);
+  if (unsynced) held.unsynced.insert(HeldKey(path));
+  else if (!held.unsynced.isEmpty()) held.unsynced.remove(HeldKey(path));
 }
 
 // A pipe, device or socket, or a link to one; not a folder.
@@ -132,6 +148,7 @@ bool Refused(const QString& path, WriteFailure* failure) {
 }
 
 std::atomic<StepHook> gStepHook{nullptr};
+std::atomic<WriteFailureTeller> gTeller{nullptr};
 std::atomic<bool> gUnnamedStaging{true};
 
 // The staged file's name, where one is needed: a leading dot, the program's name and a
@@ -172,13 +189,8 @@ class StagedFile {
   }
   // Its bytes on the disk before it takes the file's place.
   bool Sync() {
-    int result;
-    do {
-      result = ::fdatasync(mFd);
-    } while (result != 0 && errno == EINTR);
-    if (result != 0) return Fail(errno);
-    const int traced = Traced(SaveStep::DataSynced, mPath);
-    return traced == 0 || Fail(traced);
+    const int error = SyncFileData(mFd, mPath);
+    return error == 0 || Fail(error);
   }
   // Puts the staged file in place of the file, then syncs the folder (put off to the
   // thread's SyncsAtEnd, where one lives and mayPutOff); stepped, the step hook is told
@@ -187,7 +199,7 @@ class StagedFile {
     if (mFd < 0) return false;
     if (mStagedName.isEmpty()) {
       if (Link(mTargetName)) {
-        Traced(SaveStep::Linked, mPath);
+        Told(SaveStep::Linked, mPath);
         return Placed(mayPutOff);
       }
       // No /proc, and AT_EMPTY_PATH refused: the bytes go again, under a staged name.
@@ -205,7 +217,7 @@ class StagedFile {
     if (stepped) StepDone();
     if (::renameat(mFolder, mStagedName.constData(), mFolder, mTargetName.constData()) != 0) return Fail(errno);
     mStagedName.clear();
-    Traced(SaveStep::Renamed, mPath);
+    Told(SaveStep::Renamed, mPath);
     return Placed(mayPutOff);
   }
   // Takes the staged file away.
@@ -231,14 +243,14 @@ class StagedFile {
       target = real;
       std::free(real);
     }
-    const qsizetype slash = target.lastIndexOf('/');
-    mFolderPath = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
-    mTargetName = target.mid(slash + 1);
+    std::tie(mFolderPath, mTargetName) = Platform::FolderAndName(target);
     mFolder = ::open(mFolderPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     mFolderReadable = mFolder >= 0;
     if (mFolder < 0) mFolder = ::open(mFolderPath.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (mFolder < 0) return Fail(errno);
-    const bool replaces = ::fstatat(mFolder, mTargetName.constData(), &info, 0) == 0;
+    const bool replaces = ::fstatat(mFolder, mTargetName.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 ||
+                          ::fstatat(mFolder, mTargetName.constData(), &info, 0) == 0;
+    mReplaces = replaces;
     if (replaces && S_ISDIR(info.st_mode)) return Fail(EISDIR);
     // A file its owner made read-only is replaced only by whom modes do not bind.
     if (replaces && S_ISREG(info.st_mode) && ::faccessat(mFolder, mTargetName.constData(), W_OK, AT_EACCESS) != 0)
@@ -291,7 +303,8 @@ class StagedFile {
     return ::linkat(mFd, "", mFolder, name.constData(), AT_EMPTY_PATH) == 0;  // no /proc
   }
   // The file in place: its name goes to the disk with its folder's sync, now or at the end
-  // of the thread's SyncsAtEnd.
+  // of the thread's SyncsAtEnd. A new file whose folder's sync fails goes again, so that a
+  // failed save has made nothing; a replaced one keeps its new bytes.
   bool Placed(bool mayPutOff) {
     mInPlace = true;
     int error = 0;
@@ -300,9 +313,20 @@ class StagedFile {
       if (later) later->AddFolder(mFolderPath, mPath);
       else error = SyncFolder(mFolder, QFile::decodeName(mFolderPath));
     }
-    if (error != 0) return Fail(error);
+    if (error != 0) {
+      if (!mReplaces && RemovePlaced()) mInPlace = false;
+      return Fail(error);
+    }
     Close();
     return true;
+  }
+  // Takes the name away from the staged file put in place, where it is still this file's.
+  bool RemovePlaced() {
+    struct stat placed {}, staged {};
+    return ::fstat(mFd, &staged) == 0 &&
+           ::fstatat(mFolder, mTargetName.constData(), &placed, AT_SYMLINK_NOFOLLOW) == 0 &&
+           placed.st_dev == staged.st_dev && placed.st_ino == staged.st_ino &&
+           ::unlinkat(mFolder, mTargetName.constData(), 0) == 0;
   }
   bool Fail(int error) {
     mReason = ErrorText(error);
@@ -325,6 +349,7 @@ class StagedFile {
   int mFolder = -1;
   bool mFolderReadable = false;  // opened for reading: synced once the file is in place
   int mFd = -1;
+  bool mReplaces = false;  // something had the file's name when the save began
   bool mInPlace = false;
   QString mReason;
   bool mDenied = false;
@@ -345,7 +370,10 @@ bool Failed(const QString& path, const StagedFile& file, WriteFailure* failure) 
 // place with its folder's sync failed.
 bool Commit(StagedFile& file, const QString& path, WriteFailure* failure, bool stepped, bool mayPutOff) {
   const bool committed = file.Commit(stepped, mayPutOff);
-  if (file.InPlace()) ForgetLeftAlone(path);
+  if (file.InPlace()) {
+    ForgetLeftAlone(path);
+    SetUnsynced(path, !committed);
+  }
   return committed || Failed(path, file, failure);
 }
 
@@ -362,6 +390,15 @@ std::future<bool> StartSync(StagedFile& file) {
 }  // namespace
 
 void SetStepHook(StepHook hook) { gStepHook = hook; }
+
+int SyncFolderOf(const QString& path) {
+  const QByteArray folder = Platform::FolderAndName(QFile::encodeName(path)).first;
+  const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno == EACCES ? 0 : errno;
+  const int error = SyncFolder(fd, QFile::decodeName(folder));
+  ::close(fd);
+  return error;
+}
 
 void StepDone() {
   if (const StepHook hook = gStepHook) hook();
@@ -392,18 +429,44 @@ bool Holds(const QString& path, const QByteArray& bytes) {
   return present && *present == bytes;
 }
 
+// Whether a save of bytes would change nothing: the file, no link, is a regular file of
+// mode 0600 that holds exactly them, and no save of it in this run failed to sync it. Only
+// a file of their size is read.
+bool Unchanged(const QString& path, const QByteArray& bytes) {
+  RegularFile file(path, bytes.size(), false);
+  if (!file.IsOpen() || file.Mode() != 0600 || file.Size() != bytes.size() || Unsynced(path)) return false;
+  const std::optional<QByteArray> present = file.ReadAll();
+  return present && *present == bytes;
+}
+
 }  // namespace
 
-bool Write(const QString& path, const QByteArray& bytes, WriteFailure* failure, qint64 bound) {
+void NoteUnsynced(const QString& path) { SetUnsynced(path, true); }
+
+namespace {
+
+// Write; anew, the file is written whatever it holds, and a failure is one whatever it holds.
+bool WriteWhole(const QString& path, const QByteArray& bytes, WriteFailure* failure, qint64 bound, bool anew) {
   if (PastBound(path, bytes, bound, failure) || Refused(path, failure)) return false;
+  if (!anew && Unchanged(path, bytes)) return true;
   StagedFile file(path);
   WriteFailure refusal;
   if (file.Stage(bytes) && file.Sync() && Commit(file, path, &refusal, true, true)) return true;
   Failed(path, file, &refusal);
   // In place, its folder's sync failed: what the file holds may not be on the disk.
-  if (!file.InPlace() && Holds(path, bytes)) return true;
+  if (!anew && !file.InPlace() && Holds(path, bytes)) return true;
   if (failure) *failure = std::move(refusal);
   return false;
+}
+
+}  // namespace
+
+bool Write(const QString& path, const QByteArray& bytes, WriteFailure* failure, qint64 bound) {
+  return WriteWhole(path, bytes, failure, bound, false);
+}
+
+bool WriteAnew(const QString& path, const QByteArray& bytes, WriteFailure* failure, qint64 bound) {
+  return WriteWhole(path, bytes, failure, bound, true);
 }
 
 bool WritePair(const QString& path, const QByteArray& bytes, const QString& companionPath,
@@ -439,82 +502,10 @@ bool WritePair(const QString& path, const QByteArray& bytes, const QString& comp
   return false;
 }
 
-Platform::MessageRequest WriteFailureMessage(const WriteFailure& failure, const QString& note) {
-  Platform::MessageRequest r;
-  const QString native = QDir::toNativeSeparators(QFileInfo(failure.path).absoluteFilePath());
-  if (failure.denied && !failure.tooLarge) {
-    r.icon = Platform::MessageIcon::None;
-    r.title = QStringLiteral("File Permission Error");
-    r.text = QStringLiteral("Please make sure you have write permissions on the following file:\n") + native;
-  } else {
-    r.icon = Platform::MessageIcon::Stop;
-    r.title = QStringLiteral("File Error");
-    r.text = QStringLiteral("The following file could not be written:\n") + native;
-    r.explanation = failure.reason;
-  }
-  if (!note.isEmpty()) r.text += QStringLiteral("\n\n") + note;
-  return r;
-}
+void SetWriteFailureTeller(WriteFailureTeller teller) { gTeller = teller; }
 
-void ReportWriteFailure(const WriteFailure& failure, const QString& note) {
-  Platform::Ui::Get().Message(WriteFailureMessage(failure, note));
-}
-
-Platform::MessageRequest WriteFailuresMessage(const std::vector<WriteFailure>& failures, const QString& note) {
-  if (failures.size() == 1) return WriteFailureMessage(failures.front(), note);
-  QStringList files, reasons;
-  QSet<QString> distinctReasons;
-  bool allDenied = true;
-  for (const WriteFailure& f : failures) {
-    const QString native = QDir::toNativeSeparators(QFileInfo(f.path).absoluteFilePath());
-    files.append(native);
-    reasons.append(QFileInfo(f.path).fileName() + QStringLiteral(": ") + f.reason);
-    distinctReasons.insert(f.reason);
-    allDenied = allDenied && f.denied && !f.tooLarge;
-  }
-  Platform::MessageRequest r;
-  if (allDenied) {
-    r.title = QStringLiteral("File Permission Error");
-    r.text = QStringLiteral("Please make sure you have write permissions on the following files:\n") +
-             files.join('\n');
-  } else {
-    r.icon = Platform::MessageIcon::Stop;
-    r.title = QStringLiteral("File Error");
-    r.text = QStringLiteral("The following files could not be written:\n") + files.join('\n');
-    r.explanation = distinctReasons.size() == 1 ? failures.front().reason : reasons.join('\n');
-  }
-  if (!note.isEmpty()) r.text += QStringLiteral("\n\n") + note;
-  return r;
-}
-
-namespace {
-
-// A "File Error" stop box: what could not be done to the file ("read"), the file and the reason.
-Platform::MessageRequest FileErrorMessage(const QString& path, const char* done, const QString& reason) {
-  Platform::MessageRequest r;
-  r.icon = Platform::MessageIcon::Stop;
-  r.title = QStringLiteral("File Error");
-  r.text = QStringLiteral("The following file could not be %1:\n").arg(QLatin1String(done)) +
-           QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-  r.explanation = reason;
-  return r;
-}
-
-}  // namespace
-
-Platform::MessageRequest ReadFailureMessage(const QString& path, const QString& reason) {
-  return FileErrorMessage(path, "read", reason);
-}
-
-bool RemoveReported(const QString& path) {
-  QFile file(path);
-  if (file.remove()) return true;
-  const QFileInfo info(path);
-  if (!info.exists() && !info.isSymLink()) return true;
-  // A refused delete gets this box too, not the permission box: that one names neither the
-  // reason nor the folder whose write access a delete needs.
-  Platform::Ui::Get().Message(FileErrorMessage(path, "deleted", file.errorString()));
-  return false;
+void TellWriteFailure(const WriteFailure& failure) {
+  if (const WriteFailureTeller teller = gTeller) teller(failure);
 }
 
 bool KeepCopy(const QString& path, const QByteArray& bytes, WriteFailure* failure, QString* keptAs) {
@@ -547,6 +538,7 @@ SetAsideResult SetAside(const QString& path, SavesThere saves) {
     if (info.exists() || info.isSymLink()) continue;
     if (file.rename(target)) {
       result.movedTo = target;
+      SyncFolderOf(target);
       return result;
     }
     // A name taken between the look and the move is passed over; any other failure is final.

@@ -2,12 +2,13 @@
 // Whole-file reading and writing for the files of the data folder. A write is staged in a
 // file of its own and put in place whole, so a failed or interrupted write leaves the
 // previous file as it was. A write failure is described by WriteFailure and shown to the
-// user by ReportWriteFailure.
+// user by the layer that shows boxes (kit/file_error_box.h).
 
 #include <QByteArray>
 #include <QFileDevice>
 #include <QString>
 #include <QStringView>
+#include <sys/types.h>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -83,6 +84,7 @@ class RegularFile {
   // Why the file is not open, or why the last read failed.
   const QString& Reason() const { return mReason; }
   qint64 Size() const { return mSize; }  // at the open
+  mode_t Mode() const { return mMode; }  // the file's mode bits (07777), at the open
   // The whole file, or nothing when a read fails or the file has grown past the bound.
   std::optional<QByteArray> ReadAll();
   // length bytes from offset; nothing when fewer could be read.
@@ -94,6 +96,7 @@ class RegularFile {
   int mHandle = -1;
   qint64 mBound = 0;
   qint64 mSize = 0;
+  mode_t mMode = 0;
   State mState = State::Failed;
   QString mReason;
 };
@@ -117,8 +120,10 @@ std::optional<QByteArray> Read(const QString& path, qint64 bound, QString* reaso
 // moment, a power cut too, leaves the old bytes or the new ones, and at most a file of a
 // staged name. A folder that cannot be opened for reading (one its user may write but not
 // list) or whose file system refuses to sync a folder does not fail a save whose file is in
-// place. On failure the old file is untouched and
-// failure (when given) says why. bytes past bound, the bound the file's reader applies,
+// place; one whose sync fails does, and a new file is then taken away again (a replaced one
+// keeps its new bytes). On failure the old file is untouched and failure (when given) says
+// why. A save of the bytes a regular file of mode 0600 already holds (not a link) writes
+// nothing and is done, unless a save of it in this run failed to sync it. bytes past bound, the bound the file's reader applies,
 // are refused before anything is touched (failure.tooLarge), so that nothing is written
 // that its reader would refuse. A save that the file system refuses (no write access, a
 // full disk) while the file already holds exactly these bytes counts as done: nothing is
@@ -132,6 +137,11 @@ std::optional<QByteArray> Read(const QString& path, qint64 bound, QString* reaso
 // usual one.
 bool Write(const QString& path, const QByteArray& bytes, WriteFailure* failure = nullptr,
            qint64 bound = kNotReadBack);
+// Write, even where the file already holds these bytes, and failing whatever the file
+// holds: for a file whose bytes may lie in the page cache alone (after a write-back error
+// the pages may be clean and still not on the disk), which only a new file puts there.
+bool WriteAnew(const QString& path, const QByteArray& bytes, WriteFailure* failure = nullptr,
+               qint64 bound = kNotReadBack);
 // Writes a file and its companion, each as Write does, the file being the pair's commit
 // point: both are staged and go to the disk together, then the companion is put in place
 // and its folder synced, then the file. A stop at any point, a power cut too, leaves no new
@@ -163,21 +173,37 @@ void StepDone();
 // staged file linked to the file's name or renamed over it, then the folder synced, which
 // puts the name on the disk (a stop before then can leave the old file after a power cut).
 enum class SaveStep { DataSynced, Linked, Renamed, FolderSynced };
-// A seam for tests that follow those steps: the trace is told of each step once it is done,
-// on the thread that did it (SyncsAtEnd syncs on threads of its own), with the file's path
-// (the folder's, for FolderSynced). An error number it returns for a sync step counts as
-// that sync's failure, as if the system had returned it (EINVAL: a file system that
-// refuses to sync folders). None is set by default.
-using SaveTrace = int (*)(SaveStep step, const QString& path);
+// A seam for tests that follow those steps, on the thread that takes each (SyncsAtEnd syncs
+// on threads of its own), with the file's path (the folder's, for FolderSynced). For a sync
+// step the trace is the sync itself: it is called in place of the system's with the
+// descriptor to sync (a folder made, too), syncs it (Platform::SystemSync) and returns 0 or
+// the error the sync fails with (EINVAL: a file system that refuses to sync folders). Of
+// the other steps it is told once done, with no descriptor (-1). None is set by default.
+using SaveTrace = int (*)(SaveStep step, const QString& path, int fd);
 void SetSaveTrace(SaveTrace trace);
 
 // While one lives, the saves made on its thread (Write, and the report of a WritePair) put
 // off their folder syncs to its end, where each folder is synced once: a loop of saves into
 // one folder pays for one sync. Files written in place (an append) are added to be synced
 // there too. Such a save returns true before its name is on the disk: the loop tells its
-// end only once Finish has returned. Guards nest; a save goes to the innermost.
+// end only once Finish has returned. Guards nest; a save goes to the innermost. A loop that
+// lets events run does so under EventsRun, so that a handler's save is synced on its own.
 class SyncsAtEnd {
  public:
+  // While one lives, no guard of its thread takes a save: a save made by a handler that
+  // runs meanwhile (an event let run, a timer) is synced before it returns, its failure its
+  // own. Finish lets its whileWaiting run under one.
+  class EventsRun {
+   public:
+    EventsRun();
+    ~EventsRun();
+    EventsRun(const EventsRun&) = delete;
+    EventsRun& operator=(const EventsRun&) = delete;
+
+   private:
+    SyncsAtEnd* mHidden;
+  };
+
   SyncsAtEnd();
   ~SyncsAtEnd();  // Finish, its failures untold, when it was not called
   SyncsAtEnd(const SyncsAtEnd&) = delete;
@@ -191,8 +217,8 @@ class SyncsAtEnd {
   // guard's thread; the syncs run off it, and whileWaiting (when given) is called every few
   // milliseconds until they have ended. Returns what could not be synced, by file: a file
   // whose sync failed, and each file whose name was put into a folder whose sync failed.
-  // A folder that cannot be opened for reading, or whose file system refuses to sync a
-  // folder, fails nothing.
+  // A folder that its user may not read (EACCES), or whose file system refuses to sync a
+  // folder, fails nothing; one that cannot be opened for another cause fails its files.
   std::vector<WriteFailure> Finish(const std::function<void()>& whileWaiting = {});
 
   // For Write: the file's folder (as a path the system takes) is to be synced at the end.
@@ -209,27 +235,22 @@ class SyncsAtEnd {
   bool mFinished = false;
 };
 
+// Syncs the folder of path, so that a name made or moved there is on the disk: 0 or the
+// error. A folder that may not be read (EACCES), or whose file system refuses to sync a
+// folder, gives 0.
+int SyncFolderOf(const QString& path);
+
 // Writes all of data to a file opened Unbuffered, going on after a short write, so that
 // a full disk fails with the system's reason in the file's errorString() (a buffered
 // write can report success for bytes that never reached the file).
 bool WriteAll(QFileDevice& file, const char* data, qint64 size);
 
-// The message shown for a failed write: the permission box for a refused access, a
-// "File Error" box with the file layer's reason otherwise (for a text too large to read
-// back, that it would be so and the file is left as it was); note, when given, closes the
-// text as a paragraph of its own.
-Platform::MessageRequest WriteFailureMessage(const WriteFailure& failure, const QString& note = QString());
-void ReportWriteFailure(const WriteFailure& failure, const QString& note = QString());
-// The one box for the failed writes of one action: WriteFailureMessage for one; for
-// several, the permission box naming each file when every one was a refused access, else
-// the "File Error" box naming each file, with each reason (one, when all are the same).
-Platform::MessageRequest WriteFailuresMessage(const std::vector<WriteFailure>& failures,
-                                              const QString& note = QString());
-// The stop box for a file that exists but could not be read: the file and the reason.
-Platform::MessageRequest ReadFailureMessage(const QString& path, const QString& reason);
-// Deletes the file (a link, not what it points to). True when it is gone, also when it was
-// gone before; a file that stays is named with the reason in a "File Error" box.
-bool RemoveReported(const QString& path);
+// Where the saves that tell their own failures (a watchlist's, a security's drawings) tell
+// them: the layer that shows boxes sets it (TellWriteFailuresInBoxes); none set, they are
+// told to nobody.
+using WriteFailureTeller = void (*)(const WriteFailure& failure);
+void SetWriteFailureTeller(WriteFailureTeller teller);
+void TellWriteFailure(const WriteFailure& failure);
 
 // Keeps bytes that are about to be replaced beside the file, as path + ".bad" (or ".bad2",
 // ".bad3", ... when that name holds something else). A copy with the same bytes already
@@ -257,7 +278,7 @@ struct SetAsideResult {
 enum class SavesThere { Replace, Update, None };
 
 // Moves (renames) a file that cannot be used to path + ".bad", or the first free ".bad2",
-// ".bad3", ..., its bytes unchanged, so that it is never read again. When even the move
+// ".bad3", ..., its bytes unchanged, so that it is never read again; the folder is synced. When even the move
 // fails the file stays where it is, and for the rest of the run Write refuses to replace it.
 // A pipe, device or socket, or a link to one, is not moved: it stays, unread for the rest
 // of the run, and Write treats it as it says.

@@ -59,6 +59,7 @@ RegularFile::RegularFile(const QString& path, qint64 bound, bool followLink) : m
   }
   if (mHandle < 0) return;
   mSize = info.st_size;
+  mMode = info.st_mode & 07777;
   // Reads of a regular file are plain ones: the flag goes (no other status flag was set).
   ::fcntl(mHandle, F_SETFL, 0);
   mState = State::Open;

@@ -8,7 +8,9 @@
 #include <cstring>
 #include <future>
 #include <system_error>
+#include <utility>
 
+#include "platform/folders.h"
 #include "platform/in_parts.h"
 #include "store/whole_file.h"
 #include "store/whole_file_sync_internal.h"
@@ -32,14 +34,6 @@ bool RefusesFolderSync(int error) {
   return error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP || error == EROFS || error == EBADF;
 }
 
-int Retried(int (*sync)(int), int fd) {
-  int result;
-  do {
-    result = sync(fd);
-  } while (result != 0 && errno == EINTR);
-  return result == 0 ? 0 : errno;
-}
-
 // fdatasync of the file at path, opened anew (the sync is of the file, not of a descriptor):
 // 0 or the error.
 int SyncData(const QString& path) {
@@ -47,10 +41,16 @@ int SyncData(const QString& path) {
   int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0 && errno == EACCES) fd = ::open(name.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return errno;
-  int error = Retried(::fdatasync, fd);
+  const int error = SyncFileData(fd, path);
   ::close(fd);
-  if (error == 0) error = Traced(SaveStep::DataSynced, path);
   return error;
+}
+
+// The sync of a save, through the trace where one is set.
+int TracedSync(int fd, Platform::SyncOf what, const QString& path) {
+  const SaveTrace trace = gTrace;
+  if (!trace) return Platform::SystemSync(fd, what);
+  return trace(what == Platform::SyncOf::Data ? SaveStep::DataSynced : SaveStep::FolderSynced, path, fd);
 }
 
 WriteFailure SyncFailure(const QString& path, int error) {
@@ -59,17 +59,19 @@ WriteFailure SyncFailure(const QString& path, int error) {
 
 }  // namespace
 
-void SetSaveTrace(SaveTrace trace) { gTrace = trace; }
-
-int Traced(SaveStep step, const QString& path) {
-  const SaveTrace trace = gTrace;
-  const int error = trace ? trace(step, path) : 0;
-  return step == SaveStep::DataSynced || step == SaveStep::FolderSynced ? error : 0;
+void SetSaveTrace(SaveTrace trace) {
+  gTrace = trace;
+  Platform::SetSyncSeam(trace ? &TracedSync : nullptr);
 }
 
+void Told(SaveStep step, const QString& path) {
+  if (const SaveTrace trace = gTrace) trace(step, path, -1);
+}
+
+int SyncFileData(int fd, const QString& path) { return Platform::Sync(fd, Platform::SyncOf::Data, path); }
+
 int SyncFolder(int folder, const QString& path) {
-  int error = Retried(::fsync, folder);
-  if (error == 0) error = Traced(SaveStep::FolderSynced, path);
+  const int error = Platform::Sync(folder, Platform::SyncOf::Folder, path);
   return RefusesFolderSync(error) ? 0 : error;
 }
 
@@ -79,12 +81,13 @@ SyncsAtEnd::SyncsAtEnd() : mOuter(tCurrent) { tCurrent = this; }
 
 SyncsAtEnd::~SyncsAtEnd() { Finish(); }
 
+SyncsAtEnd::EventsRun::EventsRun() : mHidden(std::exchange(tCurrent, nullptr)) {}
+
+SyncsAtEnd::EventsRun::~EventsRun() { tCurrent = mHidden; }
+
 void SyncsAtEnd::AddFile(const QString& path, bool named) {
   mFiles.push_back(path);
-  if (!named) return;
-  const QByteArray name = QFile::encodeName(path);
-  const qsizetype slash = name.lastIndexOf('/');
-  AddFolder(slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : name.left(slash), path);
+  if (named) AddFolder(Platform::FolderAndName(QFile::encodeName(path)).first, path);
 }
 
 void SyncsAtEnd::AddFolder(const QByteArray& folder, const QString& file) {
@@ -117,14 +120,16 @@ std::vector<WriteFailure> SyncsAtEnd::Finish(const std::function<void()>& whileW
     for (size_t i = 0; i < mFiles.size(); ++i)
       if (errors[i] != 0) failures.push_back(SyncFailure(mFiles[i], errors[i]));
     for (const Folder& folder : mFolders) {
-      // One its user may not read cannot be synced, and fails nothing.
+      // One its user may not read cannot be synced, and fails nothing; one that cannot be
+      // opened otherwise (no descriptor or memory left) leaves its names unsynced.
       const int fd = ::open(folder.path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      if (fd < 0) continue;
-      const int error = SyncFolder(fd, QFile::decodeName(folder.path));
-      ::close(fd);
+      if (fd < 0 && errno == EACCES) continue;
+      const int error = fd < 0 ? errno : SyncFolder(fd, QFile::decodeName(folder.path));
+      if (fd >= 0) ::close(fd);
       if (error != 0)
         for (const QString& file : folder.files) failures.push_back(SyncFailure(file, error));
     }
+    for (const WriteFailure& failure : failures) NoteUnsynced(failure.path);
     return failures;
   };
   std::future<std::vector<WriteFailure>> synced;
@@ -133,8 +138,10 @@ std::vector<WriteFailure> SyncsAtEnd::Finish(const std::function<void()>& whileW
   } catch (const std::system_error&) {
     return syncAll();  // no thread to be had: here, then
   }
-  if (whileWaiting)
+  if (whileWaiting) {
+    const EventsRun events;
     while (synced.wait_for(kWaitStep) == std::future_status::timeout) whileWaiting();
+  }
   return synced.get();
 }
 

@@ -518,6 +518,7 @@ WriterResult PriceBatchWriter::Write(const PriceBatchRows& batch) {
     }
     if (row.index / 100 != hundred && mHooks.processEvents) {
       hundred = row.index / 100;
+      const WholeFile::SyncsAtEnd::EventsRun events;  // a handler's saves are synced as its own
       mHooks.processEvents();
     }
   }

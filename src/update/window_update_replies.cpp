@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "kit/file_error_box.h"
 #include "net/service_messages.h"
 #include "platform/display_text.h"
 #include "platform/pace.h"
@@ -52,7 +53,7 @@ void WindowUpdate::OnSuccess(const Halvorsk::ApiReply& reply) {
         WholeFile::WriteFailure failure;
         if (!mContext.dataDriver->SetSignInDetails(mUsernameField->text().trimmed(), mPasswordField->text(),
                                                    &failure))
-          WholeFile::ReportWriteFailure(failure);
+          ReportWriteFailure(failure);
       }
       mPages->setCurrentIndex(1);
       if (SecurityID > 0) {
@@ -133,7 +134,7 @@ void WindowUpdate::OnFailure(const Halvorsk::ApiReply& reply) {
   if (State == 1) {
     if (Halvorsk::RefusalClearsSignIn(reply) && mContext.dataDriver) {
       WholeFile::WriteFailure failure;
-      if (!mContext.dataDriver->ClearSignInDetails(&failure)) WholeFile::ReportWriteFailure(failure);
+      if (!mContext.dataDriver->ClearSignInDetails(&failure)) ReportWriteFailure(failure);
     }
     Platform::Ui::Show(Platform::MessageIcon::Stop, QStringLiteral("Sign In Error"),
                        Platform::CutForBox(reply.Message()));

@@ -1,9 +1,12 @@
 #include "windows/security_data_csv.h"
 
 #include <QFile>
+#include <cstring>
 #include <stdexcept>
 
+#include "platform/folders.h"
 #include "platform/number_format.h"
+#include "store/whole_file.h"
 
 namespace Quorvant {
 namespace {
@@ -12,6 +15,14 @@ namespace {
   throw std::runtime_error(QStringLiteral("Cannot write %1: %2 (error %3)")
                                .arg(file.fileName(), file.errorString())
                                .arg(static_cast<int>(file.error()))
+                               .toStdString());
+}
+
+// A sync that failed with the system's error.
+[[noreturn]] void FailSync(const QFile& file, int error) {
+  throw std::runtime_error(QStringLiteral("Cannot write %1: %2 (error %3)")
+                               .arg(file.fileName(), QString::fromLocal8Bit(std::strerror(error)))
+                               .arg(error)
                                .toStdString());
 }
 
@@ -35,8 +46,12 @@ void WriteSecurityDataCSV(const Security& security, const QString& path) {
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) Fail(file);
   WriteLine(file, QStringLiteral("Date,Open,High,Low,Close,Volume"));
   for (size_t i = 0; i < security.Date.size(); ++i) WriteLine(file, SecurityDataCSVLine(security, i));
+  // The bytes and the name on the disk before the export ends without error.
+  if (!file.flush()) Fail(file);
+  if (const int error = Platform::Sync(file.handle(), Platform::SyncOf::Data, path)) FailSync(file, error);
   file.close();
   if (file.error() != QFileDevice::NoError) Fail(file);
+  if (const int error = WholeFile::SyncFolderOf(path)) FailSync(file, error);
 }
 
 }  // namespace Quorvant

@@ -12,9 +12,10 @@ namespace Quorvant {
 // One bar's line without its line end.
 QString SecurityDataCSVLine(const Security& security, size_t bar);
 
-// Writes the file, replacing one of that name, one line at a time. Throws
-// std::runtime_error naming the file and the system's error when it cannot be created or
-// a line cannot be written; the lines written so far stay.
+// Writes the file in place, replacing one of that name, one line at a time, then syncs it
+// and its folder. Throws std::runtime_error naming the file and the system's error when it
+// cannot be created, a line cannot be written or a sync fails; the lines written so far
+// stay.
 void WriteSecurityDataCSV(const Security& security, const QString& path);
 
 }  // namespace Quorvant

@@ -1,3 +1,4 @@
+#include "kit/file_error_box.h"
 #include "windows/window_announcement.h"
 
 #include <QApplication>
@@ -174,7 +175,7 @@ void WindowAnnouncement::cmdOK_Action(QPushButton*) {
     } catch (const FileWriteError& error) {
       // viewann.dat keeps its old content; the dismissal holds for this run, and the
       // window stays open so that the user may try again.
-      WholeFile::ReportWriteFailure(error.Failure());
+      ReportWriteFailure(error.Failure());
       return;
     }
   }

@@ -1,3 +1,4 @@
+#include "kit/file_error_box.h"
 #include "windows/window_feedback.h"
 
 #include <QApplication>
@@ -212,7 +213,7 @@ void WindowFeedback::APISocket_Response(Halvorsk::Socket*, const Halvorsk::ApiRe
   if (mState == StateSignIn && Halvorsk::RefusalClearsSignIn(reply)) {
     if (const auto& driver = App::Get().DataDriver()) {
       WholeFile::WriteFailure failure;
-      if (!driver->ClearSignInDetails(&failure)) WholeFile::ReportWriteFailure(failure);
+      if (!driver->ClearSignInDetails(&failure)) ReportWriteFailure(failure);
     }
   }
   OnRefused(Halvorsk::RefusalText(reply));
@@ -233,7 +234,7 @@ void WindowFeedback::OnAccepted() {
       if (const auto& driver = App::Get().DataDriver()) {
         WholeFile::WriteFailure failure;
         if (!driver->SetSignInDetails(mTxtUsername->text().trimmed(), mTxtPassword->text(), &failure))
-          WholeFile::ReportWriteFailure(failure);
+          ReportWriteFailure(failure);
       }
       mPagMain->setCurrentIndex(kMessagePage - 1);
       mPagMain->update();

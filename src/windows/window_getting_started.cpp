@@ -1,3 +1,4 @@
+#include "kit/file_error_box.h"
 #include "windows/window_getting_started.h"
 
 #include <QCheckBox>
@@ -71,7 +72,7 @@ void WindowGettingStarted::_CreateControls0() {
 void WindowGettingStarted::chkShowStartup_Action(QCheckBox* box) {
   const QByteArray word = box->isChecked() ? QByteArrayLiteral("true") : QByteArrayLiteral("false");
   WholeFile::WriteFailure failure;
-  if (!WholeFile::Write(StartFile(), word, &failure, WholeFile::kShownTextBound)) WholeFile::ReportWriteFailure(failure);
+  if (!WholeFile::Write(StartFile(), word, &failure, WholeFile::kShownTextBound)) ReportWriteFailure(failure);
 }
 
 void WindowGettingStarted::Event_Open() {
@@ -83,7 +84,7 @@ void WindowGettingStarted::Event_Open() {
   QString reason;
   const std::optional<QByteArray> bytes = WholeFile::Read(path, WholeFile::kShownTextBound, &reason);
   // A file that cannot be read is named to the user and counts as holding no "false".
-  if (!bytes) Platform::Ui::Get().Message(WholeFile::ReadFailureMessage(path, reason));
+  if (!bytes) Platform::Ui::Get().Message(ReadFailureMessage(path, reason));
   const bool hidden = bytes && QString::fromUtf8(*bytes).trimmed().toLower() == QLatin1String("false");
   mChkShowStartup->setChecked(!hidden);
 }

@@ -1,3 +1,4 @@
+#include "kit/file_error_box.h"
 #include "windows/window_release_notes.h"
 
 #include <QApplication>
@@ -48,7 +49,7 @@ void WindowReleaseNotes::Event_Open() {
   QString reason;
   const std::optional<QByteArray> bytes = WholeFile::Read(path, WholeFile::kShownTextBound, &reason);
   if (!bytes) {
-    Platform::Ui::Get().Message(WholeFile::ReadFailureMessage(path, reason));
+    Platform::Ui::Get().Message(ReadFailureMessage(path, reason));
     return;
   }
   mTxtReleaseNotes->setPlainText(QString::fromUtf8(*bytes));

@@ -19,6 +19,7 @@
 #include "core/security.h"
 #include "data_folder_modes.h"
 #include "data_home.h"
+#include "kit/file_error_box.h"
 #include "scan/scan_history.h"
 #include "store/data_driver.h"
 #include "store/database.h"
@@ -245,7 +246,7 @@ int ReadOnlyFolderChild() {
       t.Extra["changed"] = true;
     }
     const bool ok = WriteChartTemplate(app.TemplatesFolder(), t, &failure);
-    if (!ok) WholeFile::ReportWriteFailure(failure);
+    if (!ok) ReportWriteFailure(failure);
     saved(name, ok);
   }
   Watchlist list;
@@ -259,7 +260,7 @@ int ReadOnlyFolderChild() {
   security.GroupFolder = "ASX";
   saved("trendlines", app.DB()->SaveTrendlines(&security, {std::make_shared<TrendlineItem>()}, {}, {}));
   const bool signIn = app.DataDriver()->SetSignInDetails("bert", "pw", &failure);
-  if (!signIn) WholeFile::ReportWriteFailure(failure);
+  if (!signIn) ReportWriteFailure(failure);
   saved("sign-in", signIn);
   try {
     SaveScanReport(app.SLHistoryFolder(), QDateTime(QDate(2024, 3, 1), QTime(9, 0)), Platform::Json::array(), {"EXA"},

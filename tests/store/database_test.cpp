@@ -387,7 +387,10 @@ TEST_F(DatabaseTest, TheThreeFilesOfASaveSyncTheirFolderOnceBeforeItIsDone) {
     if (failing) {
       trace.Fail(WholeFile::SaveStep::FolderSynced, Path("tlines"), EIO);
     }
-    const bool saved = mDb->SaveTrendlines(&mSecurity, Lines("[" + kLineA + "]"), {}, {});
+    // Other lines in each file the second time: a save of the bytes a file holds writes nothing.
+    const bool saved = failing ? mDb->SaveTrendlines(&mSecurity, Lines("[" + kLineB + "]"), Lines("[" + kLineA + "]"),
+                                                     Lines("[" + kLineA + "]"))
+                               : mDb->SaveTrendlines(&mSecurity, Lines("[" + kLineA + "]"), {}, {});
     trace.Mark("returned");
     EXPECT_EQ(saved, !failing);
     QStringList expected;

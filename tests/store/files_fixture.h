@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QString>
 
+#include "kit/file_error_box.h"
 #include "platform/folders.h"
 
 namespace FilesTest {
@@ -31,6 +32,7 @@ class EmptyProductFolder : public ::testing::Test {
     QDir product = Platform::ProductFolder();
     ASSERT_TRUE(product.removeRecursively());
     mProduct = Platform::ProductFolder();
+    Quorvant::TellWriteFailuresInBoxes();  // the failed saves' boxes, as the program shows them
   }
   QString Path(const QString& relative) const { return mProduct.filePath(relative); }
   QDir mProduct;

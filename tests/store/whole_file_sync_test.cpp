@@ -9,6 +9,7 @@
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include <cstddef>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "store/whole_file.h"
 #include "support/base/bounded_child.h"
@@ -154,6 +156,7 @@ TEST(WholeFileSync, AFolderSyncRefusedFailsNoSaveAndOneThatFailsIsTold) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QTemporaryDir dir;
+    ASSERT_TRUE(WholeFile::Write(dir.filePath("a.wl"), "old"));  // replaced: it keeps its new bytes
     SaveTrace trace(dir.path());
     trace.Fail(c.step, QDir(dir.path()).filePath(c.failing), c.error);
     WholeFile::WriteFailure failure;
@@ -309,4 +312,174 @@ TEST(WholeFileSync, ASaveWhoseUnnamedFileCannotBeNamedIsStagedUnderAName) {
   EXPECT_EQ(Bytes(dir.filePath("first.wl")), "first");
   EXPECT_EQ(Bytes(dir.filePath("second.wl")), "second");
   EXPECT_EQ(Entries(dir.path()), (QStringList{"1.aer", "1.exchg", "first.wl", "second.wl"}));
+}
+
+// A save made while a loop's guard lets events run (under EventsRun, as the loop's own
+// processEvents and Finish's whileWaiting do) is synced, folder too, before it returns, and
+// its failure is its own: the guard takes only the loop's saves.
+TEST(WholeFileSync, ASaveMadeWhileALoopLetsEventsRunIsSyncedOnItsOwn) {
+  for (const bool failing : {false, true}) {
+    SCOPED_TRACE(failing ? "the handler's folder sync failed" : "synced");
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("lists"));
+    SaveTrace trace(dir.path());
+    if (failing) trace.Fail(SaveStep::FolderSynced, dir.filePath("lists"), EIO);
+    trace.Stall(SaveStep::DataSynced, dir.filePath("7.dat"), 50);  // Finish waits, letting events run
+    {
+      QFile appended(dir.filePath("7.dat"));
+      ASSERT_TRUE(appended.open(QIODevice::WriteOnly));
+    }
+    WholeFile::SyncsAtEnd outer;  // a guard the handler's save must not go to either
+    WholeFile::SyncsAtEnd loop;
+    ASSERT_TRUE(WholeFile::Write(dir.filePath("a.wl"), "loop's"));
+    WholeFile::WriteFailure failure;
+    auto handler = [&](const char* name) {
+      trace.Mark(QStringLiteral("handler ") + name);
+      const bool saved = WholeFile::Write(dir.filePath(QStringLiteral("lists/%1.wl").arg(name)), name, &failure);
+      trace.Mark(saved ? "saved" : "failed: " + failure.reason);
+    };
+    {
+      const WholeFile::SyncsAtEnd::EventsRun events;
+      handler("event");
+    }
+    loop.AddFile(dir.filePath("7.dat"), false);
+    bool waited = false;
+    const std::vector<WholeFile::WriteFailure> failures = loop.Finish([&] {
+      if (!std::exchange(waited, true)) handler("waiting");
+    });
+    EXPECT_TRUE(failures.empty()) << "the handler's failure is not the loop's";
+    EXPECT_TRUE(outer.Finish().empty());
+    const QString told = failing ? "failed: " + QString::fromLocal8Bit(std::strerror(EIO)) : "saved";
+    QStringList expected{"data synced a.wl", "linked a.wl"};
+    for (const char* name : {"event", "waiting"}) {
+      expected << QStringLiteral("handler ") + name << QStringLiteral("data synced lists/%1.wl").arg(name)
+               << QStringLiteral("linked lists/%1.wl").arg(name) << "folder synced lists" << told;
+    }
+    expected << "data synced 7.dat" << "folder synced .";
+    QStringList steps = trace.Steps();
+    // The waiting handler runs while 7.dat's sync is under way: its steps go to their place.
+    steps.removeAll("data synced 7.dat");
+    steps.insert(steps.indexOf("folder synced ."), "data synced 7.dat");
+    EXPECT_EQ(steps.join(", ").toStdString(), expected.join(", ").toStdString());
+    EXPECT_TRUE(waited);
+    EXPECT_EQ(Entries(dir.filePath("lists")), failing ? QStringList{} : (QStringList{"event.wl", "waiting.wl"}));
+  }
+}
+
+// A new file whose folder's sync fails is taken away again: the save made nothing, and the
+// same save can be made again. A file replaced keeps its new bytes, its failure told.
+TEST(WholeFileSync, ANewFileWhoseFolderSyncFailsIsTakenAwayAgain) {
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "staged under a name" : "staged unnamed");
+    std::optional<NamedStaging> staging;
+    if (named) staging.emplace();
+    QTemporaryDir dir;
+    ASSERT_TRUE(WholeFile::Write(dir.filePath("old.wl"), "old"));
+    {
+      SaveTrace trace(dir.path());
+      trace.Fail(SaveStep::FolderSynced, dir.path(), EIO);
+      WholeFile::WriteFailure failure;
+      EXPECT_FALSE(WholeFile::Write(dir.filePath("Beta.wl"), "new", &failure));
+      EXPECT_EQ(failure.reason, QString::fromLocal8Bit(std::strerror(EIO)));
+      EXPECT_FALSE(WholeFile::Write(dir.filePath("old.wl"), "new", &failure));
+      EXPECT_FALSE(WholeFile::WritePair(dir.filePath("1.aer"), "r", dir.filePath("1.exchg"), "c", &failure));
+      EXPECT_EQ(Entries(dir.path()), QStringList{"old.wl"});
+      EXPECT_EQ(Bytes(dir.filePath("old.wl")), "new");
+    }
+    EXPECT_TRUE(WholeFile::Write(dir.filePath("Beta.wl"), "new"));
+    EXPECT_EQ(Entries(dir.path()), (QStringList{"Beta.wl", "old.wl"}));
+  }
+}
+
+// A save of the bytes a file of mode 0600 holds writes nothing and is done; one over a file
+// of another mode, of other bytes, or whose last save in this run was not synced, is
+// written, and so is one made anew.
+TEST(WholeFileSync, ASaveOfTheBytesAFileHoldsWritesNothing) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("settings.dat");
+  ASSERT_TRUE(WholeFile::Write(path, "same"));
+  ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+  SaveTrace trace(dir.path());
+  EXPECT_TRUE(WholeFile::Write(path, "same"));
+  EXPECT_EQ(trace.Steps(), QStringList{}) << "unchanged: not written";
+  EXPECT_TRUE(WholeFile::Write(path, "other"));
+  EXPECT_EQ(trace.Steps().size(), 3);
+  trace.Clear();
+  ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+  EXPECT_TRUE(WholeFile::Write(path, "other"));
+  EXPECT_EQ(trace.Steps().size(), 3) << "a file of mode 0640 is written";
+  trace.Clear();
+  ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+  trace.Fail(SaveStep::FolderSynced, dir.path(), EIO);
+  EXPECT_FALSE(WholeFile::Write(path, "third"));
+  trace.Fail(SaveStep::FolderSynced, dir.path(), 0);
+  trace.Clear();
+  EXPECT_TRUE(WholeFile::Write(path, "third"));
+  EXPECT_EQ(trace.Steps(), (QStringList{"data synced settings.dat", "renamed settings.dat", "folder synced ."}))
+      << "not synced before: written again";
+  trace.Clear();
+  EXPECT_TRUE(WholeFile::Write(path, "third"));
+  EXPECT_EQ(trace.Steps(), QStringList{});
+  // WriteAnew writes them all the same, for a file whose bytes may not be on the disk.
+  trace.Clear();
+  EXPECT_TRUE(WholeFile::WriteAnew(path, "third"));
+  EXPECT_EQ(trace.Steps(), (QStringList{"data synced settings.dat", "renamed settings.dat", "folder synced ."}));
+  trace.Clear();
+  // A link to a file of those bytes is written through, as before.
+  ASSERT_TRUE(QFile::link(path, dir.filePath("link.dat")));
+  EXPECT_TRUE(WholeFile::Write(dir.filePath("link.dat"), "third"));
+  EXPECT_EQ(trace.Steps().size(), 3);
+}
+
+// Every file added to a guard is synced at its end, however many: the syncs run in parts
+// on several threads.
+TEST(WholeFileSync, EveryFileOfALargeBatchIsSynced) {
+  QTemporaryDir dir;
+  constexpr int kFiles = 300;
+  QStringList expected;
+  WholeFile::SyncsAtEnd later;
+  for (int i = 0; i < kFiles; ++i) {
+    const QString name = QStringLiteral("%1.dat").arg(i);
+    QFile file(dir.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    later.AddFile(file.fileName(), false);
+    expected << "data synced " + name;
+  }
+  SaveTrace trace(dir.path());
+  EXPECT_TRUE(later.Finish().empty());
+  QStringList steps = trace.Steps();
+  steps.sort();
+  expected.sort();
+  EXPECT_EQ(steps, expected);
+}
+
+// A folder that cannot be opened at a guard's end for another cause than a refused read
+// (no descriptor left) fails the saves whose names it holds.
+TEST(WholeFileSync, AFolderThatCannotBeOpenedAtTheEndFailsItsSaves) {
+  QTemporaryDir dir;
+  WholeFile::SyncsAtEnd later;
+  ASSERT_TRUE(WholeFile::Write(dir.filePath("a.wl"), "x"));
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+  const int highest = ::dup(0);
+  ASSERT_GE(highest, 0);
+  ::close(highest);
+  rlimit lowered = limit;
+  lowered.rlim_cur = static_cast<rlim_t>(highest);  // every descriptor below is taken
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+  const std::vector<WholeFile::WriteFailure> failures = later.Finish();
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].path, dir.filePath("a.wl"));
+  EXPECT_EQ(failures[0].reason, QString::fromLocal8Bit(std::strerror(EMFILE)));
+}
+
+// A file set aside is renamed and its folder synced, so that the move is on the disk.
+TEST(WholeFileSync, AFileSetAsideHasItsFolderSynced) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(WholeFile::Write(dir.filePath("a.wl"), "{bad"));
+  SaveTrace trace(dir.path());
+  const WholeFile::SetAsideResult result = WholeFile::SetAside(dir.filePath("a.wl"));
+  EXPECT_EQ(result.movedTo, dir.filePath("a.wl.bad"));
+  EXPECT_EQ(trace.Steps(), QStringList{"folder synced ."});
 }

@@ -22,20 +22,6 @@
 
 using namespace Quorvant;
 
-TEST(WholeFile, PermissionAndOtherWriteFailureMessages) {
-  WholeFile::WriteFailure denied{"/data/w/banks1.wl", true, "Permission denied"};
-  Platform::MessageRequest r = WholeFile::WriteFailureMessage(denied);
-  EXPECT_EQ(r.title, "File Permission Error");
-  EXPECT_EQ(r.icon, Platform::MessageIcon::None);
-  EXPECT_EQ(r.text, "Please make sure you have write permissions on the following file:\n/data/w/banks1.wl");
-
-  WholeFile::WriteFailure full{"/data/w/banks1.wl", false, "No space left on device"};
-  r = WholeFile::WriteFailureMessage(full);
-  EXPECT_EQ(r.title, "File Error");
-  EXPECT_EQ(r.text, "The following file could not be written:\n/data/w/banks1.wl");
-  EXPECT_EQ(r.explanation, "No space left on device");
-}
-
 TEST(WholeFile, FilteredStemKeepsOneSafeName) {
   const std::vector<std::pair<QString, QString>> cases = {
       {"Grp", "Grp"}, {"a/b\\c", "abc"}, {"..", ""}, {".", ""}, {"../x", "..x"}, {"t\tab\x01", "tab"}, {"", ""},
@@ -739,50 +725,9 @@ TEST(WholeFile, AWriterRefusesWhatItsReaderWouldRefuse) {
     if (c.written) continue;
     EXPECT_TRUE(failure.tooLarge);
     EXPECT_EQ(failure.path, c.companionFails ? companion : file);
-    const Platform::MessageRequest box = WholeFile::WriteFailureMessage(failure);
-    EXPECT_EQ(box.title, "File Error");
-    EXPECT_TRUE(box.text.endsWith(QFileInfo(failure.path).fileName())) << box.text.toStdString();
-    EXPECT_TRUE(box.explanation.startsWith("It would be too large to read back")) << box.explanation.toStdString();
-    EXPECT_TRUE(box.explanation.endsWith("The file is left as it was.")) << box.explanation.toStdString();
+    EXPECT_TRUE(failure.reason.startsWith("It would be too large to read back")) << failure.reason.toStdString();
+    EXPECT_TRUE(failure.reason.endsWith("The file is left as it was.")) << failure.reason.toStdString();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "nothing staged";
-  }
-}
-
-// The one box of an action whose saves of several files failed: the permission box when
-// each was a refused access, else the File Error box with each file's reason, or the one
-// reason they share; one failure is told as on its own.
-TEST(WholeFile, SeveralFailedWritesAreToldInOneBoxNamingEachFile) {
-  const QString a = QDir::toNativeSeparators(QDir::temp().filePath("chartlayout.dat"));
-  const QString b = QDir::toNativeSeparators(QDir::temp().filePath("settings.dat"));
-  const WholeFile::WriteFailure deniedA{a, true, "Permission denied"}, deniedB{b, true, "Permission denied"};
-  const WholeFile::WriteFailure fullA{a, false, "No space left on device"}, fullB{b, false, "No space left on device"};
-  const WholeFile::WriteFailure tooLargeB = WholeFile::TooLargeWrite(b, 20, 10);
-  struct Case {
-    const char* name;
-    std::vector<WholeFile::WriteFailure> failures;
-    const char* title;
-    QString text, explanation;
-  };
-  const Case cases[] = {
-      {"both refused access", {deniedA, deniedB}, "File Permission Error",
-       "Please make sure you have write permissions on the following files:\n" + a + "\n" + b, ""},
-      {"both on a full disk", {fullA, fullB}, "File Error", "The following files could not be written:\n" + a + "\n" + b,
-       "No space left on device"},
-      {"one refused, one too large", {deniedA, tooLargeB}, "File Error",
-       "The following files could not be written:\n" + a + "\n" + b,
-       "chartlayout.dat: Permission denied\nsettings.dat: " + tooLargeB.reason},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const Platform::MessageRequest box = WholeFile::WriteFailuresMessage(c.failures, "Note.");
-    EXPECT_EQ(box.title, c.title);
-    EXPECT_EQ(box.text, c.text + "\n\nNote.");
-    EXPECT_EQ(box.explanation, c.explanation);
-  }
-  for (const WholeFile::WriteFailure& one : {deniedA, fullB, tooLargeB}) {
-    const Platform::MessageRequest alone = WholeFile::WriteFailureMessage(one), inOne = WholeFile::WriteFailuresMessage({one});
-    EXPECT_EQ(std::make_tuple(alone.title, alone.text, alone.explanation),
-              std::make_tuple(inOne.title, inOne.text, inOne.explanation));
   }
 }
 

@@ -9,8 +9,11 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTreeView>
+#include <cerrno>
+#include <optional>
 
 #include "platform/ui.h"
+#include "support/base/save_trace.h"
 #include "support/base/scripted_ui.h"
 #include "windows/price_table_model.h"
 #include "windows/security_data_csv.h"
@@ -193,4 +196,36 @@ TEST_F(SecurityDataTest, CancelledExportTouchesNoFile) {
 TEST(SecurityDataCSV, UnwritableFileIsAnError) {
   const SecurityPtr s = MakeSecurity({{20240105, 1, 1, 1, 1, 1}});
   EXPECT_THROW(WriteSecurityDataCSV(*s, "/nonexistent-folder/out.csv"), std::runtime_error);
+}
+
+// The export is on the disk, its bytes and then its name, before it ends without error; a
+// sync that fails is an error, and the file written so far stays where it is.
+TEST(SecurityDataCSV, TheFileAndItsFolderAreSyncedBeforeTheExportEnds) {
+  using Step = Quorvant::WholeFile::SaveStep;
+  struct Case {
+    const char* name;
+    std::optional<Step> failing;
+    QStringList steps;
+  } cases[] = {
+      {"synced", std::nullopt, {"data synced out.csv", "folder synced .", "ended"}},
+      {"the file's sync failed", Step::DataSynced, {"data synced out.csv", "ended"}},
+      {"the folder's sync failed", Step::FolderSynced, {"data synced out.csv", "folder synced .", "ended"}},
+  };
+  const SecurityPtr s = MakeSecurity({{20240105, 1, 1, 1, 1, 1}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    TestSupport::SaveTrace trace(dir.path());
+    if (c.failing) trace.Fail(*c.failing, *c.failing == Step::DataSynced ? dir.filePath("out.csv") : dir.path(), EIO);
+    if (c.failing) {
+      EXPECT_THROW(WriteSecurityDataCSV(*s, dir.filePath("out.csv")), std::runtime_error);
+    } else {
+      WriteSecurityDataCSV(*s, dir.filePath("out.csv"));
+    }
+    trace.Mark("ended");
+    EXPECT_EQ(trace.Steps().join(", ").toStdString(), c.steps.join(", ").toStdString());
+    QFile file(dir.filePath("out.csv"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the file stays";
+    EXPECT_EQ(file.readAll(), "Date,Open,High,Low,Close,Volume\n20240105,1.00,1.00,1.00,1.00,1\n");
+  }
 }

@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "chart/dialogs/template_popup.h"
+#include "kit/file_error_box.h"
 #include "kit/single_window.h"
 #include "chart_core/chart_template.h"
 #include "chart/quorvant_chart.h"
@@ -100,7 +101,7 @@ void WindowTemplate::cmdOK_Action(QPushButton*) {
 
   WholeFile::WriteFailure failure;
   if (!WriteChartTemplate(app.TemplatesFolder(), *saved, &failure)) {
-    WholeFile::ReportWriteFailure(failure);
+    ReportWriteFailure(failure);
     mTxtTemplateName->setFocus();
     return;
   }

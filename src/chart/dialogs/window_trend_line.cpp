@@ -9,6 +9,7 @@
 
 #include "app/app.h"
 #include "app/json_file.h"
+#include "kit/file_error_box.h"
 #include "kit/single_window.h"
 #include "chart/quorvant_chart.h"
 #include "platform/ui.h"
@@ -90,7 +91,7 @@ void WindowTrendLine::cmdAdd_Action(QPushButton*) {
   try {
     App::Get().SaveSettings();
   } catch (const FileWriteError& failure) {
-    failed = WholeFile::WriteFailureMessage(failure.Failure());
+    failed = WriteFailureMessage(failure.Failure());
   } catch (const std::runtime_error& failure) {
     failed.icon = Platform::MessageIcon::Stop;
     failed.title = QStringLiteral("File Error");

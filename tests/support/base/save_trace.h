@@ -3,7 +3,8 @@
 // each step as "data synced a.wl", "linked a.wl", "renamed a.wl" or "folder synced ." (the
 // path relative to the folder given), with marks of the test's own between them, and one
 // sync step to fail with an error number, as if the system had returned it. One lives at
-// a time.
+// a time. Its record of a sync is the sync itself: a step is told only by the save's call
+// of the sync, which the trace makes in its place, so a sync left out leaves its step out.
 //
 //   TestSupport::SaveTrace trace(dir.path());
 //   WholeFile::Write(dir.filePath("a.wl"), "new");
@@ -13,9 +14,11 @@
 #include <QDir>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <mutex>
 #include <thread>
 
+#include "platform/folders.h"
 #include "store/whole_file.h"
 
 namespace TestSupport {
@@ -41,6 +44,13 @@ class SaveTrace {
     mFailStep = step;
     mFailPath = path;
     mFailError = error;
+  }
+  // The step of path (absolute) takes at least ms longer from now on, as a slow disk's.
+  void Stall(SaveStep step, const QString& path, int ms) {
+    const std::lock_guard lock(mMutex);
+    mStallStep = step;
+    mStallPath = path;
+    mStallMs = ms;
   }
   void Mark(const QString& what) {
     const std::lock_guard lock(mMutex);
@@ -75,16 +85,27 @@ class SaveTrace {
     }
     return "?";
   }
-  static int Record(SaveStep step, const QString& path) {
+  static int Record(SaveStep step, const QString& path, int fd) {
+    const bool sync = step == SaveStep::DataSynced || step == SaveStep::FolderSynced;
+    const int synced =
+        !sync ? 0
+              : Platform::SystemSync(fd, step == SaveStep::DataSynced ? Platform::SyncOf::Data : Platform::SyncOf::Folder);
     SaveTrace* trace = Current();
-    if (!trace) return 0;
-    const std::lock_guard lock(trace->mMutex);
+    if (!trace || synced != 0) return synced;
+    std::unique_lock lock(trace->mMutex);
+    if (trace->mStallMs > 0 && step == trace->mStallStep &&
+        QDir::cleanPath(path) == QDir::cleanPath(trace->mStallPath)) {
+      const int ms = trace->mStallMs;
+      lock.unlock();
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+      lock.lock();
+    }
     const QString text = QString::fromLatin1(Name(step)) + ' ' + QDir(trace->mBase).relativeFilePath(path);
     trace->mSteps << text;
     if (std::this_thread::get_id() == trace->mThread) trace->mOnThisThread << text;
     const bool fails = trace->mFailError != 0 && step == trace->mFailStep &&
                        QDir::cleanPath(path) == QDir::cleanPath(trace->mFailPath);
-    return fails ? trace->mFailError : 0;
+    return fails && sync ? trace->mFailError : 0;
   }
 
   mutable std::mutex mMutex;
@@ -94,6 +115,9 @@ class SaveTrace {
   SaveStep mFailStep = SaveStep::DataSynced;
   QString mFailPath;
   int mFailError = 0;
+  SaveStep mStallStep = SaveStep::DataSynced;
+  QString mStallPath;
+  int mStallMs = 0;
 };
 
 }  // namespace TestSupport
