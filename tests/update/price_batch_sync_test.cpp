@@ -94,7 +94,7 @@ TEST_F(PriceBatchSyncTest, ABatchsFilesAreSyncedBeforeItsLastDatesMove) {
                    fault.file ? Path(fault.file) : DataFolder(), EIO);
       }
       int row = 0;
-      PriceBatchWriter writer(Driver(), {[&] { return out == Out::Cancel && row++ == 3; }, nullptr, nullptr});
+      PriceBatchWriter writer(Driver(), {[&] { return out == Out::Cancel && row++ == 3; }, nullptr, nullptr, nullptr});
       const Quorvant::WriterResult result = writer.Write(Rows(out != Out::End));
       EXPECT_EQ(result.ok, out != Out::Failure && fault.file < 0) << result.error.toStdString();
       if (out == Out::Failure) {

@@ -88,7 +88,7 @@ TEST_F(PriceBatchWriterTest, LastDateMovesToTheGreatestDateOfTheRunAndNeverBack)
   AddSecurity(6);
   ASSERT_TRUE(Driver().UpdateLastDate(6, 20240301));
   int steps = 0;
-  PriceBatchWriter writer(Driver(), {nullptr, [&] { ++steps; }, nullptr});
+  PriceBatchWriter writer(Driver(), {nullptr, [&] { ++steps; }, nullptr, nullptr});
   ASSERT_TRUE(writer.Write(Json::array({Row(5, 20240110, 1), Row(5, 20240108, 1),
                                         Row(6, 20240105, 1), Row(5, 20240111, 1)}))
                   .ok);
@@ -116,7 +116,7 @@ TEST_F(PriceBatchWriterTest, OnlySecuritiesOfTheBatchAreWritten) {
 TEST_F(PriceBatchWriterTest, RowsOfAnotherLengthAreSkippedButOpenTheirFile) {
   AddSecurity(5);
   int steps = 0;
-  PriceBatchWriter writer(Driver(), {nullptr, [&] { ++steps; }, nullptr});
+  PriceBatchWriter writer(Driver(), {nullptr, [&] { ++steps; }, nullptr, nullptr});
   ASSERT_TRUE(writer.Write(Json::array({Json::array({5, 20240101, 1, 1, 1, 1}),
                                         Json::array({5, 20240102, 1, 1, 1, 1, 1, 1})}))
                   .ok);
@@ -134,7 +134,8 @@ TEST_F(PriceBatchWriterTest, EventsRunAfterEveryHundredthRowAndACancelStopsBefor
   bool cancel = false, written = false;  // events while the file, written, is synced are no row's
   PriceBatchWriter writer(Driver(), {[&] { return cancel; }, [&] { written = true; }, [&] {
                                        if (!written && ++events == 2) cancel = true;  // after row 101
-                                     }});
+                                     },
+                                     nullptr});
   const Quorvant::WriterResult result = writer.Write(rows);
   EXPECT_TRUE(result.cancelled);
   EXPECT_EQ(events, 2);
@@ -143,7 +144,7 @@ TEST_F(PriceBatchWriterTest, EventsRunAfterEveryHundredthRowAndACancelStopsBefor
 
   events = 0;
   cancel = written = false;
-  PriceBatchWriter all(Driver(), {nullptr, [&] { written = true; }, [&] { events += written ? 0 : 1; }});
+  PriceBatchWriter all(Driver(), {nullptr, [&] { written = true; }, [&] { events += written ? 0 : 1; }, nullptr});
   EXPECT_TRUE(all.Write(rows).ok);
   EXPECT_EQ(events, 3);
 }
@@ -242,9 +243,9 @@ TEST_F(PriceBatchWriterTest, AFailedInsertKeepsTheOldFileAndLastDate) {
   EXPECT_EQ(LastDate(5), 20240106);
 }
 
-// Rows that only repeat what is stored (a catalogue made anew has every LastDate at 0) are
-// placed by halves and leave the file as it was; a file out of date order, as earlier
-// builds could leave one, is walked as before.
+// Rows that only repeat what is stored, up to the security's last date, are placed by halves
+// and leave the file as it was; a file out of date order, as earlier builds could leave
+// one, is walked as before.
 TEST_F(PriceBatchWriterTest, RowsAmongStoredRecordsFindTheirPlace) {
   AddSecurity(5);
   std::vector<PriceRecord> stored;
@@ -254,6 +255,7 @@ TEST_F(PriceBatchWriterTest, RowsAmongStoredRecordsFindTheirPlace) {
     rows.push_back(Row(5, Day(i), i));
   }
   WriteRecords(Path(5), stored);
+  ASSERT_TRUE(Driver().SetLastDate(5, Day(299)));
   const ino_t inode = Inode(Path(5));
   PriceBatchWriter writer(Driver());
   ASSERT_TRUE(writer.Write(rows).ok);
