@@ -119,6 +119,7 @@ class PriceFileCursor {
     return true;
   }
   bool Created() const { return mCreated; }
+  bool HoldsRecords() const { return mSize > 0; }
   // Whether the file holds a record later than lastDate (its last record, as the rows of
   // a batch are put after the records before them).
   bool HoldsPast(int64_t lastDate) const { return mSize > 0 && mLastDate > lastDate; }
@@ -471,7 +472,8 @@ WriterResult PriceBatchWriter::Write(const PriceBatchRows& batch,
     bool written = file.Open(error);
     if (written) {
       for (uint32_t row = security.first; row != BatchSecurities::kNone; row = securities.Next(row)) file.Place(row);
-      written = file.Close(error, syncs, file.HoldsPast(lastDateOf(security.id)), security.created);
+      const bool anew = file.HoldsRecords() && file.HoldsPast(lastDateOf(security.id));
+      written = file.Close(error, syncs, anew, security.created);
     }
     if (!written) {
       failed = WriterResult::Failed(error);
