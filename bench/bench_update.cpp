@@ -316,14 +316,15 @@ ReplyRound RunPriceReplyOnce(TestSupport::FakeService& service, const PriceReply
                       : Quorvant::PriceBatchWriter::Hooks{{}, {}, [] { QCoreApplication::processEvents(); }, {}};
   Halvorsk::Socket socket;
   socket.SetApiUrl(service.Url());
-  socket.SetPriceRowTaker(
-      [tomorrow = Quorvant::PriceRow::Tomorrow()] { return std::make_shared<Quorvant::PriceBatchRows>(tomorrow); });
+  socket.SetPriceRowTaker([tomorrow = Quorvant::PriceRow::Tomorrow(), ids = reply.ids] {
+    return std::make_shared<Quorvant::PriceBatchRows>(tomorrow, ids);
+  });
   bool done = false;
   ReplyRound round;
   QObject::connect(&socket, &Halvorsk::Socket::Response, [&](Halvorsk::Socket*, const Halvorsk::ApiReply& r) {
     Quorvant::PriceBatchWriter writer(driver, hooks);
     const auto* rows = dynamic_cast<const Quorvant::PriceBatchRows*>(r.Rows().get());
-    const Quorvant::WriterResult result = rows ? writer.Write(*rows, reply.ids) : Quorvant::WriterResult::Failed("no rows");
+    const Quorvant::WriterResult result = rows ? writer.Write(*rows) : Quorvant::WriterResult::Failed("no rows");
     if (!result.ok) round.failure = result.error;
     done = true;
   });
@@ -446,6 +447,121 @@ void BM_PriceReplyUsual(benchmark::State& state) {
   RunPriceReply(state, reply, "BM_PriceReplyUsual");
 }
 BENCHMARK(BM_PriceReplyUsual)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+
+// Replies of any shape within their bounds, through the socket's reader (and, for price
+// batches, the price writer): what each costs at its peak above the memory before the
+// request. A price batch reply of each shape, just under its 64 MB bound: real rows, the
+// smallest rows that are written, elements that are no rows, rows that are too short, one
+// row holding a long list of empty lists, and such a list in a member beside "data".
+enum class PriceShape { RealRows, SmallestRows, Numbers, EmptyRows, ShortRows, OneLongRow, MemberBeside };
+
+// head, then element repeated with commas between, then tail, within maxBytes.
+QByteArray Repeated(const QByteArray& head, const QByteArray& element, const QByteArray& tail, qint64 maxBytes,
+                    int64_t* count = nullptr) {
+  QByteArray body = head;
+  body.reserve(maxBytes);
+  const qint64 room = maxBytes - head.size() - tail.size();
+  const int64_t n = room < element.size() ? 0 : (room + 1) / (element.size() + 1);
+  for (int64_t i = 0; i < n; ++i) {
+    if (i > 0) body += ',';
+    body += element;
+  }
+  if (count) *count = n;
+  return body + tail;
+}
+
+PriceReply ShapedPriceReply(PriceShape shape) {
+  constexpr qint64 kBound = Halvorsk::Socket::PriceReplyBound - 1;
+  if (shape == PriceShape::RealRows) return MakePriceReply(64, 21000, kBound);
+  PriceReply reply;
+  reply.batch.push_back({{"securityid", 1}, {"lastdate", 0}});
+  reply.ids.insert(1);
+  const QByteArray head = "{\"success\":true,\"data\":[";
+  const QByteArray smallest = "[1,10101,0,0,0,0,0]";
+  switch (shape) {
+    case PriceShape::SmallestRows: reply.body = Repeated(head, smallest, "]}", kBound, &reply.rows); break;
+    case PriceShape::Numbers: reply.body = Repeated(head, "1", "]}", kBound, &reply.rows); break;
+    case PriceShape::EmptyRows: reply.body = Repeated(head, "[]", "]}", kBound, &reply.rows); break;
+    case PriceShape::ShortRows: reply.body = Repeated(head, "[1]", "]}", kBound, &reply.rows); break;
+    case PriceShape::OneLongRow:
+      reply.body = Repeated(head + "[1,", "[]", "]]}", kBound);
+      reply.rows = 1;
+      break;
+    case PriceShape::MemberBeside:
+      reply.body = Repeated("{\"success\":true,\"beside\":[", "[]", "],\"data\":[" + smallest + "]}", kBound);
+      reply.rows = 1;
+      break;
+    case PriceShape::RealRows: break;
+  }
+  return reply;
+}
+
+void BM_PriceReplyShapes(benchmark::State& state, PriceShape shape, const char* name) {
+  const PriceReply reply = ShapedPriceReply(shape);
+  RunPriceReply(state, reply, std::string("BM_PriceReplyShapes/") + name);
+}
+#define PRICE_SHAPE(name, shape) \
+  BENCHMARK_CAPTURE(BM_PriceReplyShapes, name, PriceShape::shape, #name) \
+      ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2)
+PRICE_SHAPE(real_rows, RealRows);
+PRICE_SHAPE(smallest_rows, SmallestRows);
+PRICE_SHAPE(number_elements, Numbers);
+PRICE_SHAPE(empty_rows, EmptyRows);
+PRICE_SHAPE(one_value_rows, ShortRows);
+PRICE_SHAPE(one_row_of_empty_lists, OneLongRow);
+PRICE_SHAPE(empty_lists_beside_data, MemberBeside);
+#undef PRICE_SHAPE
+
+// Any other reply keeps its 16 MB bound and is read whole as a tree: a securities list
+// just under it of its costliest shapes, elements that are empty objects or empty lists.
+void BM_ReplyShapesOther(benchmark::State& state, const char* element, const char* name) {
+  const QByteArray body =
+      Repeated("{\"success\":true,\"data\":[", element, "]}", Halvorsk::Socket::ReplyBound - 1);
+  TestSupport::FakeService service;
+  service.SetRequireToken(false);
+  Platform::AppState::Get().UpdateWindowOpen = true;
+  double worstMb = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Halvorsk::Socket socket;
+    socket.SetApiUrl(service.Url());
+    bool done = false;
+    QString failure;
+    QObject::connect(&socket, &Halvorsk::Socket::Response, [&](Halvorsk::Socket*, const Halvorsk::ApiReply& r) {
+      if (!r.Success()) failure = r.Message();
+      done = true;
+    });
+    QObject::connect(&socket, &Halvorsk::Socket::Error, [&](Halvorsk::Socket*, const QString& message) {
+      failure = message;
+      done = true;
+    });
+    service.Stream("data/securities/list", [body](int64_t i) { return body.mid(i << 18, 1 << 18); }, body.size());
+    malloc_trim(0);
+    ResetPeak();
+    const qint64 before = StatusKiB("VmRSS:");
+    state.ResumeTiming();
+    socket.ListSecurities(1);
+    while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    state.PauseTiming();
+    const qint64 peak = StatusKiB("VmHWM:");
+    if (!failure.isEmpty()) {
+      state.SkipWithError(failure.toStdString().c_str());
+      break;
+    }
+    worstMb = std::max(worstMb, double(peak - before) / 1024);
+    state.ResumeTiming();
+  }
+  Platform::AppState::Get().UpdateWindowOpen = false;
+  state.counters["reply_mb"] = double(body.size()) / (1 << 20);
+  state.counters["peak_mb"] = worstMb;
+  BenchSupport::Targets::Get().Record(std::string("BM_ReplyShapesOther/") + name + ": peak memory above the start",
+                                      worstMb, 512, "MB");
+}
+BENCHMARK_CAPTURE(BM_ReplyShapesOther, empty_objects, "{}", "empty_objects")
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK_CAPTURE(BM_ReplyShapesOther, empty_lists, "[]", "empty_lists")
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 }  // namespace
 

@@ -78,9 +78,10 @@ ApiReply ApiReply::FromBody(const QByteArray& body, std::shared_ptr<ReplyRows> r
   if (trimmed.isEmpty()) return ApiReply();
   // Read in place: the body's bytes are not copied.
   const QByteArray text = QByteArray::fromRawData(trimmed.data(), trimmed.size());
-  if (rows) rows->Expect(text.size());
-  Json object = rows ? Quorvant::WholeFile::ParseJsonTaking(
-                           text, [&rows](Json&& element) { rows->Take(std::move(element)); }, "data")
+  static const std::vector<std::string> kEnvelope = {"success", "message", "error_code", "servertime", "token"};
+  Json object = rows ? Quorvant::WholeFile::ParseJsonReply(
+                           text, kEnvelope, "data", ReplyRows::kRowValues,
+                           [&rows](Json&& element) { rows->Take(std::move(element)); })
                      : Quorvant::WholeFile::ParseJson(text);
   if (!object.is_object()) return Fallback(Decoded(body));
   const bool taken = rows && object.contains("data") && object["data"].is_array();

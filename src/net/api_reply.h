@@ -20,12 +20,14 @@ using Json = nlohmann::ordered_json;
 // Takes the elements of a reply's "data" array as they are parsed, on the parse's thread.
 class ReplyRows {
  public:
+  // The values of a row; an element is handed on with at most one more.
+  static constexpr size_t kRowValues = 7;
   virtual ~ReplyRows() = default;
-  // Each element in order; a discarded value where a "data" array opens: what was taken
-  // before belongs to an earlier "data" member, which the later one replaces.
+  // Each element in order, in short: one that is an array as an array of its first values
+  // (kRowValues + 1 at most), each number as read and anything else null; any other
+  // element as null. A discarded value where a "data" array opens: what was taken before
+  // belongs to an earlier "data" member, which the later one replaces.
   virtual void Take(Json&& element) = 0;
-  // Told once, before the first element, how many bytes the whole reply has.
-  virtual void Expect(qint64 replyBytes) { (void)replyBytes; }
 };
 using ReplyRowsMaker = std::function<std::shared_ptr<ReplyRows>()>;
 
@@ -39,8 +41,11 @@ class ApiReply {
   // the body text untrimmed.
   static ApiReply FromBody(const QByteArray& body);
   // FromBody, where the elements of the object's "data" array go to rows as they are read;
-  // "data" then stays an empty array and Rows() holds them. A "data" that is no array stays
-  // in the object, and Rows() is empty.
+  // "data" then stays an empty array and Rows() holds them. Of the rest only the envelope's
+  // scalars are kept ("success", "message", "error_code", "servertime", "token"; one that
+  // is an array or an object stands empty): every other member is checked and passed over,
+  // so that no shape of the reply costs more than its rows. A "data" that is no array stays
+  // in the object (an object there empty), and Rows() is empty.
   static ApiReply FromBody(const QByteArray& body, std::shared_ptr<ReplyRows> rows);
   // {"success":false,"message":"Invalid JSON response.","error_code":-1,"response":text}
   static ApiReply Fallback(const QString& response);

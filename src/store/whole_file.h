@@ -311,6 +311,24 @@ Platform::Json ParseJsonInParts(const QByteArray& text, size_t parts, const Elem
 // (discarded) may have handed on elements before its fault.
 using ElementTake = std::function<void(Platform::Json&&)>;
 Platform::Json ParseJsonTaking(const QByteArray& text, const ElementTake& take, const char* member = nullptr);
+// The read of a reply object where nothing is built but the few members its envelope
+// reads and the short rows of one array, so that the read holds no more than those, however
+// the rest of the text is shaped:
+// - each member named in kept is read as a scalar; one that is an array or an object stands
+//   as an empty one (a repeated member keeps its first place and takes its last value);
+// - the elements of the member named rows, when it is an array, are handed to take as soon
+//   as each is read, that array's opening first marked with a discarded value, and it comes
+//   back empty (an object there comes back an empty object, a scalar as read): an element
+//   that is an array as an array of its first values, rowValues + 1 at most (enough to tell
+//   one of rowValues from a longer one), each that is no number standing as null; any
+//   other element as null;
+// - every other member, and whatever a row holds in arrays, objects and past its first
+//   values, is read to check it and passed over.
+// A text that is no JSON object, or breaks a bound, comes back discarded (elements may have
+// been handed on before the fault). The depth bound applies throughout, and the member
+// bound to every object, each key counted as read (a repeated one too).
+Platform::Json ParseJsonReply(const QByteArray& text, const std::vector<std::string>& kept, const char* rows,
+                              size_t rowValues, const ElementTake& take);
 // ParseJsonTaking for a reader of a few members of each element, where nothing is built
 // but what that reader keeps, so that the read holds no more than that (and the element
 // being read):

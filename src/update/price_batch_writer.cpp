@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <unordered_map>
@@ -80,8 +81,36 @@ void KeepUnsyncedDates(const std::vector<WholeFile::WriteFailure>& failures, con
     result = WriterResult::Failed(QStringLiteral("Cannot write %1: %2").arg(failures.front().path, failures.front().reason));
 }
 
+// Lets pending events run every few milliseconds while a long stretch of work goes on.
+class Pace {
+ public:
+  explicit Pace(std::function<void()> events) : mEvents(std::move(events)) { mSince.start(); }
+  // One step of a loop: the clock is asked every few thousand steps.
+  void Step() {
+    if ((++mSteps & 0xFFF) == 0) Check();
+  }
+  void Check() {
+    if (!mEvents || mSince.elapsed() < kEventsEveryMs) return;
+    mEvents();
+    mSince.restart();
+  }
+
+ private:
+  std::function<void()> mEvents;
+  QElapsedTimer mSince;
+  uint32_t mSteps = 0;
+};
+
+// A row with a record gathered for its security: its date, and its place in the batch's
+// packed rows, from which its record is read back when it is written.
+struct Gathered {
+  uint32_t date;
+  uint32_t place;
+};
+using GatheredRows = std::vector<Gathered>;
+
 // One price file open for placing records: the rows of its security that the batch
-// gathered (by their place in the batch's rows) are written when it closes, all in one of
+// gathered (by their places in the batch's rows) are written when it closes, all in one of
 // three ways:
 //  - rows all later than the last stored record (the usual case) are appended in one
 //    write, the file never read whole; a write that fails cuts the file back to its old
@@ -97,8 +126,8 @@ void KeepUnsyncedDates(const std::vector<WholeFile::WriteFailure>& failures, con
 // anything is touched, and the file stays as it was, a trailing fragment too.
 class PriceFileCursor {
  public:
-  using Rows = std::vector<PriceBatchRows::Row>;
-  PriceFileCursor(const QString& path, const Rows& all) : mPath(path), mAll(all) {}
+  PriceFileCursor(const QString& path, const PriceBatchRows& all, Pace* pace = nullptr)
+      : mPath(path), mAll(all), mPace(pace) {}
 
   bool Open(QString& error) {
     const int handle = OpenPriceFile(mPath, mCreated);
@@ -124,10 +153,13 @@ class PriceFileCursor {
   // a batch are put after the records before them).
   bool HoldsPast(int64_t lastDate) const { return mSize > 0 && mLastDate > lastDate; }
 
-  // The row at index of the batch's rows, a record.
-  void Place(uint32_t index) {
-    if (mSize > 0 && mAll[index].record.date <= mLastDate) mAmongStored = true;
-    mRows.push_back(index);
+  // The rows of its security, in the reply's order.
+  void Place(GatheredRows rows) {
+    mRows = std::move(rows);
+    for (const Gathered& row : mRows) {
+      if (mSize > 0 && row.date <= mLastDate) mAmongStored = true;
+      Step();
+    }
   }
 
   // The rows written; anew: the file is not trusted. An append is added to syncs, to be
@@ -142,26 +174,36 @@ class PriceFileCursor {
   }
 
  private:
-  const PriceRecord& Record(uint32_t index) const { return mAll[index].record; }
+  void Step() {
+    if (mPace) mPace->Step();
+  }
 
   // The gathered rows put in date order, one per date, the later of two rows of a date
-  // kept.
-  const std::vector<uint32_t>& SortedRows() {
-    std::vector<uint32_t>& rows = mRows;
-    const auto earlier = [this](uint32_t a, uint32_t b) { return Record(a).date < Record(b).date; };
-    if (!std::is_sorted(rows.begin(), rows.end(), earlier)) std::stable_sort(rows.begin(), rows.end(), earlier);
+  // kept (rows in date order, the usual case, are not sorted again).
+  const GatheredRows& SortedRows() {
+    GatheredRows& rows = mRows;
+    const auto earlier = [](const Gathered& a, const Gathered& b) { return a.date < b.date; };
+    if (!std::is_sorted(rows.begin(), rows.end(), earlier)) {
+      std::stable_sort(rows.begin(), rows.end(), earlier);
+      if (mPace) mPace->Check();
+    }
     size_t kept = 0;
     for (size_t i = 0; i < rows.size(); ++i) {
-      if (kept > 0 && Record(rows[kept - 1]).date == Record(rows[i]).date) rows[kept - 1] = rows[i];
+      if (kept > 0 && rows[kept - 1].date == rows[i].date) rows[kept - 1] = rows[i];
       else rows[kept++] = rows[i];
+      Step();
     }
     rows.resize(kept);
+    rows.shrink_to_fit();
     return rows;
   }
 
-  QByteArray Encoded(const std::vector<uint32_t>& rows) const {
+  QByteArray Encoded(const GatheredRows& rows) {
     QByteArray bytes(static_cast<qsizetype>(rows.size()) * PriceRecordSize, Qt::Uninitialized);
-    for (size_t i = 0; i < rows.size(); ++i) EncodePriceRecord(Record(rows[i]), bytes.data() + i * PriceRecordSize);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      EncodePriceRecord(mAll.RecordAt(rows[i].place), bytes.data() + i * PriceRecordSize);
+      Step();
+    }
     return bytes;
   }
 
@@ -203,7 +245,7 @@ class PriceFileCursor {
   // builds could leave one, and repeated dates) that record is the last one whose date is
   // not later than the row, so it is found in one pass over the smallest date from each
   // record to the end, which never falls along the file.
-  QByteArray Merged(const QByteArray& stored, const std::vector<uint32_t>& rows) const {
+  QByteArray Merged(const QByteArray& stored, const GatheredRows& rows) {
     const int64_t count = stored.size() / PriceRecordSize;
     std::vector<uint32_t> smallestFrom(static_cast<size_t>(count));
     for (int64_t i = count - 1; i >= 0; --i)
@@ -212,8 +254,9 @@ class PriceFileCursor {
     records.reserve(stored.size() + static_cast<qsizetype>(rows.size()) * PriceRecordSize);
     int64_t next = 0;  // the first stored record not copied yet
     char bytes[PriceRecordSize];
-    for (const uint32_t index : rows) {
-      const PriceRecord& row = Record(index);
+    for (const Gathered& gathered : rows) {
+      const PriceRecord row = mAll.RecordAt(gathered.place);
+      Step();
       const int64_t from = next;
       while (next < count && smallestFrom[next] <= row.date) ++next;
       records.append(stored.constData() + from * PriceRecordSize, (next - from) * PriceRecordSize);
@@ -245,35 +288,32 @@ class PriceFileCursor {
   }
 
   QString mPath;
-  const Rows& mAll;
+  const PriceBatchRows& mAll;
+  Pace* mPace;
   QFile mFile;                   // opened on its handle: it knows no name
   bool mCreated = false;         // by Open: its name is new in the folder
   int64_t mSize = 0;             // whole records stored
   uint32_t mLastDate = 0;        // of the last stored record
   bool mAmongStored = false;     // a row at or before mLastDate: the rows are merged
-  std::vector<uint32_t> mRows;   // in the order given
+  GatheredRows mRows;            // in the order given
 };
 
-// The securities of one call in the order of their first rows, and the rows of each, by
-// their places in the batch's rows, chained in the reply's order: the rows of all runs of
-// a security are written together, once, at the end of the call.
+// The securities of one call in the order of their first rows, and the rows of each, in
+// the reply's order: the rows of all runs of a security are written together, once, at
+// the end of the call.
 class BatchSecurities {
  public:
-  static constexpr uint32_t kNone = std::numeric_limits<uint32_t>::max();
   struct Security {
     int64_t id = 0;
-    bool created = false;   // its file, made by this call
-    uint32_t first = kNone;  // its first and last rows with a record
-    uint32_t last = kNone;
-    int64_t greatest = 0;   // the greatest date of those rows
+    bool created = false;  // its file, made by this call
+    GatheredRows rows;     // its rows with a record
+    int64_t greatest = 0;  // the greatest date of those rows
   };
-
-  explicit BatchSecurities(size_t rows) : mRows(rows) {}
 
   // The security of a run of rows made current; at its first run its price file is opened
   // (made where it is missing) as the run's rows would be written into it: false, with
   // the error, when it cannot be.
-  bool Begin(int64_t id, const QString& path, const PriceFileCursor::Rows& all, QString& error) {
+  bool Begin(int64_t id, const QString& path, const PriceBatchRows& all, QString& error) {
     const auto [known, added] = mIndex.try_emplace(id, mSecurities.size());
     if (added) {
       PriceFileCursor file(path, all);
@@ -281,29 +321,22 @@ class BatchSecurities {
         mIndex.erase(known);
         return false;
       }
-      mSecurities.push_back({id, file.Created()});
+      mSecurities.push_back({id, file.Created(), {}, 0});
     }
     mCurrent = known->second;
     return true;
   }
-  // A row with a record, of the current security.
-  void Add(size_t row, uint32_t date) {
-    if (mNext.empty()) mNext.assign(mRows, kNone);
+  // A row with a record, of the current security, at place in the batch's rows.
+  void Add(uint32_t place, uint32_t date) {
     Security& security = mSecurities[mCurrent];
-    const auto index = static_cast<uint32_t>(row);
-    if (security.last == kNone) security.first = index;
-    else mNext[security.last] = index;
-    security.last = index;
+    security.rows.push_back({date, place});
     security.greatest = std::max<int64_t>(security.greatest, date);
   }
-  const std::vector<Security>& All() const { return mSecurities; }
-  uint32_t Next(uint32_t row) const { return mNext[row]; }
+  std::vector<Security>& All() { return mSecurities; }
 
  private:
-  size_t mRows;
   std::vector<Security> mSecurities;
   std::unordered_map<int64_t, size_t> mIndex;
-  std::vector<uint32_t> mNext;  // of each row with a record, the next of its security
   size_t mCurrent = 0;
 };
 
@@ -334,24 +367,221 @@ PriceBatchRows::Row ReadRow(const Halvorsk::Json& row, int64_t tomorrow) {
 
 }  // namespace
 
-PriceBatchRows PriceBatchRows::FromJson(const Halvorsk::Json& rows, int64_t tomorrow) {
-  PriceBatchRows read(tomorrow);
-  read.mRows.reserve(rows.size());
-  for (const Halvorsk::Json& row : rows) read.mRows.push_back(ReadRow(row, tomorrow));
+// The packed form of a row kept: a tag, then what it says follows. Numbers are varints
+// (7 bits a byte); a price that is a whole number of less than 2^52 goes as its zigzag
+// varint shifted left once, any other as the varint 1 and its eight bytes, so that a row
+// of small whole prices takes some ten bytes and one of any prices under fifty.
+namespace {
+namespace Packed {
+
+enum Tag : uint8_t {
+  kNewId = 1,          // the id follows: the row's id is not that of the row before
+  kRecord = 2,         // a record follows; else the row is one left out
+  kAfterTomorrow = 4,  // a row left out as later than tomorrow; else as unreadable
+  kDropped = 8,        // rows not kept before it: how many, how many left out, how many later
+};
+constexpr size_t kBlockBytes = 64 * 1024;  // an offset in a block fits 16 bits
+constexpr size_t kMostBytes = 1 + 10 + 3 * 10 + 5 + 4 * 10 + 10;  // one row at most
+
+uint8_t* PutVarint(uint8_t* at, uint64_t v) {
+  while (v >= 0x80) {
+    *at++ = static_cast<uint8_t>(v | 0x80);
+    v >>= 7;
+  }
+  *at++ = static_cast<uint8_t>(v);
+  return at;
+}
+
+const uint8_t* GetVarint(const uint8_t* at, uint64_t& v) {
+  v = 0;
+  for (int shift = 0;; shift += 7) {
+    const uint8_t byte = *at++;
+    v |= uint64_t(byte & 0x7F) << shift;
+    if (byte < 0x80) return at;
+  }
+}
+
+uint8_t* PutPrice(uint8_t* at, double v) {
+  constexpr double kWhole = 4503599627370496.0;  // 2^52
+  if (std::fabs(v) < kWhole && v == std::trunc(v) && !(v == 0 && std::signbit(v))) {
+    const int64_t i = static_cast<int64_t>(v);
+    return PutVarint(at, ((static_cast<uint64_t>(i) << 1) ^ static_cast<uint64_t>(i >> 63)) << 1);
+  }
+  *at++ = 1;
+  std::memcpy(at, &v, sizeof v);
+  return at + sizeof v;
+}
+
+const uint8_t* SkipVarint(const uint8_t* at) {
+  while (*at++ >= 0x80) {
+  }
+  return at;
+}
+
+const uint8_t* GetPrice(const uint8_t* at, double& v) {
+  uint64_t u = 0;
+  at = GetVarint(at, u);
+  if (u & 1) {
+    std::memcpy(&v, at, sizeof v);
+    return at + sizeof v;
+  }
+  const uint64_t z = u >> 1;
+  v = static_cast<double>(static_cast<int64_t>((z >> 1) ^ (~(z & 1) + 1)));
+  return at;
+}
+
+const uint8_t* GetRecord(const uint8_t* at, PriceRecord& record) {
+  uint64_t v = 0;
+  at = GetVarint(at, v);
+  record.date = static_cast<uint32_t>(v);
+  for (double* price : {&record.open, &record.high, &record.low, &record.close}) at = GetPrice(at, *price);
+  return GetVarint(at, record.volume);
+}
+
+// A place: the block in its high 16 bits, the offset in it in the low ones.
+constexpr size_t kMostBlocks = size_t(1) << 16;
+uint32_t PlaceOf(size_t block, size_t at) { return static_cast<uint32_t>(block << 16 | at); }
+
+}  // namespace Packed
+}  // namespace
+
+PriceBatchRows PriceBatchRows::FromJson(const Halvorsk::Json& rows, int64_t tomorrow, Ids allowed) {
+  PriceBatchRows read(tomorrow, std::move(allowed));
+  for (const Halvorsk::Json& row : rows) read.Add(row);
   return read;
 }
 
-void PriceBatchRows::Expect(qint64 replyBytes) {
-  // A row of real prices is some 45 bytes or more: a few rows more than there will be, the
-  // room past them never touched.
-  mRows.reserve(static_cast<size_t>(replyBytes / 40));
+void PriceBatchRows::Take(Halvorsk::Json&& json) {
+  // A discarded value opens a "data" array that replaces the rows taken before.
+  if (json.is_discarded()) *this = PriceBatchRows(mTomorrow, std::move(mAllowed));
+  else Add(json);
 }
 
-void PriceBatchRows::Take(Halvorsk::Json&& row) {
-  // A discarded value opens a "data" array that replaces the rows taken before.
-  if (row.is_discarded()) mRows.clear();
-  else mRows.push_back(ReadRow(row, mTomorrow));
+void PriceBatchRows::Add(const Halvorsk::Json& json) {
+  using Kind = Row::Kind;
+  const int64_t index = mRead++;
+  if (mFirstNonFinite) return;  // nothing of this reply is written
+  Row row = ReadRow(json, mTomorrow);
+  row.index = index;
+  if (row.kind == Kind::NonFinite) {
+    mFirstNonFinite = index;
+    mBlocks.clear();
+    mKept = 0;
+    return;
+  }
+  const bool counted = row.kind != Kind::NoId && (!mAllowed || mAllowed->count(row.id));
+  const bool newId = counted && mCurrent != row.id;
+  // A row left out is kept only where it starts a run: its file is opened as for any run.
+  if (!counted || (row.kind != Kind::Record && !newId)) {
+    ++mDropped.rows;
+    if (row.kind == Kind::NoId || (counted && row.kind == Kind::NoRecord)) ++mDropped.leftOut;
+    else if (counted) ++mDropped.afterTomorrow;
+    return;
+  }
+  Keep(row, newId);
+  mCurrent = row.id;
+  mDropped = Dropped();
 }
+
+void PriceBatchRows::Keep(const Row& row, bool newId) {
+  if (mBlocks.empty() || Packed::kBlockBytes - mUsed < Packed::kMostBytes) {
+    // A place names 4 GiB of packed rows, some hundred times what a reply within its bound
+    // packs to.
+    Q_ASSERT(mBlocks.size() < Packed::kMostBlocks);
+    mBlocks.push_back(std::make_unique<uint8_t[]>(Packed::kBlockBytes));
+    mUsed = 0;
+  }
+  uint8_t* const start = mBlocks.back().get() + mUsed;
+  uint8_t* at = start + 1;
+  uint8_t tag = 0;
+  if (newId) {
+    tag |= Packed::kNewId;
+    at = Packed::PutVarint(at, static_cast<uint64_t>(row.id));
+  }
+  if (mDropped.rows > 0) {
+    tag |= Packed::kDropped;
+    at = Packed::PutVarint(at, static_cast<uint64_t>(mDropped.rows));
+    at = Packed::PutVarint(at, static_cast<uint64_t>(mDropped.leftOut));
+    at = Packed::PutVarint(at, static_cast<uint64_t>(mDropped.afterTomorrow));
+  }
+  if (row.kind == Row::Kind::Record) {
+    tag |= Packed::kRecord;
+    at = Packed::PutVarint(at, row.record.date);
+    for (double price : {row.record.open, row.record.high, row.record.low, row.record.close})
+      at = Packed::PutPrice(at, price);
+    at = Packed::PutVarint(at, row.record.volume);
+  } else if (row.kind == Row::Kind::AfterTomorrow) {
+    tag |= Packed::kAfterTomorrow;
+  }
+  *start = tag;
+  mUsed += static_cast<size_t>(at - start);
+  ++mKept;
+}
+
+PriceBatchRows::Iterator::Iterator(const PriceBatchRows* rows, size_t number) : mRows(rows), mNumber(number) {
+  mRow.index = -1;
+  if (mNumber < mRows->mKept) Read();
+}
+
+void PriceBatchRows::Iterator::Read() {
+  const uint8_t* const start = mRows->mBlocks[mBlock].get() + mAt;
+  mPlace = Packed::PlaceOf(mBlock, mAt);
+  const uint8_t tag = *start;
+  const uint8_t* at = start + 1;
+  uint64_t v = 0;
+  if (tag & Packed::kNewId) {
+    at = Packed::GetVarint(at, v);
+    mRow.id = static_cast<int64_t>(v);
+  }
+  int64_t skipped = 0;
+  mRow.leftOutBefore = mRow.afterTomorrowBefore = 0;
+  if (tag & Packed::kDropped) {
+    at = Packed::GetVarint(at, v);
+    skipped = static_cast<int64_t>(v);
+    at = Packed::GetVarint(at, v);
+    mRow.leftOutBefore = static_cast<int64_t>(v);
+    at = Packed::GetVarint(at, v);
+    mRow.afterTomorrowBefore = static_cast<int64_t>(v);
+  }
+  mRow.index += 1 + skipped;
+  if (tag & Packed::kRecord) {
+    mRow.kind = Row::Kind::Record;
+    at = Packed::GetRecord(at, mRow.record);
+  } else {
+    mRow.kind = tag & Packed::kAfterTomorrow ? Row::Kind::AfterTomorrow : Row::Kind::NoRecord;
+    mRow.record = PriceRecord();
+  }
+  mAt += static_cast<size_t>(at - start);
+  if (Packed::kBlockBytes - mAt < Packed::kMostBytes) {
+    ++mBlock;
+    mAt = 0;
+  }
+}
+
+PriceRecord PriceBatchRows::RecordAt(uint32_t place) const {
+  const uint8_t* at = mBlocks[place >> 16].get() + (place & 0xFFFF);
+  const uint8_t tag = *at++;
+  if (tag & Packed::kNewId) at = Packed::SkipVarint(at);
+  if (tag & Packed::kDropped) at = Packed::SkipVarint(Packed::SkipVarint(Packed::SkipVarint(at)));
+  PriceRecord record;
+  if (tag & Packed::kRecord) Packed::GetRecord(at, record);
+  return record;
+}
+
+PriceBatchRows::Iterator& PriceBatchRows::Iterator::operator++() {
+  if (++mNumber < mRows->mKept) Read();
+  return *this;
+}
+
+PriceBatchRows::Iterator PriceBatchRows::Iterator::operator++(int) {
+  Iterator before = *this;
+  ++*this;
+  return before;
+}
+
+PriceBatchRows::Iterator PriceBatchRows::Sequence::begin() const { return Iterator(&mRows, 0); }
+PriceBatchRows::Iterator PriceBatchRows::Sequence::end() const { return Iterator(&mRows, mRows.mKept); }
+size_t PriceBatchRows::Sequence::size() const { return mRows.mKept; }
 
 PriceBatchWriter::PriceBatchWriter(DataDriver& driver, Hooks hooks)
     : mDriver(driver), mHooks(std::move(hooks)) {}
@@ -384,18 +614,16 @@ WriterResult PriceBatchWriter::Write(const Halvorsk::Json& rows,
                                      const std::optional<std::unordered_set<int64_t>>& allowed,
                                      const std::unordered_map<int64_t, int64_t>& askedLastDates) {
   if (!rows.is_array()) return WriterResult::Failed(QStringLiteral("The price reply is not a list."));
-  return Write(PriceBatchRows::FromJson(rows, PriceRow::Tomorrow()), allowed, askedLastDates);
+  return Write(PriceBatchRows::FromJson(rows, PriceRow::Tomorrow(), allowed), askedLastDates);
 }
 
 WriterResult PriceBatchWriter::Write(const PriceBatchRows& batch,
-                                     const std::optional<std::unordered_set<int64_t>>& allowed,
                                      const std::unordered_map<int64_t, int64_t>& askedLastDates) {
   using Kind = PriceBatchRows::Row::Kind;
-  const std::vector<PriceBatchRows::Row>& rows = batch.Rows();
+  const PriceBatchRows::Sequence rows = batch.Rows();
   // A price that is no finite number makes the whole reply malformed: nothing of it is written.
-  for (size_t i = 0; i < rows.size(); ++i) {
-    if (rows[i].kind == Kind::NonFinite) return WriterResult::Failed(QStringLiteral("Malformed price row %1.").arg(i + 1));
-  }
+  if (const std::optional<int64_t> bad = batch.FirstNonFinite())
+    return WriterResult::Failed(QStringLiteral("Malformed price row %1.").arg(*bad + 1));
   QString error;
   bool cancelled = false;
   std::optional<WriterResult> failed;
@@ -410,7 +638,10 @@ WriterResult PriceBatchWriter::Write(const PriceBatchRows& batch,
 
   // The rows in the reply's order, up to a cancel or a file that cannot be opened: each run
   // of rows of one security opens its file at its first run, and steps the progress once.
-  BatchSecurities securities(rows.size());
+  // The rows not kept (left out, or of securities not asked for) are counted as the writer
+  // reaches the row kept after them, and those after the last row at the end; the cancel
+  // test before each row is made before each row kept, and once before those at the end.
+  BatchSecurities securities;
   int64_t current = 0;
   bool inRun = false;
   size_t runs = 0;
@@ -422,33 +653,42 @@ WriterResult PriceBatchWriter::Write(const PriceBatchRows& batch,
   };
   int64_t leftOut = 0;        // rows that could not be read
   int64_t afterTomorrow = 0;  // rows dated later than tomorrow
-  for (size_t i = 0; i < rows.size(); ++i) {
+  int64_t hundred = -1;       // of the reply's row number at the last turn of events
+  for (auto it = rows.begin(); it != rows.end(); ++it) {
     if (mHooks.cancelled && mHooks.cancelled()) {
       cancelled = true;
       break;
     }
-    const PriceBatchRows::Row& row = rows[i];
-    if (row.kind == Kind::NoId) {
-      ++leftOut;
-    } else if (!allowed || allowed->count(row.id)) {
-      if (row.id != current || !inRun) {
-        endRun();
-        current = row.id;
-        if (!securities.Begin(row.id, mDriver.PriceFilePath(row.id), rows, error)) {
-          failed = WriterResult::Failed(error);
-          break;
-        }
-        inRun = true;
+    const PriceBatchRows::Row& row = *it;
+    leftOut += row.leftOutBefore;
+    afterTomorrow += row.afterTomorrowBefore;
+    if (row.id != current || !inRun) {
+      endRun();
+      current = row.id;
+      if (!securities.Begin(row.id, mDriver.PriceFilePath(row.id), batch, error)) {
+        failed = WriterResult::Failed(error);
+        break;
       }
-      if (row.kind == Kind::Record) {
-        securities.Add(i, row.record.date);
-      } else {
-        ++(row.kind == Kind::AfterTomorrow ? afterTomorrow : leftOut);
-      }
+      inRun = true;
     }
-    if (i % 100 == 0) letEventsRun();
+    if (row.kind == Kind::Record) {
+      securities.Add(it.Place(), row.record.date);
+    } else {
+      ++(row.kind == Kind::AfterTomorrow ? afterTomorrow : leftOut);
+    }
+    if (row.index / 100 != hundred) {
+      hundred = row.index / 100;
+      letEventsRun();
+    }
   }
   endRun();
+  if (!cancelled && !failed && batch.Trailing().rows > 0) {
+    cancelled = mHooks.cancelled && mHooks.cancelled();
+    if (!cancelled) {
+      leftOut += batch.Trailing().leftOut;
+      afterTomorrow += batch.Trailing().afterTomorrow;
+    }
+  }
 
   // Each security's rows before the cut, written once, in the order of their first rows;
   // pending events run every few milliseconds. A file that cannot be written ends the
@@ -464,14 +704,14 @@ WriterResult PriceBatchWriter::Write(const PriceBatchRows& batch,
     const auto stored = catalogued->find(id);
     return stored == catalogued->end() ? int64_t(0) : stored->second;
   };
-  QElapsedTimer sinceEvents;
-  sinceEvents.start();
-  for (const BatchSecurities::Security& security : securities.All()) {
-    if (security.first == BatchSecurities::kNone) continue;
-    PriceFileCursor file(mDriver.PriceFilePath(security.id), rows);
+  Pace pace(letEventsRun);
+  for (BatchSecurities::Security& security : securities.All()) {
+    if (security.rows.empty()) continue;
+    PriceFileCursor file(mDriver.PriceFilePath(security.id), batch, &pace);
     bool written = file.Open(error);
     if (written) {
-      for (uint32_t row = security.first; row != BatchSecurities::kNone; row = securities.Next(row)) file.Place(row);
+      // Handed over: a security's rows are let go once its file is written.
+      file.Place(std::move(security.rows));
       const bool anew = file.HoldsRecords() && file.HoldsPast(lastDateOf(security.id));
       written = file.Close(error, syncs, anew, security.created);
     }
@@ -480,10 +720,7 @@ WriterResult PriceBatchWriter::Write(const PriceBatchRows& batch,
       break;
     }
     lastDates.emplace_back(security.id, security.greatest);
-    if (sinceEvents.elapsed() >= kEventsEveryMs) {
-      letEventsRun();
-      sinceEvents.restart();
-    }
+    pace.Check();
   }
 
   // Off this thread: the update's window keeps its events while the disk catches up.

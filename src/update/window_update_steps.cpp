@@ -170,8 +170,10 @@ void WindowUpdate::NextPriceBatch() {
   const Json batch = PriceWorkList::TakeBatch(Securities);
   mBatchIds = PriceBatchWriter::BatchIds(batch);
   mBatchLastDates = PriceBatchWriter::BatchLastDates(batch);
-  // The reply's rows are read on the socket's parse thread, against this batch's tomorrow.
-  mSocket->SetPriceRowTaker([tomorrow = PriceRow::Tomorrow()] { return std::make_shared<PriceBatchRows>(tomorrow); });
+  // The reply's rows are read on the socket's parse thread, against this batch's tomorrow
+  // and ids.
+  mSocket->SetPriceRowTaker(
+      [tomorrow = PriceRow::Tomorrow(), ids = mBatchIds] { return std::make_shared<PriceBatchRows>(tomorrow, ids); });
   mSocket->GetBatchPrices(batch);
 }
 
@@ -264,7 +266,7 @@ bool WindowUpdate::UpdatePrices(const Halvorsk::ApiReply& reply) {
                           PriceBatchHooks(mProgress, [this] { return CancelUpdate; }, [this] { mUnshownWrites = true; }));
   // The rows taken as the reply was parsed; a "data" that was no list is refused as one.
   const auto* rows = dynamic_cast<const PriceBatchRows*>(reply.Rows().get());
-  const WriterResult result = rows ? writer.Write(*rows, mBatchIds, mBatchLastDates)
+  const WriterResult result = rows ? writer.Write(*rows, mBatchLastDates)
                                     : writer.Write(reply.Member("data"), mBatchIds, mBatchLastDates);
   mRowsLeftOut += result.rowsLeftOut;
   mRowsAfterTomorrow += result.rowsAfterTomorrow;

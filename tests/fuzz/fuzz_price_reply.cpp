@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray bytes = Fuzz::Bytes(data, size);
   Reset(driver);
   const Halvorsk::ApiReply reply = Halvorsk::ApiReply::FromBody(bytes);
-  auto taken = std::make_shared<Quorvant::PriceBatchRows>(Quorvant::PriceRow::Tomorrow());
+  auto taken = std::make_shared<Quorvant::PriceBatchRows>(Quorvant::PriceRow::Tomorrow(), ids);
   const Halvorsk::ApiReply streamed = Halvorsk::ApiReply::FromBody(bytes, taken);
   if (!reply.Success()) return 0;
   const Halvorsk::Json& rows = reply.Member("data");
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<QByteArray> treeFiles = Files(driver);
   Reset(driver);
   const auto write = [&] {
-    return streamed.Rows() ? Quorvant::PriceBatchWriter(driver).Write(*taken, ids)
+    return streamed.Rows() ? Quorvant::PriceBatchWriter(driver).Write(*taken)
                            : Quorvant::PriceBatchWriter(driver).Write(streamed.Member("data"), ids);
   };
   const Quorvant::WriterResult read = write();

@@ -106,18 +106,20 @@ TEST(ApiReplyTest, BytesAreReadAsTheirDecodedTextWouldBe) {
   }
 }
 
+// Keeps the rows it is handed; a discarded one, which opens a "data" array, clears them.
+class Kept : public Halvorsk::ReplyRows {
+ public:
+  void Take(Json&& row) override {
+    if (row.is_discarded()) rows.clear();
+    else rows.push_back(std::move(row));
+  }
+  std::vector<Json> rows;
+};
+
 // Rows taken as read: the elements of "data" go to the taker in order and "data" stays an
 // empty list; a later "data" replaces what an earlier one handed on; a "data" that is no list,
 // and a body that is no JSON object, leave the reply without taken rows.
 TEST(ApiReplyTest, TheRowsOfDataGoToTheTaker) {
-  class Kept : public Halvorsk::ReplyRows {
-   public:
-    void Take(Json&& row) override {
-      if (row.is_discarded()) rows.clear();
-      else rows.push_back(std::move(row));
-    }
-    std::vector<Json> rows;
-  };
   struct Case {
     const char* name;
     QByteArray body;
@@ -129,7 +131,7 @@ TEST(ApiReplyTest, TheRowsOfDataGoToTheTaker) {
       {"a list", R"({"success":true,"data":[[1,2],[3]],"token":"t"})", true, {Json::array({1, 2}), Json::array({3})},
        Json::parse(R"({"success":true,"data":[],"token":"t"})")},
       {"a repeated list", R"({"data":[[1]],"data":[[2]]})", true, {Json::array({2})}, Json::parse(R"({"data":[]})")},
-      {"an object", R"({"data":{"1":2}})", false, {}, Json::parse(R"({"data":{"1":2}})")},
+      {"an object", R"({"data":{"1":2}})", false, {}, Json::parse(R"({"data":{}})")},
       {"no data", R"({"success":false,"message":"m"})", false, {}, Json::parse(R"({"success":false,"message":"m"})")},
       {"cut off", R"({"data":[[1],[2)", false, {}, Fallback(R"({"data":[[1],[2)")},
   };
@@ -158,6 +160,63 @@ TEST(ApiReplyTest, LookupsUseTheirDefaults) {
   EXPECT_EQ(reply.ServerTime(), 0);
   EXPECT_TRUE(reply.Member("data").is_null());
   EXPECT_FALSE(ApiReply().HasSuccess());
+}
+
+
+// With a taker, only the envelope's scalars and the rows are built: each row as its first
+// values (one more than a row has), numbers as read and anything else null, any element that
+// is no list as null; a member of the envelope that is a list or an object stands empty, and
+// every other member is passed over.
+TEST(ApiReplyTest, ATakerGetsShortRowsAndTheReplyOnlyItsEnvelope) {
+  const QByteArray body = R"({"success":true,"beside":[[],{"x":[1,2]},"y"],"message":"m","token":{"a":[1]},)"
+                          R"("error_code":[7],"data":[1,{"a":[1]},[],[5,"x",[2],{"b":1},true,null,3,4,5,6],)"
+                          R"([1,2,3,4,5,6,7],[18446744073709551615,-1,2.5]],"servertime":12,"other":{"data":[[9]]}})";
+  auto kept = std::make_shared<Kept>();
+  const ApiReply reply = ApiReply::FromBody(body, kept);
+  EXPECT_EQ(reply.Object(),
+            Json::parse(R"({"success":true,"message":"m","token":{},"error_code":[],"data":[],"servertime":12})"));
+  EXPECT_TRUE(reply.Rows() != nullptr);
+  const Json null;
+  const std::vector<Json> rows = {null,
+                                  null,
+                                  Json::array(),
+                                  Json::array({5, null, null, null, null, null, 3, 4}),
+                                  Json::array({1, 2, 3, 4, 5, 6, 7}),
+                                  Json::parse("[18446744073709551615,-1,2.5]")};
+  EXPECT_EQ(kept->rows, rows);
+}
+
+// What a taker's read passes over is still read as JSON under the reader's bounds: a fault
+// or a bound broken there gives the fallback reply, as anywhere in the reply; so does a
+// body that is no object.
+TEST(ApiReplyTest, WhatATakersReadPassesOverIsStillChecked) {
+  namespace H = TestSupport::HostileJson;
+  struct Case {
+    const char* name;
+    QByteArray body;
+    bool refused;
+  };
+  const std::vector<Case> cases = {
+      {"a fault beside data", R"({"success":true,"beside":[1,,2],"data":[]})", true},
+      {"a fault in a row", R"({"success":true,"data":[[1,[2,]]]})", true},
+      {"a fault in an envelope member", R"({"success":true,"message":{"a" 1},"data":[]})", true},
+      {"nesting at the limit beside data", "{\"beside\":" + H::Nested(99) + ",\"data\":[]}", false},
+      {"nesting past the limit beside data", "{\"beside\":" + H::Nested(100) + ",\"data\":[]}", true},
+      {"nesting past the limit in a row", "{\"data\":" + H::Nested(100) + "}", true},
+      {"nesting past the limit in an envelope member", "{\"token\":" + H::Nested(100) + "}", true},
+      {"an object past the bound beside data", "{\"beside\":" + H::TooWide() + ",\"data\":[]}", true},
+      {"an object past the bound in a row", "{\"data\":[[1," + H::TooWide() + "]]}", true},
+      {"the widest object beside data", "{\"beside\":" + H::WideObject(200000) + ",\"data\":[]}", false},
+      {"a list", "[[1,20240102,1,1,1,1,1]]", true},
+      {"a number", "12", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ApiReply reply = ApiReply::FromBody(c.body, std::make_shared<Kept>());
+    EXPECT_EQ(reply.IsFallback(), c.refused);
+    if (c.refused) EXPECT_EQ(reply.Object(), Fallback(c.body.toStdString()));
+    EXPECT_EQ(ApiReply::FromBody(c.body).IsFallback(), c.refused) << "as a reply read whole";
+  }
 }
 
 }  // namespace

@@ -546,11 +546,11 @@ TEST_F(PriceBatchWriterTest, RowsTakenAsParsedWriteWhatATreeWrites) {
     };
     const Written tree = write([&] { return PriceBatchWriter(Driver()).Write(Quorvant::WholeFile::ParseJson(c.rows), allowed); });
     const Written taken = write([&] {
-      auto rows = std::make_shared<Quorvant::PriceBatchRows>(Quorvant::PriceRow::Tomorrow());
+      auto rows = std::make_shared<Quorvant::PriceBatchRows>(Quorvant::PriceRow::Tomorrow(), allowed);
       const Halvorsk::ApiReply reply =
           Halvorsk::ApiReply::FromBody(QByteArray("{\"success\":true,\"data\":") + c.rows + "}", rows);
       // As the window writes it: the rows when they were taken, else what "data" is.
-      return reply.Rows() ? PriceBatchWriter(Driver()).Write(*rows, allowed)
+      return reply.Rows() ? PriceBatchWriter(Driver()).Write(*rows)
                           : PriceBatchWriter(Driver()).Write(reply.Member("data"), allowed);
     });
     EXPECT_EQ(taken.result.ok, tree.result.ok);
@@ -559,6 +559,170 @@ TEST_F(PriceBatchWriterTest, RowsTakenAsParsedWriteWhatATreeWrites) {
     EXPECT_EQ(taken.files, tree.files);
     EXPECT_EQ(taken.lastDates, tree.lastDates);
   }
+}
+
+
+// The rows of a reply taken as it is parsed, for the batch of securities 5 and 6.
+std::shared_ptr<Quorvant::PriceBatchRows> Taken(const QByteArray& data) {
+  const auto allowed = PriceBatchWriter::BatchIds(Json::parse(R"([{"securityid":5},{"securityid":6}])"));
+  auto rows = std::make_shared<Quorvant::PriceBatchRows>(Quorvant::PriceRow::Tomorrow(), allowed);
+  const Halvorsk::ApiReply reply = Halvorsk::ApiReply::FromBody("{\"success\":true,\"data\":" + data + "}", rows);
+  EXPECT_TRUE(reply.Rows() != nullptr);
+  return rows;
+}
+
+// A row left out is counted and not kept, but where it starts a run of its security's
+// rows, whose file it opens; rows of a security the batch did not ask for are neither kept
+// nor counted, and do not end the run around them. Elements of any shape count as rows
+// left out.
+TEST_F(PriceBatchWriterTest, RowsLeftOutAreCountedAndOnlyRunStartsKept) {
+  const FixedClock clock;
+  AddSecurity(5);
+  AddSecurity(6);
+  AddSecurity(9);
+  const QByteArray empties = QByteArray(",[]").repeated(1000);
+  struct Case {
+    const char* name;
+    QByteArray data;
+    std::vector<int64_t> keptIds;    // of the rows kept, in order
+    std::vector<int64_t> keptIndex;  // their row numbers in the reply
+    int64_t leftOut;
+    int64_t afterTomorrow;
+    int runs;
+    QStringList files;
+  };
+  const char* r5 = "[5,20240102,1,2,0.5,1.5,10]";
+  const char* r5b = "[5,20240103,1,2,0.5,1.5,10]";
+  const std::vector<Case> cases = {
+      {"numbers", "[1,1,1]", {}, {}, 3, 0, 0, {}},
+      {"empty rows", "[[],[],[]]", {}, {}, 3, 0, 0, {}},
+      {"one value", "[[5],[5],[5]]", {5}, {0}, 3, 0, 1, {"5.dat"}},
+      {"one row of empty lists", "[[5" + empties + "]]", {5}, {0}, 1, 0, 1, {"5.dat"}},
+      {"objects, texts and lists in rows",
+       QByteArray("[{\"a\":[1]},\"x\",[5,[1],{},\"y\",true,null,1],") + r5 + "]", {5, 5}, {2, 3}, 3, 0, 1,
+       {"5.dat"}},
+      {"runs", QByteArray("[") + r5 + ",[5],[9,20240102,1,2,0.5,1.5,10],[5,29990101,1,1,1,1,1],[6]," + r5b + ",1]",
+       {5, 6, 5}, {0, 4, 5}, 3, 1, 3, {"5.dat", "6.dat"}},
+      {"a security not asked for within a run", QByteArray("[") + r5 + ",[9,20240102,1,2,0.5,1.5,10]," + r5b + "]",
+       {5, 5}, {0, 2}, 0, 0, 1, {"5.dat"}},
+      {"left out after a security not asked for", QByteArray("[") + r5 + ",[9,20240102,1,2,0.5,1.5,10],[5]]",
+       {5}, {0}, 1, 0, 1, {"5.dat"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int64_t id : {5, 6, 9}) QFile::remove(Path(id));
+    const auto rows = Taken(c.data);
+    std::vector<int64_t> ids, indexes;
+    for (const auto& row : rows->Rows()) {
+      ids.push_back(row.id);
+      indexes.push_back(row.index);
+    }
+    EXPECT_EQ(ids, c.keptIds);
+    EXPECT_EQ(indexes, c.keptIndex);
+    int runs = 0;
+    const Quorvant::WriterResult result = PriceBatchWriter(Driver(), {nullptr, [&] { ++runs; }, nullptr, nullptr}).Write(*rows);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(result.rowsLeftOut, c.leftOut);
+    EXPECT_EQ(result.rowsAfterTomorrow, c.afterTomorrow);
+    EXPECT_EQ(runs, c.runs);
+    EXPECT_EQ(Driver().DataFolder().entryList({"*.dat"}, QDir::Files, QDir::Name), c.files);
+  }
+}
+
+// A "data" that is no list, an object of rows among them, is refused as no list, as the
+// window writes it: no rows taken, the member itself handed to the writer.
+TEST_F(PriceBatchWriterTest, ADataThatIsNoListIsRefusedAsOne) {
+  AddSecurity(5);
+  for (const QByteArray body : {R"({"success":true,"data":{"a":[[5,20240102,1,2,0.5,1.5,10]]}})",
+                                R"({"success":true,"data":5})", R"({"success":true})",
+                                R"({"success":true,"data":[[5,20240102,1,2,0.5,1.5,10]],"data":{}})"}) {
+    SCOPED_TRACE(body.toStdString());
+    auto rows = std::make_shared<Quorvant::PriceBatchRows>(Quorvant::PriceRow::Tomorrow());
+    const Halvorsk::ApiReply reply = Halvorsk::ApiReply::FromBody(body, rows);
+    EXPECT_FALSE(reply.IsFallback());
+    EXPECT_EQ(reply.Rows(), nullptr);
+    const Quorvant::WriterResult result = PriceBatchWriter(Driver()).Write(reply.Member("data"));
+    EXPECT_EQ(result.error, "The price reply is not a list.");
+    EXPECT_FALSE(QFile::exists(Path(5)));
+  }
+}
+
+// The cancel test comes before each row kept, the rows not kept before it counted only
+// once it passed, and once more before those after the last row kept; events run after a
+// row kept whose row number is in a hundred no row kept before it was in.
+TEST_F(PriceBatchWriterTest, ACancelCutsBeforeARowKeptAndEventsRunByRowNumber) {
+  AddSecurity(5);
+  const auto rows = Taken("[[5,20240102,1,2,0.5,1.5,10],1,1,[5,20240103,1,2,0.5,1.5,10],1]");
+  struct Case {
+    int cancelAt;  // the cancel test that says yes, from 1; 0 for none
+    bool cancelled;
+    int64_t leftOut;
+    std::vector<uint32_t> dates;
+  };
+  const std::vector<Case> cases = {
+      {0, false, 3, {20240102, 20240103}},
+      {1, true, 0, {}},
+      {2, true, 0, {20240102}},
+      {3, true, 2, {20240102, 20240103}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cancelAt);
+    QFile::remove(Path(5));
+    int tests = 0;
+    PriceBatchWriter writer(Driver(), {[&] { return ++tests == c.cancelAt; }, nullptr, nullptr, nullptr});
+    const Quorvant::WriterResult result = writer.Write(*rows);
+    EXPECT_EQ(result.cancelled, c.cancelled);
+    EXPECT_EQ(result.rowsLeftOut, c.leftOut);
+    EXPECT_EQ(Dates(5), c.dates);
+  }
+
+  QByteArray data = "[" + QByteArray("1,").repeated(150);
+  for (int i = 0; i < 100; ++i) data += (i ? "," : "") + Row(5, Day(i), 1).dump();
+  int events = 0;
+  bool written = false;
+  QFile::remove(Path(5));
+  PriceBatchWriter writer(Driver(), {nullptr, [&] { written = true; }, [&] { events += written ? 0 : 1; }, nullptr});
+  const Quorvant::WriterResult result = writer.Write(*Taken(data + "]"));
+  EXPECT_TRUE(result.ok);
+  EXPECT_EQ(result.rowsLeftOut, 150);
+  EXPECT_EQ(events, 2) << "rows 150 and 200";
+}
+
+// The rows kept come back as read, whatever their numbers: whole and fractional prices of
+// any size and sign, the largest volume, ids and days of any length.
+TEST(PriceBatchRowsTest, RowsKeptComeBackAsRead) {
+  const std::vector<double> prices = {0, -0.0, 1, -1, 1.5, -7, 4503599627370495.0, 4503599627370496.0,
+                                      -4503599627370497.0, 1e300, -1e-300, 123456789.125, 0.1};
+  Json rows = Json::array();
+  std::vector<PriceRecord> expected;
+  for (size_t i = 0; i < prices.size(); ++i) {
+    const double p = prices[i];
+    const double q = prices[(i + 1) % prices.size()];
+    const uint64_t volume = i % 2 ? ~uint64_t(0) : i;
+    const uint32_t date = i % 2 ? 10101 + uint32_t(i) : 20240102;
+    const int64_t id = i % 3 ? int64_t(1) << 62 : int64_t(i + 1);
+    rows.push_back(Json::array({id, date, p, q, -p, q, volume}));
+    expected.push_back({date, p, q, -p, q, volume});
+  }
+  rows.push_back(Json::array({7, 1}));
+  const auto read = Quorvant::PriceBatchRows::FromJson(rows, 20260315);
+  ASSERT_EQ(read.Rows().size(), rows.size());
+  size_t i = 0;
+  for (const auto& row : read.Rows()) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(row.index, int64_t(i));
+    EXPECT_EQ(row.id, rows[i][0].get<int64_t>());
+    if (i == expected.size()) {
+      EXPECT_EQ(row.kind, Quorvant::PriceBatchRows::Row::Kind::NoRecord);
+    } else {
+      EXPECT_EQ(row.kind, Quorvant::PriceBatchRows::Row::Kind::Record);
+      EXPECT_EQ(std::memcmp(&row.record.open, &expected[i].open, 4 * sizeof(double)), 0);
+      EXPECT_EQ(row.record.date, expected[i].date);
+      EXPECT_EQ(row.record.volume, expected[i].volume);
+    }
+    ++i;
+  }
+  EXPECT_EQ(i, rows.size());
 }
 
 }  // namespace
