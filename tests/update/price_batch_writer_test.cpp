@@ -725,5 +725,28 @@ TEST(PriceBatchRowsTest, RowsKeptComeBackAsRead) {
   EXPECT_EQ(i, rows.size());
 }
 
+
+// A row kept is named by its place, and its record read back from there alone, in any
+// order: rows after rows not kept, rows of a new id, rows past the first blocks.
+TEST(PriceBatchRowsTest, ARecordIsReadBackFromItsPlace) {
+  Json rows = Json::array();
+  for (int i = 0; i < 6000; ++i) {
+    if (i % 7 == 0) rows.push_back(Json::array({i % 3 + 1}));  // left out, not kept past a run's start
+    rows.push_back(Json::array({i / 500 + 1, 19000101 + i % 28, 0.1 * i, -1e300, i, 1.0 / (i + 1), uint64_t(i) << 40}));
+  }
+  const auto read = Quorvant::PriceBatchRows::FromJson(rows, 20260315);
+  std::vector<std::pair<uint32_t, PriceRecord>> places;
+  for (auto it = read.Rows().begin(); it != read.Rows().end(); ++it)
+    if (it->kind == Quorvant::PriceBatchRows::Row::Kind::Record) places.emplace_back(it.Place(), it->record);
+  ASSERT_EQ(places.size(), 6000u);
+  EXPECT_GT(places.back().first >> 16, 2u);  // past the first blocks
+  for (auto place = places.rbegin(); place != places.rend(); ++place) {
+    const PriceRecord record = read.RecordAt(place->first);
+    EXPECT_EQ(std::memcmp(&record.open, &place->second.open, 4 * sizeof(double)), 0);
+    EXPECT_EQ(record.date, place->second.date);
+    EXPECT_EQ(record.volume, place->second.volume);
+  }
+}
+
 }  // namespace
 }  // namespace UpdateTest
