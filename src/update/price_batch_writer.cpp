@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -194,7 +193,7 @@ class PriceFileCursor {
       Step();
     }
     rows.resize(kept);
-    rows.shrink_to_fit();
+    if (kept < rows.capacity() / 4) rows.shrink_to_fit();  // many repeated dates: let them go
     return rows;
   }
 
