@@ -8,9 +8,11 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -31,6 +33,7 @@
 #include "update/full_history_writer.h"
 #include "update/price_batch_writer.h"
 #include "update/price_row.h"
+#include "update/window_update.h"
 
 namespace {
 
@@ -234,28 +237,45 @@ struct PriceReply {
 };
 
 // Whole histories of `securities` new securities, `days` rows each, the reply cut off before
-// it would pass maxBytes.
-PriceReply MakePriceReply(int securities, int days, qint64 maxBytes) {
+// it would pass maxBytes; byDay: the same rows ordered by day, each row another security's.
+PriceReply MakePriceReply(int securities, int days, qint64 maxBytes, bool byDay = false) {
+  struct Row {
+    int64_t id;
+    Quorvant::PriceRecord record;
+  };
+  std::vector<Row> rows;
   PriceReply reply;
   reply.body = "{\"success\":true,\"data\":[";
-  reply.body.reserve(maxBytes);
-  char row[160];
+  char text[160];
+  auto format = [&text](const Row& row, bool first) {
+    const Quorvant::PriceRecord& r = row.record;
+    return std::snprintf(text, sizeof text, "%s[%lld,%u,%.2f,%.2f,%.2f,%.2f,%llu]", first ? "" : ",",
+                         static_cast<long long>(row.id), r.date, r.open, r.high, r.low, r.close,
+                         static_cast<unsigned long long>(r.volume));
+  };
+  qint64 size = reply.body.size();
   bool full = false;
   for (int s = 0; s < securities && !full; ++s) {
     const int64_t id = FirstReplyId + s;
     reply.batch.push_back({{"securityid", id}, {"lastdate", 0}});
     reply.ids.insert(id);
     for (const Quorvant::PriceRecord& r : Quorvant::GeneratePriceHistory(uint64_t(id), days, 20241231)) {
-      const int length = std::snprintf(row, sizeof row, "%s[%lld,%u,%.2f,%.2f,%.2f,%.2f,%llu]", reply.rows ? "," : "",
-                                       static_cast<long long>(id), r.date, r.open, r.high, r.low, r.close,
-                                       static_cast<unsigned long long>(r.volume));
-      if (reply.body.size() + length + 2 > maxBytes) {
+      const int length = format({id, r}, rows.empty());
+      if (size + length + 2 > maxBytes) {
         full = true;
         break;
       }
-      reply.body.append(row, length);
-      ++reply.rows;
+      size += length;
+      rows.push_back({id, r});
     }
+  }
+  if (byDay) {
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.record.date < b.record.date; });
+  }
+  reply.body.reserve(size + 2);
+  for (const Row& row : rows) {
+    const int length = format(row, reply.rows++ == 0);
+    reply.body.append(text, length);
   }
   reply.body += "]}";
   return reply;
@@ -273,73 +293,94 @@ DataDriver& ReplyDriver() {
   return driver;
 }
 
-// With gzip given, those bytes are sent in its place, under "Content-Encoding: gzip".
+struct ReplyRound {
+  double seconds = 0;
+  double peakPerByte = 0;  // the peak memory above the process's before the request
+  double stallMs = 0;
+  QString failure;
+};
+
+// One reply from its request to the end of its writing; withWindowHooks: written with the
+// Update window's own hooks, its progress bar shown and advanced a step per run of rows.
+// With gzip given, those bytes are sent in the reply's place, under "Content-Encoding: gzip".
+ReplyRound RunPriceReplyOnce(TestSupport::FakeService& service, const PriceReply& reply, bool withWindowHooks,
+                             const QByteArray& gzip = QByteArray()) {
+  DataDriver& driver = ReplyDriver();
+  for (int64_t id : reply.ids) {
+    QFile::remove(driver.PriceFilePath(id));
+    driver.SetLastDate(id, 0);
+  }
+  // As the window sets it for a work list of a whole market of 10,000 securities.
+  QProgressBar progress;
+  progress.setRange(0, 10000);
+  progress.show();
+  const Quorvant::PriceBatchWriter::Hooks hooks =
+      withWindowHooks ? Quorvant::WindowUpdate::PriceBatchHooks(&progress, [] { return false; }, {})
+                      : Quorvant::PriceBatchWriter::Hooks{{}, {}, [] { QCoreApplication::processEvents(); }, {}};
+  Halvorsk::Socket socket;
+  socket.SetApiUrl(service.Url());
+  socket.SetPriceRowTaker([tomorrow = Quorvant::PriceRow::Tomorrow(), ids = reply.ids] {
+    return std::make_shared<Quorvant::PriceBatchRows>(tomorrow, ids);
+  });
+  bool done = false;
+  ReplyRound round;
+  QObject::connect(&socket, &Halvorsk::Socket::Response, [&](Halvorsk::Socket*, const Halvorsk::ApiReply& r) {
+    Quorvant::PriceBatchWriter writer(driver, hooks);
+    const auto* rows = dynamic_cast<const Quorvant::PriceBatchRows*>(r.Rows().get());
+    const Quorvant::WriterResult result = rows ? writer.Write(*rows) : Quorvant::WriterResult::Failed("no rows");
+    if (!result.ok) round.failure = result.error;
+    done = true;
+  });
+  QObject::connect(&socket, &Halvorsk::Socket::Error, [&](Halvorsk::Socket*, const QString& message) {
+    round.failure = message;
+    done = true;
+  });
+  const QByteArray body = gzip.isEmpty() ? reply.body : gzip;
+  service.Stream("data/eod/getbatch", [body](int64_t i) { return body.mid(i << 18, 1 << 18); }, body.size(), 200,
+                 gzip.isEmpty() ? QByteArray() : QByteArray("gzip"));
+  QElapsedTimer clock;
+  qint64 lastTurn = 0;
+  qint64 longest = 0;
+  QTimer ticker;
+  ticker.setInterval(10);
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    const qint64 now = clock.elapsed();
+    longest = std::max(longest, now - lastTurn);
+    lastTurn = now;
+  });
+  QCoreApplication::processEvents();  // the bar's first paint is no part of the reply's
+  malloc_trim(0);
+  ResetPeak();
+  const qint64 before = StatusKiB("VmRSS:");
+
+  clock.start();
+  ticker.start();
+  socket.GetBatchPrices(reply.batch);
+  while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  round.seconds = double(clock.nsecsElapsed()) / 1e9;
+  const qint64 peak = StatusKiB("VmHWM:");
+  ticker.stop();
+  round.peakPerByte = double(peak - before) * 1024 / double(reply.body.size());
+  round.stallMs = double(longest);
+  return round;
+}
+
 void RunPriceReply(benchmark::State& state, const PriceReply& reply, const std::string& name,
                    const QByteArray& gzip = QByteArray()) {
-  DataDriver& driver = ReplyDriver();
   TestSupport::FakeService service;
   service.SetRequireToken(false);
   Platform::AppState::Get().UpdateWindowOpen = true;
   double worstPeak = 0;
   double worstStall = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    for (int64_t id : reply.ids) {
-      QFile::remove(driver.PriceFilePath(id));
-      driver.SetLastDate(id, 0);
-    }
-    Halvorsk::Socket socket;
-    socket.SetApiUrl(service.Url());
-    socket.SetPriceRowTaker(
-        [tomorrow = Quorvant::PriceRow::Tomorrow(), ids = reply.ids] {
-          return std::make_shared<Quorvant::PriceBatchRows>(tomorrow, ids);
-        });
-    bool done = false;
-    QString failure;
-    QObject::connect(&socket, &Halvorsk::Socket::Response, [&](Halvorsk::Socket*, const Halvorsk::ApiReply& r) {
-      Quorvant::PriceBatchWriter writer(driver, {{}, {}, [] { QCoreApplication::processEvents(); }});
-      const auto* rows = dynamic_cast<const Quorvant::PriceBatchRows*>(r.Rows().get());
-      const Quorvant::WriterResult result = rows ? writer.Write(*rows) : Quorvant::WriterResult::Failed("no rows");
-      if (!result.ok) failure = result.error;
-      done = true;
-    });
-    QObject::connect(&socket, &Halvorsk::Socket::Error, [&](Halvorsk::Socket*, const QString& message) {
-      failure = message;
-      done = true;
-    });
-    const QByteArray body = gzip.isEmpty() ? reply.body : gzip;
-    service.Stream("data/eod/getbatch", [body](int64_t i) { return body.mid(i << 18, 1 << 18); }, body.size(), 200,
-                   gzip.isEmpty() ? QByteArray() : QByteArray("gzip"));
-    QElapsedTimer clock;
-    qint64 lastTurn = 0;
-    qint64 longest = 0;
-    QTimer ticker;
-    ticker.setInterval(10);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-      const qint64 now = clock.elapsed();
-      longest = std::max(longest, now - lastTurn);
-      lastTurn = now;
-    });
-    malloc_trim(0);
-    ResetPeak();
-    const qint64 before = StatusKiB("VmRSS:");
-    state.ResumeTiming();
-
-    clock.start();
-    ticker.start();
-    socket.GetBatchPrices(reply.batch);
-    while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-
-    state.PauseTiming();
-    const qint64 peak = StatusKiB("VmHWM:");
-    ticker.stop();
-    if (!failure.isEmpty()) {
-      state.SkipWithError(failure.toStdString().c_str());
+    const ReplyRound round = RunPriceReplyOnce(service, reply, false, gzip);
+    if (!round.failure.isEmpty()) {
+      state.SkipWithError(round.failure.toStdString().c_str());
       break;
     }
-    worstPeak = std::max(worstPeak, double(peak - before) * 1024 / double(reply.body.size()));
-    worstStall = std::max(worstStall, double(longest));
-    state.ResumeTiming();
+    state.SetIterationTime(round.seconds);
+    worstPeak = std::max(worstPeak, round.peakPerByte);
+    worstStall = std::max(worstStall, round.stallMs);
   }
   Platform::AppState::Get().UpdateWindowOpen = false;
   state.counters["reply_mb"] = double(reply.body.size()) / (1 << 20);
@@ -350,19 +391,67 @@ void RunPriceReply(benchmark::State& state, const PriceReply& reply, const std::
   BenchSupport::Targets::Get().Record(name + ": longest stall of the event loop", worstStall, 500, "ms");
 }
 
-// At the price batch's bound: 64 securities' histories of some 20,000 days, cut at 64 MB.
-void BM_PriceReplyAtBound(benchmark::State& state) {
+const PriceReply& ReplyAtBound() {
   static const PriceReply reply = MakePriceReply(64, 21000, Halvorsk::Socket::PriceReplyBound);
-  RunPriceReply(state, reply, "BM_PriceReplyAtBound");
+  return reply;
 }
-BENCHMARK(BM_PriceReplyAtBound)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// At the price batch's bound: 64 securities' histories of some 20,000 days, cut at 64 MB.
+void BM_PriceReplyAtBound(benchmark::State& state) { RunPriceReply(state, ReplyAtBound(), "BM_PriceReplyAtBound"); }
+BENCHMARK(BM_PriceReplyAtBound)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// The rows of BM_PriceReplyAtBound ordered by day, each row another security's (runs of one
+// row), written with the Update window's own hooks; timed against BM_PriceReplyAtBound's
+// reply in the same rounds, the order swapped every round, the ratio the median round's.
+void BM_PriceReplyByDay(benchmark::State& state) {
+  static const PriceReply reply = MakePriceReply(64, 21000, Halvorsk::Socket::PriceReplyBound, true);
+  TestSupport::FakeService service;
+  service.SetRequireToken(false);
+  Platform::AppState::Get().UpdateWindowOpen = true;
+  std::vector<double> ratios;
+  double worstPeak = 0, worstStall = 0, groupedSeconds = 0;
+  for (auto _ : state) {
+    ReplyRound byDay, grouped;
+    if (ratios.size() % 2 == 0) {
+      byDay = RunPriceReplyOnce(service, reply, true);
+      grouped = RunPriceReplyOnce(service, ReplyAtBound(), false);
+    } else {
+      grouped = RunPriceReplyOnce(service, ReplyAtBound(), false);
+      byDay = RunPriceReplyOnce(service, reply, true);
+    }
+    const QString failure = byDay.failure.isEmpty() ? grouped.failure : byDay.failure;
+    if (!failure.isEmpty()) {
+      state.SkipWithError(failure.toStdString().c_str());
+      break;
+    }
+    state.SetIterationTime(byDay.seconds);
+    ratios.push_back(byDay.seconds / grouped.seconds);
+    groupedSeconds += grouped.seconds;
+    worstPeak = std::max(worstPeak, byDay.peakPerByte);
+    worstStall = std::max(worstStall, byDay.stallMs);
+  }
+  Platform::AppState::Get().UpdateWindowOpen = false;
+  if (ratios.empty()) return;
+  std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+  const double ratio = ratios[ratios.size() / 2];
+  state.counters["reply_mb"] = double(reply.body.size()) / (1 << 20);
+  state.counters["rows"] = double(reply.rows);
+  state.counters["grouped_ms"] = groupedSeconds * 1000 / double(ratios.size());
+  state.counters["over_grouped"] = ratio;
+  state.counters["peak_per_reply_byte"] = worstPeak;
+  state.counters["longest_stall_ms"] = worstStall;
+  BenchSupport::Targets::Get().Record("BM_PriceReplyByDay: time over BM_PriceReplyAtBound's", ratio, 3, "x");
+  BenchSupport::Targets::Get().Record("BM_PriceReplyByDay: peak memory over the reply's size", worstPeak, 6, "x");
+  BenchSupport::Targets::Get().Record("BM_PriceReplyByDay: longest stall of the event loop", worstStall, 500, "ms");
+}
+BENCHMARK(BM_PriceReplyByDay)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 // A first update's usual batch: six whole histories, some 5 MB.
 void BM_PriceReplyUsual(benchmark::State& state) {
   static const PriceReply reply = MakePriceReply(6, 18000, Halvorsk::Socket::PriceReplyBound);
   RunPriceReply(state, reply, "BM_PriceReplyUsual");
 }
-BENCHMARK(BM_PriceReplyUsual)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_PriceReplyUsual)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 // A price reply of 63 MB sent gzip-compressed: read compressed, inflated and parsed on the
 // socket's thread, written with events run. gzip_mb: the size sent.
@@ -373,7 +462,7 @@ void BM_PriceReplyGzip(benchmark::State& state) {
   RunPriceReply(state, reply, "BM_PriceReplyGzip", gzip);
   state.counters["gzip_mb"] = double(gzip.size()) / (1 << 20);
 }
-BENCHMARK(BM_PriceReplyGzip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_PriceReplyGzip)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 
 // Replies of any shape within their bounds, through the socket's reader (and, for price
@@ -430,7 +519,7 @@ void BM_PriceReplyShapes(benchmark::State& state, PriceShape shape, const char* 
 }
 #define PRICE_SHAPE(name, shape) \
   BENCHMARK_CAPTURE(BM_PriceReplyShapes, name, PriceShape::shape, #name) \
-      ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2)
+      ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2)
 PRICE_SHAPE(real_rows, RealRows);
 PRICE_SHAPE(smallest_rows, SmallestRows);
 PRICE_SHAPE(number_elements, Numbers);
@@ -608,4 +697,4 @@ BENCHMARK_CAPTURE(BM_CatalogueListAtBound, distinct_ids, ListEntries::DistinctId
 
 }  // namespace
 
-QUORVANT_BENCHMARK_MAIN()
+QUORVANT_BENCHMARK_MAIN_WITH(QApplication)

@@ -142,8 +142,9 @@ class DataDriver {
   // Raises LastDate to the date, never lowers it.
   bool UpdateLastDate(int64_t securityId, int64_t date);
   // UpdateLastDate for many securities (id, date) in one transaction of their own (or in
-  // the open step), so a price batch costs one commit, not one per security.
-  bool UpdateLastDates(const std::vector<std::pair<int64_t, int64_t>>& dates);
+  // the open step), so a price batch costs one commit, not one per security. Virtual, so
+  // that tests can follow what a writer moves.
+  virtual bool UpdateLastDates(const std::vector<std::pair<int64_t, int64_t>>& dates);
   // Sets LastDate to the date, lower or higher: after the price file was written anew.
   bool SetLastDate(int64_t securityId, int64_t date);
 

@@ -19,6 +19,7 @@
 
 #include "net/api_reply.h"
 #include "net/socket.h"
+#include "update/price_batch_writer.h"
 #include "update/update_context.h"
 #include "update/writer_result.h"
 
@@ -51,6 +52,12 @@ class WindowUpdate : public QDialog {
   // could not be read and `afterTomorrow` rows dated past the computer's clock (the clock
   // named whenever there are any). Short, to fit lblStatus with six-digit counts.
   static QString LeftOutText(int64_t unreadable, int64_t afterTomorrow);
+
+  // The hooks this window gives the price batch writer: cancelled, a step of the progress
+  // bar per run of rows (while the bar lives), marked for repainting, with wrote told of
+  // each, pending events let run, and the bar repainted at once at the end.
+  static PriceBatchWriter::Hooks PriceBatchHooks(QPointer<QProgressBar> progress, std::function<bool()> cancelled,
+                                                 std::function<void()> wrote);
 
   // Properties of the update chain.
   bool CancelUpdate = false;
@@ -172,6 +179,7 @@ class WindowUpdate : public QDialog {
   QString mUsername;
   QString mPassword;
   std::unordered_set<int64_t> mBatchIds;  // the securities of the batch in flight
+  std::unordered_map<int64_t, int64_t> mBatchLastDates;  // and the last dates it asked with
   int64_t mRowsLeftOut = 0;                // price rows of this update that could not be read
   int64_t mRowsAfterTomorrow = 0;          // and those dated later than tomorrow
   bool mUnshownWrites = false;  // stored data that the chart was not refreshed for

@@ -169,6 +169,7 @@ void WindowUpdate::NextPriceBatch() {
   }
   const Json batch = PriceWorkList::TakeBatch(Securities);
   mBatchIds = PriceBatchWriter::BatchIds(batch);
+  mBatchLastDates = PriceBatchWriter::BatchLastDates(batch);
   // The reply's rows are read on the socket's parse thread, against this batch's tomorrow
   // and ids.
   mSocket->SetPriceRowTaker(
@@ -239,23 +240,34 @@ bool WindowUpdate::UpdateSystemWatchlist(int64_t systemWatchlistId, const Json& 
   return true;
 }
 
+PriceBatchWriter::Hooks WindowUpdate::PriceBatchHooks(QPointer<QProgressBar> progress, std::function<bool()> cancelled,
+                                                      std::function<void()> wrote) {
+  return {std::move(cancelled),
+          [progress, wrote = std::move(wrote)] {
+            if (wrote) wrote();
+            if (!progress) return;
+            // Painted when events next run, a bar at its maximum not at all: a run of rows
+            // is no paint.
+            const int value = progress->value();
+            progress->setValue(value + 1);
+            if (progress->value() != value) progress->update();
+          },
+          ProcessEvents,
+          [progress] {
+            if (progress) progress->repaint();
+          }};
+}
+
 bool WindowUpdate::UpdatePrices(const Halvorsk::ApiReply& reply) {
   if (!mContext.dataDriver) return false;
-  QPointer<QProgressBar> progress = mProgress;
   // Noted at once: rows written before a failure or a cancel stay written, and a cancel
   // closes the window while the writer still runs.
   PriceBatchWriter writer(*mContext.dataDriver,
-                          {[this] { return CancelUpdate; },
-                           [this, progress] {
-                             mUnshownWrites = true;
-                             if (!progress) return;
-                             progress->setValue(progress->value() + 1);
-                             progress->repaint();
-                           },
-                           ProcessEvents});
+                          PriceBatchHooks(mProgress, [this] { return CancelUpdate; }, [this] { mUnshownWrites = true; }));
   // The rows taken as the reply was parsed; a "data" that was no list is refused as one.
   const auto* rows = dynamic_cast<const PriceBatchRows*>(reply.Rows().get());
-  const WriterResult result = rows ? writer.Write(*rows) : writer.Write(reply.Member("data"), mBatchIds);
+  const WriterResult result = rows ? writer.Write(*rows, mBatchLastDates)
+                                    : writer.Write(reply.Member("data"), mBatchIds, mBatchLastDates);
   mRowsLeftOut += result.rowsLeftOut;
   mRowsAfterTomorrow += result.rowsAfterTomorrow;
   return AfterWriter(result, false);

@@ -94,7 +94,7 @@ TEST_F(PriceBatchSyncTest, ABatchsFilesAreSyncedBeforeItsLastDatesMove) {
                    fault.file ? Path(fault.file) : DataFolder(), EIO);
       }
       int row = 0;
-      PriceBatchWriter writer(Driver(), {[&] { return out == Out::Cancel && row++ == 3; }, nullptr, nullptr});
+      PriceBatchWriter writer(Driver(), {[&] { return out == Out::Cancel && row++ == 3; }, nullptr, nullptr, nullptr});
       const Quorvant::WriterResult result = writer.Write(Rows(out != Out::End));
       EXPECT_EQ(result.ok, out != Out::Failure && fault.file < 0) << result.error.toStdString();
       if (out == Out::Failure) {
@@ -120,6 +120,71 @@ TEST_F(PriceBatchSyncTest, ABatchsFilesAreSyncedBeforeItsLastDatesMove) {
       EXPECT_EQ(ReadRecords(Path(1)).size(), 3u);
       EXPECT_EQ(ReadRecords(Path(2)).size(), 1u);
     }
+  }
+}
+
+// A price file that holds records past its security's last date is not trusted: the rows of
+// a batch whose sync failed, or of one stopped before its end, may never have reached the
+// disk though the page cache holds them. The batch that brings rows for it writes it anew
+// (staged, synced, renamed into place) before the last date moves, even when the bytes are
+// the same and when every row is later than the stored ones.
+TEST_F(PriceBatchSyncTest, AFileWithRecordsPastItsLastDateIsWrittenAnew) {
+  const Json again = Json::array({Row(1, kStoredLast + 1, 5), Row(1, kStoredLast + 2, 6)});
+  const Json later = Json::array({Row(1, kStoredLast + 3, 7)});
+  struct Case {
+    const char* name;
+    bool killed;       // batch 1 stopped before its end: its appends and no last date
+    const Json& rows;  // of batch 2
+    bool asked;        // batch 2 asks with the last date (else the catalogue's counts)
+    bool failSync;     // the new file's sync fails in batch 2
+  } cases[] = {
+      {"after a failed sync, the same rows", false, again, true, false},
+      {"after a failed sync, later rows only", false, later, true, false},
+      {"after a failed sync, the new file's sync failing", false, again, true, true},
+      {"after a kill, the same rows", true, again, false, false},
+      {"after a kill, later rows only", true, later, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Lay();
+    if (c.killed) {
+      std::vector<PriceRecord> records = Stored();
+      for (const Json& row : again) records.push_back({uint32_t(row[1].get<int64_t>()), 5, 6, 4, 5, 10});
+      WriteRecords(Path(1), records);
+    } else {
+      TestSupport::SaveTrace trace(DataFolder());
+      trace.Fail(SaveStep::DataSynced, Path(1), EIO);
+      EXPECT_FALSE(PriceBatchWriter(Driver()).Write(again).ok);
+    }
+    ASSERT_EQ(LastDate(1), kStoredLast);
+    ASSERT_EQ(ReadRecords(Path(1)).size(), 4u) << "the page cache holds the records past the last date";
+    const ino_t inode = [&] {
+      struct stat info {};
+      return ::stat(QFile::encodeName(Path(1)).constData(), &info) == 0 ? info.st_ino : 0;
+    }();
+
+    TestSupport::SaveTrace trace(DataFolder());
+    if (c.failSync) trace.Fail(SaveStep::DataSynced, Path(1), EIO);
+    const Json batch = Json::array({{{"securityid", 1}, {"lastdate", kStoredLast}}});
+    const Quorvant::WriterResult result =
+        c.asked ? PriceBatchWriter(Driver()).Write(c.rows, PriceBatchWriter::BatchIds(batch), PriceBatchWriter::BatchLastDates(batch))
+                : PriceBatchWriter(Driver()).Write(c.rows);
+    const QStringList steps = trace.StepsOnThisThread();
+    const QStringList staged = {"data synced 1.dat", "renamed 1.dat"};
+    EXPECT_EQ(steps.mid(0, 2), staged.mid(0, c.failSync ? 1 : 2)) << steps.join(", ").toStdString();
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(Path(1)).constData(), &info), 0);
+    if (c.failSync) {
+      EXPECT_FALSE(result.ok);
+      EXPECT_EQ(info.st_ino, inode) << "the old file stays";
+      EXPECT_EQ(LastDate(1), kStoredLast);
+      continue;
+    }
+    EXPECT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_NE(info.st_ino, inode) << "a new file";
+    EXPECT_TRUE(trace.Steps().contains("folder synced ."));
+    EXPECT_EQ(ReadRecords(Path(1)).size(), &c.rows == &later ? 5u : 4u);
+    EXPECT_EQ(LastDate(1), &c.rows == &later ? kStoredLast + 3 : kStoredLast + 2);
   }
 }
 

@@ -88,7 +88,7 @@ TEST_F(PriceBatchWriterTest, LastDateMovesToTheGreatestDateOfTheRunAndNeverBack)
   AddSecurity(6);
   ASSERT_TRUE(Driver().UpdateLastDate(6, 20240301));
   int steps = 0;
-  PriceBatchWriter writer(Driver(), {nullptr, [&] { ++steps; }, nullptr});
+  PriceBatchWriter writer(Driver(), {nullptr, [&] { ++steps; }, nullptr, nullptr});
   ASSERT_TRUE(writer.Write(Json::array({Row(5, 20240110, 1), Row(5, 20240108, 1),
                                         Row(6, 20240105, 1), Row(5, 20240111, 1)}))
                   .ok);
@@ -116,7 +116,7 @@ TEST_F(PriceBatchWriterTest, OnlySecuritiesOfTheBatchAreWritten) {
 TEST_F(PriceBatchWriterTest, RowsOfAnotherLengthAreSkippedButOpenTheirFile) {
   AddSecurity(5);
   int steps = 0;
-  PriceBatchWriter writer(Driver(), {nullptr, [&] { ++steps; }, nullptr});
+  PriceBatchWriter writer(Driver(), {nullptr, [&] { ++steps; }, nullptr, nullptr});
   ASSERT_TRUE(writer.Write(Json::array({Json::array({5, 20240101, 1, 1, 1, 1}),
                                         Json::array({5, 20240102, 1, 1, 1, 1, 1, 1})}))
                   .ok);
@@ -134,7 +134,8 @@ TEST_F(PriceBatchWriterTest, EventsRunAfterEveryHundredthRowAndACancelStopsBefor
   bool cancel = false, written = false;  // events while the file, written, is synced are no row's
   PriceBatchWriter writer(Driver(), {[&] { return cancel; }, [&] { written = true; }, [&] {
                                        if (!written && ++events == 2) cancel = true;  // after row 101
-                                     }});
+                                     },
+                                     nullptr});
   const Quorvant::WriterResult result = writer.Write(rows);
   EXPECT_TRUE(result.cancelled);
   EXPECT_EQ(events, 2);
@@ -143,7 +144,7 @@ TEST_F(PriceBatchWriterTest, EventsRunAfterEveryHundredthRowAndACancelStopsBefor
 
   events = 0;
   cancel = written = false;
-  PriceBatchWriter all(Driver(), {nullptr, [&] { written = true; }, [&] { events += written ? 0 : 1; }});
+  PriceBatchWriter all(Driver(), {nullptr, [&] { written = true; }, [&] { events += written ? 0 : 1; }, nullptr});
   EXPECT_TRUE(all.Write(rows).ok);
   EXPECT_EQ(events, 3);
 }
@@ -242,9 +243,9 @@ TEST_F(PriceBatchWriterTest, AFailedInsertKeepsTheOldFileAndLastDate) {
   EXPECT_EQ(LastDate(5), 20240106);
 }
 
-// Rows that only repeat what is stored (a catalogue made anew has every LastDate at 0) are
-// placed by halves and leave the file as it was; a file out of date order, as earlier
-// builds could leave one, is walked as before.
+// Rows that only repeat what is stored, up to the security's last date, are placed by halves
+// and leave the file as it was; a file out of date order, as earlier builds could leave
+// one, is walked as before.
 TEST_F(PriceBatchWriterTest, RowsAmongStoredRecordsFindTheirPlace) {
   AddSecurity(5);
   std::vector<PriceRecord> stored;
@@ -254,6 +255,7 @@ TEST_F(PriceBatchWriterTest, RowsAmongStoredRecordsFindTheirPlace) {
     rows.push_back(Row(5, Day(i), i));
   }
   WriteRecords(Path(5), stored);
+  ASSERT_TRUE(Driver().SetLastDate(5, Day(299)));
   const ino_t inode = Inode(Path(5));
   PriceBatchWriter writer(Driver());
   ASSERT_TRUE(writer.Write(rows).ok);
@@ -618,7 +620,7 @@ TEST_F(PriceBatchWriterTest, RowsLeftOutAreCountedAndOnlyRunStartsKept) {
     EXPECT_EQ(ids, c.keptIds);
     EXPECT_EQ(indexes, c.keptIndex);
     int runs = 0;
-    const Quorvant::WriterResult result = PriceBatchWriter(Driver(), {nullptr, [&] { ++runs; }, nullptr}).Write(*rows);
+    const Quorvant::WriterResult result = PriceBatchWriter(Driver(), {nullptr, [&] { ++runs; }, nullptr, nullptr}).Write(*rows);
     ASSERT_TRUE(result.ok) << result.error.toStdString();
     EXPECT_EQ(result.rowsLeftOut, c.leftOut);
     EXPECT_EQ(result.rowsAfterTomorrow, c.afterTomorrow);
@@ -667,7 +669,7 @@ TEST_F(PriceBatchWriterTest, ACancelCutsBeforeARowKeptAndEventsRunByRowNumber) {
     SCOPED_TRACE(c.cancelAt);
     QFile::remove(Path(5));
     int tests = 0;
-    PriceBatchWriter writer(Driver(), {[&] { return ++tests == c.cancelAt; }, nullptr, nullptr});
+    PriceBatchWriter writer(Driver(), {[&] { return ++tests == c.cancelAt; }, nullptr, nullptr, nullptr});
     const Quorvant::WriterResult result = writer.Write(*rows);
     EXPECT_EQ(result.cancelled, c.cancelled);
     EXPECT_EQ(result.rowsLeftOut, c.leftOut);
@@ -679,7 +681,7 @@ TEST_F(PriceBatchWriterTest, ACancelCutsBeforeARowKeptAndEventsRunByRowNumber) {
   int events = 0;
   bool written = false;
   QFile::remove(Path(5));
-  PriceBatchWriter writer(Driver(), {nullptr, [&] { written = true; }, [&] { events += written ? 0 : 1; }});
+  PriceBatchWriter writer(Driver(), {nullptr, [&] { written = true; }, [&] { events += written ? 0 : 1; }, nullptr});
   const Quorvant::WriterResult result = writer.Write(*Taken(data + "]"));
   EXPECT_TRUE(result.ok);
   EXPECT_EQ(result.rowsLeftOut, 150);
@@ -721,6 +723,29 @@ TEST(PriceBatchRowsTest, RowsKeptComeBackAsRead) {
     ++i;
   }
   EXPECT_EQ(i, rows.size());
+}
+
+
+// A row kept is named by its place, and its record read back from there alone, in any
+// order: rows after rows not kept, rows of a new id, rows past the first blocks.
+TEST(PriceBatchRowsTest, ARecordIsReadBackFromItsPlace) {
+  Json rows = Json::array();
+  for (int i = 0; i < 6000; ++i) {
+    if (i % 7 == 0) rows.push_back(Json::array({i % 3 + 1}));  // left out, not kept past a run's start
+    rows.push_back(Json::array({i / 500 + 1, 19000101 + i % 28, 0.1 * i, -1e300, i, 1.0 / (i + 1), uint64_t(i) << 40}));
+  }
+  const auto read = Quorvant::PriceBatchRows::FromJson(rows, 20260315);
+  std::vector<std::pair<uint32_t, PriceRecord>> places;
+  for (auto it = read.Rows().begin(); it != read.Rows().end(); ++it)
+    if (it->kind == Quorvant::PriceBatchRows::Row::Kind::Record) places.emplace_back(it.Place(), it->record);
+  ASSERT_EQ(places.size(), 6000u);
+  EXPECT_GT(places.back().first >> 16, 2u);  // past the first blocks
+  for (auto place = places.rbegin(); place != places.rend(); ++place) {
+    const PriceRecord record = read.RecordAt(place->first);
+    EXPECT_EQ(std::memcmp(&record.open, &place->second.open, 4 * sizeof(double)), 0);
+    EXPECT_EQ(record.date, place->second.date);
+    EXPECT_EQ(record.volume, place->second.volume);
+  }
 }
 
 }  // namespace
