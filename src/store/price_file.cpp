@@ -57,7 +57,8 @@ PriceBarTally TallyPriceFile(const QString& path) { return TallyPriceBars(ReadPr
 
 bool WritePriceBytes(const QString& path, const QByteArray& bytes, QString* error) {
   WholeFile::WriteFailure failure;
-  if (WholeFile::Write(path, bytes, &failure, WholeFile::kPriceFileBound)) return true;
+  // Always written: equal bytes in the file may be in the page cache alone.
+  if (WholeFile::WriteAnew(path, bytes, &failure, WholeFile::kPriceFileBound)) return true;
   if (error) *error = failure.reason;
   return false;
 }

@@ -121,7 +121,8 @@ QByteArray ReadPriceBytes(const QString& path, int64_t count, bool* exists = nul
 // The tally of the whole file's bars; a missing file has none. Throws like ReadPriceBytes.
 PriceBarTally TallyPriceFile(const QString& path);
 
-// Replaces the file with these records at once (a crash leaves the old file).
+// Replaces the file with these records at once (a crash leaves the old file), also when it
+// holds the same bytes.
 // False with the reason in `error` when it cannot be written.
 bool WritePriceFile(const QString& path, const std::vector<PriceRecord>& records,
                     QString* error = nullptr);
