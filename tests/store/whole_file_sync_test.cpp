@@ -456,6 +456,11 @@ TEST(WholeFileSync, EveryFileOfALargeBatchIsSynced) {
 // A folder that cannot be opened at a guard's end for another cause than a refused read
 // (no descriptor left) fails the saves whose names it holds.
 TEST(WholeFileSync, AFolderThatCannotBeOpenedAtTheEndFailsItsSaves) {
+#ifdef __SANITIZE_ADDRESS__
+  // The sanitizers' runtime opens descriptors of its own (a pipe to test memory), and tells
+  // a false fault once none is left.
+  GTEST_SKIP() << "the sanitizers' runtime needs descriptors of its own";
+#endif
   QTemporaryDir dir;
   WholeFile::SyncsAtEnd later;
   ASSERT_TRUE(WholeFile::Write(dir.filePath("a.wl"), "x"));
