@@ -34,13 +34,6 @@ bool IsRegularFile(int handle) {
   return ::fstat(handle, &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// Whether the file open on handle is the one at path.
-bool IsFileAt(int handle, const QString& path) {
-  struct stat open, named;
-  return ::fstat(handle, &open) == 0 && ::stat(QFile::encodeName(path).constData(), &named) == 0 &&
-         open.st_dev == named.st_dev && open.st_ino == named.st_ino;
-}
-
 // The price file opened for reading and writing, made with its owner's bits alone (0600,
 // whatever the umask) where it is missing; created says so. One there keeps only its
 // owner's bits, as a save in the data folder leaves a file (Platform::SavedFileMode).
@@ -226,12 +219,9 @@ class PriceFileCursor {
     if (stored.size() != mSize) return Fail(error);
     const QByteArray merged = Merged(stored, SortedRows());
     if (merged == stored && !anew) return true;
+    // Written whatever the file holds: its bytes may be in the page cache alone.
     QString reason;
-    if (!WritePriceBytes(mPath, merged, &reason)) return Failed(error, reason);
-    // A save that could not be made counts as done where the file holds its bytes: so does
-    // a file not trusted, whose bytes may be in the page cache alone. Its save is done
-    // only when a new file took its name.
-    return !anew || !IsFileAt(mFile.handle(), mPath) || Failed(error, QStringLiteral("it could not be written anew"));
+    return WritePriceBytes(mPath, merged, &reason) || Failed(error, reason);
   }
 
   static uint32_t DateAt(const QByteArray& records, int64_t index) {
