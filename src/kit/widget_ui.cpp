@@ -2,10 +2,22 @@
 
 #include <QColorDialog>
 #include <QDesktopServices>
+#include <QEvent>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
-#include <QTextBoundaryFinder>
+#include <QScreen>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTextEdit>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/display_text.h"
 
 namespace Quorvant {
 namespace {
@@ -23,54 +35,187 @@ QMessageBox::Icon BoxIcon(Platform::MessageIcon icon) {
   return QMessageBox::NoIcon;
 }
 
-// The box's label wraps a line only where a break is allowed, and clips a longer run of
-// characters without one (a path, a word of the service's, a text cut with "…") at the
-// box's width, its end unseen. A run of more than this many units is given a break
-// opportunity (a zero-width space) between each two of its characters.
-constexpr qsizetype kLongestRun = 24;
-constexpr QChar kBreak(0x200B);
+// The widest a text of a box is laid out before it wraps, in pixels; at most half the
+// screen, as Qt's box wraps its labels.
+constexpr int kTextWidth = 500;
 
-void AppendRun(QString& out, QStringView run) {
-  if (run.size() <= kLongestRun) {
-    out += run;
-    return;
+// One text of a box as it was given: a read-only view that wraps at word boundaries and,
+// in a run without one (a path, a word of the service's), anywhere, so that no character
+// goes into the text to let it wrap. It is as high as its text at its width, at most a
+// third of the screen (it scrolls beyond), and a selection copies the text's own
+// characters (a document's plain text turns a no-break space into a space).
+class BoxText : public QTextEdit {
+ public:
+  BoxText(const QString& text, QWidget* parent) : QTextEdit(parent), mText(text) {
+    setReadOnly(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    document()->setDocumentMargin(0);
+    setPlainText(text);
+    // As a label: the box's background, its text colour.
+    viewport()->setAutoFillBackground(false);
+    QPalette colours = palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+      colours.setBrush(group, QPalette::Text, colours.brush(group, QPalette::WindowText));
+    setPalette(colours);
+    setAccessibleName(text);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    // Each position of the document is one character of the text, but "\r\n" is one break.
+    mStarts.reserve(static_cast<size_t>(text.size()) + 1);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      mStarts.push_back(i);
+      if (text.at(i) == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n')) ++i;
+    }
+    mStarts.push_back(text.size());
+    Q_ASSERT(static_cast<int>(mStarts.size()) == document()->characterCount());
+    mMeasure.setDocumentMargin(0);
+    mMeasure.setDefaultTextOption(document()->defaultTextOption());
+    mMeasure.setPlainText(text);
+    Measure();
   }
-  // Between characters as the user sees them: never inside a pair of units or before a mark.
-  QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, run.data(), run.size());
-  qsizetype from = 0;
-  for (qsizetype to = characters.toNextBoundary(); to > 0; to = characters.toNextBoundary()) {
-    out += run.mid(from, to - from);
-    if (to < run.size()) out += kBreak;
-    from = to;
-  }
-}
 
-QString Breakable(const QString& text) {
-  QString out;
-  out.reserve(text.size());
-  qsizetype start = 0;
-  for (qsizetype i = 0; i <= text.size(); ++i) {
-    if (i < text.size() && !text.at(i).isSpace()) continue;
-    AppendRun(out, QStringView(text).mid(start, i - start));
-    if (i < text.size()) out += text.at(i);
-    start = i + 1;
+  void SetMargins(const QMargins& margins) {
+    setViewportMargins(margins);
+    updateGeometry();
   }
-  return out;
-}
+
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override {
+    const QMargins m = viewportMargins();
+    const int most = screen() ? screen()->availableGeometry().height() / 3 : QWIDGETSIZE_MAX;
+    return std::min(TextHeight(width - m.left() - m.right(), most), most) + m.top() + m.bottom();
+  }
+  QSize sizeHint() const override { return {ColumnWidth(), heightForWidth(ColumnWidth())}; }
+  QSize minimumSizeHint() const override {
+    const QMargins m = viewportMargins();
+    return {ColumnWidth(), fontMetrics().lineSpacing() + m.top() + m.bottom()};
+  }
+
+ protected:
+  QMimeData* createMimeDataFromSelection() const override {
+    const QTextCursor cursor = textCursor();
+    const auto last = static_cast<int>(mStarts.size()) - 1;
+    const qsizetype from = mStarts[static_cast<size_t>(std::clamp(cursor.selectionStart(), 0, last))];
+    const qsizetype to = mStarts[static_cast<size_t>(std::clamp(cursor.selectionEnd(), 0, last))];
+    auto* data = new QMimeData;
+    data->setText(mText.mid(from, to - from));
+    return data;
+  }
+  void changeEvent(QEvent* event) override {
+    QTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+      Measure();
+      updateGeometry();
+    }
+  }
+
+ private:
+  void Measure() {
+    mMeasure.setDefaultFont(font());
+    mMeasure.setTextWidth(-1);
+    mNaturalWidth = static_cast<int>(std::ceil(mMeasure.size().width()));
+    mLinedWidth = 0;
+    for (QTextBlock block = mMeasure.begin(); block.isValid(); block = block.next())
+      if (const QTextLayout* layout = block.layout(); layout && layout->lineCount() > 0)
+        mLinedWidth += layout->lineAt(0).naturalTextWidth();
+    mHeights.clear();
+  }
+  // As wide as the longest line, up to the widest text of a box.
+  int ColumnWidth() const {
+    const QMargins m = viewportMargins();
+    const int most = screen() ? std::min(kTextWidth, screen()->availableGeometry().width() / 2) : kTextWidth;
+    return std::min(mNaturalWidth, most) + m.left() + m.right();
+  }
+  // The text's height at `width`, or `most` where it is certainly higher: each paragraph
+  // needs at least its width over `width` lines, so a long text is not laid out to find
+  // it out (a run without a break takes time that grows with its square).
+  int TextHeight(int width, int most) const {
+    width = std::max(width, 1);
+    if (mLinedWidth / width * fontMetrics().height() >= most) return most;
+    for (const auto& [measured, height] : mHeights)
+      if (measured == width) return height;
+    mMeasure.setTextWidth(width);
+    const int height = static_cast<int>(std::ceil(mMeasure.size().height()));
+    // The box asks about a few widths, over and over.
+    if (mHeights.size() >= 4) mHeights.erase(mHeights.begin());
+    mHeights.emplace_back(width, height);
+    return height;
+  }
+
+  const QString mText;
+  std::vector<qsizetype> mStarts;  // per document position, where it starts in mText; then mText.size()
+  mutable QTextDocument mMeasure;   // the text laid out at the widths the box asks about
+  int mNaturalWidth = 0;            // of the widest paragraph, unwrapped
+  qreal mLinedWidth = 0;            // of all paragraphs, unwrapped, side by side
+  mutable std::vector<std::pair<int, int>> mHeights;  // text width, text height
+};
+
+// Qt's box, its text and explanation shown in BoxText views in the places of its labels.
+// The labels keep the texts, hidden: text(), informativeText() and the box's accessible
+// value read them.
+class MessageBox : public QMessageBox {
+ public:
+  void ShowTexts() {
+    const std::pair<const char*, const char*> names[] = {
+        {"qt_msgbox_label", "boxText"}, {"qt_msgbox_informativelabel", "boxExplanation"}};
+    for (const auto& [labelName, viewName] : names) {
+      auto* label = findChild<QLabel*>(QLatin1String(labelName));
+      if (!label) continue;
+      auto* view = new BoxText(label->text(), this);
+      view->setObjectName(QLatin1String(viewName));
+      mShown.emplace_back(label, view);
+    }
+    Place();
+  }
+
+ protected:
+  void changeEvent(QEvent* event) override {
+    QMessageBox::changeEvent(event);
+    // A new style lays the box out anew, without the views; setText() sizes it again.
+    if (event->type() == QEvent::StyleChange && Place()) setText(text());
+  }
+
+ private:
+  // Whether a view had to be put in its label's place.
+  bool Place() {
+    auto* grid = qobject_cast<QGridLayout*>(layout());
+    if (!grid) return false;
+    bool placed = false;
+    for (const auto& [label, view] : mShown) {
+      view->setTextInteractionFlags(label->textInteractionFlags());
+      view->setFocusPolicy(label->focusPolicy());
+      const int at = grid->indexOf(label);
+      if (grid->indexOf(view) >= 0 || at < 0) continue;
+      int row = 0, column = 0, rows = 1, columns = 1;
+      grid->getItemPosition(at, &row, &column, &rows, &columns);
+      view->SetMargins(label->contentsMargins());
+      grid->addWidget(view, row, column, rows, columns, Qt::AlignVCenter);
+      label->hide();
+      placed = true;
+    }
+    return placed;
+  }
+
+  std::vector<std::pair<QLabel*, BoxText*>> mShown;
+};
 
 }  // namespace
 
 std::unique_ptr<QMessageBox> WidgetUi::BuildMessageBox(const Platform::MessageRequest& request) {
-  auto box = std::make_unique<QMessageBox>();
+  auto box = std::make_unique<MessageBox>();
   box->setIcon(BoxIcon(request.icon));
   box->setWindowTitle(request.title);
   box->setTextFormat(Qt::PlainText);
-  box->setText(Breakable(request.text));
+  box->setText(Platform::CutForView(request.text));
   if (!request.explanation.isEmpty()) {
-    box->setInformativeText(Breakable(request.explanation));
+    box->setInformativeText(Platform::CutForView(request.explanation));
     if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
       label->setTextFormat(Qt::PlainText);
   }
+  box->ShowTexts();
   // One role for all keeps the buttons in the request's order.
   for (int i = 0; i < request.buttons.size(); ++i) {
     QPushButton* button = box->addButton(request.buttons[i], QMessageBox::AcceptRole);

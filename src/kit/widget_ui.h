@@ -17,8 +17,11 @@ class WidgetUi : public Platform::Ui {
   QString SaveFile(const Platform::SaveRequest& request) override;
   bool OpenUrl(const QUrl& url) override;
 
-  // The box a request is shown in; its buttons stand in the request's order. Its texts wrap
-  // within its width, a long run without a space between any two characters.
+  // The box a request is shown in; its buttons stand in the request's order. Its text and
+  // explanation are shown as given, each in a read-only view that wraps at word boundaries
+  // and a run without one anywhere, and copies what is selected of the text itself. A text
+  // longer than a text view lays out is cut as a view cuts it. The views are the box's
+  // "boxText" and "boxExplanation".
   static std::unique_ptr<QMessageBox> BuildMessageBox(const Platform::MessageRequest& request);
   // The save dialog of a request: it asks before replacing a file and adds the request's
   // suffix to a name typed without one.
