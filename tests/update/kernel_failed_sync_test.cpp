@@ -374,5 +374,24 @@ TEST_F(KernelFailedSyncTest, ABatchMovesNoLastDateOfAFileTheKernelDidNotSync) {
   }
 }
 
+// A batch whose price files sync but whose last dates the catalogue cannot commit (the
+// kernel fails fdatasync of the catalogue's file alone) keeps its rows, and the failure of
+// the dates is not told: no date moves, so the next batch fetches the rows again and
+// writes the files anew.
+TEST_F(KernelFailedSyncTest, ABatchWhoseLastDatesTheCatalogueCannotStoreLeavesThemBehind) {
+  const std::optional<std::string> old = LayBatch();
+  const TestSupport::ChildRun run = RunChild("KernelFailedSyncBatch", kCatalogueCall);
+  ASSERT_NO_FATAL_FAILURE(ExpectEnded(run));
+  EXPECT_EQ(Reported(run, "catalogue"), std::to_string(EIO));
+  EXPECT_EQ(Reported(run, "fdatasync"), "0");
+  EXPECT_EQ(Reported(run, "fsync"), "0");
+  EXPECT_EQ(Reported(run, "ok"), "1") << Reported(run, "error");
+  driver = std::make_unique<Quorvant::DataDriver>();
+  for (int64_t id = 1; id <= 3; ++id) EXPECT_EQ(LastDate(id), id == 2 ? 0 : kStoredLast) << "security " << id;
+  EXPECT_EQ(ReadRecords(Driver().PriceFilePath(1)).size(), 3u);
+  EXPECT_EQ(ReadRecords(Driver().PriceFilePath(2)).size(), 1u);
+  EXPECT_NE(Bytes(Driver().PriceFilePath(3)), old);
+}
+
 }  // namespace
 }  // namespace UpdateTest
