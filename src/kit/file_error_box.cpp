@@ -90,11 +90,4 @@ void TellWriteFailuresInBoxes() {
   WholeFile::SetWriteFailureTeller([](const WholeFile::WriteFailure& failure) { ReportWriteFailure(failure); });
 }
 
-namespace {
-
-// A program that holds these boxes tells the store's failed saves in them from its start.
-const bool kToldInBoxes = (TellWriteFailuresInBoxes(), true);
-
-}  // namespace
-
 }  // namespace Quorvant

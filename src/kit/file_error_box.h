@@ -27,8 +27,9 @@ Platform::MessageRequest ReadFailureMessage(const QString& path, const QString& 
 // Deletes the file (a link, not what it points to). True when it is gone, also when it was
 // gone before; a file that stays is named with the reason in a "File Error" box.
 bool RemoveReported(const QString& path);
-// The store's own saves tell their failures with ReportWriteFailure from now on: done as
-// the program starts (where it holds these boxes) and by the application's opening.
+// The store's own saves tell their failures with ReportWriteFailure from now on: done by
+// the application's opening (AppContext::Event_Open), before any save, and by the test
+// fixtures that expect these boxes.
 void TellWriteFailuresInBoxes();
 
 }  // namespace Quorvant

@@ -368,6 +368,7 @@ constexpr const char* kRefusedFileVariable = "QUORVANT_REFUSED_WATCHLIST";
 int RefusedWriteChild() {
   if (!TestSupport::DropToUnprivileged()) return 3;
   TestSupport::ScopedScriptedUi ui;
+  Quorvant::TellWriteFailuresInBoxes();  // as the fixture does; the child runs none
   Watchlist w;
   w.Name = "R";
   const bool saved = w.Save(qEnvironmentVariable(kRefusedFileVariable));

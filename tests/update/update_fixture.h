@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "kit/file_error_box.h"
 #include "platform/app_state.h"
 #include "platform/folders.h"
 #include "platform/settings.h"
@@ -78,6 +79,7 @@ class StoreFixture : public ::testing::Test {
     Platform::ProductFolder().removeRecursively();
     Platform::Settings::Get().Reset();
     driver = std::make_unique<Quorvant::DataDriver>();
+    Quorvant::TellWriteFailuresInBoxes();  // the failed saves' boxes, as the program shows them
   }
   ~StoreFixture() override { Platform::AppState::Get().UpdateWindowOpen = false; }
 
