@@ -187,18 +187,18 @@ void SetSaveTrace(SaveTrace trace);
 // one folder pays for one sync. Files written in place (an append) are added to be synced
 // there too. Such a save returns true before its name is on the disk: the loop tells its
 // end only once Finish has returned. Guards nest; a save goes to the innermost. A loop that
-// lets events run does so under EventsRun, so that a handler's save is synced on its own.
+// lets events run does so under a Suspended, so that a handler's save is synced on its own.
 class SyncsAtEnd {
  public:
-  // While one lives, no guard of its thread takes a save: a save made by a handler that
-  // runs meanwhile (an event let run, a timer) is synced before it returns, its failure its
-  // own. Finish lets its whileWaiting run under one.
-  class EventsRun {
+  // The guards of its thread suspended while it lives: none takes a save, so a save made by
+  // a handler that runs meanwhile (an event let run, a timer) is synced before it returns,
+  // its failure its own. Finish lets its whileWaiting run under one.
+  class Suspended {
    public:
-    EventsRun();
-    ~EventsRun();
-    EventsRun(const EventsRun&) = delete;
-    EventsRun& operator=(const EventsRun&) = delete;
+    Suspended();
+    ~Suspended();
+    Suspended(const Suspended&) = delete;
+    Suspended& operator=(const Suspended&) = delete;
 
    private:
     SyncsAtEnd* mHidden;

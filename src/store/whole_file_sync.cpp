@@ -81,9 +81,9 @@ SyncsAtEnd::SyncsAtEnd() : mOuter(tCurrent) { tCurrent = this; }
 
 SyncsAtEnd::~SyncsAtEnd() { Finish(); }
 
-SyncsAtEnd::EventsRun::EventsRun() : mHidden(std::exchange(tCurrent, nullptr)) {}
+SyncsAtEnd::Suspended::Suspended() : mHidden(std::exchange(tCurrent, nullptr)) {}
 
-SyncsAtEnd::EventsRun::~EventsRun() { tCurrent = mHidden; }
+SyncsAtEnd::Suspended::~Suspended() { tCurrent = mHidden; }
 
 void SyncsAtEnd::AddFile(const QString& path, bool named) {
   mFiles.push_back(path);
@@ -139,7 +139,7 @@ std::vector<WriteFailure> SyncsAtEnd::Finish(const std::function<void()>& whileW
     return syncAll();  // no thread to be had: here, then
   }
   if (whileWaiting) {
-    const EventsRun events;
+    const Suspended suspended;
     while (synced.wait_for(kWaitStep) == std::future_status::timeout) whileWaiting();
   }
   return synced.get();

@@ -128,7 +128,7 @@ WriterResult PriceBatchWriter::Write(const PriceBatchRows& batch,
   WholeFile::SyncsAtEnd syncs;
   auto letEventsRun = [this] {
     if (!mHooks.processEvents) return;
-    const WholeFile::SyncsAtEnd::EventsRun events;  // a handler's saves are synced as its own
+    const WholeFile::SyncsAtEnd::Suspended suspended;  // a handler's saves are synced as its own
     mHooks.processEvents();
   };
 

@@ -314,7 +314,7 @@ TEST(WholeFileSync, ASaveWhoseUnnamedFileCannotBeNamedIsStagedUnderAName) {
   EXPECT_EQ(Entries(dir.path()), (QStringList{"1.aer", "1.exchg", "first.wl", "second.wl"}));
 }
 
-// A save made while a loop's guard lets events run (under EventsRun, as the loop's own
+// A save made while a loop's guard lets events run (under Suspended, as the loop's own
 // processEvents and Finish's whileWaiting do) is synced, folder too, before it returns, and
 // its failure is its own: the guard takes only the loop's saves.
 TEST(WholeFileSync, ASaveMadeWhileALoopLetsEventsRunIsSyncedOnItsOwn) {
@@ -339,7 +339,7 @@ TEST(WholeFileSync, ASaveMadeWhileALoopLetsEventsRunIsSyncedOnItsOwn) {
       trace.Mark(saved ? "saved" : "failed: " + failure.reason);
     };
     {
-      const WholeFile::SyncsAtEnd::EventsRun events;
+      const WholeFile::SyncsAtEnd::Suspended suspended;
       handler("event");
     }
     loop.AddFile(dir.filePath("7.dat"), false);
