@@ -246,8 +246,9 @@ PriceBatchWriter::Hooks WindowUpdate::PriceBatchHooks(QPointer<QProgressBar> pro
           [progress, wrote = std::move(wrote)] {
             if (wrote) wrote();
             if (!progress) return;
-            // Painted when events next run, a bar at its maximum not at all: a run of rows
-            // is no paint.
+            // Marked with update(), not painted here: the steps of the runs between two turns
+            // of events (every hundred rows) make one paint at the next turn, a step past the
+            // bar's maximum none, and the end repaints it once.
             const int value = progress->value();
             progress->setValue(value + 1);
             if (progress->value() != value) progress->update();
