@@ -152,7 +152,9 @@ TEST(HostileFiles, ManyUnknownMembersAreKeptAndWrittenBack) {
     const QByteArray text = r.before + unknownMembers(r.unknown) + r.after;
     TestSupport::WriteFile(path, text);
     const Kept kept = r.readAndWrite(path);
-    if (kept.unknown) EXPECT_EQ(*kept.unknown, r.unknown);
+    if (kept.unknown) {
+      EXPECT_EQ(*kept.unknown, r.unknown);
+    }
     if (r.writtenMembers == 0) {
       EXPECT_EQ(kept.written, text) << "written back as read";
     } else {

@@ -279,7 +279,9 @@ TEST_F(KeptPaintTest, ManyDrawingsPaintWhatAFreshChartPaints) {
       const int64_t made = painted.View().columns->FillsMade();
       EXPECT_TRUE(Render(painted, keptCanvas) == expected);
       // With nothing changed, everything is laid from what was kept.
-      if (std::string(change.name) == "nothing") EXPECT_EQ(painted.View().columns->FillsMade(), made);
+      if (std::string(change.name) == "nothing") {
+        EXPECT_EQ(painted.View().columns->FillsMade(), made);
+      }
     }
   }
 }

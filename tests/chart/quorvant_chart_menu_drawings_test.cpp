@@ -123,7 +123,9 @@ TEST_F(MenuDrawingsTest, VisibilitySwitchesFlipTheirKindRepaintAndWriteNothing) 
       EXPECT_GT(Requests(), requests) << "repainted";
       EXPECT_EQ(FindItem(*Build(), k.visible)->isChecked(), expected) << "the next menu";
       for (const Kind& other : kKinds)
-        if (&other != &k) EXPECT_TRUE(Shown(other.kind)) << other.name;
+        if (&other != &k) {
+          EXPECT_TRUE(Shown(other.kind)) << other.name;
+        }
     }
   }
   EXPECT_EQ(Files(), files);
@@ -146,7 +148,9 @@ TEST_F(MenuDrawingsTest, RemoveTakesTheSelectedDrawingOfThePeriodShownAndWritesI
       EXPECT_EQ(KindOf(now, k.kind), Texts(k.kind)) << "the three files written";
       EXPECT_NE(KindOf(now, k.kind), KindOf(files, k.kind));
       for (const Kind& other : kKinds)
-        if (&other != &k) EXPECT_EQ(KindOf(now, other.kind), KindOf(files, other.kind)) << other.name;
+        if (&other != &k) {
+          EXPECT_EQ(KindOf(now, other.kind), KindOf(files, other.kind)) << other.name;
+        }
       EXPECT_EQ(Indexes(), (std::vector<int64_t>{-1, -1, -1}));
       EXPECT_TRUE(ui->messages.empty()) << "no question";
       const auto menu = Build();

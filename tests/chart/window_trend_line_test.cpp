@@ -169,7 +169,9 @@ TEST_F(LinePropertiesTest, UpdateWritesTheItemSavesItsKindAndKeepsTheStyleForThe
     EXPECT_EQ(item->Start.y, start.y);
     EXPECT_EQ(item->End.x, end.x);
     EXPECT_EQ(item->End.y, end.y);
-    if (c.horizontal) EXPECT_TRUE(item->ToJson().value("horizontal", false)) << "still horizontal";
+    if (c.horizontal) {
+      EXPECT_TRUE(item->ToJson().value("horizontal", false)) << "still horizontal";
+    }
     // That kind's three files hold the lists; the other kinds' files are not written.
     const std::vector<QByteArray> files = Files();
     EXPECT_EQ(KindOf(files, 0), c.gainRuler ? KindOf(before, 0) : TrendlineTexts());

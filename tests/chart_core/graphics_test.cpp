@@ -706,8 +706,12 @@ TEST(Graphics, PackedPixelsLaidAreTheFills) {
             },
             writes);
         EXPECT_TRUE(laid == filled);
-        if (c.packed) EXPECT_TRUE(packed);
-        if (std::string(c.name) == "a block") EXPECT_FALSE(packed);
+        if (c.packed) {
+          EXPECT_TRUE(packed);
+        }
+        if (std::string(c.name) == "a block") {
+          EXPECT_FALSE(packed);
+        }
       }
     }
   }
@@ -867,7 +871,9 @@ TEST(Graphics, DrawingLaidFromAPictureOfItsPixelsIsTheDrawing) {
       if (pixels) pane.DrawDevicePixels(*pixels);
     });
     ASSERT_EQ(pixels.has_value(), c.pictured);
-    if (c.pictured) EXPECT_TRUE(laid == drawn);
+    if (c.pictured) {
+      EXPECT_TRUE(laid == drawn);
+    }
   }
   // A device that is no picture.
   QPixmap pixmap(100, 100);
@@ -1010,13 +1016,16 @@ TEST(Graphics, APicturesSetPartsHoldAllItsPixelsAndLeaveTheFarClearOut) {
     }
     for (int y = 0; y < picture.height(); ++y)
       for (int x = 0; x < picture.width(); ++x)
-        if (picture.pixel(x, y) != 0)
+        if (picture.pixel(x, y) != 0) {
           EXPECT_TRUE(std::any_of(parts->begin(), parts->end(), [&](const QRect& r) { return r.contains(x, y); }))
               << x << "," << y;
+        }
     // Never more than the whole picture, and far less where few pixels are set.
     const qsizetype whole = static_cast<qsizetype>(picture.width()) * picture.height();
     EXPECT_LE(laid, whole);
-    if (set * 20 <= whole) EXPECT_LE(laid * 4, whole);
+    if (set * 20 <= whole) {
+      EXPECT_LE(laid * 4, whole);
+    }
   }
   EXPECT_TRUE(Quorvant::SetParts(QImage(), true)->empty());
 }

@@ -402,6 +402,8 @@ TEST_F(CompositeIndicators, DerivativeOscillatorFollowsItsDefinition) {
     const Series want = QuorvantUtil::SubtractArrays(e3, SMA(e3, 9));
     const Series got = DerivativeOscillatorOfRSI(c.rsi);
     ASSERT_EQ(got.size(), want.size());
-    if (!got.empty()) EXPECT_EQ(std::memcmp(got.data(), want.data(), got.size() * sizeof(double)), 0);
+    if (!got.empty()) {
+      EXPECT_EQ(std::memcmp(got.data(), want.data(), got.size() * sizeof(double)), 0);
+    }
   }
 }

@@ -87,7 +87,9 @@ TEST(RefusedSettingsStart, TheStartTellsARefusedSettingsFileOnce) {
     const QDir product(home.filePath("Halvorsk/Quorvant"));
     ASSERT_TRUE(QDir().mkpath(product.path()));
     const QString target = home.filePath("pipe");
-    if (c.pipe) ASSERT_TRUE(TestSupport::MakeFifo(target));
+    if (c.pipe) {
+      ASSERT_TRUE(TestSupport::MakeFifo(target));
+    }
     const QString settings = product.filePath("settings.dat");
     ASSERT_TRUE(QFile::link(target, settings));
 

@@ -184,7 +184,9 @@ TEST_F(ChartMenuWindowTest, WithoutStoredPanesTheFirstSecurityTakesTheDefaultTem
     SCOPED_TRACE(c.name);
     QFile::remove(file);
     QFile::remove(file + ".bad");
-    if (c.file) ASSERT_TRUE(WholeFile::Write(file, QByteArray(c.file)));
+    if (c.file) {
+      ASSERT_TRUE(WholeFile::Write(file, QByteArray(c.file)));
+    }
     App::Get().ReadChartLayout();
     QuorvantChart* chart = Charted();
     EXPECT_EQ(window->comTemplate()->currentText(), "Candlesticks");

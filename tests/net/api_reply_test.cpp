@@ -141,7 +141,9 @@ TEST(ApiReplyTest, TheRowsOfDataGoToTheTaker) {
     const ApiReply reply = ApiReply::FromBody(c.body, kept);
     EXPECT_EQ(reply.Object(), c.object);
     EXPECT_EQ(reply.Rows() != nullptr, c.taken);
-    if (c.taken) EXPECT_EQ(kept->rows, c.rows);
+    if (c.taken) {
+      EXPECT_EQ(kept->rows, c.rows);
+    }
   }
 }
 
@@ -214,7 +216,9 @@ TEST(ApiReplyTest, WhatATakersReadPassesOverIsStillChecked) {
     SCOPED_TRACE(c.name);
     const ApiReply reply = ApiReply::FromBody(c.body, std::make_shared<Kept>());
     EXPECT_EQ(reply.IsFallback(), c.refused);
-    if (c.refused) EXPECT_EQ(reply.Object(), Fallback(c.body.toStdString()));
+    if (c.refused) {
+      EXPECT_EQ(reply.Object(), Fallback(c.body.toStdString()));
+    }
     EXPECT_EQ(ApiReply::FromBody(c.body).IsFallback(), c.refused) << "as a reply read whole";
   }
 }

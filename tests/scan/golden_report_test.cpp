@@ -132,8 +132,9 @@ TEST_P(GoldenEngineTest, SameReportForAnyNumberOfWorkers) {
     const Quorvant::ScanResult result = engine.run(Sources(workers), host, list, market["run"]);
     EXPECT_TRUE(result.skipped.empty());
     EXPECT_EQ(host.Progress(), static_cast<int64_t>(list.size()));
-    if (market["run"].contains("drawingsleftout"))
+    if (market["run"].contains("drawingsleftout")) {
       EXPECT_EQ(result.drawingsLeftOut, market["run"]["drawingsleftout"].get<int64_t>());
+    }
     ExpectReport(engine.folder, QByteArray::fromStdString(result.report.dump()), engine.report);
   }
 }

@@ -148,7 +148,9 @@ TEST_F(ScanHistoryTest, ASaveKeepsTheTenNewestRunsWhateverElseLiesInTheFolder) {
     }
     EXPECT_TRUE(own.contains("20240601120000.aer"));
     for (const QString& name : foreign) {
-      if (c.withForeign) EXPECT_EQ(Bytes(name), "keep") << name.toStdString();
+      if (c.withForeign) {
+        EXPECT_EQ(Bytes(name), "keep") << name.toStdString();
+      }
     }
     for (const QString& name : before) {
       if (!Quorvant::IsHistoryFileName(name, ".aer")) {

@@ -187,7 +187,9 @@ TEST(FileMemory, AFilePastItsBoundIsNotRead) {
     store.LoadTrendlines(&security, day, week, month, &setAside);
     EXPECT_EQ(day.size(), past ? 0u : 1u);
     ASSERT_EQ(setAside.size(), past ? 1u : 0u);
-    if (past) EXPECT_TRUE(setAside[0].Moved());
+    if (past) {
+      EXPECT_TRUE(setAside[0].Moved());
+    }
 
     const QString watchlist = FilePath(dir, Kind::Watchlist);
     const QByteArray head = R"({"name":"long","securities":[{}]})";

@@ -225,7 +225,9 @@ TEST_F(SignInStore, AFailedWriteNamesTheStoreAndTheReason) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QFile::remove(UserDb());
-    if (c.storedBefore) ASSERT_TRUE(Driver().SetSignInDetails("anna", "pw"));
+    if (c.storedBefore) {
+      ASSERT_TRUE(Driver().SetSignInDetails("anna", "pw"));
+    }
     if (c.notAStore) {
       QFile f(UserDb());
       ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -241,7 +243,9 @@ TEST_F(SignInStore, AFailedWriteNamesTheStoreAndTheReason) {
     EXPECT_EQ(failure.path, UserDb());
     EXPECT_FALSE(failure.denied);
     EXPECT_FALSE(failure.reason.isEmpty());
-    if (*c.reason) EXPECT_EQ(failure.reason.toStdString(), c.reason);
+    if (*c.reason) {
+      EXPECT_EQ(failure.reason.toStdString(), c.reason);
+    }
     EXPECT_EQ(Details(), c.storedBefore ? std::make_pair(QString("anna"), QString("pw"))
                                         : std::make_pair(QString(), QString()));
     EXPECT_EQ(QFile::exists(UserDb()), c.storedBefore || c.notAStore) << "a store that was not made is not left";
@@ -276,9 +280,13 @@ TEST_F(SignInStore, AFolderThatRefusesWritesIsToldAsDenied) {
     const QString folder = reachable.filePath("Quorvant");
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString path = folder + "/user.db";
-    if (stored) ASSERT_TRUE(Quorvant::SignInStore(path).Set("anna", "pw"));
+    if (stored) {
+      ASSERT_TRUE(Quorvant::SignInStore(path).Set("anna", "pw"));
+    }
     ASSERT_TRUE(TestSupport::GiveToUnprivileged(QFile::encodeName(folder).constData()));
-    if (stored) ASSERT_TRUE(TestSupport::GiveToUnprivileged(QFile::encodeName(path).constData()));
+    if (stored) {
+      ASSERT_TRUE(TestSupport::GiveToUnprivileged(QFile::encodeName(path).constData()));
+    }
     ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 0500), 0);
 
     QProcess child;

@@ -95,8 +95,12 @@ TEST(WholeFileRead, OnlyRegularFilesWithinTheBoundAreRead) {
     });
     EXPECT_EQ(state, c.state);
     EXPECT_EQ(bytes, c.bytes);
-    if (c.state == State::NotRegular) EXPECT_EQ(reason, WholeFile::NotRegularReason());
-    if (c.state == State::TooLarge) EXPECT_TRUE(reason.startsWith("Larger than 9 bytes")) << reason.toStdString();
+    if (c.state == State::NotRegular) {
+      EXPECT_EQ(reason, WholeFile::NotRegularReason());
+    }
+    if (c.state == State::TooLarge) {
+      EXPECT_TRUE(reason.startsWith("Larger than 9 bytes")) << reason.toStdString();
+    }
     if (c.followLink) {
       EXPECT_EQ(Unblocked<std::optional<QByteArray>>(d, [&] { return WholeFile::Read(c.path, c.bound); }), c.bytes)
           << "Read agrees";

@@ -184,7 +184,9 @@ TEST(WholeFile, DroppedTopElementsLeaveAPlaceHolder) {
   for (const int id : {0, 1, 2, 99999, 123456, 199998, 199999}) {
     SCOPED_TRACE(id);
     EXPECT_EQ(read[id].is_discarded(), id % 3 == 0);
-    if (id % 3 != 0) EXPECT_EQ(read[id]["id"], id);
+    if (id % 3 != 0) {
+      EXPECT_EQ(read[id]["id"], id);
+    }
   }
   EXPECT_EQ(read[200000], Platform::Json::object());
 }
@@ -601,13 +603,17 @@ TEST(WholeFile, ASaveLeavesTheFileSavedAndNothingElse) {
       const QString path = dir.filePath(name);
       const std::string before = c.before;
       QStringList expected = {name};
-      if (before == "file") ASSERT_TRUE(WholeFile::Write(path, "old"));
+      if (before == "file") {
+        ASSERT_TRUE(WholeFile::Write(path, "old"));
+      }
       if (before == "link") {
         ASSERT_TRUE(WholeFile::Write(dir.filePath("target.wl"), "old"));
         ASSERT_TRUE(QFile::link("target.wl", path));
         expected << "target.wl";
       }
-      if (before == "pipe") ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+      if (before == "pipe") {
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+      }
       WholeFile::WriteFailure failure;
       ASSERT_TRUE(WholeFile::Write(path, "new", &failure)) << failure.reason.toStdString();
       EXPECT_EQ(WholeFile::Read(path, WholeFile::kOwnFileBound), QByteArray("new"));

@@ -40,7 +40,8 @@ TEST_F(PriceBatchEventsTest, ASaveMadeWhileTheBatchLetsEventsRunIsSyncedBeforeIt
                                          if (events++ != 1) return;  // after row 100: one security's file open
                                          saved = WholeFile::Write(QDir(lists).filePath("Beta.wl"), "[]", &failure);
                                          trace.Mark("the handler's save returned");
-                                       }});
+                                       },
+                                       nullptr});
     Json rows = Json::array();
     for (int i = 0; i < 150; ++i) rows.push_back(Json::array({1 + i / 120, 20240101 + i, 5, 6, 4, 5, 10}));
     const Quorvant::WriterResult result = writer.Write(rows);

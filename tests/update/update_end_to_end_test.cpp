@@ -473,7 +473,9 @@ TEST_F(UpdateEndToEndTest, MalformedIdsEndTheUpdateAsFailedAndChangeNothing) {
     window->cmdCancel_Action();
     EXPECT_EQ(snapshot(), before);
     // The exchange reply is the first write of an update: refused, it leaves the file as it was.
-    if (std::string(c.endpoint) == "data/exchanges/list") EXPECT_EQ(FilesTestBytes(Driver().DatabasePath()), catalogue);
+    if (std::string(c.endpoint) == "data/exchanges/list") {
+      EXPECT_EQ(FilesTestBytes(Driver().DatabasePath()), catalogue);
+    }
   }
 }
 

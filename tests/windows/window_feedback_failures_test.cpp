@@ -303,7 +303,9 @@ TEST_F(FeedbackFailures, AStoreThatCannotBeWrittenIsToldAndTheSignInGoesOn) {
     SCOPED_TRACE(c.name);
     Reset();
     QFile::remove(TestSupport::UserDbPath());
-    if (c.storedPassword) ASSERT_TRUE(Driver().SetSignInDetails("ann", c.storedPassword));
+    if (c.storedPassword) {
+      ASSERT_TRUE(Driver().SetSignInDetails("ann", c.storedPassword));
+    }
     {
       const TestSupport::FileSizeLimit limit(TestSupport::kStoreFailureLimit);
       Open();

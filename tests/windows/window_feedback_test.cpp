@@ -77,7 +77,9 @@ TEST_F(FeedbackFixture, NewWindowHasItsFormAndIsOpen) {
       EXPECT_EQ(control->parentWidget(), w->pagMain()->widget(c.page));
       EXPECT_EQ(control->geometry(), c.geometry);
       EXPECT_EQ(control->isEnabled(), std::string(c.name) != "cmdResetPassword");
-      if (auto* label = qobject_cast<QLabel*>(control); label && c.text) EXPECT_EQ(label->text(), c.text);
+      if (auto* label = qobject_cast<QLabel*>(control); label && c.text) {
+        EXPECT_EQ(label->text(), c.text);
+      }
       if (auto* label = qobject_cast<QLabel*>(control); label && !c.text) {
         EXPECT_FALSE(label->pixmap().isNull()) << "the logo shows its picture";
         EXPECT_EQ(label->focusPolicy(), Qt::NoFocus);
@@ -86,7 +88,9 @@ TEST_F(FeedbackFixture, NewWindowHasItsFormAndIsOpen) {
         EXPECT_EQ(button->text(), c.text);
         EXPECT_FALSE(button->isDefault() || button->autoDefault());
       }
-      if (auto* field = qobject_cast<QLineEdit*>(control)) EXPECT_EQ(field->text(), c.text);
+      if (auto* field = qobject_cast<QLineEdit*>(control)) {
+        EXPECT_EQ(field->text(), c.text);
+      }
     }
   }
   EXPECT_EQ(w->txtPassword()->echoMode(), QLineEdit::Password);

@@ -180,7 +180,9 @@ TEST_F(SecurityDataTest, ANameTypedWithoutExtensionGetsCsv) {
     window->cmdExportCSV()->click();
     EXPECT_EQ(ui->saves.back().defaultSuffix, "csv");
     EXPECT_TRUE(QFile::exists(dir.filePath(c.written)));
-    if (QString(c.typed) != c.written) EXPECT_FALSE(QFileInfo(dir.filePath(c.typed)).isFile());
+    if (QString(c.typed) != c.written) {
+      EXPECT_FALSE(QFileInfo(dir.filePath(c.typed)).isFile());
+    }
     QFile::remove(dir.filePath(c.written));
   }
 }

@@ -221,7 +221,9 @@ TEST_F(ResultMenuTest, OnlyAnIntegerIdFromOneIsAdded) {
     Select(scanner->lstSecurities(), static_cast<int>(i));
     Choose(scanner, "mnuWatchlist1");
     ASSERT_EQ(mine->Securities.size(), cases[i].added ? 1u : 0u);
-    if (cases[i].added) EXPECT_EQ(mine->Securities[0].ToJson(), Json({{"securityid", cases[i].id}, {"shares", 0}}));
+    if (cases[i].added) {
+      EXPECT_EQ(mine->Securities[0].ToJson(), Json({{"securityid", cases[i].id}, {"shares", 0}}));
+    }
   }
 }
 

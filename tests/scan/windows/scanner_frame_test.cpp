@@ -185,7 +185,9 @@ TEST_F(FrameTest, AReportThatCannotBeReadIsNamedAndTheWindowStaysOnItsSetUpPage)
     EXPECT_FALSE(App::Get().Analyzing());
     ASSERT_EQ((*ui).messages.size(), 1u);
     EXPECT_TRUE((*ui).messages[0].text.contains("20240301080000.aer")) << (*ui).messages[0].text.toStdString();
-    if (!c.remove) EXPECT_EQ(FileBytes(path), c.text);
+    if (!c.remove) {
+      EXPECT_EQ(FileBytes(path), c.text);
+    }
     scanner->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }

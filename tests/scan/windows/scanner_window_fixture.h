@@ -401,7 +401,9 @@ class ScannerWindowTest : public TestSupport::MainWindowTest {
       QTest::mouseClick(scanner->cmdAnalyse(), Qt::LeftButton);
       EXPECT_EQ(scanner->Pages()->currentIndex(), 1);
       EXPECT_TRUE((*ui).messages.empty());
-      if (c.rowsStay) EXPECT_EQ(rowsShown, scanner->Results()->Count());
+      if (c.rowsStay) {
+        EXPECT_EQ(rowsShown, scanner->Results()->Count());
+      }
       scanner->close();
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

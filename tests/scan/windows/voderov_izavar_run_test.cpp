@@ -377,8 +377,9 @@ TEST_F(RunTest, AnExchangeNamesFilePastItsBoundRefusesThePairInOneBoxAndTheRowsS
   Tick(scanner, {"Example Exchange"});
   auto* groups = scanner->DataGroups();
   for (int row = 0; row < groups->rowCount(); ++row)
-    if (groups->Groups()[size_t(row)].Name().size() == 32767)
+    if (groups->Groups()[size_t(row)].Name().size() == 32767) {
       ASSERT_TRUE(groups->setData(groups->index(row, 0), Qt::Checked, Qt::CheckStateRole));
+    }
   (*ui).messages.clear();
   QTest::mouseClick(scanner->cmdAnalyse(), Qt::LeftButton);
   EXPECT_EQ(scanner->Pages()->currentIndex(), 1);
