@@ -45,6 +45,7 @@
 #include "store/data_driver.h"
 #include "store/database.h"
 #include "store/drawing_items.h"
+#include "store/json_read.h"
 #include "store/market_generator.h"
 #include "store/watchlist.h"
 #include "store/whole_file.h"
@@ -289,7 +290,7 @@ BENCHMARK(BM_MalformedNotesReported)->UseManualTime()->Unit(benchmark::kMillisec
 void BM_TemplateOfUndrawableOverlaysCharted(benchmark::State& state) {
   RecordingUi& ui = InstalledUi();
   auto chart = Chart();
-  const Json text = Quorvant::WholeFile::ParseJson(TestSupport::TemplateOfEmptyOverlays(Quorvant::WholeFile::kTemplateBound));
+  const Json text = Quorvant::JsonRead::ParseJson(TestSupport::TemplateOfEmptyOverlays(Quorvant::WholeFile::kTemplateBound));
   chart->SetIndicators(std::make_shared<Json>(text["indicators"]));
   Quorvant::PricePaneReport::ForChart().Clear();
   ui.messages = 0;

@@ -6,13 +6,13 @@
 
 #include <string>
 
-#include "store/whole_file.h"
+#include "store/json_read.h"
 #include "support/base/hostile_json.h"
 #include "voderov_report.h"
 
 namespace {
 
-using Quorvant::WholeFile::ParseJson;
+using Quorvant::JsonRead::ParseJson;
 
 // An object of members keys "20240101"-style, each holding a price row.
 QByteArray WideObject(size_t members) {
@@ -39,7 +39,7 @@ BENCHMARK(BM_ParseWideObject)
     ->Unit(benchmark::kMillisecond);
 
 void BM_ParseWidestAcceptedObject(benchmark::State& state) {
-  const QByteArray text = WideObject(Quorvant::WholeFile::kMaxJsonMembers);
+  const QByteArray text = WideObject(Quorvant::JsonRead::kMaxJsonMembers);
   for (auto _ : state) benchmark::DoNotOptimize(ParseJson(text));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * text.size());
 }
@@ -77,7 +77,7 @@ void BM_ParseReportInParts(benchmark::State& state) {
   BenchSupport::RoundTimer freed;
   for (auto _ : state) {
     Platform::Json inParts, whole;
-    timer.Round([&] { inParts = ParseJson(text); }, [&] { whole = Quorvant::WholeFile::ParseJsonInParts(text, 1); });
+    timer.Round([&] { inParts = ParseJson(text); }, [&] { whole = Quorvant::JsonRead::ParseJsonInParts(text, 1); });
     state.SetIterationTime(timer.LastA());
     if (inParts.size() != 250000 || inParts != whole) state.SkipWithError("not read as the whole text");
     freed.Round([&] { inParts = Platform::Json(); });

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <stdexcept>
 
+#include "store/json_read.h"
 #include "store/whole_file.h"
 
 namespace Quorvant {
@@ -14,7 +15,7 @@ std::optional<Platform::Json> ReadJsonFile(const QString& path, qint64 bound) {
   if (!read) throw std::runtime_error("Cannot read " + path.toStdString() + ": " + reason.toStdString());
   const QByteArray& text = *read;
   if (text.trimmed().isEmpty()) return Platform::Json::object();
-  Platform::Json value = WholeFile::ParseJson(text);
+  Platform::Json value = JsonRead::ParseJson(text);
   if (value.is_discarded())
     throw Platform::Json::parse_error::create(101, 0, "not JSON, or nested or wide past the reader's limits", nullptr);
   return value;

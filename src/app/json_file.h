@@ -14,7 +14,7 @@ namespace Quorvant {
 // The parsed content; nullopt when the file does not exist. An empty or blank text reads
 // as an empty object. A file that cannot be read (WholeFile::Read: no regular file, or
 // larger than bound) throws std::runtime_error; a text that is not JSON, or nests or
-// widens past WholeFile::ParseJson's limits, throws the parser's parse_error.
+// widens past JsonRead::ParseJson's limits, throws the parser's parse_error.
 std::optional<Platform::Json> ReadJsonFile(const QString& path, qint64 bound);
 // A file that could not be written, with what the file layer said; its old content is
 // still in place. Shown to the user with ReportWriteFailure (kit/file_error_box.h).

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/resources.h"
+#include "store/json_read.h"
 #include "store/whole_file.h"
 
 namespace Quorvant {
@@ -13,7 +14,7 @@ namespace {
 
 // The template of one file's text, or nullptr when it is not a JSON object with a name.
 ChartTemplatePtr TemplateOfText(const QByteArray& text, const QString& fileName) {
-  const Platform::Json value = WholeFile::ParseJson(text);
+  const Platform::Json value = JsonRead::ParseJson(text);
   if (value.is_discarded()) return nullptr;
   auto t = ChartTemplateFromJson(value);
   if (!t || t->Name.isEmpty()) return nullptr;

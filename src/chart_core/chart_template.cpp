@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <array>
 
+#include "store/json_write.h"
 #include "store/whole_file.h"
 
 namespace Quorvant {
@@ -27,7 +28,7 @@ ChartTemplatePtr ChartTemplateFromJson(const Platform::Json& value) {
     } else if (key == "indicators") {
       t->Indicators = member;
     } else {
-      WholeFile::AppendNewMember(t->Extra, key, member);
+      JsonWrite::AppendNewMember(t->Extra, key, member);
     }
   }
   return t;
@@ -40,7 +41,7 @@ Platform::Json ChartTemplateToJson(const ChartTemplate& t) {
   j["system"] = t.System;
   j["layout"] = ChartItemsToJson(*t.Layout);
   j["indicators"] = t.Indicators;
-  WholeFile::AppendMembers(j, t.Extra);
+  JsonWrite::AppendMembers(j, t.Extra);
   return j;
 }
 

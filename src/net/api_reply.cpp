@@ -3,7 +3,7 @@
 #include <QStringDecoder>
 
 #include "platform/settings.h"
-#include "store/whole_file.h"
+#include "store/json_read.h"
 
 namespace Halvorsk {
 
@@ -79,10 +79,10 @@ ApiReply ApiReply::FromBody(const QByteArray& body, std::shared_ptr<ReplyRows> r
   // Read in place: the body's bytes are not copied.
   const QByteArray text = QByteArray::fromRawData(trimmed.data(), trimmed.size());
   static const std::vector<std::string> kEnvelope = {"success", "message", "error_code", "servertime", "token"};
-  Json object = rows ? Quorvant::WholeFile::ParseJsonReply(
+  Json object = rows ? Quorvant::JsonRead::ParseServiceReply(
                            text, kEnvelope, "data", ReplyRows::kRowValues,
                            [&rows](Json&& element) { rows->Take(std::move(element)); })
-                     : Quorvant::WholeFile::ParseJson(text);
+                     : Quorvant::JsonRead::ParseJson(text);
   if (!object.is_object()) return Fallback(Decoded(body));
   const bool taken = rows && object.contains("data") && object["data"].is_array();
   ApiReply reply(std::move(object));

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "store/whole_file.h"
+#include "store/json_write.h"
 
 namespace Halvorsk {
 
@@ -24,7 +24,7 @@ QByteArray FormJson(const Json& value, const char* argument) {
   if (value.is_null()) throw std::invalid_argument(std::string("no JSON value for ") + argument);
   // dump()'s text, a long array written on several threads: a watchlist of a whole market
   // is some hundred thousand entries.
-  const std::string text = Quorvant::WholeFile::DumpJson(value);
+  const std::string text = Quorvant::JsonWrite::DumpJson(value);
   return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 

@@ -13,6 +13,8 @@
 #include <system_error>
 #include <utility>
 
+#include "store/json_read.h"
+#include "store/json_write.h"
 #include "store/whole_file.h"
 
 namespace Quorvant {
@@ -149,7 +151,7 @@ bool IsHistoryFileName(const QString& name, const QString& reportExtension) {
 
 SavedScanReport SaveScanReport(const QString& folder, const QDateTime& runTime, const Platform::Json& report,
                                const QStringList& groupNames, const ScanHistoryFormat& format) {
-  return SaveReportText(folder, runTime, QByteArray::fromStdString(WholeFile::DumpJson(report)), groupNames, format);
+  return SaveReportText(folder, runTime, QByteArray::fromStdString(JsonWrite::DumpJson(report)), groupNames, format);
 }
 
 ScanReportSave StartScanReportSave(const QString& folder, const QDateTime& runTime, const Platform::Json& report,
@@ -161,8 +163,8 @@ ScanReportSave StartScanReportSave(const QString& folder, const QDateTime& runTi
   // when it goes) while the files are written.
   const auto makeText = [&report, texts](std::future<void>& freeing) {
     ReportRowTexts rows = std::move(*texts);
-    if (rows.rows.empty()) return WholeFile::DumpJson(report);
-    std::string text = WholeFile::DumpJsonArray(report, rows.Views());
+    if (rows.rows.empty()) return JsonWrite::DumpJson(report);
+    std::string text = JsonWrite::DumpJsonArray(report, rows.Views());
     try {
       freeing = std::async(std::launch::async, [rows = std::move(rows)]() mutable { rows = {}; });
     } catch (const std::system_error&) {
@@ -262,7 +264,7 @@ std::vector<ScanHistoryEntry> ListScanHistory(const QString& folder, const QStri
 }
 
 ReadScanReportResult ReadScanReport(const QString& path, const ScanReportLayout& layout,
-                                    const WholeFile::PartTake& partTake) {
+                                    const JsonRead::PartTake& partTake) {
   ReadScanReportResult result;
   QString reason;
   auto bytes = WholeFile::Read(path, WholeFile::kReportBound, &reason);
@@ -276,7 +278,7 @@ ReadScanReportResult ReadScanReport(const QString& path, const ScanReportLayout&
     result.report = Platform::Json::object();
     return result;
   }
-  result.report = WholeFile::ParseJsonKeepingInParts(text, layout, partTake, 0, &result.parts);
+  result.report = JsonRead::ParseJsonKeepingInParts(text, layout, partTake, 0, &result.parts);
   if (result.report.is_discarded()) {
     result.report = Platform::Json();
     result.problem = QStringLiteral("The saved report is not a report (its text is no JSON):\n") +

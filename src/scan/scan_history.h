@@ -25,6 +25,7 @@
 
 #include "platform/settings.h"
 #include "scan/market_loop.h"
+#include "store/json_read.h"
 #include "store/whole_file.h"
 
 namespace Quorvant {
@@ -72,9 +73,9 @@ struct SavedScanReport {
 // nothing is pruned after a failure.
 SavedScanReport SaveScanReport(const QString& folder, const QDateTime& runTime, const Platform::Json& report,
                                const QStringList& groupNames, const ScanHistoryFormat& format);
-// SaveScanReport on a thread of its own: the report's text made there (WholeFile::DumpJson,
+// SaveScanReport on a thread of its own: the report's text made there (JsonWrite::DumpJson,
 // or joined from rowTexts, the texts of an array report's rows made by the run, as
-// WholeFile::DumpJsonArray takes them), then its files written. The thread reads the
+// JsonWrite::DumpJsonArray takes them), then its files written. The thread reads the
 // report until textMade is ready; till then the caller keeps it alive and unchanged.
 // saved gives what SaveScanReport returns or throws (a text that cannot be made
 // included); textMade only tells that the report is free again. Should no thread be had,
@@ -112,11 +113,11 @@ struct ScanHistoryEntry {
 std::vector<ScanHistoryEntry> ListScanHistory(const QString& folder, const QString& reportExtension);
 
 // Where a scanner's report holds its items and which of their members its results read:
-// all that ReadScanReport keeps of a saved report (WholeFile::ParseJsonKeeping).
-using ScanReportLayout = WholeFile::KeptElements;
+// all that ReadScanReport keeps of a saved report (JsonRead::ParseJsonKeeping).
+using ScanReportLayout = JsonRead::KeptElements;
 
 // A saved report read back for a reader of some members of its items: the text read as
-// UTF-8 and trimmed, then parsed as WholeFile::ParseJsonKeepingInParts parses it, a long
+// UTF-8 and trimmed, then parsed as JsonRead::ParseJsonKeepingInParts parses it, a long
 // report of one array in parts on several threads, each item handed to the take of its
 // part as it is read. report is the value read, its arrays of items empty; an empty text
 // gives an empty object (an empty table) and hands on nothing. problem names the file when
@@ -128,6 +129,6 @@ struct ReadScanReportResult {
   size_t parts = 0;  // the parts whose takes hold the report's items, from 0 up
 };
 ReadScanReportResult ReadScanReport(const QString& path, const ScanReportLayout& layout,
-                                    const WholeFile::PartTake& partTake);
+                                    const JsonRead::PartTake& partTake);
 
 }  // namespace Quorvant

@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "store/whole_file.h"
+#include "store/json_read.h"
+#include "store/json_write.h"
 
 namespace Quorvant {
 namespace {
@@ -53,7 +54,7 @@ void DrawingItem::ReadCommon(const Json& object, std::initializer_list<const cha
   if (auto it = object.find("color"); it != object.end() && it->is_string())
     Color = QString::fromStdString(it->get<std::string>());
   for (auto it = object.begin(); it != object.end(); ++it)
-    if (!IsKnown(it.key(), known)) WholeFile::AppendNewMember(Extra, it.key(), it.value());
+    if (!IsKnown(it.key(), known)) JsonWrite::AppendNewMember(Extra, it.key(), it.value());
 }
 
 bool DrawingItem::ReadFrom(const Json& object) {
@@ -64,7 +65,7 @@ bool DrawingItem::ReadFrom(const Json& object) {
 
 DrawingItem::AsRead DrawingItem::ReadSource() const {
   AsRead asRead;
-  asRead.source = WholeFile::ParseJson(QByteArray::fromRawData(mSource.data(), static_cast<qsizetype>(mSource.size())));
+  asRead.source = JsonRead::ParseJson(QByteArray::fromRawData(mSource.data(), static_cast<qsizetype>(mSource.size())));
   asRead.item = Blank();
   asRead.item->ReadFields(asRead.source);
   return asRead;
@@ -74,7 +75,7 @@ Json DrawingItem::ToJson() const {
   if (mSource.empty()) {
     Json fields = FieldsJson();
     TrimNewJson(fields);
-    if (Extra.is_object()) WholeFile::AppendMembers(fields, Extra);
+    if (Extra.is_object()) JsonWrite::AppendMembers(fields, Extra);
     return fields;
   }
   return ToJson(ReadSource());
@@ -103,16 +104,16 @@ Json DrawingItem::ToJson(const AsRead& asRead) const {
     const size_t i = fieldIndex(it.key());
     if (i < fields.size()) {
       const Json& now = fields[it.key()];
-      WholeFile::AppendNewMember(out, it.key(), changed(it.key(), now) ? now : it.value());
+      JsonWrite::AppendNewMember(out, it.key(), changed(it.key(), now) ? now : it.value());
       placed[i] = true;
     } else if (extraAsRead) {
-      WholeFile::AppendNewMember(out, it.key(), it.value());
+      JsonWrite::AppendNewMember(out, it.key(), it.value());
     }
   }
   size_t i = 0;
   for (auto it = fields.begin(); it != fields.end(); ++it, ++i)
-    if (!placed[i] && changed(it.key(), it.value())) WholeFile::AppendNewMember(out, it.key(), it.value());
-  if (!extraAsRead && Extra.is_object()) WholeFile::AppendMembers(out, Extra);
+    if (!placed[i] && changed(it.key(), it.value())) JsonWrite::AppendNewMember(out, it.key(), it.value());
+  if (!extraAsRead && Extra.is_object()) JsonWrite::AppendMembers(out, Extra);
   return out;
 }
 
@@ -202,7 +203,7 @@ DrawingListRead ReadDrawingList(const QByteArray& text, std::vector<std::shared_
   DrawingListRead read;
   if (text.trimmed().isEmpty()) return read;
   // Each element becomes an item as soon as it is read, so the parsed text is never held whole.
-  const Json parsed = WholeFile::ParseJsonTaking(text, [&](Json&& element) {
+  const Json parsed = JsonRead::ParseJsonTaking(text, [&](Json&& element) {
     if (element.is_discarded()) return;  // the array opens
     if (auto item = Item::FromJson(element)) list.push_back(std::move(item));
     else ++read.skipped;
@@ -219,7 +220,7 @@ QByteArray DrawingListText(const std::vector<std::shared_ptr<Item>>& list, const
                            bool* readFromParsed) {
   // Of the old text only the elements that are no item are kept, each as read.
   const bool blank = readFrom.trimmed().isEmpty();
-  const Json old = blank ? Json() : WholeFile::ParseJson(readFrom, [](const Json& e) { return Item::Readable(e); });
+  const Json old = blank ? Json() : JsonRead::ParseJson(readFrom, [](const Json& e) { return Item::Readable(e); });
   if (readFromParsed) *readFromParsed = blank || old.is_array();
   QByteArray out;
   out.reserve(readFrom.size() + 2);

@@ -4,6 +4,8 @@
 #include <deque>
 
 #include "platform/folders.h"
+#include "store/json_read.h"
+#include "store/json_write.h"
 #include "store/whole_file.h"
 
 namespace Quorvant {
@@ -68,7 +70,7 @@ void Watchlist::Open(const QString& file) {
   bool skipped = false;
   Json root = Json::object();
   if (!text->trimmed().isEmpty()) {
-    root = WholeFile::ParseJsonTaking(
+    root = JsonRead::ParseJsonTaking(
         *text,
         [&](Json&& element) {
           if (element.is_discarded()) {  // a "securities" array opens
@@ -108,7 +110,7 @@ void Watchlist::Open(const QString& file) {
   for (; !entries.empty(); entries.pop_front()) Securities.push_back(std::move(entries.front()));
   for (auto it = root.begin(); it != root.end(); ++it) {
     if (it.key() != "name" && it.key() != "watchlistid" && it.key() != "securities")
-      WholeFile::AppendNewMember(mOtherMembers, it.key(), it.value());
+      JsonWrite::AppendNewMember(mOtherMembers, it.key(), it.value());
   }
   mKeepOldText = skipped;
 }
@@ -120,7 +122,7 @@ QByteArray Watchlist::FileText() const {
   // bytes once: a watchlist of a whole market is some hundred thousand entries.
   std::string text = "{\"name\":" + CompactString(Json(Name.toStdString())) +
                      ",\"watchlistid\":" + CompactString(Json(WatchlistID)) + ",\"securities\":[";
-  text += WholeFile::JoinedInParts(Securities.size(), [this](size_t i) { return CompactString(Securities[i].ToJson()); });
+  text += JsonWrite::JoinedInParts(Securities.size(), [this](size_t i) { return CompactString(Securities[i].ToJson()); });
   text += ']';
   for (auto it = mOtherMembers.begin(); it != mOtherMembers.end(); ++it)
     text += ',' + CompactString(Json(it.key())) + ':' + CompactString(it.value());

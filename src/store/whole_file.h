@@ -16,7 +16,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/settings.h"
 #include "platform/ui.h"
 
 namespace Quorvant::WholeFile {
@@ -55,9 +54,9 @@ inline constexpr qint64 kWatchlistBound = 32 * kMiB;
 // at the bound.
 inline constexpr qint64 kDrawingBound = 16 * kMiB;
 // A scan report: 10,000 rows are some 3 MB, a Voderov Izavar run over 200,000 securities
-// some 60 MB. Its reader keeps of each row only what the results read (ParseJsonKeeping):
-// at the bound some 350 MB for the rows of the fewest bytes, the text alone for items that
-// make no row.
+// some 60 MB. Its reader keeps of each row only what the results read
+// (JsonRead::ParseJsonKeeping): at the bound some 350 MB for the rows of the fewest bytes,
+// the text alone for items that make no row.
 inline constexpr qint64 kReportBound = 64 * kMiB;
 inline constexpr qint64 kCompanionBound = 1 * kMiB;  // a report's exchange names, read as text
 // 1.5 million bars of 44 bytes (60 years of days are 15,000 bars, 660 kB), loaded as
@@ -302,112 +301,6 @@ bool RefusalTold(const WriteFailure& failure);
 std::optional<Platform::MessageRequest> SetAsideMessage(const std::vector<SetAsideResult>& results,
                                                         const QString& folder);
 void ReportSetAside(const std::vector<SetAsideResult>& results, const QString& folder);
-
-// The JSON value of text, or a discarded value when it is not valid JSON, nests deeper than
-// kMaxJsonDepth arrays and objects (deeper values would exhaust the stack when copied) or
-// holds an object of more than kMaxJsonMembers members (far above the longest price
-// history, one member a trading day). Every JSON text read from a file or from the data
-// service goes through here; the read takes time linear in the size of the text. A
-// repeated key keeps its first place and takes its last value.
-inline constexpr int kMaxJsonDepth = 100;
-inline constexpr size_t kMaxJsonMembers = 1000000;
-// A text of some megabytes whose value is an array is read in parts on several threads
-// (ParseJsonInParts), with the same result.
-Platform::Json ParseJson(const QByteArray& text);
-// ParseJson, where each element of a top array for which drop is true (asked as soon as the
-// element is read, maybe on another thread) stands as a discarded value in its place: a
-// reader that keeps only some elements holds no more than those.
-using ElementDrop = std::function<bool(const Platform::Json&)>;
-Platform::Json ParseJson(const QByteArray& text, const ElementDrop& drop);
-// ParseJson's read of an array cut into about `parts` parts at commas between its
-// elements, each part read on a thread of its own; any other text is read whole. The
-// result is ParseJson's (with drop, ParseJson(text, *drop)), for any text and any number
-// of parts.
-Platform::Json ParseJsonInParts(const QByteArray& text, size_t parts, const ElementDrop* drop = nullptr);
-// ParseJson on the calling thread, where each element of a top array (with member, of an
-// array that the top object holds as that member) is handed to take as soon as it is read,
-// in order, and not kept: that array comes back empty. As each such array opens, take is
-// first handed a discarded value: what it took before belongs to an array since replaced
-// (a repeated member takes its last value). A text that turns out not to be JSON
-// (discarded) may have handed on elements before its fault.
-using ElementTake = std::function<void(Platform::Json&&)>;
-Platform::Json ParseJsonTaking(const QByteArray& text, const ElementTake& take, const char* member = nullptr);
-// The read of a reply object where nothing is built but the few members its envelope
-// reads and the short rows of one array, so that the read holds no more than those, however
-// the rest of the text is shaped:
-// - each member named in kept is read as a scalar; one that is an array or an object stands
-//   as an empty one (a repeated member keeps its first place and takes its last value);
-// - the elements of the member named rows, when it is an array, are handed to take as soon
-//   as each is read, that array's opening first marked with a discarded value, and it comes
-//   back empty (an object there comes back an empty object, a scalar as read): an element
-//   that is an array as an array of its first values, rowValues + 1 at most (enough to tell
-//   one of rowValues from a longer one), each that is no number standing as null; any
-//   other element as null;
-// - every other member, and whatever a row holds in arrays, objects and past its first
-//   values, is read to check it and passed over.
-// A text that is no JSON object, or breaks a bound, comes back discarded (elements may have
-// been handed on before the fault). The depth bound applies throughout, and the member
-// bound to every object, each key counted as read (a repeated one too).
-Platform::Json ParseJsonReply(const QByteArray& text, const std::vector<std::string>& kept, const char* rows,
-                              size_t rowValues, const ElementTake& take);
-// ParseJsonTaking for a reader of a few members of each element, where nothing is built
-// but what that reader keeps, so that the read holds no more than that (and the element
-// being read):
-// - the elements of the top array (arrays empty) or of the arrays that the top object holds
-//   as the members named in arrays are handed to take with the index of their array (0 for
-//   the top array), each array's opening first marked with a discarded value;
-// - an element that is an object holds only its members named in members, each a text, a
-//   number, true, false or null as read, an array or object there standing as a discarded
-//   value; an element that is an array is handed on empty;
-// - of the rest only the top value's kind is kept: a top array whose elements are not taken
-//   comes back empty, a top object holds each member that is no array taken (which comes
-//   back empty) as a discarded value.
-// The depth bound applies throughout, the member bound to the objects built.
-struct KeptElements {
-  std::vector<std::string> arrays;
-  std::vector<std::string> members;
-};
-using ArrayElementTake = std::function<void(size_t array, Platform::Json&&)>;
-Platform::Json ParseJsonKeeping(const QByteArray& text, const KeptElements& kept, const ArrayElementTake& take);
-// ParseJsonKeeping of a top array read in about `parts` parts (0: as ParseJson chooses
-// for the text's size) on threads of their own, cut as ParseJsonInParts cuts it: each
-// part's elements are handed, on its thread, to the take that partTake gives for the
-// part's index (asked on the calling thread, parts from 0 up, before any is read), each
-// part's first marked as an array's opening. The elements handed to the parts, in the
-// parts' order, are those ParseJsonKeeping hands on, and so is the value. A part may be
-// read again (marked anew); partsRead, when given, receives how many parts the last
-// reading had. Any other text, and one with arrays named in kept, is read whole, its
-// elements handed to part 0.
-using PartTake = std::function<ArrayElementTake(size_t part)>;
-Platform::Json ParseJsonKeepingInParts(const QByteArray& text, const KeptElements& kept, const PartTake& partTake,
-                                       size_t parts = 0, size_t* partsRead = nullptr);
-
-// The text of value as its dump() writes it (no indent; a text that is no UTF-8 throws as
-// there). A long array, the value itself or a member of it when it is an object, is
-// written in parts on several threads (DumpJsonInParts), with the same bytes.
-std::string DumpJson(const Platform::Json& value);
-// DumpJson's writing with arrays cut into at most `parts` parts (fewer where an array is
-// short); the bytes are dump()'s for any number of parts.
-std::string DumpJsonInParts(const Platform::Json& value, size_t parts);
-// DumpJson of an array whose elements' texts were made beforehand, each as its dump()
-// writes it, an empty text where none was made (that element is written here, in its
-// turn, and throws as dump() would): the same bytes as DumpJson when every text given is
-// its element's. A value that is no array, or texts not one per element, goes to DumpJson.
-std::string DumpJsonArray(const Platform::Json& value, const std::vector<std::string_view>& elementTexts);
-// The texts of count elements joined by commas, text(i) giving the i-th: a long list is
-// made in parts on several threads (text is called from several at once), with the same
-// bytes. A text that throws is thrown, the first in list order, as the list met it.
-using ElementText = std::function<std::string(size_t)>;
-std::string JoinedInParts(size_t count, const ElementText& text);
-
-// Appends the members of extra after those of object (made an object when it is not one),
-// leaving a key that object already holds as it is. Linear in the members of extra as long
-// as object starts small, where a member-by-member operator[] would search every member
-// before it.
-void AppendMembers(Platform::Json& object, const Platform::Json& extra);
-// Appends one member whose key the object does not hold yet (a member of another object
-// being copied), without looking for it.
-void AppendNewMember(Platform::Json& object, const std::string& key, const Platform::Json& value);
 
 // Whether name is one that a save gives its staged file where the file needs a name: a
 // leading dot, the program's name and a random tail, which no person gives a file and no

@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "store/whole_file.h"
 #include "scan/windows/report_cells.h"
 #include "scan/windows/scan_result_model.h"
 #include "scan/windows/spotlight_alerts.h"
 #include "scan/windows/swing_moves_list.h"
 #include "scan/windows/trend_triggers_list.h"
 #include "scan/windows/voderov_izavar_table.h"
+#include "store/json_read.h"
+#include "store/json_write.h"
 
 namespace {
 
@@ -44,8 +45,8 @@ void Show(const QStringList& headers, Quorvant::ReportRows list, const std::vect
 // Short texts are read whole by the report's reader; here they are cut in `parts` parts
 // too. The values read must dump alike: a weaker comparison would take 1 for 1.0.
 void ReadInParts(const QByteArray& text, size_t parts) {
-  using Quorvant::WholeFile::DumpJson;
-  using Quorvant::WholeFile::ParseJsonInParts;
+  using Quorvant::JsonWrite::DumpJson;
+  using Quorvant::JsonRead::ParseJsonInParts;
   const Platform::Json whole = ParseJsonInParts(text, 1);
   const Platform::Json read = ParseJsonInParts(text, parts);
   if (read.is_discarded() != whole.is_discarded()) std::abort();
@@ -53,15 +54,15 @@ void ReadInParts(const QByteArray& text, size_t parts) {
   // The same for the read that keeps a few members of each element: the elements the parts
   // hand on, in order, are those handed on read whole (each dumped as it is: DumpJson asks
   // for the cores on every call, too dear per element).
-  using Quorvant::WholeFile::KeptElements;
+  using Quorvant::JsonRead::KeptElements;
   const KeptElements kept{{}, {"title", "symbol", "securityid"}};
   std::vector<std::string> handed;
-  const Platform::Json kept1 = Quorvant::WholeFile::ParseJsonKeeping(text, kept, [&](size_t, Platform::Json&& e) {
+  const Platform::Json kept1 = Quorvant::JsonRead::ParseJsonKeeping(text, kept, [&](size_t, Platform::Json&& e) {
     if (!e.is_discarded()) handed.push_back(e.dump());
   });
   std::map<size_t, std::vector<std::string>> elementsOf;
   size_t partsRead = 0;
-  const Platform::Json kept2 = Quorvant::WholeFile::ParseJsonKeepingInParts(
+  const Platform::Json kept2 = Quorvant::JsonRead::ParseJsonKeepingInParts(
       text, kept,
       [&](size_t part) {
         std::vector<std::string>* elements = &elementsOf[part];
@@ -105,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Fuzz::Put(path, text);
   using namespace Quorvant;
   const QByteArray trimmed = text.trimmed();
-  const Platform::Json whole = trimmed.isEmpty() ? Platform::Json::object() : WholeFile::ParseJson(trimmed);
+  const Platform::Json whole = trimmed.isEmpty() ? Platform::Json::object() : JsonRead::ParseJson(trimmed);
   for (auto* make : {&NewExpertTableFill, &NewSwingListFill, &NewTriggerListFill, &NewAlertListsFill}) {
     const std::unique_ptr<ReportFill> saved = make();
     if (!saved->ReadSaved(path).isEmpty()) {

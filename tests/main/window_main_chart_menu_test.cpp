@@ -11,6 +11,7 @@
 #include "chart/chart_menu_items.h"
 #include "chart/dialogs/window_template.h"
 #include "main_window_fixture.h"
+#include "store/json_read.h"
 #include "store/whole_file.h"
 #include "windows/price_table_model.h"
 #include "windows/window_security_data.h"
@@ -79,7 +80,7 @@ class ChartMenuWindowTest : public MainWindowTest {
   static std::vector<std::string> StoredKinds() {
     const auto bytes = WholeFile::Read(App::Get().ChartLayoutFile(), WholeFile::kOwnFileBound);
     if (!bytes) return {"<missing>"};
-    const ChartItemListPtr panes = ChartItemsFromJson(WholeFile::ParseJson(*bytes));
+    const ChartItemListPtr panes = ChartItemsFromJson(JsonRead::ParseJson(*bytes));
     return panes ? Kinds(*panes) : std::vector<std::string>{"<not a layout>"};
   }
 };

@@ -4,7 +4,7 @@
 
 #include <QStringDecoder>
 
-#include "store/whole_file.h"
+#include "store/json_read.h"
 #include "support/base/hostile_json.h"
 
 namespace {
@@ -84,7 +84,7 @@ TEST(ApiReplyTest, BytesAreReadAsTheirDecodedTextWouldBe) {
     if (decoder.hasError()) return Fallback(text.toStdString());
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty()) return Json(Json::object());
-    const Json object = Quorvant::WholeFile::ParseJson(trimmed.toUtf8());
+    const Json object = Quorvant::JsonRead::ParseJson(trimmed.toUtf8());
     return object.is_object() ? object : Fallback(text.toStdString());
   };
   const std::vector<QByteArray> bodies = {

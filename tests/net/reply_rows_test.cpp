@@ -1,5 +1,5 @@
 // The rows a taker is handed as a reply is read (ApiReply::FromBody with a taker) against
-// the same reply read whole as a tree (WholeFile::ParseJson): each element of "data" must
+// the same reply read whole as a tree (JsonRead::ParseJson): each element of "data" must
 // reach the taker as ReplyRows::Take says the tree's element reduces, and the reply keep
 // only its envelope, for rows of any length and shape, lists and objects in them or in
 // their place, and the same shapes in the envelope around them.
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "net/api_reply.h"
-#include "store/whole_file.h"
+#include "store/json_read.h"
 
 namespace {
 
@@ -122,7 +122,7 @@ std::vector<Json> TakenFrom(const Json& tree) {
 }
 
 void ExpectTakenAsTheTreeReads(const QByteArray& body) {
-  const Json tree = Quorvant::WholeFile::ParseJson(body);
+  const Json tree = Quorvant::JsonRead::ParseJson(body);
   ASSERT_TRUE(tree.is_object()) << body.toStdString();
   ASSERT_TRUE(tree["data"].is_array());
   const std::vector<Json> expected = TakenFrom(tree);
@@ -158,7 +158,7 @@ TEST(ReplyRowsTest, EveryRowOfOneReplyReachesTheTakerInOrder) {
                                     [](const Json& element) { return element.is_discarded(); });
   ASSERT_NE(opening, handed->elements.rend());
   const std::vector<Json> last(opening.base() - 1, handed->elements.end());
-  const std::vector<Json> expected = TakenFrom(Quorvant::WholeFile::ParseJson(once));
+  const std::vector<Json> expected = TakenFrom(Quorvant::JsonRead::ParseJson(once));
   EXPECT_EQ(Described(last), Described(expected));
   EXPECT_EQ(handed->elements.size(), 2 * expected.size());
 }

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "scan/scan_history.h"
+#include "store/json_read.h"
 #include "store/whole_file.h"
 #include "support/base/child_entry.h"
 #include "support/base/hostile_json.h"
@@ -328,7 +329,7 @@ TEST_F(ScanHistoryTest, AReportIsReadBackOrItsProblemNamesTheFile) {
       {"an empty text", "", false, Json::object()},
       {"only blank space", "  \r\n ", false, Json::object()},
       {"no JSON", "{oops", false, problem},
-      {"nested past the limit", TestSupport::HostileJson::Nested(Quorvant::WholeFile::kMaxJsonDepth + 1), false, problem},
+      {"nested past the limit", TestSupport::HostileJson::Nested(Quorvant::JsonRead::kMaxJsonDepth + 1), false, problem},
       {"missing", "", true, problem},
   };
   for (const Case& c : cases) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 
+#include "store/json_read.h"
 #include "store/whole_file.h"
 #include "support/base/file_size_limit.h"
 #include "support/base/special_entries.h"
@@ -544,7 +545,7 @@ TEST_F(PriceBatchWriterTest, RowsTakenAsParsedWriteWhatATreeWrites) {
       }
       return written;
     };
-    const Written tree = write([&] { return PriceBatchWriter(Driver()).Write(Quorvant::WholeFile::ParseJson(c.rows), allowed); });
+    const Written tree = write([&] { return PriceBatchWriter(Driver()).Write(Quorvant::JsonRead::ParseJson(c.rows), allowed); });
     const Written taken = write([&] {
       auto rows = std::make_shared<Quorvant::PriceBatchRows>(Quorvant::PriceRow::Tomorrow(), allowed);
       const Halvorsk::ApiReply reply =

@@ -9,6 +9,7 @@
 #include "platform/number_format.h"
 #include "scan/market_loop.h"
 #include "scan/scan_history.h"
+#include "store/json_write.h"
 
 namespace Quorvant {
 
@@ -85,7 +86,7 @@ Platform::Json ReportTag(const Platform::Json& item, std::initializer_list<const
   Platform::Json tag = Platform::Json::object();
   tag.get_ptr<Platform::Json::object_t*>()->reserve(keys.size());
   for (const char* key : keys)
-    if (const Platform::Json* value = ReportValue(item, key)) WholeFile::AppendNewMember(tag, key, *value);
+    if (const Platform::Json* value = ReportValue(item, key)) JsonWrite::AppendNewMember(tag, key, *value);
   return tag;
 }
 
@@ -175,7 +176,7 @@ QString ReportFill::ReadSaved(const QString& path) {
   // A long report is read in parts, each on a thread of its own: part 0 fills this, each
   // other part a fill of its own, whose rows then follow in the parts' order.
   std::vector<std::unique_ptr<ReportFill>> others;
-  const ReadScanReportResult read = ReadScanReport(path, mLayout, [&](size_t part) -> WholeFile::ArrayElementTake {
+  const ReadScanReportResult read = ReadScanReport(path, mLayout, [&](size_t part) -> JsonRead::ArrayElementTake {
     ReportFill* fill = this;
     if (part > 0) {
       while (others.size() < part) others.push_back(Another());

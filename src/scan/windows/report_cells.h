@@ -11,7 +11,7 @@
 
 #include "platform/settings.h"
 #include "scan/windows/scan_result_model.h"
-#include "store/whole_file.h"
+#include "store/json_read.h"
 
 namespace Quorvant {
 
@@ -38,7 +38,7 @@ struct ReportRows {
 };
 
 // A value of an item as a list reads it: nullptr for a missing one and for an array or an
-// object (no cell shows one; a saved report's reader keeps none, WholeFile::ParseJsonKeeping).
+// object (no cell shows one; a saved report's reader keeps none, JsonRead::ParseJsonKeeping).
 const Platform::Json* ReportValue(const Platform::Json& item, const char* key);
 // The values of count keys of an item, each as ReportValue reads it; false when the item is
 // no object or lacks one.
@@ -64,7 +64,7 @@ class ReportFill {
   ReportFill(const ReportFill&) = delete;
   ReportFill& operator=(const ReportFill&) = delete;
 
-  const WholeFile::KeptElements& Layout() const { return mLayout; }
+  const JsonRead::KeptElements& Layout() const { return mLayout; }
   size_t Lists() const { return mRows.size(); }
 
   // The rows of a report in memory, which is only read.
@@ -104,7 +104,7 @@ class ReportFill {
   // their order, and their items left out; each part goes once joined.
   void JoinParts(std::vector<std::unique_ptr<ReportFill>>& parts, size_t count);
 
-  WholeFile::KeptElements mLayout;
+  JsonRead::KeptElements mLayout;
   int mColumns;
   std::vector<ReportRows> mRows;  // by list
   int mReportLeftOut = 0;         // the report's own shape

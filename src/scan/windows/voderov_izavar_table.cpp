@@ -10,7 +10,7 @@
 
 #include "platform/pictures.h"
 #include "scan/windows/report_cells.h"
-#include "store/whole_file.h"
+#include "store/json_write.h"
 
 namespace Quorvant {
 namespace {
@@ -104,7 +104,7 @@ void FillRow(ScanResultRows& rows, const Json* (&v)[kKeys]) {
   Json tag = Json::object();
   tag.get_ptr<Json::object_t*>()->reserve(std::size(kTagKeys));
   for (const Key key : kTagKeys)
-    if (v[key]) WholeFile::AppendNewMember(tag, std::string(kKeyNames[key]), *v[key]);
+    if (v[key]) JsonWrite::AppendNewMember(tag, std::string(kKeyNames[key]), *v[key]);
   rows.AddRow(std::move(tag));
   SetReportCellText(rows, 0, *v[kTitle]);
   SetSymbolPart(rows, 1, *v[kSymbol]);

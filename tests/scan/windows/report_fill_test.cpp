@@ -19,7 +19,7 @@
 #include "scan/windows/swing_moves_list.h"
 #include "scan/windows/trend_triggers_list.h"
 #include "scan/windows/voderov_izavar_table.h"
-#include "store/whole_file.h"
+#include "store/json_read.h"
 #include "support/base/core_count.h"
 
 namespace {
@@ -173,7 +173,7 @@ TEST(ReportFill, ASavedReportReadLeanGivesTheRowsOfTheWholeReport) {
       const std::unique_ptr<ReportFill> read = scanner.make();
       ASSERT_EQ(read->ReadSaved(path), QString());
       const std::unique_ptr<ReportFill> held = scanner.make();
-      held->Fill(Quorvant::WholeFile::ParseJson(text));
+      held->Fill(Quorvant::JsonRead::ParseJson(text));
       EXPECT_GT(held->LeftOut(), 0);
       ExpectSameRows(*read, *held);
     }

@@ -1,6 +1,6 @@
 #pragma once
 // JSON texts that every reader of the program is fed: nesting at and past the depth limit
-// of WholeFile::ParseJson, an object one member wider than its bound, and 5 MB texts of
+// of JsonRead::ParseJson, an object one member wider than its bound, and 5 MB texts of
 // the shapes that can crash a reader or make it crawl. A refused text must be handled
 // like any text that is not JSON; an accepted one must simply be read.
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "store/whole_file.h"
+#include "store/json_read.h"
 
 namespace TestSupport::HostileJson {
 
@@ -31,7 +31,7 @@ inline QByteArray WideObject(size_t members) {
 
 // The object one member wider than the reader accepts; made once.
 inline const QByteArray& TooWide() {
-  static const QByteArray text = WideObject(Quorvant::WholeFile::kMaxJsonMembers + 1);
+  static const QByteArray text = WideObject(Quorvant::JsonRead::kMaxJsonMembers + 1);
   return text;
 }
 

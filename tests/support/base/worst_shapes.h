@@ -43,7 +43,7 @@ inline QByteArray ArrayOfEmptyObjects(qint64 size) { return RepeatedText("[", "{
 
 // An object of many tiny members, {"0":0,"1":0,...}, as a settings file or an announcement
 // list keeps it; past 100,000 members they go into members of their own ({"0":{...},...}),
-// as an object holds at most WholeFile::kMaxJsonMembers.
+// as an object holds at most JsonRead::kMaxJsonMembers.
 inline QByteArray ObjectOfTinyMembers(qint64 size) {
   constexpr qint64 kGroup = 100000;
   QByteArray text;

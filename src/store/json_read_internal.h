@@ -1,6 +1,6 @@
 #pragma once
-// What the JSON reader's two files share: json_parse.cpp builds values (the whole text, or
-// the elements between two cuts read as one array), json_parse_parts.cpp cuts a long array
+// What the JSON reader's two files share: json_read.cpp builds values (the whole text, or
+// the elements between two cuts read as one array), json_read_parts.cpp cuts a long array
 // and reads its parts on threads of their own. Included by those two files only.
 
 #include <QByteArray>
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "store/whole_file.h"
+#include "store/json_read.h"
 
-namespace Quorvant::WholeFile::JsonRead {
+namespace Quorvant::JsonRead {
 
 // [begin, end) read whole: discarded when it is no JSON text or breaks a bound.
 Platform::Json ParseWhole(const char* begin, const char* end, const ElementDrop* drop);
@@ -25,4 +25,4 @@ Platform::Json KeepPart(const char* begin, const char* end, const std::vector<st
 // the cores allow.
 Platform::Json ReadSized(const QByteArray& text, const ElementDrop* drop);
 
-}  // namespace Quorvant::WholeFile::JsonRead
+}  // namespace Quorvant::JsonRead

@@ -4,7 +4,7 @@
 // members in order instead of searching the members before them, so a read stays linear
 // in the size of the text. A repeated key keeps its first place and takes the last value,
 // as nlohmann's own reader does. A long array is cut and read in parts by
-// json_parse_parts.cpp, each part here as an array of its own (ReadPart, KeepPart).
+// json_read_parts.cpp, each part here as an array of its own (ReadPart, KeepPart).
 
 #include <algorithm>
 #include <cstdint>
@@ -15,10 +15,10 @@
 #include <string_view>
 #include <vector>
 
-#include "store/json_parse_internal.h"
-#include "store/whole_file.h"
+#include "store/json_read.h"
+#include "store/json_read_internal.h"
 
-namespace Quorvant::WholeFile {
+namespace Quorvant::JsonRead {
 namespace {
 
 using Json = Platform::Json;
@@ -394,8 +394,6 @@ class Bracketed {
 
 }  // namespace
 
-namespace JsonRead {
-
 Json ParseWhole(const char* begin, const char* end, const ElementDrop* drop) {
   return BuildWhole(begin, end, Builder(drop));
 }
@@ -422,28 +420,9 @@ Json KeepPart(const char* begin, const char* end, const std::vector<std::string>
   return builder.Take();
 }
 
-}  // namespace JsonRead
+Json ParseJson(const QByteArray& text) { return ReadSized(text, nullptr); }
 
-void AppendNewMember(Json& object, const std::string& key, const Json& value) {
-  if (!object.is_object()) object = Json::object();
-  static_cast<Members&>(*object.get_ptr<Json::object_t*>()).emplace_back(key, value);
-}
-
-void AppendMembers(Json& object, const Json& extra) {
-  if (!object.is_object()) object = Json::object();
-  if (!extra.is_object()) return;
-  Members& members = *object.get_ptr<Json::object_t*>();
-  const size_t own = members.size();
-  for (const auto& [key, value] : extra.get_ref<const Json::object_t&>()) {
-    bool held = false;
-    for (size_t i = 0; i < own && !held; ++i) held = members[i].first == key;
-    if (!held) members.emplace_back(key, value);
-  }
-}
-
-Json ParseJson(const QByteArray& text) { return JsonRead::ReadSized(text, nullptr); }
-
-Json ParseJson(const QByteArray& text, const ElementDrop& drop) { return JsonRead::ReadSized(text, &drop); }
+Json ParseJson(const QByteArray& text, const ElementDrop& drop) { return ReadSized(text, &drop); }
 
 Json ParseJsonTaking(const QByteArray& text, const ElementTake& take, const char* member) {
   const ArrayElementTake each = [&take](size_t, Json&& element) { take(std::move(element)); };
@@ -456,4 +435,4 @@ Json ParseJsonKeeping(const QByteArray& text, const KeptElements& kept, const Ar
   return BuildWhole(text.constData(), text.constData() + text.size(), Builder(&take, kept.arrays, &kept.members));
 }
 
-}  // namespace Quorvant::WholeFile
+}  // namespace Quorvant::JsonRead

@@ -1,4 +1,4 @@
-// ParseJsonReply: a SAX reader of a reply object that builds only its envelope's scalars
+// ParseServiceReply: a SAX reader of a data-service reply that builds only its envelope's scalars
 // and the short rows of one array, so that what the rest of the text holds, however it is
 // shaped, is read to check it and costs nothing more.
 
@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "store/whole_file.h"
+#include "store/json_read.h"
 
-namespace Quorvant::WholeFile {
+namespace Quorvant::JsonRead {
 namespace {
 
 using Json = Platform::Json;
@@ -132,11 +132,11 @@ class ReplyReader {
 
 }  // namespace
 
-Json ParseJsonReply(const QByteArray& text, const std::vector<std::string>& kept, const char* rows, size_t rowValues,
-                    const ElementTake& take) {
+Json ParseServiceReply(const QByteArray& text, const std::vector<std::string>& kept, const char* rows, size_t rowValues,
+                       const ElementTake& take) {
   ReplyReader reader(kept, rows, rowValues, take);
   if (!Json::sax_parse(text.constData(), text.constData() + text.size(), &reader)) return Json(Json::value_t::discarded);
   return reader.Take();
 }
 
-}  // namespace Quorvant::WholeFile
+}  // namespace Quorvant::JsonRead

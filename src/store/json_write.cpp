@@ -1,21 +1,24 @@
 // The JSON text of a value, as nlohmann's dump() writes it without indent. A long array,
 // at the top or as a member of a top-level object, is written in parts on several
 // threads: its elements' texts joined by commas are the array's text, so the parts put
-// side by side give the same bytes.
+// side by side give the same bytes. Members appended to an object go onto its storage
+// directly.
 
 #include <algorithm>
 #include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/in_parts.h"
-#include "store/whole_file.h"
+#include "store/json_write.h"
 
-namespace Quorvant::WholeFile {
+namespace Quorvant::JsonWrite {
 namespace {
 
 using Json = Platform::Json;
+using Members = std::vector<std::pair<const std::string, Json>>;  // ordered_map's storage
 
 // Below this many elements a part costs more to start than it saves.
 constexpr size_t kMinPartElements = 256;
@@ -108,4 +111,21 @@ std::string DumpJson(const Json& value) { return DumpJsonInParts(value, Parts())
 
 std::string JoinedInParts(size_t count, const ElementText& text) { return JoinedInParts(count, text, Parts()); }
 
-}  // namespace Quorvant::WholeFile
+void AppendNewMember(Json& object, const std::string& key, const Json& value) {
+  if (!object.is_object()) object = Json::object();
+  static_cast<Members&>(*object.get_ptr<Json::object_t*>()).emplace_back(key, value);
+}
+
+void AppendMembers(Json& object, const Json& extra) {
+  if (!object.is_object()) object = Json::object();
+  if (!extra.is_object()) return;
+  Members& members = *object.get_ptr<Json::object_t*>();
+  const size_t own = members.size();
+  for (const auto& [key, value] : extra.get_ref<const Json::object_t&>()) {
+    bool held = false;
+    for (size_t i = 0; i < own && !held; ++i) held = members[i].first == key;
+    if (!held) members.emplace_back(key, value);
+  }
+}
+
+}  // namespace Quorvant::JsonWrite

@@ -17,16 +17,13 @@
 #include <vector>
 
 #include "platform/in_parts.h"
-#include "store/json_parse_internal.h"
-#include "store/whole_file.h"
+#include "store/json_read.h"
+#include "store/json_read_internal.h"
 
-namespace Quorvant::WholeFile {
+namespace Quorvant::JsonRead {
 namespace {
 
 using Json = Platform::Json;
-using JsonRead::KeepPart;
-using JsonRead::ParseWhole;
-using JsonRead::ReadPart;
 
 bool IsJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -189,7 +186,7 @@ size_t PartsFor(const QByteArray& text) {
 
 }  // namespace
 
-Json JsonRead::ReadSized(const QByteArray& text, const ElementDrop* drop) {
+Json ReadSized(const QByteArray& text, const ElementDrop* drop) {
   if (text.size() < kPartsFrom) return ParseWhole(text.constData(), text.constData() + text.size(), drop);
   return ReadInParts(text, PartsFor(text), drop);
 }
@@ -223,4 +220,4 @@ Json ParseJsonKeepingInParts(const QByteArray& text, const KeptElements& kept, c
       readWhole);
 }
 
-}  // namespace Quorvant::WholeFile
+}  // namespace Quorvant::JsonRead
