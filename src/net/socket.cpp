@@ -7,11 +7,11 @@
 #include <QSslSocket>
 #include <QThreadPool>
 #include <QUrl>
-#include <zlib.h>
 
 #include <algorithm>
 #include <mutex>
 
+#include "net/inflate.h"
 #include "platform/app_state.h"
 #include "quorvant_config.h"
 
@@ -36,68 +36,13 @@ bool IsAnswered(QNetworkReply* reply) {
          reply->error() != QNetworkReply::ProtocolFailure;
 }
 
-// How a reply's body came: as it is, or compressed in one of the encodings asked for.
-enum class Encoding { Identity, Gzip, Deflate, Unknown };
-
+// The encoding the reply's Content-Encoding names.
 Encoding EncodingOf(QNetworkReply* reply) {
   const QByteArray name = reply->rawHeader("Content-Encoding").trimmed().toLower();
   if (name.isEmpty() || name == "identity") return Encoding::Identity;
   if (name == "gzip" || name == "x-gzip") return Encoding::Gzip;
   if (name == "deflate") return Encoding::Deflate;
   return Encoding::Unknown;
-}
-
-enum class Inflated { Whole, TooLarge, Broken };
-
-// Inflates `in` into `out`, to at most `bound` bytes. windowBits as zlib takes them: 15 + 16
-// a gzip stream (members one after another), 15 a zlib one, -15 a raw deflate stream.
-Inflated InflateAs(const QByteArray& in, int windowBits, qint64 bound, QByteArray& out) {
-  z_stream stream{};
-  if (inflateInit2(&stream, windowBits) != Z_OK) return Inflated::Broken;
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
-  stream.avail_in = uInt(in.size());  // within the bound, far below 4 GB
-  // One byte past the bound is room enough to tell a body past it.
-  out.resize(std::min<qint64>(bound + 1, std::max<qint64>(qint64(in.size()) * 4, 1 << 16)));
-  qint64 size = 0;
-  Inflated result = Inflated::Broken;
-  for (;;) {
-    if (size == out.size()) out.resize(std::min<qint64>(bound + 1, 2 * size));
-    stream.next_out = reinterpret_cast<Bytef*>(out.data() + size);
-    stream.avail_out = uInt(std::min<qint64>(out.size() - size, qint64(1) << 30));
-    const uInt room = stream.avail_out;
-    const int rc = inflate(&stream, Z_NO_FLUSH);
-    size += room - stream.avail_out;
-    if (size > bound) {
-      result = Inflated::TooLarge;
-      break;
-    }
-    if (rc == Z_STREAM_END) {
-      // A gzip body may hold several members; anything else after the end is damage.
-      const bool member = windowBits > 15 && stream.avail_in >= 2 && stream.next_in[0] == 0x1f &&
-                          stream.next_in[1] == 0x8b;
-      if (member && inflateReset(&stream) == Z_OK) continue;
-      if (stream.avail_in == 0) result = Inflated::Whole;
-      break;
-    }
-    // Z_BUF_ERROR with room left: the stream ended before its end (a body cut short).
-    if (rc != Z_OK && !(rc == Z_BUF_ERROR && stream.avail_out == 0)) break;
-  }
-  inflateEnd(&stream);
-  out.resize(size);
-  return result;
-}
-
-// A deflate body as it is meant (zlib-wrapped), or raw as some servers send it.
-Inflated Inflate(Encoding encoding, const QByteArray& in, qint64 bound, QByteArray& out) {
-  if (encoding == Encoding::Gzip) return InflateAs(in, 15 + 16, bound, out);
-  const auto cmf = in.size() >= 2 ? uchar(in[0]) : 0;
-  const auto flg = in.size() >= 2 ? uchar(in[1]) : 0;
-  const bool zlibHead = (cmf & 0x0f) == 8 && (cmf >> 4) <= 7 && (cmf * 256 + flg) % 31 == 0;
-  if (zlibHead) {
-    const Inflated wrapped = InflateAs(in, 15, bound, out);
-    if (wrapped != Inflated::Broken) return wrapped;
-  }
-  return InflateAs(in, -15, bound, out);
 }
 
 // The one thread that parses replies: replies are handed on in the order they arrived.

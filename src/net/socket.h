@@ -11,9 +11,9 @@
 // A reply is read as it arrives, to a bound counted in bytes; one past its bound is aborted
 // there and ends in Error. The socket asks only for the encodings it inflates itself (gzip,
 // deflate), so that the network layer hands every body on as it came. A reply read whole
-// is inflated, to the same bound, and parsed on a worker thread, and then handed on, back
-// on the UI thread, only if the gate still lets it pass. A compressed body past its bound
-// or that cannot be inflated ends in Error, told from the worker as well.
+// is inflated (net/inflate.h), to the same bound, and parsed on a worker thread, and then
+// handed on, back on the UI thread, only if the gate still lets it pass. A compressed body
+// past its bound or that cannot be inflated ends in Error, told from the worker as well.
 
 #include <QList>
 #include <QObject>
