@@ -49,8 +49,13 @@ Inflated InflateAs(const QByteArray& in, int windowBits, qint64 bound, QByteArra
 }  // namespace
 
 Inflated Inflate(Encoding encoding, const QByteArray& in, qint64 bound, QByteArray& out) {
+  if (encoding != Encoding::Gzip && encoding != Encoding::Deflate) return Inflated::Broken;
+  // The service sends no bytes under its encoding header too, with any status.
+  if (in.isEmpty()) {
+    out.clear();
+    return Inflated::Whole;
+  }
   if (encoding == Encoding::Gzip) return InflateAs(in, 15 + 16, bound, out);
-  if (encoding != Encoding::Deflate) return Inflated::Broken;
   const auto cmf = in.size() >= 2 ? uchar(in[0]) : 0;
   const auto flg = in.size() >= 2 ? uchar(in[1]) : 0;
   const bool zlibHead = (cmf & 0x0f) == 8 && (cmf >> 4) <= 7 && (cmf * 256 + flg) % 31 == 0;

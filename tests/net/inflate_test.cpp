@@ -7,7 +7,16 @@
 #include <zlib.h>
 
 #include <QByteArray>
+#include <ostream>
 #include <vector>
+
+namespace Halvorsk {
+
+void PrintTo(Inflated result, std::ostream* out) {
+  *out << (result == Inflated::Whole ? "Whole" : result == Inflated::TooLarge ? "TooLarge" : "Broken");
+}
+
+}  // namespace Halvorsk
 
 namespace {
 
@@ -85,6 +94,8 @@ TEST(Inflate, ReadsWhatZlibReadsToItsEnd) {
       {"an empty member, then a real one", Encoding::Gzip, Gzip("") + Gzip(b), Inflated::Whole, b},
       {"a real member, then an empty one", Encoding::Gzip, gzip + Gzip(""), Inflated::Whole, a},
       {"an empty member alone", Encoding::Gzip, Gzip(""), Inflated::Whole, ""},
+      {"an empty body told as gzip", Encoding::Gzip, "", Inflated::Whole, ""},
+      {"an empty body told as deflate", Encoding::Deflate, "", Inflated::Whole, ""},
       {"other bytes after the last member", Encoding::Gzip, gzip + "trailing", Inflated::Broken, ""},
       {"half a gzip magic after the last member", Encoding::Gzip, gzip + "\x1f", Inflated::Broken, ""},
       {"a damaged second member", Encoding::Gzip, gzip + "\x1f\x8b" + QByteArray(30, 'x'), Inflated::Broken, ""},

@@ -432,6 +432,33 @@ TEST_F(SocketReplyTest, ACompressedReplyOfAClosedWindowIsDropped) {
   EXPECT_EQ(NextAuthorization(), held);
 }
 
+// An empty body told as compressed is an empty body, as one sent as it is: a reply of an
+// empty object under any status, handed on.
+TEST_F(SocketReplyTest, AnEmptyCompressedBodyIsAnEmptyBody) {
+  service.SetRequireToken(false);
+  const struct {
+    const char* name;
+    int status;
+    QByteArray encoding;
+  } cases[] = {
+      {"200, as it is", 200, ""},   {"200, gzip", 200, "gzip"}, {"200, deflate", 200, "deflate"},
+      {"401, as it is", 401, ""},   {"401, gzip", 401, "gzip"}, {"404, gzip", 404, "gzip"},
+      {"404, deflate", 404, "deflate"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    responses.clear();
+    errors.clear();
+    service.RespondRaw("data/exchanges/list", c.status, QByteArray(), "application/json", 1, c.encoding);
+    socket.ListExchanges();
+    ASSERT_TRUE(WaitForOutcomes(1));
+    ASSERT_EQ(errors.count(), 0) << ErrorMessage(0).toStdString();
+    ASSERT_EQ(responses.count(), 1);
+    EXPECT_FALSE(LastReply().IsFallback());
+    EXPECT_EQ(LastReply().Object(), Json::object());
+  }
+}
+
 // An HTTP error status with a whole compressed JSON body is a reply like any other.
 TEST_F(SocketReplyTest, AnErrorStatusWithACompressedJsonBodyIsAReply) {
   SignIn();
