@@ -31,11 +31,14 @@ Inflated InflateAs(const QByteArray& in, int windowBits, qint64 bound, QByteArra
       break;
     }
     if (rc == Z_STREAM_END) {
-      // A gzip body may hold several members; anything else after the end is damage.
-      const bool member = windowBits > 15 && stream.avail_in >= 2 && stream.next_in[0] == 0x1f &&
-                          stream.next_in[1] == 0x8b;
+      // A gzip body may hold several members, and zero bytes after the last to its end (a
+      // padded block), as gzip(1) reads them; anything else after the end is damage.
+      const bool gzip = windowBits > 15;
+      const bool member = gzip && stream.avail_in >= 2 && stream.next_in[0] == 0x1f && stream.next_in[1] == 0x8b;
       if (member && inflateReset(&stream) == Z_OK) continue;
-      if (stream.avail_in == 0) result = Inflated::Whole;
+      const Bytef* rest = stream.next_in;
+      const bool padding = gzip && std::all_of(rest, rest + stream.avail_in, [](Bytef b) { return b == 0; });
+      if (stream.avail_in == 0 || padding) result = Inflated::Whole;
       break;
     }
     // Z_BUF_ERROR with room left: the stream ended before its end (a body cut short).

@@ -18,8 +18,9 @@ enum class Inflated { Whole, TooLarge, Broken };
 // in is read and out holds at most bound bytes, TooLarge as soon as out would pass bound,
 // Broken for anything that zlib does not read to its end (a cut stream, a wrong check, bytes
 // after the end) and for any other encoding. An empty in is an empty body, whatever its
-// encoding says. A gzip body may hold several members, read as one body. A deflate body is
-// read zlib-wrapped, as it is meant, or raw, as some servers send it.
+// encoding says. A gzip body may hold several members, read as one body, and zero bytes
+// after the last, as gzip(1) reads them. A deflate body is read zlib-wrapped, as it is
+// meant, or raw, as some servers send it.
 Inflated Inflate(Encoding encoding, const QByteArray& in, qint64 bound, QByteArray& out);
 
 }  // namespace Halvorsk

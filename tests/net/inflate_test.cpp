@@ -1,6 +1,6 @@
-// How a compressed reply body is inflated: gzip members read as one body, deflate
-// zlib-wrapped or raw, anything that zlib does not read to its end refused as damaged, and
-// the bound counted as the bytes come out. The bodies are compressed here by zlib itself.
+// How a compressed reply body is inflated: gzip members read as one body, and zero padding
+// after them, as gzip(1) reads them; deflate zlib-wrapped or raw; anything else that zlib
+// does not read to its end refused as damaged; the bound counted as the bytes come out. The bodies are compressed here by zlib itself.
 #include "net/inflate.h"
 
 #include <gtest/gtest.h>
@@ -75,8 +75,9 @@ void ExpectInflated(const std::vector<InflateCase>& cases) {
   for (const InflateCase& c : cases) {
     SCOPED_TRACE(c.name);
     QByteArray out;
-    ASSERT_EQ(Inflate(c.encoding, c.body, kBound, out), c.result);
-    if (c.result == Inflated::Whole) {
+    const Inflated result = Inflate(c.encoding, c.body, kBound, out);
+    EXPECT_EQ(result, c.result);
+    if (result == Inflated::Whole && c.result == Inflated::Whole) {
       EXPECT_EQ(out, c.inflated);
     }
   }
@@ -96,6 +97,12 @@ TEST(Inflate, ReadsWhatZlibReadsToItsEnd) {
       {"an empty member alone", Encoding::Gzip, Gzip(""), Inflated::Whole, ""},
       {"an empty body told as gzip", Encoding::Gzip, "", Inflated::Whole, ""},
       {"an empty body told as deflate", Encoding::Deflate, "", Inflated::Whole, ""},
+      {"zero padding after the last member", Encoding::Gzip, gzip + QByteArray(512, '\0'), Inflated::Whole, a},
+      {"one zero byte after the last member", Encoding::Gzip, gzip + QByteArray(1, '\0'), Inflated::Whole, a},
+      {"zero padding after two members", Encoding::Gzip, gzip + Gzip(b) + QByteArray(3, '\0'), Inflated::Whole,
+       a + b},
+      {"zero padding, then other bytes", Encoding::Gzip, gzip + QByteArray(512, '\0') + "x", Inflated::Broken, ""},
+      {"zero padding, then a member", Encoding::Gzip, gzip + QByteArray(512, '\0') + Gzip(b), Inflated::Broken, ""},
       {"other bytes after the last member", Encoding::Gzip, gzip + "trailing", Inflated::Broken, ""},
       {"half a gzip magic after the last member", Encoding::Gzip, gzip + "\x1f", Inflated::Broken, ""},
       {"a damaged second member", Encoding::Gzip, gzip + "\x1f\x8b" + QByteArray(30, 'x'), Inflated::Broken, ""},
@@ -112,6 +119,8 @@ TEST(Inflate, ReadsWhatZlibReadsToItsEnd) {
        ""},
       {"raw deflate cut in its middle", Encoding::Deflate, raw.left(raw.size() / 2), Inflated::Broken, ""},
       {"raw deflate with bytes after its end", Encoding::Deflate, raw + "x", Inflated::Broken, ""},
+      {"zlib-wrapped deflate with zero bytes after its end", Encoding::Deflate, wrapped + QByteArray(512, '\0'),
+       Inflated::Broken, ""},
       {"plain text told as deflate", Encoding::Deflate, a, Inflated::Broken, ""},
       {"a body told as no compression", Encoding::Identity, gzip, Inflated::Broken, ""},
   };

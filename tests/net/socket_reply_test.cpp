@@ -432,6 +432,33 @@ TEST_F(SocketReplyTest, ACompressedReplyOfAClosedWindowIsDropped) {
   EXPECT_EQ(NextAuthorization(), held);
 }
 
+// A gzip body with zero bytes after its last member is read as gzip(1) reads it.
+TEST_F(SocketReplyTest, AGzipBodyFollowedByZeroPaddingIsRead) {
+  service.SetRequireToken(false);
+  const QByteArray first = R"({"success":true,"message":"padded",)";
+  const QByteArray second = R"("data":[{"exchangeid":7}]})";
+  const struct {
+    const char* name;
+    QByteArray bytes;
+  } cases[] = {
+      {"one member", TestSupport::FakeService::Pack(first + second, Packing::Gzip) + QByteArray(512, '\0')},
+      {"two members", TestSupport::FakeService::Pack(first, Packing::Gzip) +
+                          TestSupport::FakeService::Pack(second, Packing::Gzip) + QByteArray(1, '\0')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    responses.clear();
+    errors.clear();
+    service.RespondRaw("data/exchanges/list", 200, c.bytes, "application/json", 1, "gzip");
+    socket.ListExchanges();
+    ASSERT_TRUE(WaitForOutcomes(1));
+    ASSERT_EQ(errors.count(), 0) << ErrorMessage(0).toStdString();
+    ASSERT_EQ(responses.count(), 1);
+    EXPECT_EQ(LastReply().Message(), "padded");
+    EXPECT_EQ(LastReply().Member("data"), Json::parse(R"([{"exchangeid":7}])"));
+  }
+}
+
 // An empty body told as compressed is an empty body, as one sent as it is: a reply of an
 // empty object under any status, handed on.
 TEST_F(SocketReplyTest, AnEmptyCompressedBodyIsAnEmptyBody) {
