@@ -51,8 +51,9 @@ class Socket : public QObject {
 
   // The most a reply may hold, in bytes as they arrive and again once inflated. A price
   // batch's rows are taken one by one as they are parsed; every other reply is read as a
-  // tree, whose costliest shapes (elements of `[]` or `{}`) take some 22 to 26 bytes a byte:
-  // 16 MB stay under 512 MB and far above the largest securities list.
+  // tree, whose costliest shapes (elements of `[]` or `{}`) peak at up to some 28 bytes a
+  // byte, its body counted (bench_update's BM_ReplyShapesOther: at most 443 MB above the
+  // start for 16 MB): 16 MB stay under 512 MB and far above the largest securities list.
   static constexpr qint64 PriceReplyBound = qint64(64) << 20;
   static constexpr qint64 ReplyBound = qint64(16) << 20;
   // The Error text of a reply past its bound.
