@@ -67,8 +67,10 @@ void DataDriver::InitDatabase() {
     return;
   }
   // Another process reading the catalogue (a copy, a backup, a viewer) holds its lock for
-  // a moment: a write waits for it rather than failing, so the last dates of a batch move.
-  mDb.SetBusyTimeout(kBusyTimeoutMs);
+  // a moment: a write waits for it rather than failing, so the last dates of a batch move;
+  // never longer than the budget, so that the window goes on.
+  mDb.SetBusyBudget(kBusyTimeoutMs);
+  const SqliteDb::WaitBound opening(mDb);
   // SQLite opens lazily: a file that is not a database fails at the first read.
   bool failed = false;
   mDb.HasSchemaObject("table", "KXExchange", &failed);
@@ -125,13 +127,16 @@ bool DataDriver::NoteFailure() {
 bool DataDriver::RunWrite(SqliteStatement& statement) {
   DropListing();
   if (mTransactionFailed) return false;  // a spoiled transaction takes no more writes
+  // A statement on its own commits itself: its locks, the commit's too, share one wait.
+  const SqliteDb::WaitBound bound(mDb);
   if (!statement.Run()) return NoteFailure();
   return true;
 }
 
 bool DataDriver::BeginTransaction() {
   if (InTransaction()) return false;  // the statements join the open step
-  mTransaction.emplace(mDb);
+  mStepBound.emplace(mDb);
+  mTransaction.emplace(mDb, SqliteTransaction::Kind::Write);
   mTransactionFailed = false;
   mTransactionError.clear();
   if (!mTransaction->IsActive()) {
@@ -150,6 +155,8 @@ bool DataDriver::Commit() { return CommitStep(QString()); }
 
 bool DataDriver::CommitStep(const QString& note) {
   DropListing();
+  // Without a step, the compaction is a call of its own.
+  const SqliteDb::WaitBound bound(mDb);
   bool committed = false;
   if (mTransactionFailed) {
     mTransaction.reset();  // rolls back
@@ -163,8 +170,10 @@ bool DataDriver::CommitStep(const QString& note) {
   }
   mTransaction.reset();
   mTransactionFailed = false;
-  // Compaction runs in any case; its failure leaves the catalogue committed.
+  // Compaction runs in any case, in what is left of the step's wait; its failure leaves
+  // the catalogue committed.
   mDb.Execute("VACUUM");
+  mStepBound.reset();
   return committed;
 }
 
@@ -172,6 +181,7 @@ void DataDriver::Rollback() {
   DropListing();
   mTransaction.reset();
   mTransactionFailed = false;
+  mStepBound.reset();
 }
 
 // The insert of a table's row, ignored when a row has its id, and its update, each
@@ -218,7 +228,7 @@ struct DataDriver::ListWrite::HeldSecurity {
   }
 };
 
-DataDriver::ListWrite::ListWrite(DataDriver& driver) : mDriver(driver) {}
+DataDriver::ListWrite::ListWrite(DataDriver& driver) : mDriver(driver), mBound(driver.mDb) {}
 
 DataDriver::ListWrite::~ListWrite() = default;
 
@@ -337,24 +347,34 @@ bool DataDriver::UpdateLastDate(int64_t securityId, int64_t date) {
 
 bool DataDriver::UpdateLastDates(const std::vector<std::pair<int64_t, int64_t>>& dates) {
   if (dates.empty()) return true;
+  // One wait for other connections in all: the write lock is taken once, at BEGIN, and
+  // the commit waits for readers in what is left.
+  const SqliteDb::WaitBound bound(mDb);
   std::optional<SqliteTransaction> own;
   if (!InTransaction()) {
-    own.emplace(mDb);
-    if (!own->IsActive()) own.reset();  // each statement then commits on its own
+    own.emplace(mDb, SqliteTransaction::Kind::Write);
+    if (!own->IsActive()) {
+      mLastError = own->ErrorMessage();
+      return false;
+    }
   }
-  SqliteStatement st = mDb.Prepare(
-      "UPDATE KXSecurity SET LastDate = ?2 WHERE KXSecurityID = ?1 AND LastDate < ?2");
   bool ok = true;
-  for (const auto& [securityId, date] : dates) {
-    st.Reset();
-    st.Bind(1, securityId).Bind(2, date);
-    ok = RunWrite(st) && ok;
-  }
-  if (own && !own->Commit()) {
+  {
+    SqliteStatement st = mDb.Prepare(
+        "UPDATE KXSecurity SET LastDate = ?2 WHERE KXSecurityID = ?1 AND LastDate < ?2");
+    for (auto date = dates.begin(); ok && date != dates.end(); ++date) {
+      st.Reset();
+      st.Bind(1, date->first).Bind(2, date->second);
+      ok = RunWrite(st);
+    }
+  }  // finalised before the commit or the rollback
+  if (!own) return ok;
+  if (!ok) return false;  // the guard rolls back
+  if (!own->Commit()) {
     mLastError = own->ErrorMessage();
     return false;
   }
-  return ok;
+  return true;
 }
 
 bool DataDriver::SetLastDate(int64_t securityId, int64_t date) {

@@ -7,6 +7,12 @@
 // later writes of that transaction are refused, and Commit rolls it back and shows
 // "Database error: " with the database's message, so a half-applied list update
 // (rows flagged but never revived) is never committed.
+//
+// Another process's lock on the catalogue is waited for at most kBusyTimeoutMs in all
+// per call, however many statements the call holds: a list's step from its
+// BeginTransaction to the end of its compaction, the last dates of a batch, the opening
+// with its schema, and each other write on its own. A write takes its lock at its start
+// (BEGIN IMMEDIATE), so that it waits there once, and later only at its commit.
 
 #include <QDir>
 #include <QFile>
@@ -65,7 +71,7 @@ class PriceFolder {
 
 class DataDriver {
  public:
-  // How long a catalogue statement waits for another connection's lock before it fails.
+  // How long one call waits in all for another connection's locks before it fails.
   static constexpr int kBusyTimeoutMs = 1000;
 
   // Opens or creates the catalogue (InitDatabase).
@@ -85,8 +91,10 @@ class DataDriver {
   // Transactions of the list updates. BeginTransaction while one is open is refused
   // (false) and the statements join the open one; refused by the database, it leaves
   // the step spoilt, so its writes are refused too. Commit compacts the catalogue
-  // (VACUUM) whether or not the commit succeeded; it returns false, after a rollback
-  // and the "Database error: " box, when BEGIN or any statement of the step failed.
+  // (VACUUM) whether or not the commit succeeded, in what is left of the step's wait; it
+  // returns false, after a rollback and the "Database error: " box, when BEGIN, any
+  // statement of the step or the commit failed. A compaction refused leaves the
+  // catalogue committed and uncompacted, and is not told.
   bool BeginTransaction();
   bool Commit();
   // Drops the open transaction quietly (a writer that stops half-way).
@@ -127,6 +135,7 @@ class DataDriver {
     bool WriteHeld();
 
     DataDriver& mDriver;
+    SqliteDb::WaitBound mBound;  // outside a step, the adds are one call
     std::unique_ptr<Upsert> mExchanges;
     std::unique_ptr<Upsert> mSecurities;
     std::vector<HeldSecurity> mHeld;
@@ -142,8 +151,9 @@ class DataDriver {
   // Raises LastDate to the date, never lowers it.
   bool UpdateLastDate(int64_t securityId, int64_t date);
   // UpdateLastDate for many securities (id, date) in one transaction of their own (or in
-  // the open step), so a price batch costs one commit, not one per security. Virtual, so
-  // that tests can follow what a writer moves.
+  // the open step), so a price batch costs one commit, not one per security. All or none:
+  // the first statement that fails ends the call, which then moves no date of its own
+  // transaction. Virtual, so that tests can follow what a writer moves.
   virtual bool UpdateLastDates(const std::vector<std::pair<int64_t, int64_t>>& dates);
   // Sets LastDate to the date, lower or higher: after the price file was written anew.
   bool SetLastDate(int64_t securityId, int64_t date);
@@ -288,6 +298,7 @@ class DataDriver {
   QDir mDataFolder;
   PriceFolder mPrices;
   std::optional<SqliteTransaction> mTransaction;
+  std::optional<SqliteDb::WaitBound> mStepBound;  // from BeginTransaction to the compaction's end
   bool mTransactionFailed = false;
   QString mTransactionError;
   QString mLastError;

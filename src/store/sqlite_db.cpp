@@ -1,5 +1,7 @@
 #include "store/sqlite_db.h"
 
+#include <algorithm>
+#include <thread>
 #include <utility>
 
 #include "store/sqlite_statement.h"
@@ -10,6 +12,7 @@ SqliteDb::~SqliteDb() { Close(); }
 
 SqliteDb::SqliteDb(SqliteDb&& other) noexcept
     : mHandle(std::exchange(other.mHandle, nullptr)),
+      mBusy(std::exchange(other.mBusy, std::make_unique<BusyWait>())),
       mOwnError(std::move(other.mOwnError)),
       mCache(std::move(other.mCache)) {}
 
@@ -17,6 +20,7 @@ SqliteDb& SqliteDb::operator=(SqliteDb&& other) noexcept {
   if (this != &other) {
     Close();
     mHandle = std::exchange(other.mHandle, nullptr);
+    mBusy = std::exchange(other.mBusy, std::make_unique<BusyWait>());
     mOwnError = std::move(other.mOwnError);
     mCache = std::move(other.mCache);
   }
@@ -42,6 +46,7 @@ bool SqliteDb::Open(const QString& path, OpenMode mode) {
   }
   mHandle = handle;
   mOwnError.clear();
+  if (mBusy->budget.count() > 0) sqlite3_busy_handler(mHandle, &SqliteDb::WaitForLock, mBusy.get());
   return true;
 }
 
@@ -50,8 +55,40 @@ bool SqliteDb::Key(const std::string& key) {
   return sqlite3_key(mHandle, key.data(), static_cast<int>(key.size())) == SQLITE_OK;
 }
 
-void SqliteDb::SetBusyTimeout(int milliseconds) {
-  if (mHandle) sqlite3_busy_timeout(mHandle, milliseconds);
+void SqliteDb::SetBusyBudget(int milliseconds) {
+  mBusy->budget = std::chrono::milliseconds(std::max(milliseconds, 0));
+  if (!mHandle) return;
+  if (milliseconds > 0) {
+    sqlite3_busy_handler(mHandle, &SqliteDb::WaitForLock, mBusy.get());
+  } else {
+    sqlite3_busy_handler(mHandle, nullptr, nullptr);
+  }
+}
+
+int SqliteDb::WaitForLock(void* context, int tries) {
+  using namespace std::chrono;
+  auto& wait = *static_cast<BusyWait*>(context);
+  if (!wait.bounded && tries == 0) wait.left = wait.budget;
+  if (wait.left <= steady_clock::duration::zero()) return 0;
+  // Short naps first, as SQLite's own time-out takes them, so that a lock held for a
+  // moment costs a moment; a nap counts as long as it really took.
+  static constexpr int kNapsMs[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+  const milliseconds nap(kNapsMs[std::min<size_t>(size_t(tries), std::size(kNapsMs) - 1)]);
+  const auto start = steady_clock::now();
+  std::this_thread::sleep_for(std::min<steady_clock::duration>(nap, wait.left));
+  wait.left -= steady_clock::now() - start;
+  return 1;
+}
+
+SqliteDb::WaitBound::WaitBound(const SqliteDb& db) : mWait(db.mBusy.get()) {
+  if (mWait->bounded) return;
+  mOwner = true;
+  mWait->bounded = true;
+  mWait->left = mWait->budget;
+}
+
+SqliteDb::WaitBound::~WaitBound() {
+  if (mOwner) mWait->bounded = false;
 }
 
 void SqliteDb::Close() {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,8 +15,9 @@
 
 namespace Quorvant {
 
-
 class SqliteDb {
+  struct BusyWait;
+
  public:
   enum class OpenMode { ExistingOnly, CreateIfMissing };
 
@@ -30,9 +32,26 @@ class SqliteDb {
   bool Open(const QString& path, OpenMode mode);
   // Gives the encryption key (before the first statement). False when refused.
   bool Key(const std::string& key);
-  // How long a statement waits for a lock another connection holds before it fails as
-  // busy (none by default).
-  void SetBusyTimeout(int milliseconds);
+  // How long one call waits in all for locks that other connections hold before its
+  // statement fails as busy (none by default): the waits of the statements inside a
+  // WaitBound share it, and each wait for a lock outside one has it to itself.
+  void SetBusyBudget(int milliseconds);
+  // Bounds the waits for other connections' locks, of every statement on the connection
+  // while it lives, to the busy budget in all: the time between them does not count, so
+  // a long step still has its wait at its commit. Made inside another bound, it leaves
+  // the outer one in force.
+  class WaitBound {
+   public:
+    explicit WaitBound(const SqliteDb& db);
+    ~WaitBound();
+    WaitBound(const WaitBound&) = delete;
+    WaitBound& operator=(const WaitBound&) = delete;
+
+   private:
+    BusyWait* mWait;
+    bool mOwner = false;
+  };
+
   void Close();
 
   bool IsOpen() const { return mHandle != nullptr; }
@@ -52,11 +71,22 @@ class SqliteDb {
   bool HasSchemaObject(const char* type, const char* name, bool* failed = nullptr) const;
 
  private:
+  // The busy handler's state, apart from the object so that it stays put when the
+  // connection moves.
+  struct BusyWait {
+    std::chrono::milliseconds budget{0};
+    bool bounded = false;  // a WaitBound is in force
+    // What is left of the bound's budget, or of the wait under way outside one.
+    std::chrono::steady_clock::duration left{0};
+  };
+  static int WaitForLock(void* wait, int tries);
+
   struct CachedStatement {
     SqliteStatement statement;
     bool lent = false;
   };
   sqlite3* mHandle = nullptr;
+  std::unique_ptr<BusyWait> mBusy = std::make_unique<BusyWait>();
   mutable QString mOwnError;  // failures that the handle cannot carry
   // Finalized before the handle closes.
   mutable std::map<std::string, std::unique_ptr<CachedStatement>> mCache;

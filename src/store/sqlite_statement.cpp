@@ -63,6 +63,11 @@ SqliteStatement::StepResult SqliteStatement::Step() {
 bool SqliteStatement::Run() {
   StepResult r = Step();
   while (r == StepResult::Row) r = Step();
+  if (r == StepResult::Error && mStmt) {
+    // One refused as busy stays under way until reset, and would refuse the commit or
+    // rollback that follows; the reset keeps the error on the connection.
+    sqlite3_reset(mStmt);
+  }
   return r == StepResult::Done;
 }
 

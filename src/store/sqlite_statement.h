@@ -34,7 +34,8 @@ class SqliteStatement {
   SqliteStatement& Bind(int index, const std::string& value);
 
   StepResult Step();
-  // Runs a statement that returns no rows; true when it completed.
+  // Runs a statement that returns no rows; true when it completed. A failed one is reset
+  // (its values kept), so that it holds no transaction open.
   bool Run();
   // Makes the statement ready to run again, keeping nothing bound.
   void Reset();

@@ -4,8 +4,8 @@
 
 namespace Quorvant {
 
-SqliteTransaction::SqliteTransaction(const SqliteDb& db) : mDb(db) {
-  mActive = mDb.Execute("BEGIN TRANSACTION");
+SqliteTransaction::SqliteTransaction(const SqliteDb& db, Kind kind) : mDb(db) {
+  mActive = mDb.Execute(kind == Kind::Write ? "BEGIN IMMEDIATE TRANSACTION" : "BEGIN TRANSACTION");
   if (!mActive) mError = mDb.ErrorMessage();
 }
 

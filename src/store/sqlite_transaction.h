@@ -1,6 +1,7 @@
 #pragma once
 // Transaction guard on one connection: begins at construction and rolls back at the
-// end unless Commit succeeded.
+// end unless Commit succeeded. A write transaction takes the write lock at its BEGIN, so
+// it waits for another writer there, once, and later only for readers at its commit.
 
 #include <QString>
 
@@ -10,7 +11,9 @@ class SqliteDb;
 
 class SqliteTransaction {
  public:
-  explicit SqliteTransaction(const SqliteDb& db);
+  enum class Kind { Deferred, Write };
+
+  explicit SqliteTransaction(const SqliteDb& db, Kind kind = Kind::Deferred);
   ~SqliteTransaction();
   SqliteTransaction(const SqliteTransaction&) = delete;
   SqliteTransaction& operator=(const SqliteTransaction&) = delete;
