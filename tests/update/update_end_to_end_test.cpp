@@ -48,16 +48,6 @@ class UpdateEndToEndTest : public WindowFixture {
       ASSERT_TRUE(security) << s.id;
     }
   }
-  void ExpectPricesMatchMarket() {
-    for (const auto& s : service.Market().securities) {
-      SCOPED_TRACE(s.id);
-      const auto expected = MarketRecords(s.id);
-      const auto stored = ReadRecords(Driver().PriceFilePath(s.id));
-      ASSERT_EQ(stored.size(), expected.size());
-      for (size_t i = 0; i < stored.size(); ++i) ASSERT_TRUE(SameRecord(stored[i], expected[i])) << i;
-      EXPECT_EQ(LastDate(s.id), expected.back().date);
-    }
-  }
   std::vector<Json> Batches() const {
     std::vector<Json> batches;
     for (const auto& r : service.Requests())

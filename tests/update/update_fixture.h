@@ -176,6 +176,17 @@ class WindowFixture : public StoreFixture {
       records.push_back({uint32_t(b.date), b.open, b.high, b.low, b.close, b.volume});
     return records;
   }
+  // Every security's price file holds the market's bars, and its last date is the last of them.
+  void ExpectPricesMatchMarket() {
+    for (const auto& s : service.Market().securities) {
+      SCOPED_TRACE(s.id);
+      const auto expected = MarketRecords(s.id);
+      const auto stored = ReadRecords(Driver().PriceFilePath(s.id));
+      ASSERT_EQ(stored.size(), expected.size());
+      for (size_t i = 0; i < stored.size(); ++i) ASSERT_TRUE(SameRecord(stored[i], expected[i])) << i;
+      EXPECT_EQ(LastDate(s.id), expected.back().date);
+    }
+  }
 
   TestSupport::FakeService service;
   std::unique_ptr<Quorvant::WindowUpdate> window;
