@@ -1,6 +1,7 @@
 #include "app/app_context.h"
 
 #include <QFileInfo>
+#include <QSet>
 #include <QStandardPaths>
 #include <QVersionNumber>
 #include <algorithm>
@@ -39,14 +40,26 @@ const QVersionNumber& Version() {
   return version;
 }
 
-// The entry of a folder, created as a private folder when missing, its name synced into
-// the folder. A failed creation shows only when a file inside it is used.
-QString Subfolder(const QString& parent, const QString& name) {
-  const QString path = QDir(parent).filePath(name);
-  const QFileInfo entry(path);
-  if (!entry.exists() && !entry.isSymLink()) Platform::MakePrivateFolder(path);
-  return path;
-}
+// The folders of the start: each entry created as a private folder when missing, its name
+// synced into the folder it lies in. A failed creation shows only when a file inside it is
+// used; a folder whose sync failed is told once, and the start goes on.
+class FolderTree {
+ public:
+  QString Subfolder(const QString& parent, const QString& name) {
+    const QString path = QDir(parent).filePath(name);
+    const QFileInfo entry(path);
+    int syncError = 0;
+    if (!entry.exists() && !entry.isSymLink()) Platform::MakePrivateFolder(path, &syncError);
+    if (syncError != 0 && !mTold.contains(parent)) {
+      mTold.insert(parent);
+      WholeFile::TellWriteFailure(WholeFile::SyncFailure(parent, syncError));
+    }
+    return path;
+  }
+
+ private:
+  QSet<QString> mTold;
+};
 
 // The writers need the start-up's file names; without them nothing is written anywhere.
 void WriteAppText(const QString& path, const QByteArray& text) {
@@ -116,22 +129,23 @@ void AppContext::Event_Open() {
 void AppContext::BuildFolderTree() {
   // A fresh account may lack the per-user data folder itself.
   QDir().mkpath(AppDataFolder());
-  const QString product = Subfolder(Subfolder(AppDataFolder(), "Halvorsk"), "Quorvant");
+  FolderTree tree;
+  const QString product = tree.Subfolder(tree.Subfolder(AppDataFolder(), "Halvorsk"), "Quorvant");
   TakeFolder(product);
   const QDir dir(product);
   mSettingsFile = dir.filePath("settings.dat");
   mChartLayoutFile = dir.filePath("chartlayout.dat");
   mViewedAnnouncementsFile = dir.filePath("viewann.dat");
-  mTemplatesFolder = Subfolder(product, "templates");
-  mTLineFolder = Subfolder(product, "tlines");
-  mGRulerFolder = Subfolder(product, "grulers");
-  mNoteFolder = Subfolder(product, "notes");
-  mWatchlistFolder = Subfolder(product, "watchlists");
-  mSLHistoryFolder = Subfolder(product, "slhistory");
-  mAEHistoryFolder = Subfolder(product, "aehistory");
-  mTTHistoryFolder = Subfolder(product, "tthistory");
-  mSMHistoryFolder = Subfolder(product, "smhistory");
-  mDataFolder = Subfolder(product, "data");
+  mTemplatesFolder = tree.Subfolder(product, "templates");
+  mTLineFolder = tree.Subfolder(product, "tlines");
+  mGRulerFolder = tree.Subfolder(product, "grulers");
+  mNoteFolder = tree.Subfolder(product, "notes");
+  mWatchlistFolder = tree.Subfolder(product, "watchlists");
+  mSLHistoryFolder = tree.Subfolder(product, "slhistory");
+  mAEHistoryFolder = tree.Subfolder(product, "aehistory");
+  mTTHistoryFolder = tree.Subfolder(product, "tthistory");
+  mSMHistoryFolder = tree.Subfolder(product, "smhistory");
+  mDataFolder = tree.Subfolder(product, "data");
   KeepFoldersPrivate();
   // What a save stopped part-way left in the program's own folders: its staged files. The
   // scanners' histories tidy their own (TidyScanHistories). The price folder holds a file

@@ -108,10 +108,14 @@ void KorvasiImport::CopyEntry(const QString& from, const QString& to, const QStr
 
 void KorvasiImport::CopyFolder(const QString& from, const QString& to, const QString& name) {
   const QFileInfo target(to);
-  if (target.isSymLink() || (target.exists() && !target.isDir()) || (!target.exists() && !Platform::MakePrivateFolder(to))) {
+  int syncError = 0;
+  if (target.isSymLink() || (target.exists() && !target.isDir()) ||
+      (!target.exists() && !Platform::MakePrivateFolder(to, &syncError))) {
     mNotCopied.append(name);
     return;
   }
+  // Made, its name maybe not on the disk: named as a copy whose folder sync failed is.
+  if (syncError != 0) mNotCopied.append(name);
   for (const QFileInfo& entry : Entries(from))
     CopyEntry(entry.filePath(), QDir(to).filePath(entry.fileName()), name + '/' + entry.fileName());
 }

@@ -20,13 +20,15 @@ QString CleanAbsolute(const QString& path) { return QDir::cleanPath(QFileInfo(pa
 
 std::atomic<SyncSeam> gSyncSeam{nullptr};
 
-// The new folder's name on the disk.
-void SyncParentFolder(const QString& path) {
+// The new folder's name on the disk: 0 or the error, the quiet cases of a save's folder
+// sync giving 0.
+int SyncParentFolder(const QString& path) {
   const QByteArray parentPath = FolderAndName(QFile::encodeName(QFileInfo(path).absoluteFilePath())).first;
   const int parent = ::open(parentPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (parent < 0) return;
-  Sync(parent, SyncOf::Folder, QFile::decodeName(parentPath));
+  if (parent < 0) return errno == EACCES ? 0 : errno;
+  const int error = Sync(parent, SyncOf::Folder, QFile::decodeName(parentPath));
   ::close(parent);
+  return RefusesFolderSync(error) ? 0 : error;
 }
 
 }  // namespace
@@ -37,6 +39,10 @@ int SystemSync(int fd, SyncOf what) {
     result = what == SyncOf::Data ? ::fdatasync(fd) : ::fsync(fd);
   } while (result != 0 && errno == EINTR);
   return result == 0 ? 0 : errno;
+}
+
+bool RefusesFolderSync(int error) {
+  return error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP || error == EROFS || error == EBADF;
 }
 
 void SetSyncSeam(SyncSeam seam) { gSyncSeam = seam; }
@@ -77,12 +83,14 @@ bool InProductFolder(const QString& path) {
   return file.startsWith(root) && (file.size() == root.size() || file[root.size()] == u'/');
 }
 
-bool MakePrivateFolder(const QString& path) {
+bool MakePrivateFolder(const QString& path, int* syncError) {
+  if (syncError) *syncError = 0;
   if (QFileInfo(path).isDir()) return true;
   // The mode given to mkdir is cut by the umask: set again once made.
   if (QDir().mkdir(path, kPrivateFolder)) {
     QFile::setPermissions(path, kPrivateFolder);
-    SyncParentFolder(path);
+    const int error = SyncParentFolder(path);
+    if (syncError) *syncError = error;
   }
   return QFileInfo(path).isDir();
 }

@@ -45,14 +45,20 @@ using SyncSeam = int (*)(int fd, SyncOf what, const QString& path);
 void SetSyncSeam(SyncSeam seam);
 int Sync(int fd, SyncOf what, const QString& path);
 
+// Errors of a folder's fsync that say its file system does not sync folders (or that the
+// folder is open for its name alone): nothing more can be done to put its names down.
+bool RefusesFolderSync(int error);
+
 // The folder of path as the system takes it, and its last name: "a" lies in ".", "/a" in "/".
 std::pair<QByteArray, QByteArray> FolderAndName(const QByteArray& path);
 
 // Makes the folder (its parent exists) with mode 0700 and syncs its parent, so that the
-// saves into it, each synced with the folder it lies in, are still there after a power cut
-// (a parent that cannot be read or synced leaves the folder made all the same); a folder
-// already there is left as it is. Whether a folder stands at path afterwards.
-bool MakePrivateFolder(const QString& path);
+// saves into it, each synced with the folder it lies in, are still there after a power cut;
+// a folder already there is left as it is. Whether a folder stands at path afterwards: a
+// parent whose sync fails leaves the folder made all the same, and syncError (when given)
+// receives the error, for the caller to tell; it stays 0 where the parent may not be read
+// (EACCES) or its file system refuses folder syncs, as for a save.
+bool MakePrivateFolder(const QString& path, int* syncError = nullptr);
 // Creates an empty file of mode 0600; false, with the system's reason, when a file is
 // there already or none can be made.
 bool CreatePrivateFile(const QString& path, QString* reason = nullptr);

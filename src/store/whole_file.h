@@ -238,6 +238,9 @@ class SyncsAtEnd {
 // error. A folder that may not be read (EACCES), or whose file system refuses to sync a
 // folder, gives 0.
 int SyncFolderOf(const QString& path);
+// The failure of a sync of path (a file, or a folder whose names could not be put down)
+// that failed with error.
+WriteFailure SyncFailure(const QString& path, int error);
 
 // Writes all of data to a file opened Unbuffered, going on after a short write, so that
 // a full disk fails with the system's reason in the file's errorString() (a buffered

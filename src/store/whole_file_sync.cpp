@@ -28,12 +28,6 @@ constexpr auto kWaitStep = std::chrono::milliseconds(10);
 // of a day's update sync in some 0.9 s on 4 threads, 0.45 s on 16, 0.24 s on 64).
 constexpr size_t kSyncThreads = 64;
 
-// Errors of a folder's fsync that say its file system does not sync folders (or that the
-// folder is open for its name alone): nothing more can be done to put the names down.
-bool RefusesFolderSync(int error) {
-  return error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP || error == EROFS || error == EBADF;
-}
-
 // fdatasync of the file at path, opened anew (the sync is of the file, not of a descriptor):
 // 0 or the error.
 int SyncData(const QString& path) {
@@ -53,11 +47,11 @@ int TracedSync(int fd, Platform::SyncOf what, const QString& path) {
   return trace(what == Platform::SyncOf::Data ? SaveStep::DataSynced : SaveStep::FolderSynced, path, fd);
 }
 
+}  // namespace
+
 WriteFailure SyncFailure(const QString& path, int error) {
   return {path, error == EACCES || error == EPERM || error == EROFS, QString::fromLocal8Bit(std::strerror(error))};
 }
-
-}  // namespace
 
 void SetSaveTrace(SaveTrace trace) {
   gTrace = trace;
@@ -72,7 +66,7 @@ int SyncFileData(int fd, const QString& path) { return Platform::Sync(fd, Platfo
 
 int SyncFolder(int folder, const QString& path) {
   const int error = Platform::Sync(folder, Platform::SyncOf::Folder, path);
-  return RefusesFolderSync(error) ? 0 : error;
+  return Platform::RefusesFolderSync(error) ? 0 : error;
 }
 
 SyncsAtEnd* CurrentSyncsAtEnd() { return tCurrent; }

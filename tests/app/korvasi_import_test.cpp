@@ -291,3 +291,21 @@ TEST(KorvasiImport, TheCopiesAreOnTheDiskBeforeTheMarker) {
     EXPECT_EQ(ReadFile(product.filePath("import.dat")), QByteArray("true"));
   }
 }
+
+// A folder the copy makes whose name its parent then fails to put on the disk is named as
+// not copied, as a copied file whose folder sync failed is; its files are copied.
+TEST(KorvasiImport, AFolderMadeWhoseParentsSyncFailsIsNamedAsNotCopied) {
+  TestSupport::ScopedDataHome home;
+  TestSupport::ScopedScriptedUi ui;
+  const QDir product = ProductTree(home);
+  const QDir source(home.Korvasi());
+  WriteFile(source.filePath("slhistory/2024/report.json"), "[]");
+  TestSupport::SaveTrace trace(product.path());
+  trace.Fail(WholeFile::SaveStep::FolderSynced, product.filePath("slhistory"), EIO);
+  KorvasiImport import(product, source.path());
+  EXPECT_TRUE(import.Run());
+  EXPECT_EQ(import.NotCopied(), QStringList{"slhistory/2024"});
+  EXPECT_EQ(ReadFile(product.filePath("slhistory/2024/report.json")), QByteArray("[]"));
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(ui->messages[0].title, "Korvasi Import");
+}

@@ -38,12 +38,14 @@ class SaveTrace {
   SaveTrace(const SaveTrace&) = delete;
   SaveTrace& operator=(const SaveTrace&) = delete;
 
-  // The step of path (absolute, as the save names it) fails with error from now on.
-  void Fail(SaveStep step, const QString& path, int error) {
+  // The step of path (absolute, as the save names it) fails with error from now on, or
+  // only its next `times` times.
+  void Fail(SaveStep step, const QString& path, int error, int times = -1) {
     const std::lock_guard lock(mMutex);
     mFailStep = step;
     mFailPath = path;
     mFailError = error;
+    mFailTimes = times;
   }
   // The step of path (absolute) takes at least ms longer from now on, as a slow disk's.
   void Stall(SaveStep step, const QString& path, int ms) {
@@ -103,9 +105,10 @@ class SaveTrace {
     const QString text = QString::fromLatin1(Name(step)) + ' ' + QDir(trace->mBase).relativeFilePath(path);
     trace->mSteps << text;
     if (std::this_thread::get_id() == trace->mThread) trace->mOnThisThread << text;
-    const bool fails = trace->mFailError != 0 && step == trace->mFailStep &&
+    const bool fails = sync && trace->mFailError != 0 && trace->mFailTimes != 0 && step == trace->mFailStep &&
                        QDir::cleanPath(path) == QDir::cleanPath(trace->mFailPath);
-    return fails && sync ? trace->mFailError : 0;
+    if (fails && trace->mFailTimes > 0) --trace->mFailTimes;
+    return fails ? trace->mFailError : 0;
   }
 
   mutable std::mutex mMutex;
@@ -115,6 +118,7 @@ class SaveTrace {
   SaveStep mFailStep = SaveStep::DataSynced;
   QString mFailPath;
   int mFailError = 0;
+  int mFailTimes = -1;  // below 0: every time
   SaveStep mStallStep = SaveStep::DataSynced;
   QString mStallPath;
   int mStallMs = 0;
