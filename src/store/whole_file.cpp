@@ -538,7 +538,9 @@ SetAsideResult SetAside(const QString& path, SavesThere saves) {
     if (info.exists() || info.isSymLink()) continue;
     if (file.rename(target)) {
       result.movedTo = target;
-      SyncFolderOf(target);
+      // Moved all the same: a failed sync is told, the folder named, and the start goes on.
+      if (const int error = SyncFolderOf(target))
+        TellWriteFailure(SyncFailure(QFileInfo(target).absolutePath(), error));
       return result;
     }
     // A name taken between the look and the move is passed over; any other failure is final.

@@ -280,7 +280,8 @@ struct SetAsideResult {
 enum class SavesThere { Replace, Update, None };
 
 // Moves (renames) a file that cannot be used to path + ".bad", or the first free ".bad2",
-// ".bad3", ..., its bytes unchanged, so that it is never read again; the folder is synced. When even the move
+// ".bad3", ..., its bytes unchanged, so that it is never read again; the folder is synced,
+// and a sync that fails is told (TellWriteFailure, naming the folder). When even the move
 // fails the file stays where it is, and for the rest of the run Write refuses to replace it.
 // A pipe, device or socket, or a link to one, is not moved: it stays, unread for the rest
 // of the run, and Write treats it as it says.

@@ -24,10 +24,12 @@
 #include <optional>
 #include <utility>
 
+#include "kit/file_error_box.h"
 #include "store/whole_file.h"
 #include "support/base/bounded_child.h"
 #include "support/base/child_entry.h"
 #include "support/base/save_trace.h"
+#include "support/base/scripted_ui.h"
 #include "support/base/unprivileged.h"
 
 using namespace Quorvant;
@@ -487,4 +489,37 @@ TEST(WholeFileSync, AFileSetAsideHasItsFolderSynced) {
   const WholeFile::SetAsideResult result = WholeFile::SetAside(dir.filePath("a.wl"));
   EXPECT_EQ(result.movedTo, dir.filePath("a.wl.bad"));
   EXPECT_EQ(trace.Steps(), QStringList{"folder synced ."});
+}
+
+// A set-aside whose folder sync fails is told once, in the box of a failed save that names
+// the folder and the reason, the file moved all the same; a folder whose file system
+// refuses folder syncs is quiet, as for a save.
+TEST(WholeFileSync, ASetAsideWhoseFolderSyncFailsIsTold) {
+  TellWriteFailuresInBoxes();
+  const struct {
+    const char* name;
+    int error;
+    bool told;
+  } cases[] = {
+      {"a sync the disk fails", EIO, true},
+      {"a sync the file system refuses", EINVAL, false},
+      {"a read-only file system", EROFS, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestSupport::ScopedScriptedUi ui;
+    QTemporaryDir dir;
+    ASSERT_TRUE(WholeFile::Write(dir.filePath("a.wl"), "{bad"));
+    SaveTrace trace(dir.path());
+    trace.Fail(SaveStep::FolderSynced, dir.path(), c.error);
+    const WholeFile::SetAsideResult result = WholeFile::SetAside(dir.filePath("a.wl"));
+    EXPECT_EQ(result.movedTo, dir.filePath("a.wl.bad"));
+    EXPECT_EQ(Bytes(dir.filePath("a.wl.bad")), "{bad");
+    ASSERT_EQ(ui->messages.size(), c.told ? 1u : 0u);
+    if (c.told) {
+      EXPECT_EQ(ui->messages[0].title, "File Error");
+      EXPECT_EQ(ui->messages[0].text, "The following file could not be written:\n" + QDir::toNativeSeparators(dir.path()));
+      EXPECT_EQ(ui->messages[0].explanation, QString::fromLocal8Bit(std::strerror(c.error)));
+    }
+  }
 }
