@@ -71,7 +71,7 @@ WriterResult FullHistoryWriter::Write(int64_t securityId, const Halvorsk::Json& 
   const QString path = mDriver.PriceFilePath(securityId);
   QString reason;
   if (!WritePriceFile(path, days, &reason))
-    return WriterResult::Failed(QStringLiteral("Cannot write %1: %2").arg(path, reason));
+    return WriterResult::Failed(WholeFile::FailedWrite(path, reason));
   mDriver.SetLastDate(securityId, days.empty() ? 0 : int64_t(days.back().date));
   return WriterResult();
 }

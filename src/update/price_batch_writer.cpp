@@ -28,7 +28,7 @@ void KeepUnsyncedDates(const std::vector<WholeFile::WriteFailure>& failures, con
     return unsynced.contains(driver.PriceFilePath(date.first));
   });
   if (result.ok)
-    result = WriterResult::Failed(QStringLiteral("Cannot write %1: %2").arg(failures.front().path, failures.front().reason));
+    result = WriterResult::Failed(failures.front());
 }
 
 using GatheredRows = PriceFileCursor::GatheredRows;
@@ -48,7 +48,7 @@ class BatchSecurities {
   // The security of a run of rows made current; at its first run its price file is opened
   // (made where it is missing) as the run's rows would be written into it: false, with
   // the error, when it cannot be.
-  bool Begin(int64_t id, const QString& path, const PriceBatchRows& all, QString& error) {
+  bool Begin(int64_t id, const QString& path, const PriceBatchRows& all, WholeFile::WriteFailure& error) {
     const auto [known, added] = mIndex.try_emplace(id, mSecurities.size());
     if (added) {
       PriceFileCursor file(path, all);
@@ -118,7 +118,7 @@ WriterResult PriceBatchWriter::Write(const PriceBatchRows& batch,
   // A price that is no finite number makes the whole reply malformed: nothing of it is written.
   if (const std::optional<int64_t> bad = batch.FirstNonFinite())
     return WriterResult::Failed(QStringLiteral("Malformed price row %1.").arg(*bad + 1));
-  QString error;
+  WholeFile::WriteFailure error;
   bool cancelled = false;
   std::optional<WriterResult> failed;
   // Last dates of the securities whose files were written, moved together at the end.

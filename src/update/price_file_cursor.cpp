@@ -49,7 +49,7 @@ uint32_t DateAt(const QByteArray& records, int64_t index) {
 
 }  // namespace
 
-bool PriceFileCursor::Open(QString& error) {
+bool PriceFileCursor::Open(WholeFile::WriteFailure& error) {
   const int handle = OpenPriceFile(mPath, mCreated);
   if (handle < 0) return Failed(error, QString::fromLocal8Bit(std::strerror(errno)));
   // Unbuffered: an append is one WriteAll, so that a full disk fails with its reason.
@@ -76,7 +76,7 @@ void PriceFileCursor::Place(GatheredRows rows) {
   }
 }
 
-bool PriceFileCursor::Close(QString& error, WholeFile::SyncsAtEnd& syncs, bool anew, bool named) {
+bool PriceFileCursor::Close(WholeFile::WriteFailure& error, WholeFile::SyncsAtEnd& syncs, bool anew, bool named) {
   const bool merge = mAmongStored || anew;
   const bool written = mRows.empty() || (merge ? Merge(error, anew) : Append(error));
   mFile.close();
@@ -114,7 +114,7 @@ QByteArray PriceFileCursor::Encoded(const GatheredRows& rows) {
 }
 
 // A write of a whole record or more over a fragment shorter than one covers it.
-bool PriceFileCursor::Append(QString& error) {
+bool PriceFileCursor::Append(WholeFile::WriteFailure& error) {
   const QByteArray bytes = Encoded(SortedRows());
   if (mSize + bytes.size() > WholeFile::kPriceFileBound) return TooLarge(error, mSize + bytes.size());
   if ((mFile.pos() == mSize || mFile.seek(mSize)) && WholeFile::WriteAll(mFile, bytes.constData(), bytes.size()))
@@ -124,7 +124,7 @@ bool PriceFileCursor::Append(QString& error) {
   return false;
 }
 
-bool PriceFileCursor::Merge(QString& error, bool anew) {
+bool PriceFileCursor::Merge(WholeFile::WriteFailure& error, bool anew) {
   // The merged records are never fewer than the stored ones: a file already past the
   // bound is refused before it is read.
   if (mSize > WholeFile::kPriceFileBound) return TooLarge(error, mSize);
@@ -177,14 +177,14 @@ bool PriceFileCursor::ReadDate(int64_t position, uint32_t& date) {
   return true;
 }
 
-bool PriceFileCursor::Failed(QString& error, const QString& reason) {
-  error = QStringLiteral("Cannot write %1: %2").arg(mPath, reason);
+bool PriceFileCursor::Failed(WholeFile::WriteFailure& error, const QString& reason) {
+  error = WholeFile::FailedWrite(mPath, reason);
   return false;
 }
 
-// Told as WritePriceBytes tells a write past the bound.
-bool PriceFileCursor::TooLarge(QString& error, int64_t size) {
-  return Failed(error, WholeFile::TooLargeWriteReason(size, WholeFile::kPriceFileBound));
+bool PriceFileCursor::TooLarge(WholeFile::WriteFailure& error, int64_t size) {
+  error = WholeFile::TooLargeWrite(mPath, size, WholeFile::kPriceFileBound);
+  return false;
 }
 
 }  // namespace Quorvant

@@ -44,7 +44,7 @@ class PriceFileCursor {
   // Opens the file for reading and writing, made with its owner's bits alone (0600) where
   // it is missing; one there keeps only its owner's bits. False with the error when it
   // cannot be, or is no regular file.
-  bool Open(QString& error);
+  bool Open(WholeFile::WriteFailure& error);
   bool Created() const { return mCreated; }
   bool HoldsRecords() const { return mSize > 0; }
   // Whether the file holds a record later than lastDate (its last record, as the rows of
@@ -57,7 +57,7 @@ class PriceFileCursor {
   // The rows written; anew: the file is not trusted. An append is added to syncs, to be
   // synced with the batch's others before any last date moves (named: the file is new in
   // its folder); a merge is a save, whose folder's sync syncs puts off.
-  bool Close(QString& error, WholeFile::SyncsAtEnd& syncs, bool anew, bool named);
+  bool Close(WholeFile::WriteFailure& error, WholeFile::SyncsAtEnd& syncs, bool anew, bool named);
 
  private:
   void Step() {
@@ -65,13 +65,13 @@ class PriceFileCursor {
   }
   const GatheredRows& SortedRows();
   QByteArray Encoded(const GatheredRows& rows);
-  bool Append(QString& error);
-  bool Merge(QString& error, bool anew);
+  bool Append(WholeFile::WriteFailure& error);
+  bool Merge(WholeFile::WriteFailure& error, bool anew);
   QByteArray Merged(const QByteArray& stored, const GatheredRows& rows);
   bool ReadDate(int64_t position, uint32_t& date);
-  bool Failed(QString& error, const QString& reason);
-  bool Fail(QString& error) { return Failed(error, mFile.errorString()); }
-  bool TooLarge(QString& error, int64_t size);
+  bool Failed(WholeFile::WriteFailure& error, const QString& reason);
+  bool Fail(WholeFile::WriteFailure& error) { return Failed(error, mFile.errorString()); }
+  bool TooLarge(WholeFile::WriteFailure& error, int64_t size);
 
   QString mPath;
   const PriceBatchRows& mAll;

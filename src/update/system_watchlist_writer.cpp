@@ -37,10 +37,11 @@ WriterResult Write(const QDir& folder, int64_t id, const QString& name, const Ha
       return WriterResult::Failed(MalformedIdText(QStringLiteral("system watchlist"), "securityid", row["securityid"]));
     watchlist.Securities.push_back(WatchlistEntry{securityId, 0});
   }
-  const QString path = folder.filePath(fileName);
-  if (!watchlist.Save(path))
-    return WriterResult::Failed(
-        QStringLiteral("The system watchlist could not be saved: %1").arg(QDir::toNativeSeparators(path)));
+  // Saved as a new watchlist is, its failure left for the window to tell once the update
+  // has ended.
+  WholeFile::WriteFailure failure;
+  if (!WholeFile::Write(folder.filePath(fileName), watchlist.FileText(), &failure, WholeFile::kWatchlistBound))
+    return WriterResult::Failed(failure);
   return WriterResult();
 }
 

@@ -20,8 +20,8 @@ WriterResult CheckList(const Halvorsk::Json& list);
 // Writes <id>.swl: the name, "watchlistid" 0 and one entry {"securityid", "shares": 0}
 // per element of rows ([{"securityid"}]) in reply order. Rows that are no list, an
 // element that is no object or lacks a service id "securityid", or an id below 1 fail and
-// write nothing. A failed save has been shown by the watchlist itself (its box names the
-// file and why) and fails the result, the file's old content left as it was.
+// write nothing. A failed save fails the result with the file and why, untold, the file's
+// old content left as it was.
 WriterResult Write(const QDir& folder, int64_t id, const QString& name, const Halvorsk::Json& rows);
 
 // Deletes every *.swl (any case) whose name without the ending, read as a decimal number

@@ -52,6 +52,10 @@ class WindowUpdate : public QDialog {
   // could not be read and `afterTomorrow` rows dated past the computer's clock (the clock
   // named whenever there are any). Short, to fit lblStatus with six-digit counts.
   static QString LeftOutText(int64_t unreadable, int64_t afterTomorrow);
+  // The status of a file that could not be written, "Cannot write data/1005.dat.": the file
+  // by its place in the data folder, with '/' (a file elsewhere by its native path). Short,
+  // to fit lblStatus with ids of six digits; the box after it gives the path and the reason.
+  static QString WriteFailureText(const QString& path);
 
   // The hooks this window gives the price batch writer: cancelled, a step of the progress
   // bar per run of rows (while the bar lives), marked for repainting, with wrote told of
@@ -160,8 +164,13 @@ class WindowUpdate : public QDialog {
   // Ends the update as failed: red status, State 0, "Continue...", the chart refreshed.
   void EndFailed(const QString& status, const Halvorsk::ApiReply* reply = nullptr);
   // Ends the update as failed after a writer's failure; false then. stored: the writer
-  // stored something.
+  // stored something. A file that could not be written is told in its box also after a
+  // cancel.
   bool AfterWriter(const WriterResult& result, bool stored);
+  // Ends the update as failed with the writer's failure; a file that could not be written
+  // is named on the status line, then told in its box, once the update has ended (never in
+  // a writer's turn of events).
+  void EndWriterFailed(const WriterResult& result);
   // Says once how many catalogue texts of this update were stored cut, when there are any.
   void TellCutTexts();
   // Has the main window chart its selected security afresh, when this opening has stored

@@ -1,12 +1,16 @@
 // The Update Data window's steps of the chain and its thin writer methods: the exchange
 // check list, the start, the walk over exchanges, system watchlists and price batches.
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "kit/file_error_box.h"
 #include "platform/display_text.h"
+#include "platform/folders.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
 #include "store/data_driver.h"
@@ -189,14 +193,27 @@ void WindowUpdate::RefreshChart() {
 bool WindowUpdate::AfterWriter(const WriterResult& result, bool stored) {
   if (stored) mUnshownWrites = true;
   if (!result.ok && !CancelUpdate) {
-    EndFailed(QStringLiteral("ERROR: ") + result.error);
+    EndWriterFailed(result);
     return false;
   }
   if (CancelUpdate) {
     InProgress = false;
     CloseWindow();
+    if (result.FailedWrite()) ReportWriteFailure(result.writeFailure);
   }
   return true;
+}
+
+void WindowUpdate::EndWriterFailed(const WriterResult& result) {
+  EndFailed(QStringLiteral("ERROR: ") + (result.FailedWrite() ? WriteFailureText(result.writeFailure.path) : result.error));
+  if (result.FailedWrite()) ReportWriteFailure(result.writeFailure);
+}
+
+QString WindowUpdate::WriteFailureText(const QString& path) {
+  const auto clean = [](const QString& p) { return QDir::cleanPath(QFileInfo(p).absoluteFilePath()); };
+  const QString shown = Platform::InProductFolder(path) ? QDir(clean(Platform::ProductFolderPath())).relativeFilePath(clean(path))
+                                                        : QDir::toNativeSeparators(path);
+  return QStringLiteral("Cannot write %1.").arg(shown);
 }
 
 void WindowUpdate::TellCutTexts() {
@@ -228,11 +245,11 @@ bool WindowUpdate::UpdateSystemWatchlist(int64_t systemWatchlistId, const Json& 
   QString name;  // present: checked with the list
   if (CurrentItem.is_object() && CurrentItem.contains("watchlistname"))
     Platform::ToText(CurrentItem["watchlistname"], name);
-  // A failed save has been shown by the watchlist and ends the update as a failed write
-  // does: the sweep does not run, so an older file of the id stays.
+  // A failed save ends the update as a failed price write does: the sweep does not run, so
+  // an older file of the id stays.
   const WriterResult result = SystemWatchlistWriter::Write(mContext.watchlistFolder, systemWatchlistId, name, data);
   if (!result.ok) {
-    EndFailed(QStringLiteral("ERROR: ") + result.error);
+    EndWriterFailed(result);
     return false;
   }
   mUnshownWrites = true;

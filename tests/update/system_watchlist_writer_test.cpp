@@ -64,19 +64,18 @@ TEST_F(SystemWatchlistWriterTest, MalformedSecuritiesFailAndWriteNothing) {
   EXPECT_TRUE(Writer::Write(folder, 12, "Top", Json::parse(R"([{"securityid":9223372036854775807}])")).ok);
 }
 
-// A save that fails is the writer's result, for the update to end as failed, and one box
-// names the file.
+// A save that fails is the writer's result, with the file and the reason, for the update
+// to end as failed and then tell it; the writer shows nothing.
 TEST_F(SystemWatchlistWriterTest, AFailedSaveIsPassedOn) {
   ASSERT_TRUE(folder.mkpath("12.swl"));  // a folder where the file goes
   const Quorvant::WriterResult result = Writer::Write(folder, 12, "Top", Json::parse(R"([{"securityid":5}])"));
   EXPECT_FALSE(result.ok);
   EXPECT_FALSE(result.cancelled);
-  EXPECT_EQ(result.error, "The system watchlist could not be saved: " + QDir::toNativeSeparators(folder.filePath("12.swl")));
+  EXPECT_EQ(result.writeFailure.path, folder.filePath("12.swl"));
+  EXPECT_FALSE(result.writeFailure.reason.isEmpty());
+  EXPECT_EQ(result.error, "Cannot write " + folder.filePath("12.swl") + ": " + result.writeFailure.reason);
   EXPECT_TRUE(QFileInfo(folder.filePath("12.swl")).isDir());
-  ASSERT_EQ(ui->messages.size(), 1u);
-  EXPECT_EQ(ui->messages[0].title, "File Error");
-  EXPECT_TRUE(ui->messages[0].text.endsWith(QDir::toNativeSeparators(folder.filePath("12.swl"))))
-      << ui->messages[0].text.toStdString();
+  EXPECT_TRUE(ui->messages.empty());
 }
 
 // The start names a pipe at a system watchlist's name as one the next update replaces:

@@ -4,8 +4,11 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "support/base/immediate_steps.h"
+#include "support/base/save_trace.h"
 #include "update/day_cases.h"
 #include "update/update_fixture.h"
 
@@ -170,9 +173,9 @@ TEST_F(UpdateEndToEndTest, SystemWatchlistFilesMatchTheServiceAndStaleOnesGo) {
   EXPECT_EQ(bytes("40.swl"), R"({"name":"Empty One","watchlistid":0,"securities":[]})");
 }
 
-// A system watchlist that cannot be saved is told in its own box and ends the update as
-// failed: the status names the file, the prices wait for the next update, and no
-// watchlist file is swept.
+// A system watchlist that cannot be saved ends the update as failed: the status names the
+// file by its place in the data folder, and then its box gives the path and the reason;
+// the prices wait for the next update, and no watchlist file is swept.
 TEST_F(UpdateEndToEndTest, ASystemWatchlistThatCannotBeSavedEndsTheUpdateAsFailed) {
   FillMarket();
   QDir folder = Quorvant::Watchlist::Folder();
@@ -181,15 +184,29 @@ TEST_F(UpdateEndToEndTest, ASystemWatchlistThatCannotBeSavedEndsTheUpdateAsFaile
     QFile stale(folder.filePath("99.swl"));
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
   }
+  Quorvant::WholeFile::WriteFailure refused;  // what a save there meets
+  ASSERT_FALSE(Quorvant::WholeFile::Write(folder.filePath("40.swl"), "{}", &refused));
+  const QString status = "ERROR: Cannot write watchlists/40.swl.";
+  bool ended = false;
+  ui->whileOpen = [&](const Platform::MessageRequest&) {
+    ended = !window->InProgress && window->State == 0 && window->StatusText() == status;
+  };
   Open();
   ASSERT_TRUE(WaitSignedIn());
   window->cmdStart_Action();
   ASSERT_TRUE(WaitEnded());
-  EXPECT_EQ(window->StatusText(),
-            "ERROR: The system watchlist could not be saved: " + QDir::toNativeSeparators(folder.filePath("40.swl")));
+  EXPECT_EQ(window->StatusText(), status);
+  EXPECT_EQ(window->lblStatus()->text(), status) << "shown whole";
   EXPECT_EQ(window->lblStatus()->palette().color(QPalette::WindowText), QColor(0x77, 0x22, 0x22));
   EXPECT_EQ(service.Count("data/eod/getbatch"), 0);
-  EXPECT_EQ(MessageTexts().size(), 1u) << "the watchlist's own box";
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_TRUE(ended) << "the box came before the update's end";
+  EXPECT_EQ(ui->messages[0].title, "File Error");
+  EXPECT_EQ(ui->messages[0].text,
+            "The following file could not be written:\n" + QDir::toNativeSeparators(folder.filePath("40.swl")));
+  EXPECT_EQ(ui->messages[0].explanation, refused.reason);
+  EXPECT_FALSE(refused.reason.isEmpty());
+  ui->whileOpen = nullptr;
   EXPECT_TRUE(QFileInfo::exists(folder.filePath("99.swl"))) << "no sweep";
   EXPECT_TRUE(QFileInfo(folder.filePath("40.swl")).isDir());
   window->cmdCancel_Action();
@@ -404,6 +421,91 @@ TEST_F(UpdateEndToEndTest, AFileThatCannotBeWrittenEndsTheUpdateAsFailed) {
   EXPECT_EQ(window->cmdCancel()->text(), "Continue...");
   QTest::qWait(50);  // a step still due would have sent by now
   EXPECT_EQ(service.Count("data/eod/getbatch"), 1);
+}
+
+// A price file that cannot be written (its open fails, or its sync: the disk refused it) is
+// named on the status line by its place in the data folder, whole, and only once the
+// update has ended (never in the batch's turns of events) told in its box with its full
+// path and the reason. A reload's failed write is told the same way.
+TEST_F(UpdateEndToEndTest, AFailedPriceWriteIsNamedOnTheStatusLineThenToldInItsBox) {
+  FillMarket(30);
+  RunUpdate();
+  RunUpdate();  // every price stored: the reload's history rewrites a file there
+  const struct {
+    const char* name;
+    int64_t reload;  // the security reloaded, or 0 for a full update
+    int64_t file;    // whose file cannot be written
+    bool folderInPlace;  // else its data sync fails
+    int error;
+  } cases[] = {
+      {"a folder where the file is opened", 0, 103, true, EISDIR},
+      {"a sync the disk fails", 0, 104, false, EIO},
+      {"a reload over a folder", 101, 101, true, EISDIR},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui->messages.clear();
+    const QString path = Driver().PriceFilePath(c.file);
+    service.Market().prices[c.file].push_back({20240701, 1, 2, 0.5, 1.5, 100});  // a day to write
+    if (c.folderInPlace) {
+      ASSERT_TRUE(QFile::remove(path));
+      ASSERT_TRUE(QDir().mkpath(path));
+    }
+    const QString status = QStringLiteral("ERROR: Cannot write data/%1.dat.").arg(c.file);
+    bool ended = false;
+    ui->whileOpen = [&](const Platform::MessageRequest&) {
+      ended = !window->InProgress && window->State == 0 && window->StatusText() == status &&
+              window->cmdCancel()->text() == "Continue...";
+    };
+    {
+      TestSupport::SaveTrace trace(Platform::ProductFolderPath());
+      if (!c.folderInPlace) trace.Fail(TestSupport::SaveTrace::SaveStep::DataSynced, path, c.error);
+      Open(c.reload);
+      if (!c.reload) {
+        ASSERT_TRUE(WaitSignedIn());
+        window->cmdStart_Action();
+      }
+      ASSERT_TRUE(WaitEnded());
+    }
+    EXPECT_EQ(window->StatusText(), status);
+    EXPECT_EQ(window->lblStatus()->text(), status) << "shown whole";
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_TRUE(ended) << "the box came before the update's end";
+    EXPECT_EQ(ui->messages[0].title, "File Error");
+    EXPECT_EQ(ui->messages[0].icon, Platform::MessageIcon::Stop);
+    EXPECT_EQ(ui->messages[0].text, "The following file could not be written:\n" + QDir::toNativeSeparators(path));
+    EXPECT_EQ(ui->messages[0].explanation, QString::fromLocal8Bit(std::strerror(c.error)));
+    ui->whileOpen = nullptr;
+    window->cmdCancel_Action();
+    if (c.folderInPlace) {
+      ASSERT_TRUE(QDir(path).removeRecursively());
+    }
+    WriteRecords(path, MarketRecords(c.file));
+  }
+}
+
+// A cancel while a batch's files go to the disk still tells a file that could not be
+// written, once the writer has returned.
+TEST_F(UpdateEndToEndTest, AFailedPriceWriteIsToldAfterACancelToo) {
+  FillMarket(30);
+  RunUpdate();
+  TestSupport::SaveTrace trace(Platform::ProductFolderPath());
+  trace.Fail(TestSupport::SaveTrace::SaveStep::FolderSynced, QFileInfo(Driver().PriceFilePath(1)).path(), EIO);
+  bool closed = false;
+  ui->whileOpen = [&](const Platform::MessageRequest&) { closed = window->IsClosed(); };
+  Open();
+  ASSERT_TRUE(WaitSignedIn());
+  QObject::connect(window->progUpdate(), &QProgressBar::valueChanged, window.get(), [this](int value) {
+    if (window->State == 4 && value >= 1) window->close();
+  });
+  window->cmdStart_Action();
+  ASSERT_TRUE(WaitFor([&] { return window->IsClosed() && !ui->messages.empty(); }));
+  EXPECT_TRUE(closed);
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(ui->messages[0].title, "File Error");
+  EXPECT_TRUE(ui->messages[0].text.contains(QDir::toNativeSeparators(QFileInfo(Driver().PriceFilePath(1)).path())))
+      << ui->messages[0].text.toStdString();
+  EXPECT_EQ(ui->messages[0].explanation, QString::fromLocal8Bit(std::strerror(EIO)));
 }
 
 // A reply holding an id that is no service id, or a system watchlist that cannot be

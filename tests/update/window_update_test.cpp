@@ -367,9 +367,10 @@ TEST_F(WindowUpdateTest, AHugeRefusalEndsTheStatusInAnEllipsisAndShowsTheRespons
 }
 
 // The window's own status texts are read whole: each fits the 280-pixel label, and so do
-// the reload's failures with a day of a usual length (eight digits, or ten). A new text
-// goes into the table; the last rows show that a text wider than the label is caught, and
-// that a day name of the service's longer than a day keeps the label's cut.
+// the reload's failures with a day of a usual length (eight digits, or ten) and a failed
+// write of a file with an id of six digits. A new text goes into the table; the last rows
+// show that a text wider than the label is caught, and that a day name of the service's
+// longer than a day keeps the label's cut.
 TEST_F(WindowUpdateTest, TheWindowsOwnStatusTextsFitTheLabel) {
   WindowUpdate w(Context());
   const QLabel& label = *w.lblStatus();
@@ -404,12 +405,31 @@ TEST_F(WindowUpdateTest, TheWindowsOwnStatusTextsFitTheLabel) {
       {reload("2024-01-02", bar), true},
       {reload("20240102", Json::array({1, 2})), true},
       {reload("4294961231", bar), true},
+      {"ERROR: " + WindowUpdate::WriteFailureText(Driver().PriceFilePath(999999)), true},
+      {"ERROR: " + WindowUpdate::WriteFailureText(Quorvant::Watchlist::Folder().filePath("999999.swl")), true},
       {"Cancelling update. Please wait... Cancelling update. Please wait...", false},
       {reload("the second day of January 2024, a name", bar), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text.toStdString());
     EXPECT_EQ(FitsLabel(label, c.text), c.fits);
+  }
+}
+
+// A file that could not be written is named by its place in the data folder, with '/'; a
+// file elsewhere by its path.
+TEST_F(WindowUpdateTest, AFailedWriteNamesTheFileByItsPlaceInTheDataFolder) {
+  const struct {
+    QString path;
+    QString text;
+  } cases[] = {
+      {Driver().PriceFilePath(1005), "Cannot write data/1005.dat."},
+      {Quorvant::Watchlist::Folder().filePath("12.swl"), "Cannot write watchlists/12.swl."},
+      {"/elsewhere/12.swl", "Cannot write " + QDir::toNativeSeparators("/elsewhere/12.swl") + "."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    EXPECT_EQ(WindowUpdate::WriteFailureText(c.path), c.text);
   }
 }
 
