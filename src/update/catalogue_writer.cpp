@@ -56,7 +56,7 @@ WriterResult Rewrite(DataDriver& driver, const Halvorsk::Json& rows, const char*
   for (size_t i = 0; i < rows.size(); ++i) {
     const Halvorsk::Json& row = rows[i];
     if (!row.is_object())
-      return WriterResult::Failed(QStringLiteral("The %1 reply holds a malformed row.").arg(what));
+      return WriterResult::Failed(QStringLiteral("Malformed %1 row.").arg(what));
     bool own = true;  // the first key is the row's own id
     for (const char* key : idKeys) {
       int64_t id = 0;

@@ -8,17 +8,17 @@
 namespace Quorvant::SystemWatchlistWriter {
 
 WriterResult CheckList(const Halvorsk::Json& list) {
-  if (!list.is_array()) return WriterResult::Failed(QStringLiteral("The system watchlist reply is not a list."));
+  if (!list.is_array()) return WriterResult::Failed(QStringLiteral("System watchlist reply is not a list."));
   for (const Halvorsk::Json& item : list) {
     if (!item.is_object() || !item.contains("systemwatchlistid"))
-      return WriterResult::Failed(QStringLiteral("The system watchlist list holds a malformed item."));
+      return WriterResult::Failed(QStringLiteral("Malformed system watchlist item."));
     int64_t id = 0;
     if (!ReadServiceId(item["systemwatchlistid"], id))
       return WriterResult::Failed(
           MalformedIdText(QStringLiteral("system watchlist list"), "systemwatchlistid", item["systemwatchlistid"]));
     QString name;
     if (!item.contains("watchlistname") || !Platform::ToText(item["watchlistname"], name))
-      return WriterResult::Failed(QStringLiteral("The system watchlist list holds an item without a name."));
+      return WriterResult::Failed(QStringLiteral("A system watchlist has no name."));
   }
   return WriterResult();
 }
@@ -26,12 +26,12 @@ WriterResult CheckList(const Halvorsk::Json& list) {
 WriterResult Write(const QDir& folder, int64_t id, const QString& name, const Halvorsk::Json& rows) {
   const QString fileName = Watchlist::SystemFileName(id);
   if (fileName.isEmpty()) return WriterResult::Failed(QStringLiteral("The system watchlist id is malformed."));
-  if (!rows.is_array()) return WriterResult::Failed(QStringLiteral("The system watchlist reply is not a list."));
+  if (!rows.is_array()) return WriterResult::Failed(QStringLiteral("System watchlist reply is not a list."));
   Watchlist watchlist;
   watchlist.Name = name;
   for (const Halvorsk::Json& row : rows) {
     if (!row.is_object() || !row.contains("securityid"))
-      return WriterResult::Failed(QStringLiteral("The system watchlist reply holds a malformed row."));
+      return WriterResult::Failed(QStringLiteral("Malformed system watchlist row."));
     int64_t securityId = 0;
     if (!ReadServiceId(row["securityid"], securityId))
       return WriterResult::Failed(MalformedIdText(QStringLiteral("system watchlist"), "securityid", row["securityid"]));

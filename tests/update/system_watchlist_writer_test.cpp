@@ -44,9 +44,9 @@ TEST_F(SystemWatchlistWriterTest, MalformedSecuritiesFailAndWriteNothing) {
     const char* error;
   };
   for (const Case& c : std::vector<Case>{
-           {R"({"securityid":5})", "The system watchlist reply is not a list."},
-           {R"([{"securityid":5},7])", "The system watchlist reply holds a malformed row."},
-           {R"([{"securityid":5},{"shares":1}])", "The system watchlist reply holds a malformed row."},
+           {R"({"securityid":5})", "System watchlist reply is not a list."},
+           {R"([{"securityid":5},7])", "Malformed system watchlist row."},
+           {R"([{"securityid":5},{"shares":1}])", "Malformed system watchlist row."},
            {R"([{"securityid":"abc"}])", R"(The system watchlist reply holds a malformed "securityid" ("abc").)"},
            {R"([{"securityid":"5"}])", R"(The system watchlist reply holds a malformed "securityid" ("5").)"},
            {R"([{"securityid":0}])", R"(The system watchlist reply holds a malformed "securityid" (0).)"},
@@ -98,14 +98,14 @@ TEST(SystemWatchlistList, ItemsNeedAServiceIdAndAName) {
   for (const Case& c : std::vector<Case>{
            {R"([])", ""},
            {R"([{"systemwatchlistid":12,"watchlistname":"Top"},{"systemwatchlistid":40,"watchlistname":""}])", ""},
-           {R"({})", "The system watchlist reply is not a list."},
-           {R"([{"systemwatchlistid":12,"watchlistname":"Top"},[]])", "The system watchlist list holds a malformed item."},
-           {R"([{"watchlistname":"Top"}])", "The system watchlist list holds a malformed item."},
+           {R"({})", "System watchlist reply is not a list."},
+           {R"([{"systemwatchlistid":12,"watchlistname":"Top"},[]])", "Malformed system watchlist item."},
+           {R"([{"watchlistname":"Top"}])", "Malformed system watchlist item."},
            {R"([{"systemwatchlistid":"../x","watchlistname":"Top"}])",
             R"(The system watchlist list reply holds a malformed "systemwatchlistid" ("../x").)"},
            {R"([{"systemwatchlistid":18446744073709551615,"watchlistname":"Top"}])",
             R"(The system watchlist list reply holds a malformed "systemwatchlistid" (18446744073709551615).)"},
-           {R"([{"systemwatchlistid":12}])", "The system watchlist list holds an item without a name."},
+           {R"([{"systemwatchlistid":12}])", "A system watchlist has no name."},
        }) {
     SCOPED_TRACE(c.list);
     const Quorvant::WriterResult result = Writer::CheckList(Json::parse(c.list));

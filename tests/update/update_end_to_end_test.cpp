@@ -542,10 +542,10 @@ TEST_F(UpdateEndToEndTest, MalformedIdsEndTheUpdateAsFailedAndChangeNothing) {
       {"data/systemwatchlists/list", R"([{"systemwatchlistid":-1,"watchlistname":"Top"}])",
        R"(ERROR: The system watchlist list reply holds a malformed "systemwatchlistid" (-1).)"},
       {"data/systemwatchlists/list", R"([{"systemwatchlistid":12}])",
-       "ERROR: The system watchlist list holds an item without a name."},
+       "ERROR: A system watchlist has no name."},
       {"data/systemwatchlists/listsecurities", R"([{"securityid":"abc"}])",
        R"(ERROR: The system watchlist reply holds a malformed "securityid" ("abc").)"},
-      {"data/systemwatchlists/listsecurities", R"([100, 104])", "ERROR: The system watchlist reply holds a malformed row."},
+      {"data/systemwatchlists/listsecurities", R"([100, 104])", "ERROR: Malformed system watchlist row."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.endpoint) + " " + c.data);

@@ -11,8 +11,11 @@
 #include "platform/display_text.h"
 #include "support/base/file_size_limit.h"
 #include "support/base/sign_in_store_failures.h"
+#include "update/catalogue_writer.h"
 #include "update/day_cases.h"
 #include "update/full_history_writer.h"
+#include "update/price_batch_writer.h"
+#include "update/system_watchlist_writer.h"
 #include "update/update_fixture.h"
 
 namespace UpdateTest {
@@ -367,10 +370,10 @@ TEST_F(WindowUpdateTest, AHugeRefusalEndsTheStatusInAnEllipsisAndShowsTheRespons
 }
 
 // The window's own status texts are read whole: each fits the 280-pixel label, and so do
-// the reload's failures with a day of a usual length (eight digits, or ten) and a failed
-// write of a file with an id of six digits. A new text goes into the table; the last rows
-// show that a text wider than the label is caught, and that a day name of the service's
-// longer than a day keeps the label's cut.
+// the reload's failures with a day of a usual length (eight digits, or ten), the writers'
+// refusals of a reply and a failed write of a file with an id of six digits. A new text
+// goes into the table; the last rows show that a text wider than the label is caught, and
+// that a day name of the service's longer than a day keeps the label's cut.
 TEST_F(WindowUpdateTest, TheWindowsOwnStatusTextsFitTheLabel) {
   WindowUpdate w(Context());
   const QLabel& label = *w.lblStatus();
@@ -382,6 +385,14 @@ TEST_F(WindowUpdateTest, TheWindowsOwnStatusTextsFitTheLabel) {
     EXPECT_FALSE(result.ok) << day;
     return QStringLiteral("ERROR: ") + result.error;
   };
+  // The status of a writer's refusal of a reply.
+  const auto refused = [](const Quorvant::WriterResult& result) {
+    EXPECT_FALSE(result.ok);
+    return QStringLiteral("ERROR: ") + result.error;
+  };
+  namespace Watchlists = Quorvant::SystemWatchlistWriter;
+  const QDir watchlists = Quorvant::Watchlist::Folder();
+  const Json list = Json::array({{{"securityid", 5}}, 7});
   const Json bar = Json::array({1, 2, 0.5, 1.5, 100});
   struct Case {
     QString text;
@@ -405,8 +416,21 @@ TEST_F(WindowUpdateTest, TheWindowsOwnStatusTextsFitTheLabel) {
       {reload("2024-01-02", bar), true},
       {reload("20240102", Json::array({1, 2})), true},
       {reload("4294961231", bar), true},
+      {refused(Quorvant::FullHistoryWriter(Driver()).Write(0, Json::object())), true},
+      {refused(Quorvant::FullHistoryWriter(Driver()).Write(5, Json::array())), true},
+      {refused(Quorvant::CatalogueWriter::WriteExchanges(Driver(), Json::object())), true},
+      {refused(Quorvant::CatalogueWriter::WriteExchanges(Driver(), Json::array({7}))), true},
+      {refused(Quorvant::CatalogueWriter::WriteSecurities(Driver(), 3, Json::object())), true},
+      {refused(Quorvant::CatalogueWriter::WriteSecurities(Driver(), 3, Json::array({7}))), true},
+      {refused(Watchlists::CheckList(Json::object())), true},
+      {refused(Watchlists::CheckList(Json::array({Json::array()}))), true},
+      {refused(Watchlists::CheckList(Json::array({{{"systemwatchlistid", 12}}}))), true},
+      {refused(Watchlists::Write(watchlists, 0, "Top", Json::array())), true},
+      {refused(Watchlists::Write(watchlists, 12, "Top", Json::object())), true},
+      {refused(Watchlists::Write(watchlists, 12, "Top", list)), true},
+      {refused(Quorvant::PriceBatchWriter(Driver()).Write(Json::object())), true},
       {"ERROR: " + WindowUpdate::WriteFailureText(Driver().PriceFilePath(999999)), true},
-      {"ERROR: " + WindowUpdate::WriteFailureText(Quorvant::Watchlist::Folder().filePath("999999.swl")), true},
+      {"ERROR: " + WindowUpdate::WriteFailureText(watchlists.filePath("999999.swl")), true},
       {"Cancelling update. Please wait... Cancelling update. Please wait...", false},
       {reload("the second day of January 2024, a name", bar), false},
   };
