@@ -2,6 +2,7 @@
 // Outside text (files, the data service, the user) can be any length: these cut it where it
 // is shown, never where it is stored.
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +32,10 @@ qsizetype ViewCut(const QString& text, qsizetype length = kViewTextLength);
 // the cut, then, when anything is left out, a blank line and "[N more characters not shown]".
 QString ShownInView(const QString& text, qsizetype cut);
 inline QString CutForView(const QString& text) { return ShownInView(text, ViewCut(text)); }
+// CutForView of the text that QStringDecoder's stateless Utf8 decoder makes of `bytes`
+// (invalid sequences replaced, a leading byte order mark dropped), without the whole text:
+// the bytes are decoded in parts of about `part` bytes, and past the cut only counted.
+QString Utf8ForView(QByteArrayView bytes, qsizetype part = 1 << 16);
 
 // Lines for a box about many items of one kind: the first five, each cut for a box, then
 // "… and N more." when `total` (the number of items found; at least items.size()) is larger.
