@@ -1,7 +1,9 @@
 #include "net/api_reply.h"
 
 #include <QStringDecoder>
+#include <mutex>
 
+#include "platform/display_text.h"
 #include "platform/settings.h"
 #include "store/json_read.h"
 
@@ -14,20 +16,51 @@ const Json& NullJson() {
   return null;
 }
 
+QString Decoded(const QByteArray& body) {
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+  return decoder(body);
+}
+
 }  // namespace
 
 ApiReply::ApiReply() : mObject(std::make_shared<const Json>(Json::object())) {}
 
 ApiReply::ApiReply(Json object) : mObject(std::make_shared<const Json>(std::move(object))) {}
 
-ApiReply ApiReply::Fallback(const QString& response) {
-  Json object =
+struct ApiReply::Kept {
+  QByteArray body;
+  QString inView;  // of the decoded body
+  std::once_flag decoded;
+  Json whole;
+};
+
+ApiReply ApiReply::Fallback(const QByteArray& body) {
+  static const Json envelope =
       Json::parse(R"({"success":false,"message":"Invalid JSON response.","error_code":-1})");
-  object["response"] = response.toStdString();
-  ApiReply reply(std::move(object));
-  reply.mFallback = true;
+  ApiReply reply(envelope);
+  reply.mKept = std::make_shared<Kept>();
+  reply.mKept->body = body;
+  reply.mKept->inView = Platform::Utf8ForView(body);
   return reply;
 }
+
+QByteArray ApiReply::Body() const { return mKept ? mKept->body : QByteArray(); }
+
+QString ApiReply::ResponseInView() const {
+  if (mKept) return mKept->inView;
+  return Platform::CutForView(LookupText("response", QString()));
+}
+
+const Json& ApiReply::Whole() const {
+  std::call_once(mKept->decoded, [this] {
+    Json whole = *mObject;
+    whole["response"] = Decoded(mKept->body).toStdString();
+    mKept->whole = std::move(whole);
+  });
+  return mKept->whole;
+}
+
+const Json& ApiReply::Object() const { return mKept ? Whole() : *mObject; }
 
 namespace {
 
@@ -62,18 +95,13 @@ QByteArrayView Trimmed(const QByteArray& body) {
   return QByteArrayView(begin, end - begin);
 }
 
-QString Decoded(const QByteArray& body) {
-  QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-  return decoder(body);
-}
-
 }  // namespace
 
 ApiReply ApiReply::FromBody(const QByteArray& body) { return FromBody(body, nullptr); }
 
 ApiReply ApiReply::FromBody(const QByteArray& body, std::shared_ptr<ReplyRows> rows) {
   // Invalid UTF-8 cannot be read as JSON; the owner gets what could be decoded.
-  if (!QByteArrayView(body).isValidUtf8()) return Fallback(Decoded(body));
+  if (!QByteArrayView(body).isValidUtf8()) return Fallback(body);
   const QByteArrayView trimmed = Trimmed(body);
   if (trimmed.isEmpty()) return ApiReply();
   // Read in place: the body's bytes are not copied.
@@ -83,16 +111,17 @@ ApiReply ApiReply::FromBody(const QByteArray& body, std::shared_ptr<ReplyRows> r
                            text, kEnvelope, "data", ReplyRows::kRowValues,
                            [&rows](Json&& element) { rows->Take(std::move(element)); })
                      : Quorvant::JsonRead::ParseJson(text);
-  if (!object.is_object()) return Fallback(Decoded(body));
+  if (!object.is_object()) return Fallback(body);
   const bool taken = rows && object.contains("data") && object["data"].is_array();
   ApiReply reply(std::move(object));
   if (taken) reply.mRows = std::move(rows);
   return reply;
 }
 
-bool ApiReply::Has(const std::string& key) const { return mObject->contains(key); }
+bool ApiReply::Has(const std::string& key) const { return mObject->contains(key) || (mKept && key == "response"); }
 
 const Json& ApiReply::Member(const std::string& key) const {
+  if (mKept && key == "response") return Whole().at("response");
   auto it = mObject->find(key);
   return it == mObject->end() ? NullJson() : *it;
 }

@@ -47,13 +47,23 @@ class ApiReply {
   // so that no shape of the reply costs more than its rows. A "data" that is no array stays
   // in the object (an object there empty), and Rows() is empty.
   static ApiReply FromBody(const QByteArray& body, std::shared_ptr<ReplyRows> rows);
-  // {"success":false,"message":"Invalid JSON response.","error_code":-1,"response":text}
-  static ApiReply Fallback(const QString& response);
+  // {"success":false,"message":"Invalid JSON response.","error_code":-1,"response":text},
+  // text being the body as QStringDecoder's stateless Utf8 decoder reads it (invalid
+  // sequences replaced). The body's bytes are kept as they came; what a view shows of the
+  // text is made here, in parts, and the whole text only when "response" is asked for.
+  static ApiReply Fallback(const QByteArray& body);
   // Whether this is the fallback reply made for a body that was no JSON object, rather
   // than an object the service sent.
-  bool IsFallback() const { return mFallback; }
+  bool IsFallback() const { return mKept != nullptr; }
+  // The fallback reply's body as it came, sharing its bytes; empty for any other reply.
+  QByteArray Body() const;
+  // What a text view shows of "response" (Platform::CutForView); the fallback reply's is
+  // made with the reply, so that asking decodes nothing.
+  QString ResponseInView() const;
 
-  const Json& Object() const { return *mObject; }
+  // The object; the fallback reply's "response" is decoded whole the first time it is asked
+  // for, here or by a lookup (a view takes ResponseInView instead).
+  const Json& Object() const;
   // The taker that holds the elements of "data", when they were taken as read.
   const std::shared_ptr<ReplyRows>& Rows() const { return mRows; }
   bool Has(const std::string& key) const;
@@ -73,9 +83,13 @@ class ApiReply {
   int64_t ServerTime() const { return LookupInt("servertime", 0); }
 
  private:
-  std::shared_ptr<const Json> mObject;
+  struct Kept;
+  // The fallback reply's envelope with "response", made when first asked for.
+  const Json& Whole() const;
+
+  std::shared_ptr<const Json> mObject;  // of the fallback reply, without "response"
   std::shared_ptr<ReplyRows> mRows;
-  bool mFallback = false;
+  std::shared_ptr<Kept> mKept;  // of the fallback reply: its body
 };
 
 }  // namespace Halvorsk

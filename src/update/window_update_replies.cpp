@@ -160,7 +160,7 @@ void WindowUpdate::EndFailed(const QString& status, const Halvorsk::ApiReply* re
   RefreshChart();
   if (reply && reply->Has("response")) {
     // The view lays out its text at once: a body of megabytes shows its beginning.
-    mResponse->setPlainText(Platform::CutForView(reply->LookupText("response", QString())));
+    mResponse->setPlainText(reply->ResponseInView());
     mViewResponse->show();
   }
 }

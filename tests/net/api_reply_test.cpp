@@ -4,6 +4,7 @@
 
 #include <QStringDecoder>
 
+#include "platform/display_text.h"
 #include "store/json_read.h"
 #include "support/base/hostile_json.h"
 
@@ -221,6 +222,68 @@ TEST(ApiReplyTest, WhatATakersReadPassesOverIsStillChecked) {
     }
     EXPECT_EQ(ApiReply::FromBody(c.body).IsFallback(), c.refused) << "as a reply read whole";
   }
+}
+
+// The fallback reply keeps the body's bytes as they came, and its view shows what the
+// body's whole decoded text would show there (replacement characters, a pair kept whole,
+// the count of the rest in UTF-16 units, white space untrimmed), while "response" still
+// reads as that whole text.
+TEST(ApiReplyTest, TheFallbackReplyKeepsTheBodyAndShowsWhatItsTextWould) {
+  const qsizetype view = Platform::kViewTextLength;
+  const QByteArray a(view - 1, 'a');
+  struct Case {
+    const char* name;
+    QByteArray body;
+    QString shown;  // when short enough to write out
+  };
+  const std::vector<Case> cases = {
+      {"invalid UTF-8 at the start", "\xFF\xFE{\"success\":true}", u"\uFFFD\uFFFD{\"success\":true}"_qs},
+      {"invalid UTF-8 in the middle", "Gr\xC3\xBC\xC3 \xE2\x82 ok", u"Gr\u00FC\uFFFD \uFFFD\uFFFD ok"_qs},
+      {"a body shorter than the cut", "Service down", "Service down"},
+      {"white space around no JSON", " \r\n<html>down</html>\n\t", " \r\n<html>down</html>\n\t"},
+      {"white space around invalid UTF-8", "\n\xFF\n", u"\n\uFFFD\n"_qs},
+      {"a NUL byte", QByteArray("no\0JSON\xFF", 8), QString::fromUtf16(u"no\u0000JSON\uFFFD", 8)},
+      {"a long ASCII body", QByteArray(3 * view, 'x'), {}},
+      {"invalid UTF-8 at the cut", a + "\xE2\x82" + QByteArray(50, 'b'), {}},
+      {"invalid UTF-8 past the cut", QByteArray(3 * view, 'c') + "\xF0\x9F", {}},
+      {"a surrogate pair at the cut", a + "\xF0\x9F\x98\x80" + QByteArray(50, 'b'), {}},
+      {"no UTF-8 at all", QByteArray(3 * view, '\xFF'), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // What the reply held before: the whole body decoded, kept as JSON text.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    const std::string text = QString(decoder(c.body)).toStdString();
+    const QString wasShown = Platform::CutForView(QString::fromStdString(text));
+    if (!c.shown.isNull()) {
+      EXPECT_EQ(wasShown, c.shown);
+    }
+    for (const bool taker : {false, true}) {
+      SCOPED_TRACE(taker ? "with a taker" : "read whole");
+      const ApiReply reply = taker ? ApiReply::FromBody(c.body, std::make_shared<Kept>()) : ApiReply::FromBody(c.body);
+      ASSERT_TRUE(reply.IsFallback());
+      EXPECT_EQ(reply.Body().constData(), c.body.constData()) << "the body is shared, not copied";
+      EXPECT_EQ(reply.ResponseInView(), wasShown);
+      EXPECT_EQ(reply.Message(), "Invalid JSON response.");
+      EXPECT_EQ(reply.ErrorCode(), -1);
+      EXPECT_TRUE(reply.Has("response"));
+      EXPECT_EQ(reply.LookupText("response", QString()).toStdString(), text);
+      EXPECT_EQ(reply.Object(), Fallback(text));
+    }
+  }
+}
+
+// A reply the service sent shows its own "response" cut for the view; one without it shows
+// nothing, and neither keeps a body.
+TEST(ApiReplyTest, AnObjectsResponseIsCutForTheView) {
+  const std::string response(30000, 'r');
+  const ApiReply sent(Json{{"success", false}, {"message", "No"}, {"response", response}});
+  EXPECT_EQ(sent.ResponseInView(), Platform::CutForView(QString::fromStdString(response)));
+  EXPECT_TRUE(sent.Body().isNull());
+  EXPECT_FALSE(sent.IsFallback());
+  const ApiReply none = ApiReply::FromBody(R"({"success":false,"message":"No"})");
+  EXPECT_FALSE(none.Has("response"));
+  EXPECT_TRUE(none.ResponseInView().isEmpty());
 }
 
 }  // namespace
