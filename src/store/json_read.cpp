@@ -354,43 +354,10 @@ class Builder {
 };
 
 Json BuildWhole(const char* begin, const char* end, Builder&& builder) {
-  if (!Json::sax_parse(begin, end, &builder)) return Json(Json::value_t::discarded);
+  if (!Json::sax_parse(TextAt::First(begin, end), TextAt::Last(begin, end), &builder))
+    return Json(Json::value_t::discarded);
   return builder.Take();
 }
-
-// The characters of "[", the text between two cuts, "]", read in place: an iterator over
-// the places from the one before the first character (the "[") to the last one (the "]").
-// Those places lie in the text (at a cut, a bracket or a comma), so the pointers stay in it.
-class Bracketed {
- public:
-  using iterator_category = std::forward_iterator_tag;
-  using value_type = char;
-  using difference_type = std::ptrdiff_t;
-  using pointer = const char*;
-  using reference = char;
-
-  Bracketed(const char* begin, const char* end, const char* at) : mBegin(begin), mEnd(end), mAt(at) {}
-  static Bracketed First(const char* begin, const char* end) { return {begin, end, begin - 1}; }
-  static Bracketed Last(const char* begin, const char* end) { return {begin, end, end + 1}; }
-
-  char operator*() const { return mAt < mBegin ? '[' : mAt == mEnd ? ']' : *mAt; }
-  Bracketed& operator++() {
-    ++mAt;
-    return *this;
-  }
-  Bracketed operator++(int) {
-    Bracketed before = *this;
-    ++mAt;
-    return before;
-  }
-  bool operator==(const Bracketed& other) const { return mAt == other.mAt; }
-  bool operator!=(const Bracketed& other) const { return mAt != other.mAt; }
-
- private:
-  const char* mBegin;
-  const char* mEnd;
-  const char* mAt;
-};
 
 }  // namespace
 
@@ -400,7 +367,7 @@ Json ParseWhole(const char* begin, const char* end, const ElementDrop* drop) {
 
 Json ReadPart(const char* begin, const char* end, const ElementDrop* drop) {
   Builder builder(drop);
-  if (!Json::sax_parse(Bracketed::First(begin, end), Bracketed::Last(begin, end), &builder))
+  if (!Json::sax_parse(TextAt::FirstBracketed(begin, end), TextAt::LastBracketed(begin, end), &builder))
     return Json(Json::value_t::discarded);
   Json read = builder.Take();
   if (!read.is_array() || read.empty()) return Json(Json::value_t::discarded);
@@ -415,7 +382,7 @@ Json KeepPart(const char* begin, const char* end, const std::vector<std::string>
     take(array, std::move(element));
   };
   Builder builder(&counted, {}, &members);
-  if (!Json::sax_parse(Bracketed::First(begin, end), Bracketed::Last(begin, end), &builder) || elements == 0)
+  if (!Json::sax_parse(TextAt::FirstBracketed(begin, end), TextAt::LastBracketed(begin, end), &builder) || elements == 0)
     return Json(Json::value_t::discarded);
   return builder.Take();
 }

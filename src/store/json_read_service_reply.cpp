@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "store/json_read.h"
+#include "store/json_read_internal.h"
 
 namespace Quorvant::JsonRead {
 namespace {
@@ -135,7 +136,9 @@ class ReplyReader {
 Json ParseServiceReply(const QByteArray& text, const std::vector<std::string>& kept, const char* rows, size_t rowValues,
                        const ElementTake& take) {
   ReplyReader reader(kept, rows, rowValues, take);
-  if (!Json::sax_parse(text.constData(), text.constData() + text.size(), &reader)) return Json(Json::value_t::discarded);
+  const char* end = text.constData() + text.size();
+  if (!Json::sax_parse(TextAt::First(text.constData(), end), TextAt::Last(text.constData(), end), &reader))
+    return Json(Json::value_t::discarded);
   return reader.Take();
 }
 
