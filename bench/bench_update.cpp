@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -365,8 +366,27 @@ ReplyRound RunPriceReplyOnce(TestSupport::FakeService& service, const PriceReply
   return round;
 }
 
+// A figure of a row held to a bound: the counter it is read from, what the table calls it
+// after the row's name, the bound and its unit.
+struct Target {
+  const char* counter;
+  const char* what;
+  double bound;
+  const char* unit;
+};
+
+std::vector<Target> PriceReplyTargets(double peakBound = 6, double stallBoundMs = 500) {
+  return {{"peak_per_reply_byte", ": peak memory over the reply's size", peakBound, "x"},
+          {"longest_stall_ms", ": longest stall of the event loop", stallBoundMs, "ms"}};
+}
+
+void RecordTargets(const benchmark::State& state, const std::string& row, const std::vector<Target>& targets) {
+  for (const Target& t : targets)
+    BenchSupport::Targets::Get().Record(row + t.what, state.counters.at(t.counter), t.bound, t.unit);
+}
+
 void RunPriceReply(benchmark::State& state, const PriceReply& reply, const std::string& name,
-                   const QByteArray& gzip = QByteArray()) {
+                   const QByteArray& gzip = QByteArray(), const std::vector<Target>& targets = PriceReplyTargets()) {
   TestSupport::FakeService service;
   service.SetRequireToken(false);
   Platform::AppState::Get().UpdateWindowOpen = true;
@@ -387,8 +407,56 @@ void RunPriceReply(benchmark::State& state, const PriceReply& reply, const std::
   state.counters["rows"] = double(reply.rows);
   state.counters["peak_per_reply_byte"] = worstPeak;
   state.counters["longest_stall_ms"] = worstStall;
-  BenchSupport::Targets::Get().Record(name + ": peak memory over the reply's size", worstPeak, 6, "x");
-  BenchSupport::Targets::Get().Record(name + ": longest stall of the event loop", worstStall, 500, "ms");
+  RecordTargets(state, name, targets);
+}
+
+// ---- Rows measured alone ----
+// Each row of BM_PriceReplyShapes and BM_ReplyShapesOther runs in a process of its own, this
+// program again asked for that row alone, so that what the allocator kept of the rows before
+// counts neither for nor against it. The row here takes the child's counters and time, and
+// holds them to its bounds.
+constexpr char kAloneVariable[] = "QUORVANT_BENCH_ROW_ALONE";
+
+bool InRowsOwnProcess() { return qEnvironmentVariableIsSet(kAloneVariable); }
+
+void RunAlone(benchmark::State& state, const std::string& row, const std::vector<const char*>& counters,
+              const std::vector<Target>& targets) {
+  QTemporaryDir folder;
+  const QString reportFile = folder.filePath(QStringLiteral("row.json"));
+  QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(kAloneVariable, QStringLiteral("1"));
+  child.setProcessEnvironment(environment);
+  child.setStandardOutputFile(QProcess::nullDevice());
+  const QString errorFile = folder.filePath(QStringLiteral("row.err"));
+  child.setStandardErrorFile(errorFile);  // shown only when the row fails
+  child.start(QCoreApplication::applicationFilePath(),
+              {QString::fromStdString("--benchmark_filter=^" + row + "/"), "--benchmark_out=" + reportFile,
+               QStringLiteral("--benchmark_out_format=json")});
+  const bool ran = child.waitForFinished(-1) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+  QFile file(reportFile);
+  const Json report = ran && file.open(QIODevice::ReadOnly) ? Json::parse(file.readAll().toStdString(), nullptr, false)
+                                                            : Json(Json::value_t::discarded);
+  const Json* run = nullptr;
+  if (report.is_object() && report.contains("benchmarks"))
+    for (const Json& r : report["benchmarks"])
+      if (r.value("run_type", "") == "iteration") run = &r;
+  if (!run) {
+    QFile errors(errorFile);
+    if (errors.open(QIODevice::ReadOnly)) std::fputs(errors.readAll().constData(), stderr);
+    state.SkipWithError("the row's own process gave no report");
+    return;
+  }
+  if (run->value("error_occurred", false)) {
+    state.SkipWithError(run->value("error_message", std::string("failed")).c_str());
+    return;
+  }
+  const std::string unit = run->value("time_unit", "ns");
+  const double perSecond = unit == "s" ? 1 : unit == "ms" ? 1e3 : unit == "us" ? 1e6 : 1e9;
+  const double seconds = run->value("real_time", 0.0) / perSecond;
+  for (auto _ : state) state.SetIterationTime(seconds);
+  for (const char* counter : counters) state.counters[counter] = run->value(counter, 0.0);
+  RecordTargets(state, row, targets);
 }
 
 const PriceReply& ReplyAtBound() {
@@ -514,8 +582,13 @@ PriceReply ShapedPriceReply(PriceShape shape) {
 }
 
 void BM_PriceReplyShapes(benchmark::State& state, PriceShape shape, const char* name) {
-  const PriceReply reply = ShapedPriceReply(shape);
-  RunPriceReply(state, reply, std::string("BM_PriceReplyShapes/") + name);
+  const std::string row = std::string("BM_PriceReplyShapes/") + name;
+  const std::vector<Target> targets = PriceReplyTargets();
+  if (!InRowsOwnProcess()) {
+    RunAlone(state, row, {"reply_mb", "rows", "peak_per_reply_byte", "longest_stall_ms"}, targets);
+    return;
+  }
+  RunPriceReply(state, ShapedPriceReply(shape), row, QByteArray(), targets);
 }
 #define PRICE_SHAPE(name, shape) \
   BENCHMARK_CAPTURE(BM_PriceReplyShapes, name, PriceShape::shape, #name) \
@@ -532,6 +605,12 @@ PRICE_SHAPE(empty_lists_beside_data, MemberBeside);
 // Any other reply keeps its 16 MB bound and is read whole as a tree: a securities list
 // just under it of its costliest shapes, elements that are empty objects or empty lists.
 void BM_ReplyShapesOther(benchmark::State& state, const char* element, const char* name) {
+  const std::string row = std::string("BM_ReplyShapesOther/") + name;
+  const std::vector<Target> targets = {{"peak_mb", ": peak memory above the start", 512, "MB"}};
+  if (!InRowsOwnProcess()) {
+    RunAlone(state, row, {"reply_mb", "peak_mb"}, targets);
+    return;
+  }
   const QByteArray body =
       Repeated("{\"success\":true,\"data\":[", element, "]}", Halvorsk::Socket::ReplyBound - 1);
   TestSupport::FakeService service;
@@ -539,7 +618,6 @@ void BM_ReplyShapesOther(benchmark::State& state, const char* element, const cha
   Platform::AppState::Get().UpdateWindowOpen = true;
   double worstMb = 0;
   for (auto _ : state) {
-    state.PauseTiming();
     Halvorsk::Socket socket;
     socket.SetApiUrl(service.Url());
     bool done = false;
@@ -556,28 +634,27 @@ void BM_ReplyShapesOther(benchmark::State& state, const char* element, const cha
     malloc_trim(0);
     ResetPeak();
     const qint64 before = StatusKiB("VmRSS:");
-    state.ResumeTiming();
+    QElapsedTimer clock;
+    clock.start();
     socket.ListSecurities(1);
     while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    state.PauseTiming();
+    state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
     const qint64 peak = StatusKiB("VmHWM:");
     if (!failure.isEmpty()) {
       state.SkipWithError(failure.toStdString().c_str());
       break;
     }
     worstMb = std::max(worstMb, double(peak - before) / 1024);
-    state.ResumeTiming();
   }
   Platform::AppState::Get().UpdateWindowOpen = false;
   state.counters["reply_mb"] = double(body.size()) / (1 << 20);
   state.counters["peak_mb"] = worstMb;
-  BenchSupport::Targets::Get().Record(std::string("BM_ReplyShapesOther/") + name + ": peak memory above the start",
-                                      worstMb, 512, "MB");
+  RecordTargets(state, row, targets);
 }
 BENCHMARK_CAPTURE(BM_ReplyShapesOther, empty_objects, "{}", "empty_objects")
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 BENCHMARK_CAPTURE(BM_ReplyShapesOther, empty_lists, "[]", "empty_lists")
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
 }  // namespace
 
