@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <algorithm>
@@ -235,6 +236,7 @@ struct PriceReply {
   Json batch = Json::array();
   std::unordered_set<int64_t> ids;
   int64_t rows = 0;
+  bool noJson = false;  // ends as the window ends a body that is no JSON
 };
 
 // Whole histories of `securities` new securities, `days` rows each, the reply cut off before
@@ -301,7 +303,8 @@ struct ReplyRound {
   QString failure;
 };
 
-// One reply from its request to the end of its writing; withWindowHooks: written with the
+// One reply from its request to the end of its writing (a body that is no JSON: to its
+// status and the text its response view shows); withWindowHooks: written with the
 // Update window's own hooks, its progress bar shown and advanced a step per run of rows.
 // With gzip given, those bytes are sent in the reply's place, under "Content-Encoding: gzip".
 ReplyRound RunPriceReplyOnce(TestSupport::FakeService& service, const PriceReply& reply, bool withWindowHooks,
@@ -326,11 +329,18 @@ ReplyRound RunPriceReplyOnce(TestSupport::FakeService& service, const PriceReply
   bool done = false;
   ReplyRound round;
   QObject::connect(&socket, &Halvorsk::Socket::Response, [&](Halvorsk::Socket*, const Halvorsk::ApiReply& r) {
+    done = true;
+    if (reply.noJson) {
+      if (QStringLiteral("ERROR: ") + r.Message() != "ERROR: Invalid JSON response." || !r.IsFallback())
+        round.failure = "the body was read as JSON";
+      QTextEdit view;
+      view.setPlainText(r.ResponseInView());
+      return;
+    }
     Quorvant::PriceBatchWriter writer(driver, hooks);
     const auto* rows = dynamic_cast<const Quorvant::PriceBatchRows*>(r.Rows().get());
     const Quorvant::WriterResult result = rows ? writer.Write(*rows) : Quorvant::WriterResult::Failed("no rows");
     if (!result.ok) round.failure = result.error;
-    done = true;
   });
   QObject::connect(&socket, &Halvorsk::Socket::Error, [&](Halvorsk::Socket*, const QString& message) {
     round.failure = message;
@@ -537,8 +547,13 @@ BENCHMARK(BM_PriceReplyGzip)->Unit(benchmark::kMillisecond)->UseManualTime()->It
 // batches, the price writer): what each costs at its peak above the memory before the
 // request. A price batch reply of each shape, just under its 64 MB bound: real rows, the
 // smallest rows that are written, elements that are no rows, rows that are too short, one
-// row holding a long list of empty lists, and such a list in a member beside "data".
-enum class PriceShape { RealRows, SmallestRows, Numbers, EmptyRows, ShortRows, OneLongRow, MemberBeside };
+// row holding a long list of empty lists, and such a list in a member beside "data". Then
+// bodies that are no JSON, each ended as the window ends it: two refused before any row,
+// bytes that are no UTF-8 (0xFF) and ASCII text, and two refused at their end, cut off inside
+// a text of some 64 MB and inside a literal after the empty rows (the reader's token then
+// holds all of them).
+enum class PriceShape { RealRows, SmallestRows, Numbers, EmptyRows, ShortRows, OneLongRow, MemberBeside, NotUtf8, PlainText,
+                        CutInText, CutInLiteral };
 
 // head, then element repeated with commas between, then tail, within maxBytes.
 QByteArray Repeated(const QByteArray& head, const QByteArray& element, const QByteArray& tail, qint64 maxBytes,
@@ -576,6 +591,23 @@ PriceReply ShapedPriceReply(PriceShape shape) {
       reply.body = Repeated("{\"success\":true,\"beside\":[", "[]", "],\"data\":[" + smallest + "]}", kBound);
       reply.rows = 1;
       break;
+    case PriceShape::NotUtf8:
+      reply.body = QByteArray(kBound, '\xFF');
+      reply.noJson = true;
+      break;
+    case PriceShape::PlainText:
+      reply.body = Repeated("", "The data service is down for maintenance.\n", "", kBound);
+      reply.noJson = true;
+      break;
+    case PriceShape::CutInText:
+      reply.body = "{\"success\":false,\"message\":\"";
+      reply.body += QByteArray(kBound - reply.body.size(), 'm');
+      reply.noJson = true;
+      break;
+    case PriceShape::CutInLiteral:
+      reply.body = Repeated(head, "[]", ",tru", kBound);
+      reply.noJson = true;
+      break;
     case PriceShape::RealRows: break;
   }
   return reply;
@@ -583,7 +615,10 @@ PriceReply ShapedPriceReply(PriceShape shape) {
 
 void BM_PriceReplyShapes(benchmark::State& state, PriceShape shape, const char* name) {
   const std::string row = std::string("BM_PriceReplyShapes/") + name;
-  const std::vector<Target> targets = PriceReplyTargets();
+  // A body refused before its rows costs little more than its bytes, and holds the window
+  // no longer than a turn.
+  const bool refusedFirst = shape == PriceShape::NotUtf8 || shape == PriceShape::PlainText;
+  const std::vector<Target> targets = refusedFirst ? PriceReplyTargets(3, 100) : PriceReplyTargets();
   if (!InRowsOwnProcess()) {
     RunAlone(state, row, {"reply_mb", "rows", "peak_per_reply_byte", "longest_stall_ms"}, targets);
     return;
@@ -600,6 +635,10 @@ PRICE_SHAPE(empty_rows, EmptyRows);
 PRICE_SHAPE(one_value_rows, ShortRows);
 PRICE_SHAPE(one_row_of_empty_lists, OneLongRow);
 PRICE_SHAPE(empty_lists_beside_data, MemberBeside);
+PRICE_SHAPE(bytes_not_utf8, NotUtf8);
+PRICE_SHAPE(text_not_json, PlainText);
+PRICE_SHAPE(cut_off_in_a_text, CutInText);
+PRICE_SHAPE(cut_off_in_a_literal, CutInLiteral);
 #undef PRICE_SHAPE
 
 // Any other reply keeps its 16 MB bound and is read whole as a tree: a securities list
