@@ -16,11 +16,13 @@
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -231,6 +233,45 @@ void ResetPeak() {
   }
 }
 
+// The fake data service on a thread of its own, as a service elsewhere would be: what it
+// holds while it sends (its pieces, their encryption) is no part of a reply's cost, and the
+// thread of the window only takes the reply.
+class ServiceThread {
+ public:
+  ServiceThread() {
+    mThread.start();
+    mHost.moveToThread(&mThread);
+    Run([this](TestSupport::FakeService*) {
+      mService = std::make_unique<TestSupport::FakeService>();
+      mService->SetRequireToken(false);
+      mUrl = mService->Url();
+    });
+  }
+  ~ServiceThread() {
+    Run([this](TestSupport::FakeService*) { mService.reset(); });
+    mThread.quit();
+    mThread.wait();
+  }
+  QString Url() const { return mUrl; }
+  // Calls `call` with the service on its thread, and waits for it.
+  void Run(const std::function<void(TestSupport::FakeService*)>& call) {
+    QMetaObject::invokeMethod(&mHost, [&] { call(mService.get()); }, Qt::BlockingQueuedConnection);
+  }
+  // The body in pieces of 256 kB, sent as the connection takes them.
+  void Stream(const QString& endpoint, const QByteArray& body, const QByteArray& contentEncoding = QByteArray()) {
+    Run([&](TestSupport::FakeService* service) {
+      service->Stream(endpoint, [body](int64_t i) { return body.mid(i << 18, 1 << 18); }, body.size(), 200,
+                      contentEncoding);
+    });
+  }
+
+ private:
+  QThread mThread;
+  QObject mHost;  // lives on mThread
+  std::unique_ptr<TestSupport::FakeService> mService;
+  QString mUrl;
+};
+
 struct PriceReply {
   QByteArray body;
   Json batch = Json::array();
@@ -307,7 +348,7 @@ struct ReplyRound {
 // status and the text its response view shows); withWindowHooks: written with the
 // Update window's own hooks, its progress bar shown and advanced a step per run of rows.
 // With gzip given, those bytes are sent in the reply's place, under "Content-Encoding: gzip".
-ReplyRound RunPriceReplyOnce(TestSupport::FakeService& service, const PriceReply& reply, bool withWindowHooks,
+ReplyRound RunPriceReplyOnce(ServiceThread& service, const PriceReply& reply, bool withWindowHooks,
                              const QByteArray& gzip = QByteArray()) {
   DataDriver& driver = ReplyDriver();
   for (int64_t id : reply.ids) {
@@ -347,8 +388,7 @@ ReplyRound RunPriceReplyOnce(TestSupport::FakeService& service, const PriceReply
     done = true;
   });
   const QByteArray body = gzip.isEmpty() ? reply.body : gzip;
-  service.Stream("data/eod/getbatch", [body](int64_t i) { return body.mid(i << 18, 1 << 18); }, body.size(), 200,
-                 gzip.isEmpty() ? QByteArray() : QByteArray("gzip"));
+  service.Stream("data/eod/getbatch", body, gzip.isEmpty() ? QByteArray() : QByteArray("gzip"));
   QElapsedTimer clock;
   qint64 lastTurn = 0;
   qint64 longest = 0;
@@ -397,9 +437,12 @@ void RecordTargets(const benchmark::State& state, const std::string& row, const 
 
 void RunPriceReply(benchmark::State& state, const PriceReply& reply, const std::string& name,
                    const QByteArray& gzip = QByteArray(), const std::vector<Target>& targets = PriceReplyTargets()) {
-  TestSupport::FakeService service;
-  service.SetRequireToken(false);
+  ServiceThread service;
   Platform::AppState::Get().UpdateWindowOpen = true;
+  // A small reply first: what the first request of a process sets up (the TLS library and
+  // its certificates, the socket's threads) is no part of any reply's cost.
+  static const PriceReply small = MakePriceReply(1, 10, 1 << 20);
+  RunPriceReplyOnce(service, small, false);
   double worstPeak = 0;
   double worstStall = 0;
   for (auto _ : state) {
@@ -423,8 +466,10 @@ void RunPriceReply(benchmark::State& state, const PriceReply& reply, const std::
 // ---- Rows measured alone ----
 // Each row of BM_PriceReplyShapes and BM_ReplyShapesOther runs in a process of its own, this
 // program again asked for that row alone, so that what the allocator kept of the rows before
-// counts neither for nor against it. The row here takes the child's counters and time, and
-// holds them to its bounds.
+// counts neither for nor against it; for the same reason it measures one reply there (after
+// the small one that sets up what any first request does), since a second would start from
+// what the first kept. The row here takes the child's counters and time, and holds them to
+// its bounds.
 constexpr char kAloneVariable[] = "QUORVANT_BENCH_ROW_ALONE";
 
 bool InRowsOwnProcess() { return qEnvironmentVariableIsSet(kAloneVariable); }
@@ -483,8 +528,7 @@ BENCHMARK(BM_PriceReplyAtBound)->Unit(benchmark::kMillisecond)->UseManualTime()-
 // reply in the same rounds, the order swapped every round, the ratio the median round's.
 void BM_PriceReplyByDay(benchmark::State& state) {
   static const PriceReply reply = MakePriceReply(64, 21000, Halvorsk::Socket::PriceReplyBound, true);
-  TestSupport::FakeService service;
-  service.SetRequireToken(false);
+  ServiceThread service;
   Platform::AppState::Get().UpdateWindowOpen = true;
   std::vector<double> ratios;
   double worstPeak = 0, worstStall = 0, groupedSeconds = 0;
@@ -627,7 +671,7 @@ void BM_PriceReplyShapes(benchmark::State& state, PriceShape shape, const char* 
 }
 #define PRICE_SHAPE(name, shape) \
   BENCHMARK_CAPTURE(BM_PriceReplyShapes, name, PriceShape::shape, #name) \
-      ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2)
+      ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)
 PRICE_SHAPE(real_rows, RealRows);
 PRICE_SHAPE(smallest_rows, SmallestRows);
 PRICE_SHAPE(number_elements, Numbers);
@@ -652,15 +696,13 @@ void BM_ReplyShapesOther(benchmark::State& state, const char* element, const cha
   }
   const QByteArray body =
       Repeated("{\"success\":true,\"data\":[", element, "]}", Halvorsk::Socket::ReplyBound - 1);
-  TestSupport::FakeService service;
-  service.SetRequireToken(false);
+  ServiceThread service;
   Platform::AppState::Get().UpdateWindowOpen = true;
-  double worstMb = 0;
-  for (auto _ : state) {
+  // One list reply: its peak above the memory before the request, in MB; its time.
+  const auto listRound = [&service](const QByteArray& reply, double& seconds, QString& failure) {
     Halvorsk::Socket socket;
     socket.SetApiUrl(service.Url());
     bool done = false;
-    QString failure;
     QObject::connect(&socket, &Halvorsk::Socket::Response, [&](Halvorsk::Socket*, const Halvorsk::ApiReply& r) {
       if (!r.Success()) failure = r.Message();
       done = true;
@@ -669,7 +711,7 @@ void BM_ReplyShapesOther(benchmark::State& state, const char* element, const cha
       failure = message;
       done = true;
     });
-    service.Stream("data/securities/list", [body](int64_t i) { return body.mid(i << 18, 1 << 18); }, body.size());
+    service.Stream("data/securities/list", reply);
     malloc_trim(0);
     ResetPeak();
     const qint64 before = StatusKiB("VmRSS:");
@@ -677,13 +719,21 @@ void BM_ReplyShapesOther(benchmark::State& state, const char* element, const cha
     clock.start();
     socket.ListSecurities(1);
     while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
-    const qint64 peak = StatusKiB("VmHWM:");
+    seconds = double(clock.nsecsElapsed()) / 1e9;
+    return double(StatusKiB("VmHWM:") - before) / 1024;
+  };
+  double seconds = 0;
+  QString failure;
+  listRound("{\"success\":true,\"data\":[]}", seconds, failure);  // as RunPriceReply's small reply
+  double worstMb = 0;
+  for (auto _ : state) {
+    const double peak = listRound(body, seconds, failure);
     if (!failure.isEmpty()) {
       state.SkipWithError(failure.toStdString().c_str());
       break;
     }
-    worstMb = std::max(worstMb, double(peak - before) / 1024);
+    state.SetIterationTime(seconds);
+    worstMb = std::max(worstMb, peak);
   }
   Platform::AppState::Get().UpdateWindowOpen = false;
   state.counters["reply_mb"] = double(body.size()) / (1 << 20);
@@ -691,9 +741,9 @@ void BM_ReplyShapesOther(benchmark::State& state, const char* element, const cha
   RecordTargets(state, row, targets);
 }
 BENCHMARK_CAPTURE(BM_ReplyShapesOther, empty_objects, "{}", "empty_objects")
-    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK_CAPTURE(BM_ReplyShapesOther, empty_lists, "[]", "empty_lists")
-    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
 
