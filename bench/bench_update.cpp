@@ -412,7 +412,8 @@ ReplyRound RunPriceReplyOnce(ServiceThread& service, const PriceReply& reply, bo
   const qint64 peak = StatusKiB("VmHWM:");
   ticker.stop();
   round.peakPerByte = double(peak - before) * 1024 / double(reply.body.size());
-  round.stallMs = double(longest);
+  // The handler's last run without a turn counts too: a reply ended in one call is held there.
+  round.stallMs = double(std::max(longest, clock.elapsed() - lastTurn));
   return round;
 }
 
