@@ -594,11 +594,11 @@ BENCHMARK(BM_PriceReplyGzip)->Unit(benchmark::kMillisecond)->UseManualTime()->It
 // smallest rows that are written, elements that are no rows, rows that are too short, one
 // row holding a long list of empty lists, and such a list in a member beside "data". Then
 // bodies that are no JSON, each ended as the window ends it: two refused before any row,
-// bytes that are no UTF-8 (0xFF) and ASCII text, and two refused at their end, cut off inside
-// a text of some 64 MB and inside a literal after the empty rows (the reader's token then
-// holds all of them).
+// bytes that are no UTF-8 (0xFF) and ASCII text, and three refused at their end, cut off inside
+// a text of some 64 MB, inside a literal after the empty rows, and a byte that starts no
+// token after some 64 MB of line ends (the parser's token would hold all of them).
 enum class PriceShape { RealRows, SmallestRows, Numbers, EmptyRows, ShortRows, OneLongRow, MemberBeside, NotUtf8, PlainText,
-                        CutInText, CutInLiteral };
+                        CutInText, CutInLiteral, SpaceThenBadByte };
 
 // head, then element repeated with commas between, then tail, within maxBytes.
 QByteArray Repeated(const QByteArray& head, const QByteArray& element, const QByteArray& tail, qint64 maxBytes,
@@ -653,6 +653,10 @@ PriceReply ShapedPriceReply(PriceShape shape) {
       reply.body = Repeated(head, "[]", ",tru", kBound);
       reply.noJson = true;
       break;
+    case PriceShape::SpaceThenBadByte:
+      reply.body = head + QByteArray(kBound - head.size() - 1, '\n') + "#";
+      reply.noJson = true;
+      break;
     case PriceShape::RealRows: break;
   }
   return reply;
@@ -684,28 +688,38 @@ PRICE_SHAPE(bytes_not_utf8, NotUtf8);
 PRICE_SHAPE(text_not_json, PlainText);
 PRICE_SHAPE(cut_off_in_a_text, CutInText);
 PRICE_SHAPE(cut_off_in_a_literal, CutInLiteral);
+PRICE_SHAPE(white_space_then_a_bad_byte, SpaceThenBadByte);
 #undef PRICE_SHAPE
 
 // Any other reply keeps its 16 MB bound and is read whole as a tree: a securities list
-// just under it of its costliest shapes, elements that are empty objects or empty lists.
-void BM_ReplyShapesOther(benchmark::State& state, const char* element, const char* name) {
+// just under it of its costliest shapes, elements that are empty objects or empty lists,
+// and one that is no JSON, a byte that starts no token after its line ends.
+enum class OtherShape { EmptyObjects, EmptyLists, SpaceThenBadByte };
+
+void BM_ReplyShapesOther(benchmark::State& state, OtherShape shape, const char* name) {
   const std::string row = std::string("BM_ReplyShapesOther/") + name;
   const std::vector<Target> targets = {{"peak_mb", ": peak memory above the start", 512, "MB"}};
   if (!InRowsOwnProcess()) {
     RunAlone(state, row, {"reply_mb", "peak_mb"}, targets);
     return;
   }
-  const QByteArray body =
-      Repeated("{\"success\":true,\"data\":[", element, "]}", Halvorsk::Socket::ReplyBound - 1);
+  const QByteArray head = "{\"success\":true,\"data\":[";
+  constexpr qint64 kBound = Halvorsk::Socket::ReplyBound - 1;
+  const bool refused = shape == OtherShape::SpaceThenBadByte;
+  const QByteArray body = shape == OtherShape::EmptyObjects ? Repeated(head, "{}", "]}", kBound)
+                          : shape == OtherShape::EmptyLists ? Repeated(head, "[]", "]}", kBound)
+                                                            : head + QByteArray(kBound - head.size() - 1, '\n') + "#";
   ServiceThread service;
   Platform::AppState::Get().UpdateWindowOpen = true;
-  // One list reply: its peak above the memory before the request, in MB; its time.
-  const auto listRound = [&service](const QByteArray& reply, double& seconds, QString& failure) {
+  // One list reply: its peak above the memory before the request, in MB; its time. A body
+  // that is no JSON must come as the fallback reply.
+  const auto listRound = [&service](const QByteArray& reply, bool noJson, double& seconds, QString& failure) {
     Halvorsk::Socket socket;
     socket.SetApiUrl(service.Url());
     bool done = false;
     QObject::connect(&socket, &Halvorsk::Socket::Response, [&](Halvorsk::Socket*, const Halvorsk::ApiReply& r) {
-      if (!r.Success()) failure = r.Message();
+      if (noJson && !r.IsFallback()) failure = "the body was read as JSON";
+      if (!noJson && !r.Success()) failure = r.Message();
       done = true;
     });
     QObject::connect(&socket, &Halvorsk::Socket::Error, [&](Halvorsk::Socket*, const QString& message) {
@@ -725,10 +739,10 @@ void BM_ReplyShapesOther(benchmark::State& state, const char* element, const cha
   };
   double seconds = 0;
   QString failure;
-  listRound("{\"success\":true,\"data\":[]}", seconds, failure);  // as RunPriceReply's small reply
+  listRound("{\"success\":true,\"data\":[]}", false, seconds, failure);  // as RunPriceReply's small reply
   double worstMb = 0;
   for (auto _ : state) {
-    const double peak = listRound(body, seconds, failure);
+    const double peak = listRound(body, refused, seconds, failure);
     if (!failure.isEmpty()) {
       state.SkipWithError(failure.toStdString().c_str());
       break;
@@ -741,9 +755,12 @@ void BM_ReplyShapesOther(benchmark::State& state, const char* element, const cha
   state.counters["peak_mb"] = worstMb;
   RecordTargets(state, row, targets);
 }
-BENCHMARK_CAPTURE(BM_ReplyShapesOther, empty_objects, "{}", "empty_objects")
+BENCHMARK_CAPTURE(BM_ReplyShapesOther, empty_objects, OtherShape::EmptyObjects, "empty_objects")
     ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-BENCHMARK_CAPTURE(BM_ReplyShapesOther, empty_lists, "[]", "empty_lists")
+BENCHMARK_CAPTURE(BM_ReplyShapesOther, empty_lists, OtherShape::EmptyLists, "empty_lists")
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_ReplyShapesOther, white_space_then_a_bad_byte, OtherShape::SpaceThenBadByte,
+                  "white_space_then_a_bad_byte")
     ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
