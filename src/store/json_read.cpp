@@ -1,4 +1,5 @@
-// The one JSON reader of the program: a SAX builder over nlohmann's lexer and parser.
+// The one JSON reader of the program: a SAX builder over nlohmann's lexer and parser, which
+// read a text no further than json_check.h finds it to be JSON.
 // It refuses nesting deeper than kMaxJsonDepth (a deep value would overflow the stack
 // when copied or written) and objects wider than kMaxJsonMembers, and it appends object
 // members in order instead of searching the members before them, so a read stays linear
@@ -95,6 +96,8 @@ class Builder {
   Builder(const ArrayElementTake* take, std::vector<std::string> arrays, const std::vector<std::string>* kept)
       : mDrop(nullptr), mTake(take), mTakeArrays(std::move(arrays)), mKept(kept) {}
   Json Take() { return std::move(mRoot); }
+  // Whether elements read are handed on before the text is known to be JSON.
+  bool HandsOn() const { return mTake != nullptr; }
 
   bool null() { return Scalar([] { return Json(nullptr); }); }
   bool boolean(bool v) { return Scalar([v] { return Json(v); }); }
@@ -354,9 +357,49 @@ class Builder {
 };
 
 Json BuildWhole(const char* begin, const char* end, Builder&& builder) {
-  if (!Json::sax_parse(TextAt::First(begin, end), TextAt::Last(begin, end), &builder))
+  if (!ReadChecked(begin, end, CheckJsonText(begin, end), builder, builder.HandsOn()))
     return Json(Json::value_t::discarded);
   return builder.Take();
+}
+
+// The characters of "[", the text between two cuts, "]", read in place: an iterator over
+// the places from the one before the first character (the "[") to the last one (the "]").
+// Those places lie in the text (at a cut, a bracket or a comma), so the pointers stay in it.
+class Bracketed {
+ public:
+  using iterator_category = std::forward_iterator_tag;
+  using value_type = char;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const char*;
+  using reference = char;
+
+  Bracketed(const char* begin, const char* end, const char* at) : mBegin(begin), mEnd(end), mAt(at) {}
+  static Bracketed First(const char* begin, const char* end) { return {begin, end, begin - 1}; }
+  static Bracketed Last(const char* begin, const char* end) { return {begin, end, end + 1}; }
+
+  char operator*() const { return mAt < mBegin ? '[' : mAt == mEnd ? ']' : *mAt; }
+  Bracketed& operator++() {
+    ++mAt;
+    return *this;
+  }
+  Bracketed operator++(int) {
+    Bracketed before = *this;
+    ++mAt;
+    return before;
+  }
+  bool operator==(const Bracketed& other) const { return mAt == other.mAt; }
+  bool operator!=(const Bracketed& other) const { return mAt != other.mAt; }
+
+ private:
+  const char* mBegin;
+  const char* mEnd;
+  const char* mAt;
+};
+
+// The elements between two cuts read as one array.
+bool ReadElements(const char* begin, const char* end, Builder& builder) {
+  return ReadChecked(Bracketed::First(begin, end), Bracketed::Last(begin, end), CheckJsonElements(begin, end), builder,
+                     builder.HandsOn());
 }
 
 }  // namespace
@@ -367,8 +410,7 @@ Json ParseWhole(const char* begin, const char* end, const ElementDrop* drop) {
 
 Json ReadPart(const char* begin, const char* end, const ElementDrop* drop) {
   Builder builder(drop);
-  if (!Json::sax_parse(TextAt::FirstBracketed(begin, end), TextAt::LastBracketed(begin, end), &builder))
-    return Json(Json::value_t::discarded);
+  if (!ReadElements(begin, end, builder)) return Json(Json::value_t::discarded);
   Json read = builder.Take();
   if (!read.is_array() || read.empty()) return Json(Json::value_t::discarded);
   return read;
@@ -382,8 +424,7 @@ Json KeepPart(const char* begin, const char* end, const std::vector<std::string>
     take(array, std::move(element));
   };
   Builder builder(&counted, {}, &members);
-  if (!Json::sax_parse(TextAt::FirstBracketed(begin, end), TextAt::LastBracketed(begin, end), &builder) || elements == 0)
-    return Json(Json::value_t::discarded);
+  if (!ReadElements(begin, end, builder) || elements == 0) return Json(Json::value_t::discarded);
   return builder.Take();
 }
 

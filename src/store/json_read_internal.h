@@ -1,76 +1,63 @@
 #pragma once
-// What the JSON reader's files share: json_read.cpp builds values (the whole text, or
-// the elements between two cuts read as one array), json_read_parts.cpp cuts a long array
-// and reads its parts on threads of their own, json_read_service_reply.cpp reads a reply's
-// envelope and rows. Included by those files only.
+// What the JSON reader's files share: json_read.cpp builds values (the whole text, or the
+// elements between two cuts read as one array), json_read_parts.cpp cuts a long array and
+// reads its parts on threads of their own, json_read_service_reply.cpp reads a reply's
+// envelope and rows; every text and part is read through ReadChecked. Included by those
+// files only.
 
 #include <QByteArray>
 
-#include <algorithm>
 #include <cstddef>
-#include <cstdio>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "store/json_check.h"
 #include "store/json_read.h"
 
 namespace Quorvant::JsonRead {
 
-// The characters of a text read in place, as the lexer takes them: [begin, end) itself, or
-// those of "[", the text between two cuts, "]", over the places from the one before the
-// first character (the "[") to the last one (the "]"); those places lie in the text (at a
-// cut, a bracket or a comma), so the pointers stay in it. A type of the reader's own, so
-// that the lexer's report of a failed token (below) is the reader's alone.
-class TextAt {
+// A SAX handler that passes the first `calls` calls on to handler and stops the parser
+// after the last of them.
+template <class Handler>
+class StopAfter {
  public:
-  using iterator_category = std::forward_iterator_tag;
-  using value_type = char;
-  using difference_type = std::ptrdiff_t;
-  using pointer = const char*;
-  using reference = char;
+  using Json = Platform::Json;
 
-  static TextAt First(const char* begin, const char* end) { return {begin, end, begin}; }
-  static TextAt Last(const char* begin, const char* end) { return {begin, end, end}; }
-  static TextAt FirstBracketed(const char* begin, const char* end) { return {begin, end, begin - 1}; }
-  static TextAt LastBracketed(const char* begin, const char* end) { return {begin, end, end + 1}; }
+  StopAfter(Handler& handler, size_t calls) : mHandler(handler), mLeft(calls) {}
 
-  char operator*() const { return mAt < mBegin ? '[' : mAt == mEnd ? ']' : *mAt; }
-  TextAt& operator++() {
-    ++mAt;
-    return *this;
-  }
-  TextAt operator++(int) {
-    TextAt before = *this;
-    ++mAt;
-    return before;
-  }
-  bool operator==(const TextAt& other) const { return mAt == other.mAt; }
-  bool operator!=(const TextAt& other) const { return mAt != other.mAt; }
+  bool null() { return Go(mHandler.null()); }
+  bool boolean(bool v) { return Go(mHandler.boolean(v)); }
+  bool number_integer(Json::number_integer_t v) { return Go(mHandler.number_integer(v)); }
+  bool number_unsigned(Json::number_unsigned_t v) { return Go(mHandler.number_unsigned(v)); }
+  bool number_float(Json::number_float_t v, const std::string& s) { return Go(mHandler.number_float(v, s)); }
+  bool string(std::string& v) { return Go(mHandler.string(v)); }
+  bool binary(Json::binary_t& v) { return Go(mHandler.binary(v)); }
+  bool start_object(size_t n) { return Go(mHandler.start_object(n)); }
+  bool start_array(size_t n) { return Go(mHandler.start_array(n)); }
+  bool end_object() { return Go(mHandler.end_object()); }
+  bool end_array() { return Go(mHandler.end_array()); }
+  bool key(std::string& k) { return Go(mHandler.key(k)); }
+  bool parse_error(size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
 
  private:
-  TextAt(const char* begin, const char* end, const char* at) : mBegin(begin), mEnd(end), mAt(at) {}
+  bool Go(bool going) { return going && --mLeft > 0; }
 
-  const char* mBegin;
-  const char* mEnd;
-  const char* mAt;
+  Handler& mHandler;
+  size_t mLeft;
 };
 
-// The end of a failed token that the lexer's message quotes, control characters written
-// as the lexer writes them.
-inline std::string TokenTail(const std::vector<char>& token) {
-  constexpr size_t kQuoted = 40;
-  std::string tail = token.size() > kQuoted ? "..." : "";
-  for (auto c = token.end() - std::ptrdiff_t(std::min(token.size(), kQuoted)); c != token.end(); ++c) {
-    if (static_cast<unsigned char>(*c) > 0x1F) {
-      tail += *c;
-    } else {
-      char escaped[9];
-      std::snprintf(escaped, sizeof escaped, "<U+%.4X>", static_cast<unsigned char>(*c));
-      tail += escaped;
-    }
+// Reads [first, last), the text that check was made of, into handler: false when it is no
+// JSON (or handler stops the parser). Such a text is read only where handsOn (a handler that
+// hands on what it reads), and then only to its fault: the parser is stopped before it
+// meets it, and the handler gets what the parser alone would give it.
+template <class Iterator, class Handler>
+bool ReadChecked(Iterator first, Iterator last, const TextCheck& check, Handler& handler, bool handsOn) {
+  if (check.json) return Platform::Json::sax_parse(first, last, &handler);
+  if (handsOn && check.calls > 0) {
+    StopAfter<Handler> stopping(handler, check.calls);
+    Platform::Json::sax_parse(first, last, &stopping);
   }
-  return tail;
+  return false;
 }
 
 // [begin, end) read whole: discarded when it is no JSON text or breaks a bound.
@@ -87,14 +74,3 @@ Platform::Json KeepPart(const char* begin, const char* end, const std::vector<st
 Platform::Json ReadSized(const QByteArray& text, const ElementDrop* drop);
 
 }  // namespace Quorvant::JsonRead
-
-// The lexer's token is all it read since the last string or number began (every bracket,
-// comma and space after it too), and a failed parse quotes it whole in its error, in several
-// copies: refusing a text cut off after megabytes of lists, or inside a long string, would
-// cost several times the text. Over the reader's own text it quotes the token's end.
-template <>
-inline std::string nlohmann::detail::lexer<
-    Platform::Json, nlohmann::detail::iterator_input_adapter<Quorvant::JsonRead::TextAt>>::get_token_string()
-    const {
-  return Quorvant::JsonRead::TokenTail(token_string);
-}

@@ -136,9 +136,9 @@ class ReplyReader {
 Json ParseServiceReply(const QByteArray& text, const std::vector<std::string>& kept, const char* rows, size_t rowValues,
                        const ElementTake& take) {
   ReplyReader reader(kept, rows, rowValues, take);
-  const char* end = text.constData() + text.size();
-  if (!Json::sax_parse(TextAt::First(text.constData(), end), TextAt::Last(text.constData(), end), &reader))
-    return Json(Json::value_t::discarded);
+  const char* begin = text.constData();
+  const char* end = begin + text.size();
+  if (!ReadChecked(begin, end, CheckJsonText(begin, end), reader, true)) return Json(Json::value_t::discarded);
   return reader.Take();
 }
 
