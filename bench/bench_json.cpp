@@ -1,11 +1,13 @@
 // Speed of the one JSON reader: the widest object it accepts and objects of growing width,
 // whose time must grow linearly with their size (a full-history reply is one object with
-// a member per trading day), a price batch as the service sends it, and a saved report of
-// 250,000 rows read whole and in parts.
+// a member per trading day), a price batch as the service sends it, the check of a 64 MB
+// reply before its parse, and a saved report of 250,000 rows read whole and in parts.
 #include "bench_main.h"
 
+#include <cstdio>
 #include <string>
 
+#include "store/json_check.h"
 #include "store/json_read.h"
 #include "support/base/hostile_json.h"
 #include "voderov_report.h"
@@ -56,6 +58,36 @@ void BM_ParsePriceBatch(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes.size());
 }
 BENCHMARK(BM_ParsePriceBatch)->Unit(benchmark::kMillisecond);
+
+// The check every text gets before the parser reads it, over a price batch reply of 64 MB
+// as the service sends it (rows of seven numbers), over a text of as many bytes and over as
+// many line ends: one pass, on the parse's thread.
+void BM_CheckReply(benchmark::State& state) {
+  constexpr size_t kBytes = size_t(64) << 20;
+  std::string text;
+  text.reserve(kBytes);
+  if (state.range(0) == 0) {
+    text = "{\"success\":true,\"data\":[";
+    char row[160];
+    for (int i = 0; text.size() + sizeof row + 2 < kBytes; ++i) {
+      const double close = 10 + (i * 7919 % 10007) / 100.0;
+      const int length = std::snprintf(row, sizeof row, "%s[%d,%d,%.2f,%.2f,%.2f,%.2f,%d]", i ? "," : "", 1001 + i / 21000,
+                                       19700101 + i % 21000, close, close + 0.5, close - 0.5, close + 0.25, 1000 + i % 99991);
+      text.append(row, size_t(length));
+    }
+    text += "]}";
+  } else {
+    const char filler = state.range(0) == 1 ? 'm' : '\n';
+    text = state.range(0) == 1 ? "{\"message\":\"" : "{\"message\":[";
+    text.append(kBytes - text.size() - 2, filler);
+    text += state.range(0) == 1 ? "\"}" : "]}";
+  }
+  state.SetLabel(state.range(0) == 0 ? "price rows" : state.range(0) == 1 ? "one text" : "line ends");
+  for (auto _ : state)
+    benchmark::DoNotOptimize(Quorvant::JsonRead::CheckJsonText(text.data(), text.data() + text.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_CheckReply)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // The 5 MB hostile texts every reader is fed in the tests: each is refused or read in well
 // under a second.
